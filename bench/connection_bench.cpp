@@ -1,0 +1,50 @@
+// Opening a connection while another one to the same file is open: the shared handle
+// means no second key derivation. Compare with the first open of a file.
+#include "platform/clsDBConnection.h"
+#include "platform/database.h"
+#include "support/fixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct BenchDb {
+    QTemporaryDir tmp;
+    QString path;
+    BenchDb() {
+        path = QDir(tmp.path()).filePath("data.mdb");
+        testsupport::makeDatabase(path);
+    }
+};
+
+void BM_OpenWhileOneIsOpen(benchmark::State& state) {
+    BenchDb d;
+    clsDBConnection keep(d.path);
+    for (auto _ : state) {
+        clsDBConnection c(d.path);
+        benchmark::DoNotOptimize(c.rConnection().isOpen());
+    }
+}
+BENCHMARK(BM_OpenWhileOneIsOpen)->Unit(benchmark::kMicrosecond);
+
+void BM_FirstOpen(benchmark::State& state) {
+    BenchDb d;
+    for (auto _ : state) {
+        clsDBConnection c(d.path);
+        benchmark::DoNotOptimize(c.rConnection().isOpen());
+    }
+}
+BENCHMARK(BM_FirstOpen)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

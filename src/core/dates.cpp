@@ -1,0 +1,36 @@
+#include "core/dates.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace dates {
+
+QString shortFormat() {
+    QString f = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!f.contains(QStringLiteral("yyyy"))) f.replace(QRegularExpression(QStringLiteral("y+")), QStringLiteral("yyyy"));
+    return f;
+}
+
+QString toShort(const QDate& d) { return d.isValid() ? QLocale().toString(d, shortFormat()) : QString(); }
+
+QDate fromShort(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return {};
+    const QLocale loc;
+    QDate d = loc.toDate(t, shortFormat());
+    if (!d.isValid()) {
+        // Single-digit day and month typed by hand ("9/12/2026").
+        QString f = shortFormat();
+        f.replace(QStringLiteral("dd"), QStringLiteral("d")).replace(QStringLiteral("MM"), QStringLiteral("M"));
+        d = loc.toDate(t, f);
+    }
+    if (!d.isValid()) d = QDate::fromString(t, Qt::ISODate);
+    return d;
+}
+
+QString longDate(const QDate& d) { return QLocale().toString(d, QLocale::LongFormat); }
+QString weekday(const QDate& d) { return QLocale().toString(d, QStringLiteral("dddd")); }
+QString periodCaption(const QDate& d) { return QLocale().toString(d, QStringLiteral("dd MMMM yyyy")); }
+QString timeText(const QTime& t) { return QLocale().toString(t, QLocale::LongFormat).section(' ', 0, 0); }
+
+}  // namespace dates

@@ -1,0 +1,35 @@
+#pragma once
+// Every window has one default instance, created on first use and destroyed when it
+// unloads, so its state starts afresh the next time. isLoaded/isShown never create it.
+#include <QPointer>
+#include <QWidget>
+
+namespace forms {
+// Registers a window so that unloadAll can reach it.
+void track(QWidget* w);
+// Closes and destroys every loaded window but except (the shut-down's last step).
+void unloadAll(QWidget* except = nullptr);
+}  // namespace forms
+
+template <class W>
+class DefaultInstance {
+public:
+    static W& instance() {
+        if (!ptr_) {
+            W* w = new W();
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            ptr_ = w;
+            forms::track(w);
+        }
+        return *ptr_;
+    }
+    static W* loaded() { return ptr_.data(); }
+    static bool isLoaded() { return !ptr_.isNull(); }
+    static bool isShown() { return ptr_ && ptr_->isVisible(); }
+    static void unload() {
+        if (ptr_) delete ptr_.data();
+    }
+
+private:
+    static inline QPointer<W> ptr_;
+};

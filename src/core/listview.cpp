@@ -1,0 +1,111 @@
+#include "core/listview.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QTreeWidget>
+
+namespace {
+
+// Rows sort on their text, without regard to case, as the hotel's staff read them.
+class TextItem : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& other) const override {
+        const int c = treeWidget() ? treeWidget()->sortColumn() : 0;
+        return text(c).compare(other.text(c), Qt::CaseInsensitive) < 0;
+    }
+};
+
+constexpr int KeyRole = Qt::UserRole + 1;
+
+}  // namespace
+
+ListView::ListView(QTreeWidget* tree) : QObject(tree), tree_(tree) {
+    tree_->setRootIsDecorated(false);
+    tree_->setUniformRowHeights(true);
+    tree_->setAllColumnsShowFocus(true);
+    tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree_->setSortingEnabled(false);
+    tree_->header()->setSectionsClickable(true);
+    tree_->header()->setSortIndicatorShown(false);
+    tree_->setColumnCount(0);
+    connect(tree_->header(), &QHeaderView::sectionClicked, this, &ListView::headerClicked);
+    connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { rowPicked(item); });
+    connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item, QTreeWidgetItem*) {
+        if (item) rowPicked(item);
+    });
+    tree_->viewport()->installEventFilter(this);
+}
+
+void ListView::setColumns(const QStringList& headers, const QList<double>& widths) {
+    if (tree_->headerItem() && tree_->columnCount() > 0 && !tree_->headerItem()->text(0).isEmpty()) return;
+    tree_->setColumnCount(int(headers.size()));
+    tree_->setHeaderLabels(headers);
+    widths_ = widths;
+    layoutColumns();
+}
+
+int ListView::columnCount() const {
+    return tree_->headerItem() && !tree_->headerItem()->text(0).isEmpty() ? tree_->columnCount() : 0;
+}
+
+void ListView::layoutColumns() {
+    const int total = tree_->viewport()->width();
+    for (int i = 0; i < widths_.size() && i < tree_->columnCount(); ++i) {
+        const double w = widths_[i];
+        tree_->setColumnHidden(i, w <= 0);
+        if (w > 0) tree_->setColumnWidth(i, std::max(24, int(total * w)));
+    }
+}
+
+bool ListView::eventFilter(QObject* o, QEvent* e) {
+    if (o == tree_->viewport() && e->type() == QEvent::Resize) layoutColumns();
+    return QObject::eventFilter(o, e);
+}
+
+void ListView::clear() {
+    const QSignalBlocker block(tree_);
+    tree_->clear();
+    running_ = 0;
+    forgetSelection();
+}
+
+QTreeWidgetItem* ListView::addRow(const QStringList& texts) {
+    auto* item = new TextItem(texts);
+    item->setData(0, KeyRole, QStringLiteral("K%1").arg(++running_));
+    const QSignalBlocker block(tree_);
+    tree_->insertTopLevelItem(0, item);
+    if (sortColumn_ >= 0) tree_->sortItems(sortColumn_, ascending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+    return item;
+}
+
+int ListView::rowCount() const { return tree_->topLevelItemCount(); }
+
+void ListView::sortBy(int column, bool ascending) {
+    sortColumn_ = column;
+    ascending_ = ascending;
+    tree_->header()->setSortIndicatorShown(true);
+    tree_->header()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    tree_->sortItems(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void ListView::headerClicked(int column) {
+    // The clicked column becomes the sort key and the order flips on every click.
+    sortBy(column, !ascending_);
+}
+
+void ListView::forgetSelection() {
+    selected_ = 0;
+    selectedText_.clear();
+}
+
+void ListView::rowPicked(QTreeWidgetItem* item) {
+    if (!item) return;
+    selectedText_ = item->text(0);
+    selected_ = selectedText_.toLongLong();
+    if (onRowClicked) onRowClicked(item);
+}
+
+QString ListView::itemKey(const QTreeWidgetItem* item) { return item ? item->data(0, KeyRole).toString() : QString(); }

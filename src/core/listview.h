@@ -1,0 +1,64 @@
+#pragma once
+// The one way the program's list views behave: the row's key in a hidden first column,
+// rows inserted at the top (so an unsorted list shows a query's rows in reverse), a
+// header click sorting on that column's text and flipping the order, and the key of
+// the clicked row remembered until the next reload.
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class ListView : public QObject {
+    Q_OBJECT
+public:
+    explicit ListView(QTreeWidget* tree);
+
+    QTreeWidget* tree() const { return tree_; }
+
+    // Sets the columns only when the list has none yet. widths are fractions of the
+    // list's width; 0 hides the column (the key column).
+    void setColumns(const QStringList& headers, const QList<double>& widths);
+    int columnCount() const;
+
+    // Empties the list and forgets the remembered key.
+    void clear();
+    // Inserts a row at the top; texts[0] is the key. Its item key is "K" + running number.
+    QTreeWidgetItem* addRow(const QStringList& texts);
+    int rowCount() const;
+
+    // Sorts on a column (texts compared without regard to case) and switches sorting on.
+    void sortBy(int column, bool ascending);
+    int sortColumn() const { return sortColumn_; }
+    bool sortAscending() const { return ascending_; }
+
+    // The key (first column) of the last clicked row; 0 when none.
+    qint64 selectedKey() const { return selected_; }
+    QString selectedKeyText() const { return selectedText_; }
+    void forgetSelection();
+
+    // Called with the row whenever the user picks a row (click or keyboard).
+    std::function<void(QTreeWidgetItem*)> onRowClicked;
+
+    // Lays the column widths out again from the list's current width.
+    void layoutColumns();
+
+    static QString itemKey(const QTreeWidgetItem* item);
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void headerClicked(int column);
+    void rowPicked(QTreeWidgetItem* item);
+
+    QTreeWidget* tree_;
+    QList<double> widths_;
+    int running_ = 0;
+    int sortColumn_ = -1;
+    bool ascending_ = true;
+    qint64 selected_ = 0;
+    QString selectedText_;
+};

@@ -1,0 +1,414 @@
+#include "core/mdiMainForm.h"
+
+#include "core/dates.h"
+#include "core/frmLogin.h"
+#include "core/globals.h"
+#include "core/modBackupDatabase.h"
+#include "platform/clsDBConnection.h"
+#include "platform/launcher.h"
+#include "platform/prompts.h"
+#include "platform/sysclock.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDir>
+#include <QIcon>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+struct MenuItem {
+    const char* name;
+    const char* caption;  // nullptr: a separator
+    const char* shortcut;
+    bool hidden;
+};
+
+struct TopMenu {
+    const char* name;
+    const char* caption;
+    std::vector<MenuItem> items;
+};
+
+// The Window-list items by the keys of their windows.
+const struct {
+    const char* key;
+    const char* item;
+} kWindowList[] = {
+    {"AvailableRooms", "mnuWindowAvailableRooms"}, {"BookingsCalendar", "mnuWindowBookingsCalendar"},
+    {"CustomerRecords", "mnuWindowCustomerRecords"}, {"CheckInOut", "mnuWindowCheckInOut"},
+    {"ChangeRoomStatus", "mnuWindowRoomStatus"},     {"VenueBookings", "mnuWindowVenueBookings"},
+};
+
+// Toolbar buttons: caption (trailing blanks kept), key, tool tip, picture.
+const struct {
+    const char* caption;
+    const char* key;
+    const char* tip;
+    const char* icon;
+} kButtons[] = {
+    {"Avail     ", "Rooms", "Display Room Availability", ":/tb_rooms.png"},
+    {"Bookings", "Booking", "View Bookings Calendar", ":/tb_bookings.png"},
+    {"Records", "Record", "View and Edit Customer Records", ":/tb_records.png"},
+    {"Cleaning", "Clean", "Change Room Status", ":/tb_cleaning.png"},
+    {nullptr, nullptr, nullptr, nullptr},
+    {"Reports", "Report", "Preview and Print Hotel Reports", ":/tb_reports.png"},
+    {"Search ", "Search", "Database Search", ":/tb_search.png"},
+    {"Settings ", "Configuration", "System Configuration", ":/tb_settings.png"},
+    {nullptr, nullptr, nullptr, nullptr},
+    {"Exit     ", "Exit", "Exit the Program", ":/tb_exit.png"},
+};
+
+}  // namespace
+
+mdiMainForm::mdiMainForm() {
+    setObjectName(QStringLiteral("mdiMainForm"));
+    setWindowTitle(QStringLiteral("Brantmoor 2 - Hotel front desk and bookings"));
+    mdiArea_ = new QMdiArea(this);
+    mdiArea_->setObjectName(QStringLiteral("mdiArea"));
+    // The tiled background picture.
+    mdiArea_->setBackground(QBrush(QPixmap(QStringLiteral(":/tile.png"))));
+    setCentralWidget(mdiArea_);
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, &mdiMainForm::childActivated);
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    setStatusBar(StatusBar1);
+    buildMenus();
+    buildToolbar();
+    resize(1100, 760);
+    prompts::setParentWindow(this);
+}
+
+mdiMainForm::~mdiMainForm() = default;
+
+void mdiMainForm::buildMenus() {
+    const std::vector<TopMenu> menus = {
+        {"mnuFile", "&File",
+         {{"mnuImport", "Import", "", false},
+          {"mnuExport", "Export", "", false},
+          {"mnuFileBar0", nullptr, "", false},
+          {"mnuLogOff", "Log Off", "Ctrl+L", false},
+          {"mnuFileBar1", nullptr, "", false},
+          {"mnuExit", "E&xit", "", false}}},
+        {"mnuView", "&View",
+         {{"mnuAvailableRooms", "Available Rooms", "", false},
+          {"mnuRoomBookings", "Room Bookings Calendar", "Ctrl+B", false},
+          {"mnuCustomerRecords", "Customer Records", "", false},
+          {"mnuVenueBookings", "Venue Bookings", "Ctrl+V", false}}},
+        {"mnuReception", "&Reception",
+         {{"mnuNewBooking", "New Booking", "Ctrl+N", false},
+          {"mnuCheckIn", "Check-&In Customer", "Ctrl+I", false},
+          {"mnuCheckout", "Check-&Out Customer", "Ctrl+O", false},
+          {"mnuReceptionBar1", nullptr, "", false},
+          {"mnuSearch", "Search", "Ctrl+S", false},
+          {"mnuReceptionBar2", nullptr, "", false},
+          {"mnuChangeRoomStatus", "Change Room Status", "", false}}},
+        {"mnuPrint", "&Reports", {{"mnuReport", "Hotel Reports", "", false}}},
+        {"mnuSettings", "&Settings", {{"mnuGeneralSettings", "System Configuration", "", false}}},
+        {"mnuWindow", "&Window",
+         {{"mnuWindowCascade", "&Cascade", "", false},
+          {"mnuWindowTileHorizontal", "Tile &Horizontal", "", false},
+          {"mnuWindowTileVertical", "Tile &Vertical", "", false},
+          {"mnuWindowBar0", nullptr, "", true},
+          {"mnuWindowAvailableRooms", "Available Rooms", "", true},
+          {"mnuWindowBookingsCalendar", "Bookings Calendar", "", true},
+          {"mnuWindowCustomerRecords", "Customer Records", "", true},
+          {"mnuWindowCheckInOut", "Check In-Out Customer", "", true},
+          {"mnuWindowRoomStatus", "Change Room Status", "", true},
+          {"mnuWindowVenueBookings", "Venue Bookings", "", true}}},
+        {"mnuHelp", "&Help",
+         {{"mnuHelpSearch", "Help Guide", "F1", false},
+          {"mnuHelpBar0", nullptr, "", false},
+          {"mnuAbout", "About ...", "", false}}},
+    };
+    for (const TopMenu& t : menus) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(t.caption));
+        menu->setObjectName(QString::fromLatin1(t.name));
+        menu->menuAction()->setObjectName(QString::fromLatin1(t.name));
+        menus_.insert(QString::fromLatin1(t.name), menu);
+        for (const MenuItem& m : t.items) {
+            const QString name = QString::fromLatin1(m.name);
+            QAction* a = nullptr;
+            if (!m.caption) {
+                a = menu->addSeparator();
+            } else if (name == "mnuImport" || name == "mnuExport") {
+                // Each has one sub-item, "Customer Details".
+                QMenu* sub = menu->addMenu(QString::fromUtf8(m.caption));
+                sub->setObjectName(name);
+                a = sub->menuAction();
+                const QString subName = name + QStringLiteral("Customers");
+                QAction* s = sub->addAction(QStringLiteral("Customer Details"));
+                s->setObjectName(subName);
+                items_.insert(subName, s);
+                connect(s, &QAction::triggered, this, [this, subName] { runCommand(subName); });
+            } else {
+                a = menu->addAction(QString::fromUtf8(m.caption));
+                if (*m.shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(m.shortcut)));
+                connect(a, &QAction::triggered, this, [this, name] { runCommand(name); });
+            }
+            a->setObjectName(name);
+            a->setVisible(!m.hidden);
+            items_.insert(name, a);
+        }
+    }
+    for (const auto& w : kWindowList) items_.value(QString::fromLatin1(w.item))->setCheckable(true);
+}
+
+void mdiMainForm::buildToolbar() {
+    Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    Toolbar1->setIconSize(QSize(32, 32));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    for (const auto& b : kButtons) {
+        if (!b.caption) {
+            Toolbar1->addSeparator();
+            continue;
+        }
+        const QString key = QString::fromLatin1(b.key);
+        auto* button = new QToolButton(Toolbar1);
+        button->setObjectName(QStringLiteral("Toolbar1_") + key);
+        button->setText(QString::fromLatin1(b.caption));
+        button->setToolTip(QString::fromLatin1(b.tip));
+        button->setAccessibleName(QString::fromLatin1(b.caption).trimmed());
+        button->setIcon(QIcon(QString::fromLatin1(b.icon)));
+        button->setIconSize(QSize(32, 32));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setProperty("key", key);
+        button->setAutoRaise(true);
+        connect(button, &QToolButton::clicked, this, [this, key] { toolbarClick(key); });
+        if (key == "Booking") {
+            auto* drop = new QMenu(button);
+            drop->setObjectName(QStringLiteral("Toolbar1_BookingMenu"));
+            const struct {
+                const char* text;
+                const char* key;
+            } entries[] = {{"Room Bookings", "RoomBook"}, {"Venue Bookings", "VenueBook"}};
+            for (const auto& e : entries) {
+                const QString k = QString::fromLatin1(e.key);
+                QAction* a = drop->addAction(QString::fromLatin1(e.text));
+                a->setObjectName(QStringLiteral("Toolbar1_") + k);
+                a->setData(k);
+                connect(a, &QAction::triggered, this, [this, k] { toolbarClick(k); });
+            }
+            button->setMenu(drop);
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+        Toolbar1->addWidget(button);
+        buttons_.insert(key, button);
+    }
+}
+
+void mdiMainForm::openConnection() { connection_ = std::make_unique<clsDBConnection>(); }
+
+bool mdiMainForm::loadForm() {
+    if (!guard_.acquire()) {
+        prompts::msgBox(QStringLiteral("The program is already running.\nOnly one copy of this program should be open on each machine."));
+        return false;
+    }
+    app::CalendarDayOffset = 0;
+    app::OpenWindowCount = 0;
+    enableDisableButtons(true);
+    try {
+        openConnection();
+        db::Recordset rs = connection_->rConnection().open(QStringLiteral("Select * From Settings"));
+        if (!rs.eof()) {
+            // A Null reads as empty or 0 rather than stopping the start-up.
+            app::CurrencySymbol = db::toText(rs.value(QStringLiteral("CurrencySymbol")));
+            app::RoomCalculation = int(db::toLong(rs.value(QStringLiteral("RoomCalculation"))));
+            app::Taxable = int(db::toLong(rs.value(QStringLiteral("Taxable"))));
+            app::TaxRate = db::toDouble(rs.value(QStringLiteral("TaxRate")));
+            app::BackupPath = db::toText(rs.value(QStringLiteral("BackupPath")));
+        }
+        StatusBar1->showMessage(dates::longDate(sysclock::today()));
+    } catch (const db::Error& e) {
+        // Nobody is logged in: the commands must not stay usable.
+        enableDisableButtons(false);
+        loadFailed_ = true;
+        prompts::inform(e.description());
+    }
+    return true;
+}
+
+void mdiMainForm::start() {
+    mdiMainForm& m = instance();
+    if (!m.loadForm()) {
+        // Ends before any database access; nothing to offer or unload yet.
+        m.shutDownDone_ = true;
+        app::endProgram();
+        m.deleteLater();
+        return;
+    }
+    m.show();
+    if (!m.loadFailed_) frmLogin::loadinitialdata();
+}
+
+void mdiMainForm::enableDisableButtons(bool flag) {
+    for (QToolButton* b : std::as_const(buttons_)) b->setEnabled(flag);
+    for (QAction* a : Toolbar1->actions())
+        if (a->isSeparator()) a->setEnabled(flag);
+    for (const char* name : {"mnuFile", "mnuReception", "mnuView", "mnuPrint", "mnuSettings", "mnuWindow", "mnuHelp"})
+        menus_.value(QString::fromLatin1(name))->menuAction()->setEnabled(flag);
+    // Menu shortcuts must not reach around a disabled menu.
+    for (QMenu* m : std::as_const(menus_))
+        for (QAction* a : m->actions()) a->setShortcutContext(flag ? Qt::WindowShortcut : Qt::WidgetShortcut);
+}
+
+void mdiMainForm::displayHelp(const QString& page) {
+    const QString file = QDir(app::installDir()).filePath(QStringLiteral("help/") + page + QStringLiteral(".html"));
+    QString error;
+    if (!launcher::openUrl(QUrl::fromLocalFile(file), &error)) prompts::inform(error);
+}
+
+void mdiMainForm::notYetAvailable() {
+    prompts::inform(QStringLiteral("This window is not available in this version of the program."));
+}
+
+void mdiMainForm::runCommand(const QString& name) {
+    // Every command of the menus and the toolbar, in one place.
+    if (name == "mnuLogOff") return frmLogin::loadinitialdata();
+    if (name == "mnuExit") return void(close());
+    if (name == "mnuWindowCascade") return mdiArea_->cascadeSubWindows();
+    if (name == "mnuWindowTileHorizontal") return tileHorizontal();
+    if (name == "mnuWindowTileVertical") return tileVertical();
+    if (name == "mnuHelpSearch") return displayHelp(QStringLiteral("index"));
+    if (name == "mnuNewBooking") {
+        if (app::UserAccessLevel < app::ReadEdit) {
+            prompts::inform(QStringLiteral("You need Read/Write or above access level to carry out this command."));
+            return;
+        }
+        return notYetAvailable();
+    }
+    for (const auto& w : kWindowList) {
+        if (name == QLatin1String(w.item)) {
+            // Bring the window to the front; a window that has gone is no error.
+            for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
+                auto* child = qobject_cast<ChildForm*>(sub->widget());
+                if (child && child->windowKey() == QLatin1String(w.key)) {
+                    mdiArea_->setActiveSubWindow(sub);
+                    child->setFocus();
+                }
+            }
+            return;
+        }
+    }
+    if (name == "mnuRoomBookings") app::CalendarDayOffset = 0;
+    notYetAvailable();
+}
+
+void mdiMainForm::toolbarClick(const QString& key) {
+    static const QHash<QString, QString> commands = {
+        {"Rooms", "mnuAvailableRooms"},     {"Booking", "mnuRoomBookings"},
+        {"RoomBook", "mnuRoomBookings"},    {"VenueBook", "mnuVenueBookings"},
+        {"Record", "mnuCustomerRecords"},   {"Clean", "mnuChangeRoomStatus"},
+        {"Report", "mnuReport"},            {"Search", "mnuSearch"},
+        {"Configuration", "mnuGeneralSettings"}, {"Exit", "mnuExit"},
+    };
+    if (!commands.contains(key)) return;
+    try {
+        runCommand(commands.value(key));
+    } catch (...) {
+        // The toolbar's dispatch ignores errors.
+    }
+}
+
+void mdiMainForm::showChild(QWidget* w) {
+    QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    if (!sub) {
+        sub = mdiArea_->addSubWindow(w);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWindowIcon(w->windowIcon());
+        w->setAttribute(Qt::WA_DeleteOnClose, false);  // the sub-window owns it now
+    }
+    sub->show();
+    w->show();
+    mdiArea_->setActiveSubWindow(sub);
+    w->setFocus();
+}
+
+void mdiMainForm::runModal(QDialog* d) {
+    QPointer<QDialog> p(d);
+    prompts::showModal(*d);
+    if (p) p->deleteLater();
+}
+
+void mdiMainForm::childActivated(QMdiSubWindow* sub) {
+    if (!sub) return;
+    if (auto* child = qobject_cast<ChildForm*>(sub->widget())) windowListCheck(child->windowKey());
+}
+
+void mdiMainForm::windowListAdd(const QString& windowKey, bool show) {
+    app::OpenWindowCount += show ? 1 : -1;
+    items_.value(QStringLiteral("mnuWindowBar0"))->setVisible(app::OpenWindowCount >= 1);
+    for (const auto& w : kWindowList)
+        if (windowKey == QLatin1String(w.key)) items_.value(QString::fromLatin1(w.item))->setVisible(show);
+}
+
+void mdiMainForm::windowListCheck(const QString& windowKey) {
+    for (const auto& w : kWindowList)
+        items_.value(QString::fromLatin1(w.item))->setChecked(windowKey == QLatin1String(w.key));
+}
+
+// Windows one above the other, each the full width of the frame.
+void mdiMainForm::tileHorizontal() {
+    QList<QMdiSubWindow*> subs;
+    for (QMdiSubWindow* s : mdiArea_->subWindowList())
+        if (s->isVisible() && !s->isMinimized()) subs << s;
+    if (subs.isEmpty()) return;
+    const QRect r = mdiArea_->viewport()->rect();
+    const int h = r.height() / int(subs.size());
+    for (int i = 0; i < subs.size(); ++i) {
+        subs[i]->showNormal();
+        subs[i]->setGeometry(0, i * h, r.width(), h);
+    }
+}
+
+// Windows side by side, each the full height of the frame.
+void mdiMainForm::tileVertical() {
+    QList<QMdiSubWindow*> subs;
+    for (QMdiSubWindow* s : mdiArea_->subWindowList())
+        if (s->isVisible() && !s->isMinimized()) subs << s;
+    if (subs.isEmpty()) return;
+    const QRect r = mdiArea_->viewport()->rect();
+    const int w = r.width() / int(subs.size());
+    for (int i = 0; i < subs.size(); ++i) {
+        subs[i]->showNormal();
+        subs[i]->setGeometry(i * w, 0, w, r.height());
+    }
+}
+
+void mdiMainForm::shutDown() {
+    if (shutDownDone_) return;
+    shutDownDone_ = true;
+    if (!app::BackupPath.isEmpty() &&
+        prompts::askYesNo(QStringLiteral("Would you like to backup the database?"), prompts::Icon::Information)) {
+        try {
+            BackupDatabase();
+        } catch (const db::Error& e) {
+            prompts::inform(e.description());
+        }
+    }
+    connection_.reset();
+    forms::unloadAll(this);
+}
+
+void mdiMainForm::closeEvent(QCloseEvent* e) {
+    shutDown();
+    e->accept();
+    QMainWindow::closeEvent(e);
+    app::endProgram();
+}
+
+void WindowListAdd(const QString& windowKey, bool show) {
+    if (mdiMainForm::isLoaded()) mdiMainForm::instance().windowListAdd(windowKey, show);
+}
+
+void WindowListCheck(const QString& windowKey) {
+    if (mdiMainForm::isLoaded()) mdiMainForm::instance().windowListCheck(windowKey);
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include "platform/database.h"
+
+// One connection to the hotel's database file. Creating it opens the connection;
+// when that fails the engine's description is shown under the title "Database Path"
+// and the object exists all the same, with a connection whose every use fails with
+// a readable description.
+class clsDBConnection {
+public:
+    clsDBConnection();                           // app::databaseFile()
+    explicit clsDBConnection(const QString& path);
+    ~clsDBConnection() = default;
+    clsDBConnection(const clsDBConnection&) = delete;
+    clsDBConnection& operator=(const clsDBConnection&) = delete;
+
+    db::Connection& rConnection() { return connection_; }
+
+    static const char* const Password;
+
+private:
+    db::Connection connection_;
+};

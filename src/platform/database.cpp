@@ -1,0 +1,539 @@
+#include "platform/database.h"
+
+#include "platform/jetfunctions.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <sqlite3.h>
+
+#include <map>
+
+namespace db {
+
+Error::Error(const QString& description, int code)
+    : std::runtime_error(description.toStdString()), description_(description), code_(code) {}
+
+// One open, keyed handle per database file, shared by every Connection to that file
+// in this process: SQLCipher's key derivation is slow and is paid once.
+class Handle {
+public:
+    sqlite3* db = nullptr;
+    QString path;
+    int depth = 0;          // open transactions (the outer one plus savepoints)
+    int savepointSeq = 0;
+    ~Handle() {
+        if (db) sqlite3_close_v2(db);
+    }
+};
+
+namespace {
+
+int g_handlesOpened = 0;
+
+std::map<QString, std::weak_ptr<Handle>>& handleTable() {
+    static std::map<QString, std::weak_ptr<Handle>> table;
+    return table;
+}
+
+QString engineMessage(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+
+QString friendly(sqlite3* db, int rc) {
+    const int primary = rc & 0xff;
+    QString msg = engineMessage(db);
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return QStringLiteral("The database is in use by another desk and could not be changed just now (%1). Please try again.").arg(msg);
+    return msg;
+}
+
+struct Statement {
+    sqlite3_stmt* st = nullptr;
+    ~Statement() {
+        if (st) sqlite3_finalize(st);
+    }
+};
+
+void bindAll(sqlite3* db, sqlite3_stmt* st, const Params& params, const QString& sql) {
+    const int expected = sqlite3_bind_parameter_count(st);
+    if (expected != params.size())
+        throw Error(QStringLiteral("The query expects %1 values but was given %2: %3")
+                        .arg(expected).arg(params.size()).arg(sql));
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant v = bindable(params[i]);
+        int rc = SQLITE_OK;
+        if (!v.isValid() || v.isNull()) {
+            rc = sqlite3_bind_null(st, i + 1);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Long:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(st, i + 1, v.toDouble());
+                break;
+            default: {
+                const QByteArray utf8 = v.toString().toUtf8();
+                rc = sqlite3_bind_text(st, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK) throw Error(friendly(db, rc), rc);
+    }
+}
+
+void prepare(sqlite3* db, const QString& sql, const Params& params, Statement& s) {
+    const QByteArray utf8 = sql.toUtf8();
+    int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &s.st, nullptr);
+    if (rc != SQLITE_OK) throw Error(friendly(db, rc), rc);
+    if (!s.st) throw Error(QStringLiteral("The query is empty."));
+    bindAll(db, s.st, params, sql);
+}
+
+QVariant columnValue(sqlite3_stmt* st, int i) {
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                          sqlite3_column_bytes(st, i)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(st, i)),
+                                   sqlite3_column_bytes(st, i)));
+    default:
+        return QVariant();
+    }
+}
+
+// Runs a query to the end; fills columns and rows. rowidColumn names a column taken
+// out of the row into rowids (for editable recordsets).
+void readAll(sqlite3* db, const QString& sql, const Params& params, std::vector<QString>& columns,
+             std::vector<std::vector<QVariant>>& rows, std::vector<qint64>* rowids = nullptr) {
+    Statement s;
+    prepare(db, sql, params, s);
+    const int n = sqlite3_column_count(s.st);
+    const int first = rowids ? 1 : 0;
+    columns.clear();
+    for (int i = first; i < n; ++i) columns.push_back(QString::fromUtf8(sqlite3_column_name(s.st, i)));
+    for (;;) {
+        int rc = sqlite3_step(s.st);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) throw Error(friendly(db, rc), rc);
+        std::vector<QVariant> row;
+        row.reserve(size_t(n - first));
+        if (rowids) rowids->push_back(sqlite3_column_int64(s.st, 0));
+        for (int i = first; i < n; ++i) row.push_back(columnValue(s.st, i));
+        rows.push_back(std::move(row));
+    }
+}
+
+int run(sqlite3* db, const QString& sql, const Params& params = {}) {
+    Statement s;
+    prepare(db, sql, params, s);
+    int rc;
+    while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) throw Error(friendly(db, rc), rc);
+    return sqlite3_changes(db);
+}
+
+QString ident(const QString& name) {
+    QString n = name;
+    n.replace('"', QStringLiteral("\"\""));
+    return '"' + n + '"';
+}
+
+}  // namespace
+
+// ---- Recordset -------------------------------------------------------------------
+
+Recordset::Recordset() = default;
+
+void Recordset::moveNext() {
+    if (pos_ < int(rows_.size())) ++pos_;
+}
+
+void Recordset::move(int row) {
+    pos_ = std::clamp(row, 0, int(rows_.size()));
+}
+
+int Recordset::indexOf(const QString& name) const {
+    for (size_t i = 0; i < columns_.size(); ++i)
+        if (columns_[i].compare(name, Qt::CaseInsensitive) == 0) return int(i);
+    return -1;
+}
+
+void Recordset::requireRow() const {
+    if (pos_ < 0 || pos_ >= int(rows_.size()))
+        throw Error(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+}
+
+QVariant Recordset::value(const QString& name) const {
+    const int i = indexOf(name);
+    if (i < 0)
+        throw Error(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal (%1).").arg(name));
+    requireRow();
+    return rows_[size_t(pos_)][size_t(i)];
+}
+
+QVariant Recordset::value(int column) const {
+    if (column < 0 || column >= int(columns_.size()))
+        throw Error(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal (%1).").arg(column));
+    requireRow();
+    return rows_[size_t(pos_)][size_t(column)];
+}
+
+void Recordset::setValue(const QString& name, const QVariant& v) {
+    if (!editable()) throw Error(QStringLiteral("The recordset is read-only."));
+    const int i = indexOf(name);
+    if (i < 0)
+        throw Error(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal (%1).").arg(name));
+    requireRow();
+    rows_[size_t(pos_)][size_t(i)] = bindable(v);
+    dirty_[size_t(pos_)][size_t(i)] = true;
+}
+
+void Recordset::addNew() {
+    if (!editable()) throw Error(QStringLiteral("The recordset is read-only."));
+    rows_.emplace_back(columns_.size());
+    original_.emplace_back(columns_.size());
+    dirty_.emplace_back(columns_.size(), false);
+    rowids_.push_back(0);
+    pendingInsert_.push_back(true);
+    pos_ = int(rows_.size()) - 1;
+}
+
+void Recordset::update() {
+    if (!editable()) throw Error(QStringLiteral("The recordset is read-only."));
+    requireRow();
+    if (!handle_ || !handle_->db) throw Error(QStringLiteral("The database is not open."));
+    sqlite3* db = handle_->db;
+    const size_t r = size_t(pos_);
+    auto& row = rows_[r];
+    auto& dirty = dirty_[r];
+
+    QStringList cols;
+    Params vals;
+    for (size_t i = 0; i < columns_.size(); ++i)
+        if (dirty[i]) {
+            cols << ident(columns_[i]);
+            vals << row[i];
+        }
+
+    if (pendingInsert_[r]) {
+        QString sql = cols.isEmpty()
+            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(ident(table_))
+            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(ident(table_), cols.join(','), QStringList(QList<QString>(cols.size(), QStringLiteral("?"))).join(','));
+        run(db, sql, vals);
+        const qint64 id = sqlite3_last_insert_rowid(db);
+        std::vector<QString> c;
+        std::vector<std::vector<QVariant>> fresh;
+        readAll(db, QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(ident(table_)), {id}, c, fresh);
+        if (fresh.size() == 1 && fresh[0].size() == row.size()) row = fresh[0];
+        rowids_[r] = id;
+        pendingInsert_[r] = false;
+    } else if (!cols.isEmpty()) {
+        QStringList sets, checks;
+        Params p = vals;
+        for (const QString& c : cols) sets << c + QStringLiteral(" = ?");
+        p << rowids_[r];
+        for (size_t i = 0; i < columns_.size(); ++i)
+            if (dirty[i]) {
+                checks << ident(columns_[i]) + QStringLiteral(" IS ?");
+                p << original_[r][i];
+            }
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ? AND %3")
+                                .arg(ident(table_), sets.join(QStringLiteral(", ")), checks.join(QStringLiteral(" AND ")));
+        if (run(db, sql, p) == 0)
+            throw Error(QStringLiteral("The change could not be saved because the record was changed or deleted at another desk since it was read. Open it again and repeat the change."));
+    }
+    original_[r] = row;
+    std::fill(dirty.begin(), dirty.end(), false);
+}
+
+// ---- Connection ------------------------------------------------------------------
+
+Connection::Connection() = default;
+Connection::~Connection() = default;
+Connection::Connection(Connection&&) noexcept = default;
+Connection& Connection::operator=(Connection&&) noexcept = default;
+
+Connection Connection::connect(const QString& path, const QString& password) {
+    Connection c;
+    c.path_ = path;
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() || !info.isFile()) {
+        c.openError_ = QStringLiteral("Could not find file '%1'.").arg(path);
+        return c;
+    }
+    const QString key = info.canonicalFilePath() + QChar(0) + password;
+    auto& table = handleTable();
+    if (auto it = table.find(key); it != table.end()) {
+        if (auto h = it->second.lock()) {
+            c.handle_ = h;
+            return c;
+        }
+    }
+    auto h = std::make_shared<Handle>();
+    h->path = info.canonicalFilePath();
+    const QByteArray p = h->path.toUtf8();
+    int rc = sqlite3_open_v2(p.constData(), &h->db, SQLITE_OPEN_READWRITE, nullptr);
+    auto fail = [&](const QString& why) {
+        c.openError_ = QStringLiteral("The database file '%1' could not be opened: %2").arg(path, why);
+        return std::move(c);
+    };
+    if (rc != SQLITE_OK) return fail(h->db ? engineMessage(h->db) : QString::fromUtf8(sqlite3_errstr(rc)));
+    const QByteArray pw = password.toUtf8();
+    if (sqlite3_key(h->db, pw.constData(), int(pw.size())) != SQLITE_OK) return fail(engineMessage(h->db));
+    sqlite3_busy_timeout(h->db, 5000);
+    try {
+        std::vector<QString> cols;
+        std::vector<std::vector<QVariant>> rows;
+        readAll(h->db, QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, cols, rows);
+        // The rollback journal: WAL does not work on network shares.
+        run(h->db, QStringLiteral("PRAGMA journal_mode = DELETE"));
+        registerJetFunctions(h->db);
+    } catch (const Error& e) {
+        QString why = e.description();
+        if ((e.code() & 0xff) == SQLITE_NOTADB)
+            why = QStringLiteral("the password is not valid or the file is not a database (%1)").arg(why);
+        return fail(why);
+    }
+    ++g_handlesOpened;
+    table[key] = h;
+    c.handle_ = std::move(h);
+    return c;
+}
+
+void Connection::require() const {
+    if (!handle_)
+        throw Error(openError_.isEmpty() ? QStringLiteral("The database is not open.")
+                                         : QStringLiteral("The database is not open. %1").arg(openError_));
+}
+
+int Connection::execute(const QString& sql, const Params& params) {
+    require();
+    return run(handle_->db, sql, params);
+}
+
+Recordset Connection::open(const QString& sql, const Params& params) const {
+    require();
+    Recordset rs;
+    readAll(handle_->db, sql, params, rs.columns_, rs.rows_);
+    return rs;
+}
+
+QVariant Connection::scalar(const QString& sql, const Params& params) const {
+    Recordset rs = open(sql, params);
+    if (rs.eof() || rs.fieldCount() == 0) return {};
+    return rs.value(0);
+}
+
+Recordset Connection::openForEdit(const QString& table, const QString& where, const Params& params,
+                                  const QString& orderBy) {
+    require();
+    Recordset rs;
+    rs.handle_ = handle_;
+    rs.table_ = table;
+    QString sql = QStringLiteral("SELECT rowid AS \"__rowid__\", * FROM %1").arg(ident(table));
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    if (!orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy;
+    readAll(handle_->db, sql, params, rs.columns_, rs.rows_, &rs.rowids_);
+    rs.original_ = rs.rows_;
+    rs.dirty_.assign(rs.rows_.size(), std::vector<bool>(rs.columns_.size(), false));
+    rs.pendingInsert_.assign(rs.rows_.size(), false);
+    return rs;
+}
+
+Recordset Connection::openForAdd(const QString& table) {
+    require();
+    Recordset rs;
+    rs.handle_ = handle_;
+    rs.table_ = table;
+    std::vector<QString> cols;
+    std::vector<std::vector<QVariant>> info;
+    readAll(handle_->db, QStringLiteral("PRAGMA table_info(%1)").arg(ident(table)), {}, cols, info);
+    if (info.empty()) throw Error(QStringLiteral("no such table: %1").arg(table));
+    for (const auto& r : info) rs.columns_.push_back(r[1].toString());
+    return rs;
+}
+
+qint64 Connection::insert(const QString& table, const QStringList& columns, const Params& values) {
+    require();
+    if (columns.size() != values.size()) throw Error(QStringLiteral("Column and value counts differ."));
+    QStringList cols, marks;
+    for (const QString& c : columns) {
+        cols << ident(c);
+        marks << QStringLiteral("?");
+    }
+    run(handle_->db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(ident(table), cols.join(','), marks.join(',')),
+        values);
+    return sqlite3_last_insert_rowid(handle_->db);
+}
+
+qint64 Connection::lastInsertRowId() const {
+    require();
+    return sqlite3_last_insert_rowid(handle_->db);
+}
+
+sqlite3* Connection::raw() const {
+    require();
+    return handle_->db;
+}
+
+// ---- Transaction -----------------------------------------------------------------
+
+Transaction::Transaction(Connection& c) {
+    c.require();
+    handle_ = c.handle_;
+    if (handle_->depth == 0) {
+        // Take the write lock at the start, so a second desk waits here (busy timeout)
+        // rather than failing half-way through.
+        run(handle_->db, QStringLiteral("BEGIN IMMEDIATE"));
+    } else {
+        savepoint_ = QStringLiteral("sp%1").arg(++handle_->savepointSeq);
+        run(handle_->db, QStringLiteral("SAVEPOINT ") + savepoint_);
+    }
+    ++handle_->depth;
+}
+
+Transaction::~Transaction() {
+    if (done_) return;
+    --handle_->depth;
+    if (savepoint_.isEmpty()) {
+        sqlite3_exec(handle_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else {
+        const QByteArray sp = savepoint_.toUtf8();
+        sqlite3_exec(handle_->db, ("ROLLBACK TO " + sp + "; RELEASE " + sp).constData(), nullptr, nullptr, nullptr);
+    }
+}
+
+void Transaction::commit() {
+    if (done_) return;
+    run(handle_->db, savepoint_.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + savepoint_);
+    done_ = true;
+    --handle_->depth;
+}
+
+// ---- Values ----------------------------------------------------------------------
+
+QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
+QString timeText(const QTime& t) { return t.isValid() ? t.toString(QStringLiteral("HH:mm:ss")) : QString(); }
+
+QVariant bindable(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return QVariant();
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return dateText(v.toDate());
+    case QMetaType::QTime:
+        return timeText(v.toTime());
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        return dt.isValid() ? QVariant(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant();
+    }
+    case QMetaType::Bool:
+        return QVariant(qint64(v.toBool() ? 1 : 0));
+    default:
+        return v;
+    }
+}
+
+QDate toDate(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return {};
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    const QString s = v.toString().trimmed();
+    if (s.size() < 10) return {};
+    return QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+QTime toTime(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return {};
+    if (v.typeId() == QMetaType::QTime) return v.toTime();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().time();
+    QString s = v.toString().trimmed();
+    if (s.size() >= 19 && s[10] == ' ') s = s.mid(11);
+    QTime t = QTime::fromString(s, QStringLiteral("HH:mm:ss"));
+    if (!t.isValid()) t = QTime::fromString(s, QStringLiteral("HH:mm"));
+    return t;
+}
+
+QDateTime toDateTime(const QVariant& v) {
+    const QDate d = toDate(v);
+    if (!d.isValid()) return {};
+    const QString s = v.toString();
+    QTime t = s.size() >= 19 ? toTime(s) : QTime(0, 0);
+    return QDateTime(d, t.isValid() ? t : QTime(0, 0));
+}
+
+QString toText(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return {};
+    if (v.typeId() == QMetaType::Double) {
+        return QString::number(v.toDouble(), 'g', 15);
+    }
+    return v.toString();
+}
+
+qint64 toLong(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return 0;
+    bool ok = false;
+    if (v.typeId() == QMetaType::Double) return qint64(v.toDouble());
+    qint64 n = v.toLongLong(&ok);
+    if (ok) return n;
+    double d = v.toString().trimmed().toDouble(&ok);
+    return ok ? qint64(d) : 0;
+}
+
+double toDouble(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return 0;
+    bool ok = false;
+    double d = v.toDouble(&ok);
+    if (ok) return d;
+    d = v.toString().trimmed().toDouble(&ok);
+    return ok ? d : 0;
+}
+
+int handlesOpened() { return g_handlesOpened; }
+
+}  // namespace db
+
+namespace db {
+
+void createDatabase(const QString& path, const QString& password, const QString& script) {
+    if (QFileInfo::exists(path)) throw Error(QStringLiteral("The file '%1' already exists.").arg(path));
+    sqlite3* h = nullptr;
+    const QByteArray p = path.toUtf8();
+    int rc = sqlite3_open_v2(p.constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        QString why = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(h);
+        throw Error(QStringLiteral("Could not create '%1': %2").arg(path, why), rc);
+    }
+    const QByteArray pw = password.toUtf8();
+    sqlite3_key(h, pw.constData(), int(pw.size()));
+    registerJetFunctions(h);
+    char* err = nullptr;
+    const QByteArray sql = script.toUtf8();
+    rc = sqlite3_exec(h, ("BEGIN;" + sql + "\nCOMMIT;").constData(), nullptr, nullptr, &err);
+    QString why = err ? QString::fromUtf8(err) : QString();
+    sqlite3_free(err);
+    if (rc != SQLITE_OK) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(h);
+    if (rc != SQLITE_OK) {
+        QFile::remove(path);
+        throw Error(QStringLiteral("Could not create '%1': %2").arg(path, why), rc);
+    }
+}
+
+}  // namespace db

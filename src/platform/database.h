@@ -1,0 +1,167 @@
+#pragma once
+// The database layer: one password-protected SQLCipher file, shared by several desks.
+//
+// A Recordset is a snapshot read in full when it is opened: the record count is known
+// and no statement stays open. Fields are found by column name without regard to case.
+// Values are Null (an invalid QVariant), integers (qint64), reals (double) or text.
+// Every failure raises db::Error, whose description is meant to be shown to the user.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QVariant>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+struct sqlite3;
+
+namespace db {
+
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& description, int code = 0);
+    QString description() const { return description_; }
+    int code() const { return code_; }
+
+private:
+    QString description_;
+    int code_;
+};
+
+using Params = QVariantList;
+
+class Handle;
+class Connection;
+
+class Recordset {
+public:
+    Recordset();
+
+    int recordCount() const { return int(rows_.size()); }
+    bool eof() const { return pos_ >= int(rows_.size()); }
+    bool bof() const { return pos_ < 0 || rows_.empty(); }
+    void moveNext();
+    void moveFirst() { pos_ = 0; }
+    int position() const { return pos_; }
+    void move(int row);
+
+    int fieldCount() const { return int(columns_.size()); }
+    QString fieldName(int i) const { return columns_.at(size_t(i)); }
+    bool hasField(const QString& name) const { return indexOf(name) >= 0; }
+
+    // The current row's value of a column; throws when the column does not exist or
+    // there is no current row.
+    QVariant value(const QString& name) const;
+    QVariant value(int column) const;
+    QVariant operator[](const QString& name) const { return value(name); }
+
+    // Editing (only for recordsets opened with Connection::openForEdit / openForAdd).
+    void setValue(const QString& name, const QVariant& v);
+    void addNew();
+    // Writes the current row: an INSERT for a row begun by addNew (the new row is read
+    // back, key included), otherwise UPDATE ... WHERE rowid = ? that also checks the
+    // original values of the changed columns, so a row changed or deleted by someone
+    // else since it was read raises an error instead of being overwritten.
+    void update();
+    bool editable() const { return !table_.isEmpty(); }
+
+private:
+    friend class Connection;
+    int indexOf(const QString& name) const;
+    void requireRow() const;
+
+    std::shared_ptr<Handle> handle_;
+    QString table_;
+    std::vector<QString> columns_;
+    std::vector<std::vector<QVariant>> rows_;
+    std::vector<qint64> rowids_;
+    std::vector<std::vector<bool>> dirty_;
+    std::vector<std::vector<QVariant>> original_;
+    std::vector<bool> pendingInsert_;
+    int pos_ = 0;
+};
+
+class Transaction;
+
+class Connection {
+public:
+    Connection();  // not open
+    ~Connection();
+    Connection(Connection&&) noexcept;
+    Connection& operator=(Connection&&) noexcept;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens an existing file (never creates one), keys it and proves the key with one read.
+    // Connections to the same file share one handle, so the key derivation is paid once.
+    static Connection connect(const QString& path, const QString& password);
+
+    bool isOpen() const { return handle_ != nullptr; }
+    QString path() const { return path_; }
+    QString openError() const { return openError_; }
+
+    // Runs SQL text with bound parameters; returns the number of rows changed.
+    int execute(const QString& sql, const Params& params = {});
+    // A read-only snapshot of the rows of a Select.
+    Recordset open(const QString& sql, const Params& params = {}) const;
+    // The first column of the first row, or Null when there is no row.
+    QVariant scalar(const QString& sql, const Params& params = {}) const;
+    // An editable snapshot of the rows of one table; where is SQL text (with ?
+    // placeholders) after WHERE, empty for every row; orderBy is optional.
+    Recordset openForEdit(const QString& table, const QString& where = {},
+                          const Params& params = {}, const QString& orderBy = {});
+    // An editable recordset of one table with no rows read; call addNew on it.
+    Recordset openForAdd(const QString& table);
+    // INSERT of the named columns; returns the new row's key (rowid).
+    qint64 insert(const QString& table, const QStringList& columns, const Params& values);
+
+    qint64 lastInsertRowId() const;
+    sqlite3* raw() const;
+
+private:
+    friend class Transaction;
+    void require() const;
+    std::shared_ptr<Handle> handle_;
+    QString path_;
+    QString openError_;
+};
+
+// All or nothing: rolls back on destruction unless commit() was called. Nested
+// transactions become savepoints of the outer one.
+class Transaction {
+public:
+    explicit Transaction(Connection& c);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    std::shared_ptr<Handle> handle_;
+    QString savepoint_;
+    bool done_ = false;
+};
+
+// Conversions of stored values (dates are ISO text, times HH:MM:SS).
+QVariant bindable(const QVariant& v);
+QDate toDate(const QVariant& v);          // invalid for Null or text that is no date
+QTime toTime(const QVariant& v);          // invalid for Null or text that is no time
+QDateTime toDateTime(const QVariant& v);
+QString dateText(const QDate& d);         // "YYYY-MM-DD"
+QString timeText(const QTime& t);         // "HH:MM:SS"
+QString toText(const QVariant& v);        // "" for Null
+qint64 toLong(const QVariant& v);         // 0 for Null or text that is no number
+double toDouble(const QVariant& v);       // 0 for Null or text that is no number
+
+// Creates a new keyed database file from an SQL script (the build's empty database and
+// the tests' fresh ones). Refuses to touch a file that already exists.
+void createDatabase(const QString& path, const QString& password, const QString& script);
+
+// Number of handles opened by this process so far (for tests and benchmarks).
+int handlesOpened();
+
+}  // namespace db

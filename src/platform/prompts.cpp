@@ -1,0 +1,105 @@
+#include "platform/prompts.h"
+
+#include "platform/appstate.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace prompts {
+namespace {
+
+QPointer<QWidget> g_parent;
+
+QWidget* parentWindow() {
+    if (QWidget* w = QApplication::activeModalWidget()) return w;
+    return g_parent.data();
+}
+
+class SystemResponder : public Responder {
+public:
+    Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title) override {
+        QMessageBox box(parentWindow());
+        box.setWindowTitle(title);
+        box.setText(text);
+        switch (icon) {
+        case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+        case Icon::Information: box.setIcon(QMessageBox::Information); break;
+        case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+        case Icon::Question: box.setIcon(QMessageBox::Question); break;
+        case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+        }
+        switch (buttons) {
+        case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+        case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+        case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case Buttons::YesNoCancel:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            break;
+        }
+        switch (box.exec()) {
+        case QMessageBox::Yes: return Answer::Yes;
+        case QMessageBox::No: return Answer::No;
+        case QMessageBox::Cancel: return Answer::Cancel;
+        default: return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+        }
+    }
+    QString input(const QString& prompt, const QString& title, const QString& defaultText) override {
+        bool ok = false;
+        QString s = QInputDialog::getText(parentWindow(), title, prompt, QLineEdit::Normal, defaultText, &ok);
+        return ok ? s : QString();
+    }
+    void beep() override { QApplication::beep(); }
+    QString openFile(const QString& title, const QString& folder, const QString& filter) override {
+        return QFileDialog::getOpenFileName(parentWindow(), title, folder, filter);
+    }
+    QString saveFile(const QString& title, const QString& folder, const QString& filter) override {
+        return QFileDialog::getSaveFileName(parentWindow(), title, folder, filter);
+    }
+    int exec(QDialog& dialog) override { return dialog.exec(); }
+};
+
+Responder* g_custom = nullptr;
+
+QString titleOr(const QString& title) {
+    return title.isEmpty() ? QString::fromLatin1(app::ApplicationTitle) : title;
+}
+
+}  // namespace
+
+Responder& responder() {
+    static SystemResponder system;
+    return g_custom ? *g_custom : system;
+}
+
+void setResponder(Responder* r) { g_custom = r; }
+void setParentWindow(QWidget* w) { g_parent = w; }
+
+Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title) {
+    return responder().message(text, buttons, icon, titleOr(title));
+}
+
+bool askYesNo(const QString& text, Icon icon, const QString& title) {
+    return msgBox(text, Buttons::YesNo, icon, title) == Answer::Yes;
+}
+
+QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) {
+    return responder().input(prompt, titleOr(title), defaultText);
+}
+
+void beep() { responder().beep(); }
+
+QString openFileDialog(const QString& title, const QString& folder, const QString& filter) {
+    return responder().openFile(title, folder, filter);
+}
+
+QString saveFileDialog(const QString& title, const QString& folder, const QString& filter) {
+    return responder().saveFile(title, folder, filter);
+}
+
+int showModal(QDialog& dialog) { return responder().exec(dialog); }
+
+}  // namespace prompts

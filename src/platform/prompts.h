@@ -1,0 +1,52 @@
+#pragma once
+// Every message box, input box, beep, file dialog and modal window goes through here,
+// so that tests can script the answers.
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+namespace prompts {
+
+enum class Icon { None, Information, Exclamation, Question, Critical };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Answer { Ok, Cancel, Yes, No };
+
+class Responder {
+public:
+    virtual ~Responder() = default;
+    virtual Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title) = 0;
+    // Returns the typed text; empty when cancelled.
+    virtual QString input(const QString& prompt, const QString& title, const QString& defaultText) = 0;
+    virtual void beep() = 0;
+    // Return the chosen path; empty when cancelled.
+    virtual QString openFile(const QString& title, const QString& folder, const QString& filter) = 0;
+    virtual QString saveFile(const QString& title, const QString& folder, const QString& filter) = 0;
+    // Shows the dialog modally and returns its result code.
+    virtual int exec(QDialog& dialog) = 0;
+};
+
+// A message box; an empty title gives the application's title.
+Answer msgBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::Information,
+              const QString& title = {});
+// Shorthand for the common notice with an information icon.
+inline void inform(const QString& text, const QString& title = {}) {
+    msgBox(text, Buttons::Ok, Icon::Information, title);
+}
+// A Yes/No question; true only for Yes.
+bool askYesNo(const QString& text, Icon icon = Icon::Question, const QString& title = {});
+
+QString inputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
+void beep();
+QString openFileDialog(const QString& title, const QString& folder, const QString& filter);
+QString saveFileDialog(const QString& title, const QString& folder, const QString& filter);
+int showModal(QDialog& dialog);
+
+// Installs a responder (tests); nullptr restores the real dialogs.
+void setResponder(Responder* responder);
+Responder& responder();
+
+// The window message boxes are parented to (the main window once it exists).
+void setParentWindow(QWidget* w);
+
+}  // namespace prompts

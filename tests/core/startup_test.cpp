@@ -1,0 +1,194 @@
+#include "core/MRegistry.h"
+#include "core/forms.h"
+#include "core/frmSplash.h"
+#include "core/globals.h"
+#include "core/mdiMainForm.h"
+#include "core/modBackupDatabase.h"
+#include "core/modSingleInstance.h"
+#include "platform/database.h"
+#include "support/fixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QStatusBar>
+
+#include <sqlite3.h>
+
+namespace {
+
+int g_ends = 0;
+void countEnd() { ++g_ends; }
+
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+class Startup : public QuorvelTest {
+protected:
+    void SetUp() override {
+        QuorvelTest::SetUp();
+        lockPath = QDir(dir()).filePath("instance.lock");
+        qputenv("QUORVEL_INSTANCE_LOCK", lockPath.toUtf8());
+        g_ends = 0;
+        app::setEndProgramHook(countEnd);
+        app::BackupPath.clear();
+        app::CurrencySymbol.clear();
+    }
+    void TearDown() override {
+        mdiMainForm::unload();
+        frmSplash::unload();
+        flushDeletes();
+        app::setEndProgramHook(nullptr);
+        app::resetEndRequested();
+        QuorvelTest::TearDown();
+    }
+    QString lockPath;
+};
+
+TEST(BackupName, DropsOnlyTheLastComponentsExtension) {
+    const QDate day(2026, 12, 9);
+    struct Case {
+        const char* path;
+        const char* expected;
+    } cases[] = {
+        {"C:\\Backups\\hotel.mdb", "C:\\Backups\\hotel_20261209.mdb"},
+        {"D:\\data.old\\backup", "D:\\data.old\\backup_20261209.mdb"},
+        {"/srv/backups/hotel.mdb", "/srv/backups/hotel_20261209.mdb"},
+        {"/srv/data.old/backup", "/srv/data.old/backup_20261209.mdb"},
+        {"/srv/b/hotel.copy.mdb", "/srv/b/hotel.copy_20261209.mdb"},
+        {"  /srv/b/hotel.mdb  ", "/srv/b/hotel_20261209.mdb"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(BackupFileName(c.path, day), QString(c.expected)) << c.path;
+    EXPECT_EQ(BackupFileName("/x/y.mdb", QDate(2027, 1, 5)), "/x/y_20270105.mdb");
+}
+
+TEST_F(Startup, BackupIsAValidCopyAndReplacesTheSameDaysCopy) {
+    QDir(dir()).mkpath("backups");
+    app::BackupPath = QDir(dir()).filePath("backups/hotel.mdb");
+    const QString copy = QDir(dir()).filePath("backups/hotel_20261209.mdb");
+    conn().execute("Update Hotels Set Name = 'First' Where HotelNo = 1");
+    BackupDatabase();
+    conn().execute("Update Hotels Set Name = 'Second' Where HotelNo = 1");
+
+    // Another desk is half-way through a change while the copy is taken.
+    sqlite3* other = nullptr;
+    sqlite3_open_v2(dbPath.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_key(other, clsDBConnection::Password, int(strlen(clsDBConnection::Password)));
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE Hotels SET Name = 'Uncommitted'", nullptr, nullptr, nullptr), SQLITE_OK);
+    BackupDatabase();
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    db::Connection c = db::Connection::connect(copy, clsDBConnection::Password);
+    ASSERT_TRUE(c.isOpen()) << c.openError().toStdString();
+    EXPECT_EQ(c.scalar("Select Name From Hotels Where HotelNo = 1").toString(), "Second")
+        << "the second copy of the day replaced the first, without the unfinished change";
+    EXPECT_EQ(QDir(dir() + "/backups").entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file left";
+}
+
+TEST_F(Startup, BackupRefusesBadTargets) {
+    // A missing folder.
+    app::BackupPath = QDir(dir()).filePath("missing/hotel.mdb");
+    EXPECT_THROW(BackupDatabase(), db::Error);
+    // The database itself.
+    const QString self = QDir(dir()).filePath("hotel_20261209.mdb");
+    ASSERT_TRUE(QFile::copy(dbPath, self));
+    app::DatabaseFilePath = self;
+    app::BackupPath = QDir(dir()).filePath("hotel.mdb");
+    try {
+        BackupDatabase();
+        FAIL() << "a backup over the database itself must be refused";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.description().contains("database file itself")) << e.what();
+    }
+    db::Connection c = db::Connection::connect(self, clsDBConnection::Password);
+    EXPECT_TRUE(c.isOpen()) << "the database is untouched";
+}
+
+TEST_F(Startup, SecondCopyEndsBeforeAnyDatabaseAccess) {
+    SingleInstanceGuard first(lockPath);
+    ASSERT_TRUE(first.acquire());
+    const int handles = db::handlesOpened();
+    prompts.expectMessage("The program is already running.\nOnly one copy of this program should be open on each machine.",
+                          prompts::Icon::Information, "Brantmoor 2");
+    mdiMainForm::start();
+    EXPECT_EQ(g_ends, 1);
+    EXPECT_EQ(db::handlesOpened(), handles);
+    flushDeletes();
+    EXPECT_FALSE(mdiMainForm::isLoaded());
+}
+
+TEST_F(Startup, LoadingReadsTheSettingsAndLogsInWhenNoUserExists) {
+    conn().execute("Update Settings Set CurrencySymbol = '$', RoomCalculation = 1, Taxable = 1, TaxRate = 17.5, "
+                   "BackupPath = Null Where SettingsID = 1");
+    mdiMainForm::start();
+    ASSERT_TRUE(mdiMainForm::isLoaded());
+    EXPECT_EQ(app::CurrencySymbol, "$");
+    EXPECT_EQ(app::RoomCalculation, 1);
+    EXPECT_EQ(app::Taxable, 1);
+    EXPECT_DOUBLE_EQ(app::TaxRate, 17.5);
+    EXPECT_EQ(app::BackupPath, "") << "a Null backup path reads as empty";
+    EXPECT_EQ(mdiMainForm::instance().StatusBar1->currentMessage(), "Wednesday, 9 December 2026");
+    EXPECT_TRUE(app::LoggedIn);
+    EXPECT_EQ(app::UserName, "Supervisor");
+    EXPECT_EQ(app::UserAccessLevel, 3);
+}
+
+TEST_F(Startup, NullSettingsDoNotStopTheStartUp) {
+    conn().execute("Update Settings Set CurrencySymbol = Null, RoomCalculation = Null, Taxable = Null, TaxRate = Null");
+    mdiMainForm::start();
+    EXPECT_EQ(app::CurrencySymbol, "");
+    EXPECT_EQ(app::TaxRate, 0.0);
+    EXPECT_TRUE(app::LoggedIn) << "the start-up goes on to the login";
+}
+
+TEST_F(Startup, ShutDownOffersTheBackupOnlyWhenAPathIsSet) {
+    // No path: nothing is asked (the scripted prompts fail on any question).
+    mdiMainForm::start();
+    mdiMainForm::instance().close();
+    EXPECT_EQ(g_ends, 1);
+    flushDeletes();
+
+    // A path and the answer No: no copy, and every window is unloaded all the same.
+    QDir(dir()).mkpath("b");
+    conn().execute("Update Settings Set BackupPath = ?", {QDir(dir()).filePath("b/hotel.mdb")});
+    mdiMainForm::start();
+    auto* other = new QWidget;
+    forms::track(other);
+    QPointer<QWidget> watch(other);
+    prompts.expectMessage("Would you like to backup the database?", prompts::Icon::Information, "Brantmoor 2",
+                          prompts::Answer::No);
+    mdiMainForm::instance().close();
+    flushDeletes();
+    EXPECT_TRUE(watch.isNull());
+    EXPECT_FALSE(QFile::exists(QDir(dir()).filePath("b/hotel_20261209.mdb")));
+    EXPECT_EQ(g_ends, 2);
+
+    // Yes makes the copy.
+    mdiMainForm::start();
+    prompts.expectMessage("Would you like to backup the database?", prompts::Answer::Yes);
+    mdiMainForm::instance().close();
+    EXPECT_TRUE(QFile::exists(QDir(dir()).filePath("b/hotel_20261209.mdb")));
+}
+
+TEST_F(Startup, SplashReadsTheDatabasePathOrEndsOnARegistryError) {
+    MRegistry::WriteRegistry("BRM2", "Settings", "DBPath", dbPath);
+    app::DatabaseFilePath.clear();
+    frmSplash::instance().Timer1_Timer();
+    EXPECT_EQ(app::DatabaseFilePath, dbPath);
+    EXPECT_TRUE(mdiMainForm::isLoaded());
+    mdiMainForm::unload();
+    flushDeletes();
+
+    // A number where the path should be: say why, and end rather than hang on the splash.
+    QFile f(qEnvironmentVariable("QUORVEL_MACHINE_REG"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\BRM2\\Settings]\r\n\"DBPath\"=dword:00000001\r\n");
+    f.close();
+    prompts.expectMessage("Registry data not a string", prompts::Icon::Information, "Brantmoor 2");
+    frmSplash::instance().Timer1_Timer();
+    EXPECT_EQ(g_ends, 1);
+    EXPECT_FALSE(mdiMainForm::isLoaded());
+}
+
+}  // namespace

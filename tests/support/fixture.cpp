@@ -1,0 +1,52 @@
+#include "support/fixture.h"
+
+#include "platform/appstate.h"
+#include "platform/database.h"
+#include "platform/prompts.h"
+#include "platform/sysclock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+
+namespace testsupport {
+
+QString schemaText() {
+    QFile f(QStringLiteral(QUORVEL_SCHEMA));
+    if (!f.open(QIODevice::ReadOnly)) throw db::Error(QStringLiteral("cannot read ") + f.fileName());
+    return QString::fromUtf8(f.readAll());
+}
+
+void makeDatabase(const QString& path) {
+    static const QString schema = schemaText();
+    db::createDatabase(path, QString::fromLatin1(clsDBConnection::Password), schema);
+}
+
+}  // namespace testsupport
+
+void QuorvelTest::SetUp() {
+    tmp_ = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(tmp_->isValid());
+    QDir(tmp_->path()).mkpath(QStringLiteral("db"));
+    dbPath = QDir(tmp_->path()).filePath(QStringLiteral("db/data.mdb"));
+    testsupport::makeDatabase(dbPath);
+    app::setInstallDir(tmp_->path());
+    app::DatabaseFilePath = dbPath;
+    sysclock::setFixed(QDateTime(QDate(2026, 12, 9), QTime(10, 0)));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    qputenv("QUORVEL_MACHINE_REG", QDir(tmp_->path()).filePath(QStringLiteral("machine.reg")).toUtf8());
+    qputenv("QUORVEL_USER_REG", QDir(tmp_->path()).filePath(QStringLiteral("user.reg")).toUtf8());
+    prompts::setResponder(&prompts);
+}
+
+void QuorvelTest::TearDown() {
+    prompts.verify();
+    conn_.reset();
+    prompts::setResponder(nullptr);
+    app::DatabaseFilePath.clear();
+}
+
+db::Connection& QuorvelTest::conn() {
+    if (!conn_) conn_ = std::make_unique<clsDBConnection>(dbPath);
+    return conn_->rConnection();
+}
