@@ -31,6 +31,11 @@ QDate fromShort(const QString& text) {
 QString longDate(const QDate& d) { return QLocale().toString(d, QLocale::LongFormat); }
 QString weekday(const QDate& d) { return QLocale().toString(d, QStringLiteral("dddd")); }
 QString periodCaption(const QDate& d) { return QLocale().toString(d, QStringLiteral("dd MMMM yyyy")); }
-QString timeText(const QTime& t) { return QLocale().toString(t, QLocale::LongFormat).section(' ', 0, 0); }
+QString timeText(const QTime& t) {
+    // The long time format without its time-zone part.
+    QString f = QLocale().timeFormat(QLocale::LongFormat);
+    f.remove(QLatin1Char('t'));
+    return QLocale().toString(t, f.trimmed());
+}
 
 }  // namespace dates

@@ -81,6 +81,15 @@ QTreeWidgetItem* ListView::addRow(const QStringList& texts) {
     return item;
 }
 
+QTreeWidgetItem* ListView::appendRow(const QStringList& texts) {
+    auto* item = new TextItem(texts);
+    item->setData(0, KeyRole, QStringLiteral("K%1").arg(++running_));
+    const QSignalBlocker block(tree_);
+    tree_->addTopLevelItem(item);
+    if (sortColumn_ >= 0) tree_->sortItems(sortColumn_, ascending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+    return item;
+}
+
 int ListView::rowCount() const { return tree_->topLevelItemCount(); }
 
 void ListView::sortBy(int column, bool ascending) {

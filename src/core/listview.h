@@ -27,6 +27,8 @@ public:
     void clear();
     // Inserts a row at the top; texts[0] is the key. Its item key is "K" + running number.
     QTreeWidgetItem* addRow(const QStringList& texts);
+    // Adds a row below the last one, for lists that keep the query's own order.
+    QTreeWidgetItem* appendRow(const QStringList& texts);
     int rowCount() const;
 
     // Sorts on a column (texts compared without regard to case) and switches sorting on.

@@ -1,6 +1,7 @@
 #include "core/mdiMainForm.h"
 
 #include "core/dates.h"
+#include "core/frmAbout.h"
 #include "core/frmLogin.h"
 #include "core/globals.h"
 #include "core/modBackupDatabase.h"
@@ -8,6 +9,7 @@
 #include "platform/launcher.h"
 #include "platform/prompts.h"
 #include "platform/sysclock.h"
+#include "venues/frmVenueBookings.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -278,6 +280,9 @@ void mdiMainForm::runCommand(const QString& name) {
     if (name == "mnuWindowTileHorizontal") return tileHorizontal();
     if (name == "mnuWindowTileVertical") return tileVertical();
     if (name == "mnuHelpSearch") return displayHelp(QStringLiteral("index"));
+    if (name == "mnuAbout") return showModalForm(frmAbout::instance());
+    if (name == "mnuVenueBookings")
+        return void(openChild<frmVenueBookings>([](frmVenueBookings& w) { w.loadinitialdata(); }));
     if (name == "mnuNewBooking") {
         if (app::UserAccessLevel < app::ReadEdit) {
             prompts::inform(QStringLiteral("You need Read/Write or above access level to carry out this command."));

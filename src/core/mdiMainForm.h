@@ -18,6 +18,10 @@ class QToolBar;
 class QToolButton;
 class clsDBConnection;
 
+// The Window-list routines that the child windows call.
+void WindowListAdd(const QString& windowKey, bool show);
+void WindowListCheck(const QString& windowKey);
+
 // The main window: the frame inside which the working windows open. It opens every
 // working window, keeps the Window menu's list of open child windows and switches its
 // own commands off while nobody is logged in.
@@ -97,6 +101,3 @@ private:
     bool loadFailed_ = false;
 };
 
-// The Window-list routines that the child windows call.
-void WindowListAdd(const QString& windowKey, bool show);
-void WindowListCheck(const QString& windowKey);

@@ -100,6 +100,19 @@ QString saveFileDialog(const QString& title, const QString& folder, const QStrin
     return responder().saveFile(title, folder, filter);
 }
 
-int showModal(QDialog& dialog) { return responder().exec(dialog); }
+int showModal(QDialog& dialog) {
+    // A dialog that deletes itself on closing would be gone the moment a real exec()
+    // returns, but not under a test's responder; make both the same: the caller may
+    // still read the dialog after this returns, and it goes when the event loop runs.
+    const bool deleteOnClose = dialog.testAttribute(Qt::WA_DeleteOnClose);
+    dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+    QPointer<QDialog> alive(&dialog);
+    const int result = responder().exec(dialog);
+    if (alive && deleteOnClose) {
+        alive->setAttribute(Qt::WA_DeleteOnClose, true);
+        alive->deleteLater();
+    }
+    return result;
+}
 
 }  // namespace prompts

@@ -1,0 +1,117 @@
+#include "core/modCommonFunctions.h"
+
+#include "core/dates.h"
+#include "platform/database.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QLocale>
+
+namespace {
+
+bool sameKey(const QVariant& data, qint64 id) {
+    bool ok = false;
+    const qint64 key = data.toLongLong(&ok);
+    return ok && key == id;
+}
+
+QTime readTime(const QString& text) {
+    const QString t = text.trimmed();
+    QTime time = db::toTime(t);
+    if (time.isValid()) return time;
+    for (const char* f : {"H:mm:ss", "H:mm"}) {
+        time = QTime::fromString(t, QString::fromLatin1(f));
+        if (time.isValid()) return time;
+    }
+    const QLocale loc;
+    time = loc.toTime(t, QLocale::LongFormat);
+    if (!time.isValid()) time = loc.toTime(t, QLocale::ShortFormat);
+    return time;
+}
+
+}  // namespace
+
+bool SelectListItemByData(QComboBox* list, qint64 id) {
+    for (int i = 0; i < list->count(); ++i) {
+        if (sameKey(list->itemData(i), id)) {
+            list->setCurrentIndex(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SelectListItemByData(QListWidget* list, qint64 id) {
+    for (int i = 0; i < list->count(); ++i) {
+        if (sameKey(list->item(i)->data(Qt::UserRole), id)) {
+            list->setCurrentRow(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SelectListItemByText(QComboBox* list, const QString& text) {
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->itemText(i) == text) {
+            list->setCurrentIndex(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SelectListItemByText(QListWidget* list, const QString& text) {
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->text() == text) {
+            list->setCurrentRow(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+QString NullToString(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return {};
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return dates::toShort(value.toDate());
+    case QMetaType::QTime:
+        return dates::timeText(value.toTime());
+    case QMetaType::QDateTime: {
+        // A date-time at midnight shows as its date alone.
+        const QDateTime dt = value.toDateTime();
+        const QString day = dates::toShort(dt.date());
+        return dt.time() == QTime(0, 0) ? day : day + QLatin1Char(' ') + dates::timeText(dt.time());
+    }
+    default:
+        return db::toText(value);
+    }
+}
+
+QString TimeDifference(const QTime& fromTime, const QTime& toTime) {
+    const QString none = QStringLiteral("0");
+    if (!fromTime.isValid() || !toTime.isValid()) return none;
+    int h = toTime.hour() - fromTime.hour();
+    int m = toTime.minute() - fromTime.minute();
+    int s = toTime.second() - fromTime.second();
+    if (h < 0 || (h == 0 && toTime.minute() <= fromTime.minute())) return none;
+    if (h > 0 && m < 0) {
+        m += 60;
+        h -= 1;
+    }
+    if (s < 0) {
+        s += 60;
+        if (m > 0) {
+            m -= 1;
+        } else {
+            m = 59;
+            h -= 1;
+        }
+    }
+    return dates::timeText(QTime(h, m, s));
+}
+
+QString TimeDifference(const QString& fromTime, const QString& toTime) {
+    return TimeDifference(readTime(fromTime), readTime(toTime));
+}

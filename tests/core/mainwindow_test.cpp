@@ -1,0 +1,258 @@
+#include "core/childform.h"
+#include "core/globals.h"
+#include "core/mdiMainForm.h"
+#include "platform/launcher.h"
+#include "support/fixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// A real child window standing in for the working windows of the Window list.
+class TestRooms : public ChildForm, public DefaultInstance<TestRooms> {
+public:
+    static constexpr const char* WindowKey = "AvailableRooms";
+    TestRooms() : ChildForm(QString::fromLatin1(WindowKey)) { resize(300, 200); }
+    int loads = 0;
+    void loadinitialdata() { ++loads; }
+};
+
+class TestStatus : public ChildForm, public DefaultInstance<TestStatus> {
+public:
+    static constexpr const char* WindowKey = "ChangeRoomStatus";
+    TestStatus() : ChildForm(QString::fromLatin1(WindowKey)) { resize(300, 200); }
+    void loadinitialdata() {}
+};
+
+class RecordingLauncher : public launcher::Launcher {
+public:
+    QList<QUrl> opened;
+    bool openUrl(const QUrl& url, QString*) override {
+        opened << url;
+        return true;
+    }
+    bool startProgram(const QString&, const QStringList&, QString*) override { return true; }
+    bool programExists(const QString&) override { return false; }
+};
+
+class MainWindow : public QuorvelTest {
+protected:
+    void SetUp() override {
+        QuorvelTest::SetUp();
+        qputenv("QUORVEL_INSTANCE_LOCK", QDir(dir()).filePath("instance.lock").toUtf8());
+        app::setEndProgramHook([] {});
+        app::BackupPath.clear();
+        app::OpenWindowCount = 0;
+        launcher::setLauncher(&browser);
+        mdiMainForm::start();
+        main = &mdiMainForm::instance();
+        main->show();
+    }
+    void TearDown() override {
+        mdiMainForm::unload();
+        flushDeletes();
+        launcher::setLauncher(nullptr);
+        app::setEndProgramHook(nullptr);
+        QuorvelTest::TearDown();
+    }
+    mdiMainForm* main = nullptr;
+    RecordingLauncher browser;
+};
+
+TEST_F(MainWindow, MenusHaveTheirCaptionsShortcutsAndHiddenWindowList) {
+    struct Row {
+        const char* menu;
+        const char* item;
+        const char* caption;  // nullptr: separator
+        const char* shortcut;
+        bool visible;
+    } rows[] = {
+        {"mnuFile", "mnuImport", "Import", "", true},
+        {"mnuFile", "mnuExport", "Export", "", true},
+        {"mnuFile", "mnuFileBar0", nullptr, "", true},
+        {"mnuFile", "mnuLogOff", "Log Off", "Ctrl+L", true},
+        {"mnuFile", "mnuFileBar1", nullptr, "", true},
+        {"mnuFile", "mnuExit", "E&xit", "", true},
+        {"mnuView", "mnuAvailableRooms", "Available Rooms", "", true},
+        {"mnuView", "mnuRoomBookings", "Room Bookings Calendar", "Ctrl+B", true},
+        {"mnuView", "mnuCustomerRecords", "Customer Records", "", true},
+        {"mnuView", "mnuVenueBookings", "Venue Bookings", "Ctrl+V", true},
+        {"mnuReception", "mnuNewBooking", "New Booking", "Ctrl+N", true},
+        {"mnuReception", "mnuCheckIn", "Check-&In Customer", "Ctrl+I", true},
+        {"mnuReception", "mnuCheckout", "Check-&Out Customer", "Ctrl+O", true},
+        {"mnuReception", "mnuReceptionBar1", nullptr, "", true},
+        {"mnuReception", "mnuSearch", "Search", "Ctrl+S", true},
+        {"mnuReception", "mnuReceptionBar2", nullptr, "", true},
+        {"mnuReception", "mnuChangeRoomStatus", "Change Room Status", "", true},
+        {"mnuPrint", "mnuReport", "Hotel Reports", "", true},
+        {"mnuSettings", "mnuGeneralSettings", "System Configuration", "", true},
+        {"mnuWindow", "mnuWindowCascade", "&Cascade", "", true},
+        {"mnuWindow", "mnuWindowTileHorizontal", "Tile &Horizontal", "", true},
+        {"mnuWindow", "mnuWindowTileVertical", "Tile &Vertical", "", true},
+        {"mnuWindow", "mnuWindowBar0", nullptr, "", false},
+        {"mnuWindow", "mnuWindowAvailableRooms", "Available Rooms", "", false},
+        {"mnuWindow", "mnuWindowBookingsCalendar", "Bookings Calendar", "", false},
+        {"mnuWindow", "mnuWindowCustomerRecords", "Customer Records", "", false},
+        {"mnuWindow", "mnuWindowCheckInOut", "Check In-Out Customer", "", false},
+        {"mnuWindow", "mnuWindowRoomStatus", "Change Room Status", "", false},
+        {"mnuWindow", "mnuWindowVenueBookings", "Venue Bookings", "", false},
+        {"mnuHelp", "mnuHelpSearch", "Help Guide", "F1", true},
+        {"mnuHelp", "mnuHelpBar0", nullptr, "", true},
+        {"mnuHelp", "mnuAbout", "About ...", "", true},
+    };
+    // Every item, in order, under its menu.
+    QMap<QString, int> position;
+    for (const Row& r : rows) {
+        QMenu* menu = main->topMenu(r.menu);
+        ASSERT_NE(menu, nullptr) << r.menu;
+        const int at = position[r.menu]++;
+        ASSERT_LT(at, menu->actions().size()) << r.item;
+        QAction* a = menu->actions().at(at);
+        EXPECT_EQ(a->objectName(), QString(r.item));
+        EXPECT_EQ(a->isSeparator(), r.caption == nullptr) << r.item;
+        if (r.caption) {
+            EXPECT_EQ(a->text(), QString(r.caption)) << r.item;
+        }
+        EXPECT_EQ(a->shortcut().toString(), QString(r.shortcut)) << r.item;
+        EXPECT_EQ(a->isVisible(), r.visible) << r.item;
+    }
+    for (auto it = position.begin(); it != position.end(); ++it)
+        EXPECT_EQ(main->topMenu(it.key())->actions().size(), it.value()) << it.key().toStdString();
+    const QStringList tops = {"&File", "&View", "&Reception", "&Reports", "&Settings", "&Window", "&Help"};
+    QStringList shown;
+    for (QAction* a : main->menuBar()->actions()) shown << a->text();
+    EXPECT_EQ(shown, tops);
+    for (const char* sub : {"mnuImportCustomers", "mnuExportCustomers"})
+        EXPECT_EQ(main->item(sub)->text(), "Customer Details");
+    EXPECT_TRUE(main->windowTitle().startsWith("Brantmoor 2"));
+}
+
+TEST_F(MainWindow, ToolbarHasTenItemsWithCaptionsKeysAndTips) {
+    struct Button {
+        const char* caption;
+        const char* key;
+        const char* tip;
+    } buttons[] = {
+        {"Avail     ", "Rooms", "Display Room Availability"},
+        {"Bookings", "Booking", "View Bookings Calendar"},
+        {"Records", "Record", "View and Edit Customer Records"},
+        {"Cleaning", "Clean", "Change Room Status"},
+        {"Reports", "Report", "Preview and Print Hotel Reports"},
+        {"Search ", "Search", "Database Search"},
+        {"Settings ", "Configuration", "System Configuration"},
+        {"Exit     ", "Exit", "Exit the Program"},
+    };
+    EXPECT_EQ(main->Toolbar1->actions().size(), 10) << "eight buttons and two separators";
+    int i = 0;
+    for (QAction* a : main->Toolbar1->actions()) {
+        if (a->isSeparator()) continue;
+        auto* b = qobject_cast<QToolButton*>(main->Toolbar1->widgetForAction(a));
+        ASSERT_NE(b, nullptr);
+        ASSERT_LT(i, 8);
+        EXPECT_EQ(b->text(), QString(buttons[i].caption));
+        EXPECT_EQ(b->property("key").toString(), QString(buttons[i].key));
+        EXPECT_EQ(b->toolTip(), QString(buttons[i].tip));
+        EXPECT_FALSE(b->icon().isNull()) << buttons[i].key << " has a picture";
+        ++i;
+    }
+    EXPECT_EQ(i, 8);
+    QMenu* drop = main->toolbarButton("Booking")->menu();
+    ASSERT_NE(drop, nullptr);
+    ASSERT_EQ(drop->actions().size(), 2);
+    EXPECT_EQ(drop->actions()[0]->text(), "Room Bookings");
+    EXPECT_EQ(drop->actions()[0]->data().toString(), "RoomBook");
+    EXPECT_EQ(drop->actions()[1]->text(), "Venue Bookings");
+    EXPECT_EQ(drop->actions()[1]->data().toString(), "VenueBook");
+}
+
+TEST_F(MainWindow, EnableDisableButtonsSwitchesEveryTopMenuAndButton) {
+    for (bool flag : {false, true}) {
+        main->enableDisableButtons(flag);
+        for (const char* m : {"mnuFile", "mnuReception", "mnuView", "mnuPrint", "mnuSettings", "mnuWindow", "mnuHelp"})
+            EXPECT_EQ(main->topMenu(m)->menuAction()->isEnabled(), flag) << m;
+        for (const char* k : {"Rooms", "Booking", "Record", "Clean", "Report", "Search", "Configuration", "Exit"})
+            EXPECT_EQ(main->toolbarButton(k)->isEnabled(), flag) << k;
+    }
+}
+
+TEST_F(MainWindow, WindowListFollowsTheChildWindows) {
+    QAction* bar = main->item("mnuWindowBar0");
+    QAction* rooms = main->item("mnuWindowAvailableRooms");
+    QAction* status = main->item("mnuWindowRoomStatus");
+    TestRooms& w = main->openChild<TestRooms>([](TestRooms& t) { t.loadinitialdata(); });
+    main->openChild<TestRooms>([](TestRooms& t) { t.loadinitialdata(); });
+    EXPECT_EQ(&w, &TestRooms::instance());
+    EXPECT_EQ(w.loads, 2) << "the second opening loads the window again";
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(app::OpenWindowCount, 1);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(rooms->isVisible());
+
+    main->openChild<TestStatus>([](TestStatus& t) { t.loadinitialdata(); });
+    EXPECT_EQ(app::OpenWindowCount, 2);
+    WindowListCheck("ChangeRoomStatus");
+    EXPECT_TRUE(status->isChecked());
+    EXPECT_FALSE(rooms->isChecked());
+    WindowListCheck("NoSuchWindow");
+    EXPECT_FALSE(status->isChecked());
+
+    // Choosing the item brings the window to the front.
+    main->runCommand("mnuWindowAvailableRooms");
+    EXPECT_EQ(main->mdiArea()->activeSubWindow()->widget(), &TestRooms::instance());
+
+    TestStatus::instance().parentWidget()->close();
+    flushDeletes();
+    EXPECT_FALSE(TestStatus::isLoaded());
+    EXPECT_FALSE(status->isVisible());
+    EXPECT_TRUE(bar->isVisible());
+    TestRooms::instance().parentWidget()->close();
+    flushDeletes();
+    EXPECT_EQ(app::OpenWindowCount, 0);
+    EXPECT_FALSE(bar->isVisible()) << "closing the last child hides the separator";
+    EXPECT_FALSE(rooms->isVisible());
+}
+
+TEST_F(MainWindow, TilesArrangeHorizontallyAndVertically) {
+    main->resize(1000, 700);
+    main->openChild<TestRooms>([](TestRooms&) {});
+    main->openChild<TestStatus>([](TestStatus&) {});
+    const QRect area = main->mdiArea()->viewport()->rect();
+    main->runCommand("mnuWindowTileHorizontal");
+    const auto subs = main->mdiArea()->subWindowList();
+    ASSERT_EQ(subs.size(), 2);
+    for (auto* s : subs) {
+        EXPECT_EQ(s->width(), area.width());
+        EXPECT_EQ(s->height(), area.height() / 2);
+    }
+    EXPECT_NE(subs[0]->y(), subs[1]->y());
+    main->runCommand("mnuWindowTileVertical");
+    for (auto* s : subs) {
+        EXPECT_EQ(s->height(), area.height());
+        EXPECT_EQ(s->width(), area.width() / 2);
+    }
+    EXPECT_NE(subs[0]->x(), subs[1]->x());
+}
+
+TEST_F(MainWindow, NewBookingNeedsReadEditRights) {
+    app::UserAccessLevel = 1;
+    prompts.expectMessage("You need Read/Write or above access level to carry out this command.",
+                          prompts::Icon::Information, "Brantmoor 2");
+    main->runCommand("mnuNewBooking");
+}
+
+TEST_F(MainWindow, HelpOpensThePageInTheBrowser) {
+    main->runCommand("mnuHelpSearch");
+    main->displayHelp("VenueBookings");
+    ASSERT_EQ(browser.opened.size(), 2);
+    EXPECT_EQ(browser.opened[0], QUrl::fromLocalFile(QDir(dir()).filePath("help/index.html")));
+    EXPECT_EQ(browser.opened[1].fileName(), "VenueBookings.html");
+}
+
+}  // namespace
