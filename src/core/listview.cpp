@@ -1,6 +1,7 @@
 #include "core/listview.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QTreeWidget>
 
@@ -33,9 +34,9 @@ ListView::ListView(QTreeWidget* tree) : QObject(tree), tree_(tree) {
     tree_->setColumnCount(0);
     connect(tree_->header(), &QHeaderView::sectionClicked, this, &ListView::headerClicked);
     connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { rowPicked(item); });
-    connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item, QTreeWidgetItem*) {
-        if (item) rowPicked(item);
-    });
+    // A row moved to with the keyboard counts as picked; the current row Qt sets when
+    // the list merely gets the focus does not.
+    tree_->installEventFilter(this);
     tree_->viewport()->installEventFilter(this);
 }
 
@@ -62,6 +63,21 @@ void ListView::layoutColumns() {
 
 bool ListView::eventFilter(QObject* o, QEvent* e) {
     if (o == tree_->viewport() && e->type() == QEvent::Resize) layoutColumns();
+    if (o == tree_ && e->type() == QEvent::KeyRelease) {
+        switch (static_cast<QKeyEvent*>(e)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Space:
+            if (QTreeWidgetItem* item = tree_->currentItem(); item && item->isSelected()) rowPicked(item);
+            break;
+        default:
+            break;
+        }
+    }
     return QObject::eventFilter(o, e);
 }
 

@@ -9,12 +9,14 @@
 #include "platform/launcher.h"
 #include "platform/prompts.h"
 #include "platform/sysclock.h"
+#include "setup/frmSettings.h"
 #include "venues/frmVenueBookings.h"
 
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
 #include <QIcon>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
@@ -81,6 +83,10 @@ mdiMainForm::mdiMainForm() {
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     setStatusBar(StatusBar1);
+    // A panel of its own: a temporary status message (a tool tip's) would wipe the date.
+    StatusBar1Panel1 = new QLabel(StatusBar1);
+    StatusBar1Panel1->setObjectName(QStringLiteral("StatusBar1_Panel1"));
+    StatusBar1->addWidget(StatusBar1Panel1, 1);
     buildMenus();
     buildToolbar();
     resize(1100, 760);
@@ -228,7 +234,7 @@ bool mdiMainForm::loadForm() {
             app::TaxRate = db::toDouble(rs.value(QStringLiteral("TaxRate")));
             app::BackupPath = db::toText(rs.value(QStringLiteral("BackupPath")));
         }
-        StatusBar1->showMessage(dates::longDate(sysclock::today()));
+        StatusBar1Panel1->setText(dates::longDate(sysclock::today()));
     } catch (const db::Error& e) {
         // Nobody is logged in: the commands must not stay usable.
         enableDisableButtons(false);
@@ -281,6 +287,10 @@ void mdiMainForm::runCommand(const QString& name) {
     if (name == "mnuWindowTileVertical") return tileVertical();
     if (name == "mnuHelpSearch") return displayHelp(QStringLiteral("index"));
     if (name == "mnuAbout") return showModalForm(frmAbout::instance());
+    if (name == "mnuGeneralSettings") {
+        frmSettings::instance().loadinitialdata();
+        return showModalForm(frmSettings::instance());
+    }
     if (name == "mnuVenueBookings")
         return void(openChild<frmVenueBookings>([](frmVenueBookings& w) { w.loadinitialdata(); }));
     if (name == "mnuNewBooking") {

@@ -12,6 +12,7 @@
 #include <memory>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QStatusBar;
 class QToolBar;
@@ -69,6 +70,7 @@ public:
     QMenu* topMenu(const QString& name) const { return menus_.value(name); }
     QToolBar* Toolbar1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
+    QLabel* StatusBar1Panel1 = nullptr;  // today's long date
     QToolButton* toolbarButton(const QString& key) const { return buttons_.value(key); }
 
     // The Window list.

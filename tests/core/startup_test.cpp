@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QLabel>
 #include <QStatusBar>
 
 #include <sqlite3.h>
@@ -128,7 +129,7 @@ TEST_F(Startup, LoadingReadsTheSettingsAndLogsInWhenNoUserExists) {
     EXPECT_EQ(app::Taxable, 1);
     EXPECT_DOUBLE_EQ(app::TaxRate, 17.5);
     EXPECT_EQ(app::BackupPath, "") << "a Null backup path reads as empty";
-    EXPECT_EQ(mdiMainForm::instance().StatusBar1->currentMessage(), "Wednesday, 9 December 2026");
+    EXPECT_EQ(mdiMainForm::instance().StatusBar1Panel1->text(), "Wednesday, 9 December 2026");
     EXPECT_TRUE(app::LoggedIn);
     EXPECT_EQ(app::UserName, "Supervisor");
     EXPECT_EQ(app::UserAccessLevel, 3);

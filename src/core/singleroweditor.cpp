@@ -1,0 +1,190 @@
+#include "core/singleroweditor.h"
+
+#include "core/globals.h"
+#include "core/mdiMainForm.h"
+#include "platform/clsDBConnection.h"
+#include "platform/prompts.h"
+
+#include <QComboBox>
+#include <QFont>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace
+
+SingleRowEditor::SingleRowEditor(const QString& saveQuestion, const QString& helpPage, QWidget* parent)
+    : QDialog(parent), saveQuestion_(saveQuestion), helpPage_(helpPage) {
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    cmdEdit = button(this, QStringLiteral("cmdEdit"), QStringLiteral("Edit"));
+    cmdSave = button(this, QStringLiteral("cmdSave"), QStringLiteral("Save"));
+    cmdHelp = button(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"));
+    cmdClose = button(this, QStringLiteral("cmdClose"), QStringLiteral("Close"));
+    cmdSave->setEnabled(false);
+    connect(cmdEdit, &QPushButton::clicked, this, &SingleRowEditor::cmdEdit_Click);
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdHelp, &QPushButton::clicked, this, &SingleRowEditor::cmdHelp_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &SingleRowEditor::cmdClose_Click);
+}
+
+SingleRowEditor::~SingleRowEditor() = default;
+
+QString SingleRowEditor::supervisorMessage() {
+    return QStringLiteral("You need supervisor access level to carry out this command.");
+}
+
+bool SingleRowEditor::hasUnsavedChanges() const { return cmdSave->isEnabled(); }
+
+void SingleRowEditor::cmdEdit_Click() {
+    if (app::UserAccessLevel != app::Supervisor) {
+        prompts::inform(supervisorMessage());
+        return;
+    }
+    // Save stays as it was until a value changes.
+    SetEditable(true);
+}
+
+bool SingleRowEditor::cmdSave_Click() {
+    if (app::UserAccessLevel != app::Supervisor) {
+        prompts::inform(supervisorMessage());
+        return false;
+    }
+    try {
+        if (!saveRow()) return false;
+    } catch (const db::Error& e) {
+        // The edits stay on screen with Save enabled, so the user can try again.
+        prompts::inform(e.description());
+        return false;
+    }
+    SetEditable(false);
+    cmdSave->setEnabled(false);
+    saved();
+    return true;
+}
+
+bool SingleRowEditor::offerSave() {
+    if (!hasUnsavedChanges()) return true;
+    if (!prompts::askYesNo(saveQuestion_, prompts::Icon::Information)) return true;
+    return cmdSave_Click();
+}
+
+void SingleRowEditor::cmdClose_Click() {
+    if (closing_) return;
+    closing_ = true;
+    const bool mayClose = offerSave();
+    closing_ = false;
+    // A save the user asked for that did not happen keeps the window open with the edits.
+    if (!mayClose) return;
+    closing_ = true;
+    QDialog::reject();
+    closing_ = false;
+}
+
+void SingleRowEditor::reject() {
+    if (closing_) {
+        QDialog::reject();
+        return;
+    }
+    cmdClose_Click();
+}
+
+void SingleRowEditor::cmdHelp_Click() {
+    if (mdiMainForm::isLoaded()) mdiMainForm::instance().displayHelp(helpPage_);
+}
+
+void SingleRowEditor::watch(QLineEdit* box) {
+    connect(box, &QLineEdit::textChanged, this, &SingleRowEditor::changed);
+}
+
+void SingleRowEditor::watch(QComboBox* list) {
+    connect(list, &QComboBox::currentIndexChanged, this, &SingleRowEditor::changed);
+}
+
+void SingleRowEditor::watch(QPlainTextEdit* box) {
+    connect(box, &QPlainTextEdit::textChanged, this, &SingleRowEditor::changed);
+}
+
+void SingleRowEditor::changed() { cmdSave->setEnabled(true); }
+
+void SingleRowEditor::loadingDone() { cmdSave->setEnabled(false); }
+
+db::Connection& SingleRowEditor::openConnection() {
+    connection_.reset();
+    connection_ = std::make_unique<clsDBConnection>();
+    return connection_->rConnection();
+}
+
+db::Connection& SingleRowEditor::connection() {
+    if (!connection_) return openConnection();
+    return connection_->rConnection();
+}
+
+void SingleRowEditor::writeRow(db::Connection& c, const QString& table, const QString& where,
+                               const QVariantList& params, const QList<QPair<QString, QVariant>>& values) {
+    db::Recordset rs = c.openForEdit(table, where, params);
+    // setValue on a missing row raises the layer's "no current record" error.
+    for (const auto& v : values) rs.setValue(v.first, v.second);
+    rs.update();
+}
+
+SingleRowEditor::Heading SingleRowEditor::makeHeading(QWidget* parent, const QString& pictureName,
+                                                      const QString& picture, const QString& titleName,
+                                                      const QString& title, const QString& lineName,
+                                                      const QString& line, const QString& ruleName) {
+    Heading h;
+    h.picture = new QLabel(parent);
+    h.picture->setObjectName(pictureName);
+    h.picture->setPixmap(QPixmap(picture));
+    h.picture->setAccessibleName(title);
+    h.title = new QLabel(title, parent);
+    h.title->setObjectName(titleName);
+    QFont f = h.title->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.4);
+    h.title->setFont(f);
+    h.line = new QLabel(line, parent);
+    h.line->setObjectName(lineName);
+    h.line->setWordWrap(true);
+    h.rule = new QFrame(parent);
+    h.rule->setObjectName(ruleName);
+    h.rule->setFrameShape(QFrame::HLine);
+    h.rule->setFrameShadow(QFrame::Sunken);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(h.title);
+    texts->addWidget(h.line);
+    texts->addStretch();
+    auto* top = new QHBoxLayout;
+    top->addLayout(texts, 1);
+    top->addWidget(h.picture, 0, Qt::AlignTop | Qt::AlignRight);
+    auto* all = new QVBoxLayout;
+    all->addLayout(top);
+    all->addWidget(h.rule);
+    h.layout = all;
+    return h;
+}
+
+QBoxLayout* SingleRowEditor::buttonRow() {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(cmdEdit);
+    row->addWidget(cmdSave);
+    row->addWidget(cmdHelp);
+    row->addWidget(cmdClose);
+    return row;
+}

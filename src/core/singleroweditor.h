@@ -1,0 +1,114 @@
+#pragma once
+// The windows that edit one fixed row (the general settings, the hotel's address, the
+// e-mail settings, the letter texts) all behave alike: the values open disabled, Edit
+// (supervisors only) enables them, any change enables Save, Save writes the row and
+// disables them again, and Close offers to save while there are unsaved changes.
+// Whether there are unsaved changes is held only by cmdSave's enabled state.
+//
+// A window derives from SingleRowEditor, creates its value controls, calls watch() on
+// each, and gives SetEditable (which controls Edit opens) and saveRow (its checks and
+// its write). Everything else is here, written once.
+#include <QDialog>
+#include <QList>
+#include <QPair>
+#include <QVariant>
+
+#include <memory>
+
+class QBoxLayout;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class clsDBConnection;
+
+namespace db {
+class Connection;
+}
+
+class SingleRowEditor : public QDialog {
+    Q_OBJECT
+public:
+    ~SingleRowEditor() override;
+
+    // Created here; the window places them in its layout.
+    QPushButton* cmdEdit = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QPushButton* cmdHelp = nullptr;
+    QPushButton* cmdClose = nullptr;
+
+    // The buttons' handlers, also callable as a click would run them.
+    void cmdEdit_Click();
+    // True when the row was written; a refusal or a failure has shown its message.
+    bool cmdSave_Click();
+    void cmdClose_Click();
+    void cmdHelp_Click();
+
+    // While there are unsaved changes, asks the window's save question (Yes/No) and runs
+    // the save on Yes. True when the caller may go on: nothing unsaved, the answer No,
+    // or the row saved. False when a save the user asked for was refused or failed, so
+    // the caller must keep the edits on screen (closing would lose them).
+    bool offerSave();
+    bool hasUnsavedChanges() const;
+
+    static QString supervisorMessage();
+
+    // The heading the set-up windows share: a picture beside a bold title and a line of
+    // explanation, and a rule below. The caller names the parts.
+    struct Heading {
+        QLabel* picture = nullptr;
+        QLabel* title = nullptr;
+        QLabel* line = nullptr;
+        QFrame* rule = nullptr;
+        QBoxLayout* layout = nullptr;
+    };
+    static Heading makeHeading(QWidget* parent, const QString& pictureName, const QString& picture,
+                               const QString& titleName, const QString& title, const QString& lineName,
+                               const QString& line, const QString& ruleName);
+
+public Q_SLOTS:
+    // Escape and the window's close box go the same way as Close.
+    void reject() override;
+
+protected:
+    // saveQuestion: asked at Close while Save is enabled; helpPage: the Help button's page.
+    SingleRowEditor(const QString& saveQuestion, const QString& helpPage, QWidget* parent = nullptr);
+
+    // The window's controls that Edit enables and a successful save disables.
+    virtual void SetEditable(bool editable) = 0;
+    // The window's own checks and its write, on the window's connection (openConnection).
+    // Returns false after showing a refusal; a db::Error is shown here and counts as a
+    // failure. The access level has been checked already.
+    virtual bool saveRow() = 0;
+    // After a successful save, once the controls are disabled again.
+    virtual void saved() {}
+
+    // A change of the control's value enables Save (also a change the program makes, so
+    // loading ends with loadingDone()).
+    void watch(QLineEdit* box);
+    void watch(QComboBox* list);
+    void watch(QPlainTextEdit* box);
+    void changed();
+    // The end of a loading: the filling is no change of the user's.
+    void loadingDone();
+
+    // A fresh connection, replacing (and so closing) the one held before.
+    db::Connection& openConnection();
+    db::Connection& connection();
+
+    // Writes the given columns of the one row that where (with ? parameters) picks. A
+    // missing row is an error, never a silent success.
+    static void writeRow(db::Connection& c, const QString& table, const QString& where, const QVariantList& params,
+                         const QList<QPair<QString, QVariant>>& values);
+
+    // Edit, Save, Help and Close in a row at the right.
+    QBoxLayout* buttonRow();
+
+private:
+    QString saveQuestion_;
+    QString helpPage_;
+    std::unique_ptr<clsDBConnection> connection_;
+    bool closing_ = false;
+};

@@ -1,0 +1,331 @@
+#include "core/tableeditor.h"
+
+#include "core/globals.h"
+#include "core/mdiMainForm.h"
+#include "core/textrules.h"
+#include "platform/clsDBConnection.h"
+#include "platform/prompts.h"
+
+#include <QEvent>
+#include <QFont>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// Turns a box's text to proper case when the focus leaves it (clicking Insert moves
+// the focus first, so the row is added in proper case).
+class ProperCaseOnLeave : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::FocusOut) {
+            if (auto* box = qobject_cast<QLineEdit*>(o)) {
+                const QString proper = textrules::properCase(box->text());
+                if (proper != box->text()) box->setText(proper);
+            }
+        }
+        return false;
+    }
+};
+
+QPushButton* makeButton(const QString& caption, const char* name, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    // Enter is handled by the window (keyPressEvent), not by a guessed default button.
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace
+
+const QString TableEditor::SupervisorOnly =
+    QStringLiteral("You need supervisor access level to carry out this command.");
+
+TableEditor::TableEditor(const Texts& texts, const QString& picture, QWidget* parent)
+    : QDialog(parent), texts_(texts) {
+    setWindowTitle(texts.caption);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(QPixmap(picture));
+    Image1->setAccessibleName(texts.heading);
+
+    Label8 = new QLabel(texts.heading, this);
+    Label8->setObjectName(QStringLiteral("Label8"));
+    QFont heading = Label8->font();
+    heading.setBold(true);
+    heading.setPointSizeF(heading.pointSizeF() * 1.3);
+    Label8->setFont(heading);
+
+    Label11 = new QLabel(texts.description, this);
+    Label11->setObjectName(QStringLiteral("Label11"));
+    Label11->setWordWrap(true);
+
+    Line1 = new QFrame(this);
+    Line1->setObjectName(QStringLiteral("Line1"));
+    Line1->setFrameShape(QFrame::HLine);
+    Line1->setFrameShadow(QFrame::Sunken);
+
+    Frame1 = new QGroupBox(texts.newFrame, this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    cmdInsert = makeButton(QStringLiteral("Insert >"), "cmdInsert", Frame1);
+    cmdDelete = makeButton(QStringLiteral("< Delete"), "cmdDelete", Frame1);
+
+    Frame2 = new QGroupBox(texts.listFrame, this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    ListView1 = new QTreeWidget(Frame2);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setAccessibleName(texts.listFrame);
+    list_ = new ListView(ListView1);
+    cmdEdit = makeButton(QStringLiteral("Edit"), "cmdEdit", Frame2);
+
+    cmdHelp = makeButton(QStringLiteral("Help"), "cmdHelp", this);
+    cmdClose = makeButton(QStringLiteral("Close"), "cmdClose", this);
+
+    // Layout: heading with picture, a rule, the new-row frame beside the list, and the
+    // window's own buttons at the bottom right.
+    auto* titles = new QVBoxLayout;
+    titles->addWidget(Label8);
+    titles->addWidget(Label11);
+    titles->addStretch();
+    auto* top = new QHBoxLayout;
+    top->addWidget(Image1, 0, Qt::AlignTop);
+    top->addSpacing(6);
+    top->addLayout(titles, 1);
+
+    entries_ = new QGridLayout;
+    entries_->setColumnStretch(1, 1);
+    auto* rowButtons = new QHBoxLayout;
+    rowButtons->addStretch();
+    rowButtons->addWidget(cmdInsert);
+    rowButtons->addWidget(cmdDelete);
+    auto* frame1 = new QVBoxLayout(Frame1);
+    frame1->addLayout(entries_);
+    frame1->addStretch();
+    frame1->addLayout(rowButtons);
+
+    auto* editRow = new QHBoxLayout;
+    editRow->addStretch();
+    editRow->addWidget(cmdEdit);
+    auto* frame2 = new QVBoxLayout(Frame2);
+    frame2->addWidget(ListView1, 1);
+    frame2->addLayout(editRow);
+
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(Frame1, 0);
+    middle->addWidget(Frame2, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(cmdHelp);
+    bottom->addWidget(cmdClose);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(Line1);
+    layout->addLayout(middle, 1);
+    layout->addLayout(bottom);
+
+    Frame1->setMinimumWidth(280);
+    ListView1->setMinimumSize(320, 200);
+    resize(760, 420);
+
+    connect(cmdInsert, &QPushButton::clicked, this, &TableEditor::cmdInsert_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &TableEditor::cmdDelete_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &TableEditor::cmdEdit_Click);
+    connect(cmdHelp, &QPushButton::clicked, this, &TableEditor::cmdHelp_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+
+    chainTabOrder();
+}
+
+TableEditor::~TableEditor() = default;
+
+// ---- set-up ----------------------------------------------------------------------
+
+void TableEditor::addEntry(QLabel* label, QWidget* box) {
+    const int row = entries_->rowCount();
+    label->setBuddy(box);
+    entries_->addWidget(label, row, 0);
+    entries_->addWidget(box, row, 1);
+    boxes_ << box;
+    if (!home_) home_ = box;
+    chainTabOrder();
+}
+
+void TableEditor::addNote(QLabel* note) {
+    note->setWordWrap(true);
+    entries_->addWidget(note, entries_->rowCount(), 0, 1, 2);
+}
+
+void TableEditor::setColumns(const QStringList& headers, const QList<double>& widths) {
+    headers_ = headers;
+    widths_ = widths;
+}
+
+void TableEditor::setEnterButton(QPushButton* b) {
+    enterButton_ = b;
+    if (b) b->setDefault(true);
+}
+
+void TableEditor::properCaseOnLeave(QLineEdit* box) { box->installEventFilter(new ProperCaseOnLeave(box)); }
+
+void TableEditor::chainTabOrder() {
+    QList<QWidget*> chain = boxes_;
+    chain << cmdInsert << cmdDelete << ListView1 << cmdEdit << cmdHelp << cmdClose;
+    for (int i = 0; i + 1 < chain.size(); ++i) setTabOrder(chain[i], chain[i + 1]);
+}
+
+void TableEditor::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (auto* focused = qobject_cast<QPushButton*>(focusWidget()); focused && focused->isEnabled()) {
+            focused->click();
+        } else if (enterButton_ && enterButton_->isEnabled()) {
+            enterButton_->click();
+        }
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+// ---- connection and list ---------------------------------------------------------
+
+void TableEditor::openConnection() {
+    // The new connection replaces (and so releases) the one held before.
+    connection_ = std::make_unique<clsDBConnection>();
+}
+
+db::Connection& TableEditor::connection() {
+    if (!connection_) openConnection();
+    return connection_->rConnection();
+}
+
+void TableEditor::loadinitialdata() {
+    list_->setColumns(headers_, widths_);
+    try {
+        openConnection();
+        loadLookups(connection());
+    } catch (const db::Error& e) {
+        prompts::inform(e.description());
+        return;
+    }
+    refreshList();
+    focusHome();
+}
+
+void TableEditor::refreshList() {
+    list_->clear();
+    try {
+        openConnection();
+        db::Recordset rs = connection().open(listSql());
+        if (rs.recordCount() > 0) {
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext()) list_->addRow(rowTexts(rs));
+            // An empty table leaves the sort settings as they were.
+            list_->sortBy(sortColumn(), list_->sortAscending());
+        }
+    } catch (const db::Error& e) {
+        prompts::inform(e.description());
+    }
+    list_->forgetSelection();
+}
+
+void TableEditor::focusHome() {
+    if (home_) home_->setFocus();
+}
+
+// ---- commands --------------------------------------------------------------------
+
+bool TableEditor::supervisorOnly() {
+    if (app::UserAccessLevel == app::Supervisor) return true;
+    prompts::inform(SupervisorOnly);
+    return false;
+}
+
+bool TableEditor::askText(const QString& prompt, QString* answer) {
+    const QString typed = prompts::inputBox(prompt);
+    if (typed.trimmed().isEmpty()) return false;
+    *answer = typed;
+    return true;
+}
+
+bool TableEditor::askEdit() { return askText(texts_.editPrompt, &editAnswer); }
+
+void TableEditor::insertFailed(const db::Error& e) { prompts::inform(e.description()); }
+
+void TableEditor::cmdInsert_Click() {
+    if (!supervisorOnly()) return;
+    if (!checkInsert()) return;
+    try {
+        openConnection();
+        if (!insertRow(connection())) return;
+    } catch (const db::Error& e) {
+        // The boxes keep what was typed, so the user can put it right.
+        insertFailed(e);
+        return;
+    }
+    for (QWidget* box : boxes_)
+        if (auto* edit = qobject_cast<QLineEdit*>(box)) edit->clear();
+    focusHome();
+    refreshList();
+}
+
+void TableEditor::cmdEdit_Click() {
+    if (!supervisorOnly()) return;
+    const qint64 key = selectedKey();
+    if (key == 0) {
+        prompts::inform(texts_.selectToEdit);
+        focusHome();
+        return;
+    }
+    editAnswer.clear();
+    if (!askEdit()) return;
+    try {
+        openConnection();
+        writeEdit(connection(), key);
+    } catch (const db::Error& e) {
+        prompts::inform(e.description());
+        return;
+    }
+    focusHome();
+    refreshList();
+}
+
+void TableEditor::cmdDelete_Click() {
+    if (!supervisorOnly()) return;
+    const qint64 key = selectedKey();
+    if (key == 0) {
+        prompts::inform(texts_.selectToRemove);
+        focusHome();
+        return;
+    }
+    // Asked before the transaction begins: no question waits while the database is locked.
+    if (!prompts::askYesNo(texts_.removeQuestion, prompts::Icon::Exclamation)) return;
+    try {
+        openConnection();
+        db::Transaction t(connection());
+        deleteRows(connection(), key);
+        t.commit();
+    } catch (const db::Error& e) {
+        // Rolled back: the row and everything hanging on it are still there.
+        prompts::inform(e.description());
+        return;
+    }
+    focusHome();
+    refreshList();
+}
+
+void TableEditor::cmdHelp_Click() {
+    if (mdiMainForm::isLoaded()) mdiMainForm::instance().displayHelp(texts_.helpPage);
+}

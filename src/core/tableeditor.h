@@ -1,0 +1,140 @@
+#pragma once
+// What every set-up table editor shares: a frame with the boxes of a new row and the
+// "Insert >" and "< Delete" buttons, a list of the table's rows with "Edit", and "Help"
+// and "Close". The editor itself gives only what differs: its boxes, its list query and
+// columns, its checks, and how a row is added, changed and removed.
+//
+// Every write needs the supervisor; every refill and every write works on a freshly
+// opened connection; after every write the list is refilled, which forgets the clicked
+// row. Deletions run in one transaction, asked for before it begins.
+#include "core/listview.h"
+#include "platform/database.h"
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+
+#include <memory>
+
+class QFrame;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class clsDBConnection;
+
+class TableEditor : public QDialog {
+    Q_OBJECT
+public:
+    struct Texts {
+        QString caption;         // the window's title
+        QString heading;         // Label8
+        QString description;     // Label11
+        QString newFrame;        // "New Room Type"
+        QString listFrame;       // "Current Room Types in Database"
+        QString selectToEdit;    // Edit without a clicked row
+        QString selectToRemove;  // Delete without a clicked row
+        QString removeQuestion;  // Delete's Yes/No question
+        QString editPrompt;      // Edit's input box (editors that ask one answer)
+        QString helpPage;        // the help page's name, without ".html"
+    };
+
+    TableEditor(const Texts& texts, const QString& picture, QWidget* parent = nullptr);
+    ~TableEditor() override;
+
+    // Prepares the list's columns, fills the editor's drop-down lists and the list.
+    // Called before the window is shown.
+    void loadinitialdata();
+
+    ListView& list() { return *list_; }
+    // The key of the row last clicked; 0 when none.
+    qint64 selectedKey() const { return list_->selectedKey(); }
+
+    QLabel* Label8 = nullptr;
+    QLabel* Label11 = nullptr;
+    QLabel* Image1 = nullptr;
+    QFrame* Line1 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    QPushButton* cmdInsert = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QTreeWidget* ListView1 = nullptr;
+    QPushButton* cmdEdit = nullptr;
+    QPushButton* cmdHelp = nullptr;
+    QPushButton* cmdClose = nullptr;
+
+    static const QString SupervisorOnly;
+
+protected:
+    // ---- set-up, from the editor's constructor ----
+    // Adds a labelled box to the new-row frame; the label becomes its buddy. Line edits
+    // added here are emptied after every insert.
+    void addEntry(QLabel* label, QWidget* box);
+    // A line of text under the boxes (a hint).
+    void addNote(QLabel* note);
+    void setColumns(const QStringList& headers, const QList<double>& widths);
+    // Where the focus goes after a message and after every write (default: the first box).
+    void setHomeBox(QWidget* box) { home_ = box; }
+    // Enter presses this button wherever the focus is; without one Enter presses only a
+    // focused button, so a half-typed row is never added by accident.
+    void setEnterButton(QPushButton* b);
+    // The box keeps its text in proper case once the user leaves it.
+    static void properCaseOnLeave(QLineEdit* box);
+
+    // ---- what each editor gives ----
+    // Fills the drop-down lists (once per opening); the connection is fresh.
+    virtual void loadLookups(db::Connection&) {}
+    virtual QString listSql() const = 0;
+    // The texts of one list row, key first.
+    virtual QStringList rowTexts(const db::Recordset& rs) const = 0;
+    // The column the list is sorted on after every refill (the name).
+    virtual int sortColumn() const { return 1; }
+
+    // Checks the boxes before an insert, showing the editor's message; false stops.
+    virtual bool checkInsert() = 0;
+    // Adds the row; false when the editor refused it (and said why).
+    virtual bool insertRow(db::Connection& c) = 0;
+    // Shows a failed insert; by default the failure's description.
+    virtual void insertFailed(const db::Error& e);
+
+    // Asks for the new value(s); false changes nothing. The default asks editPrompt once
+    // (an empty or blank answer, or Cancel, is false) and keeps the answer in editAnswer.
+    virtual bool askEdit();
+    virtual void writeEdit(db::Connection& c, qint64 key) = 0;
+    // Removes the row and what hangs on it; runs inside one transaction.
+    virtual void deleteRows(db::Connection& c, qint64 key) = 0;
+
+    // An input box with the program's title and an empty default; false (and nothing
+    // kept) for an empty or blank answer, which is also what Cancel gives.
+    static bool askText(const QString& prompt, QString* answer);
+
+    QString editAnswer;
+
+    // Ends a command unless the user is a supervisor (saying so).
+    static bool supervisorOnly();
+    void focusHome();
+    void refreshList();
+    void openConnection();
+    db::Connection& connection();
+
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void cmdInsert_Click();
+    void cmdEdit_Click();
+    void cmdDelete_Click();
+    void cmdHelp_Click();
+    void chainTabOrder();
+
+    Texts texts_;
+    ListView* list_ = nullptr;
+    QGridLayout* entries_ = nullptr;
+    QList<QWidget*> boxes_;
+    QWidget* home_ = nullptr;
+    QPushButton* enterButton_ = nullptr;
+    QStringList headers_;
+    QList<double> widths_;
+    std::unique_ptr<clsDBConnection> connection_;
+};

@@ -1,0 +1,133 @@
+#include "setup/frmAddRemoveRooms.h"
+
+#include "core/textrules.h"
+#include "platform/prompts.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+// A room name never holds " or ', however it arrives: typed, pasted or answered in Edit.
+const QString NameWithoutQuotes = QStringLiteral("A room name cannot contain \" or '. Please enter it without them.");
+
+}  // namespace
+
+frmAddRemoveRooms::frmAddRemoveRooms()
+    : TableEditor(
+          {
+              QStringLiteral("Add / Remove Room Names"),
+              QStringLiteral("Add / Remove Room Names"),
+              QStringLiteral("Add or Remove the room names used by the hotel, motel or guest house."),
+              QStringLiteral("New Room"),
+              QStringLiteral("Current Rooms in Database"),
+              QStringLiteral("Please select a room to be edited."),
+              QStringLiteral("Please select a room to be removed."),
+              QStringLiteral("Are you sure you want to remove this room?\n"
+                             "Removing this room will also delete the rooms booking history."),
+              QStringLiteral("Please enter the new room name."),
+              QStringLiteral("addremoverooms"),
+          },
+          QStringLiteral(":/tb_rooms.png")) {
+    setObjectName(QStringLiteral("frmAddRemoveRooms"));
+
+    txtRoomNo = new QLineEdit(Frame1);
+    txtRoomNo->setObjectName(QStringLiteral("txtRoomNo"));
+    Label1 = new QLabel(QStringLiteral("Room Name:"), Frame1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    addEntry(Label1, txtRoomNo);
+    // Typed and pasted text alike: quotes dropped with a beep, the rest in capitals.
+    textrules::apply(txtRoomNo, textrules::Quotes, textrules::Case::Upper);
+
+    cboRoomType = new QComboBox(Frame1);
+    cboRoomType->setObjectName(QStringLiteral("cboRoomType"));
+    Label2 = new QLabel(QStringLiteral("Room Type:"), Frame1);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    addEntry(Label2, cboRoomType);
+
+    txtRoomAttribute = new QLineEdit(Frame1);
+    txtRoomAttribute->setObjectName(QStringLiteral("txtRoomAttribute"));
+    Label3 = new QLabel(QStringLiteral("Room Attribute:"), Frame1);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    addEntry(Label3, txtRoomAttribute);
+    properCaseOnLeave(txtRoomAttribute);
+
+    setColumns({QStringLiteral("Room No"), QStringLiteral("Room Name"), QStringLiteral("Room Type"),
+                QStringLiteral("Attribute"), QStringLiteral("Room State")},
+               {0, 0.31, 0.31, 0.30, 0});
+}
+
+void frmAddRemoveRooms::loadLookups(db::Connection& c) {
+    // Filled once per opening: a type added elsewhere shows the next time.
+    cboRoomType->clear();
+    db::Recordset rs = c.open(QStringLiteral("Select RoomTypeID, RoomType From RoomTypes Order by RoomType"));
+    for (; !rs.eof(); rs.moveNext())
+        cboRoomType->addItem(db::toText(rs.value(QStringLiteral("RoomType"))), db::toLong(rs.value(QStringLiteral("RoomTypeID"))));
+    if (cboRoomType->count() > 0) cboRoomType->setCurrentIndex(0);
+}
+
+QString frmAddRemoveRooms::listSql() const { return QStringLiteral("Select * From qRoomTypes Order by RoomName"); }
+
+QStringList frmAddRemoveRooms::rowTexts(const db::Recordset& rs) const {
+    return {db::toText(rs.value(QStringLiteral("RoomNo"))), db::toText(rs.value(QStringLiteral("RoomName"))),
+            db::toText(rs.value(QStringLiteral("RoomType"))), db::toText(rs.value(QStringLiteral("Attribute"))),
+            db::toText(rs.value(QStringLiteral("State")))};
+}
+
+bool frmAddRemoveRooms::checkInsert() {
+    const QString name = txtRoomNo->text().trimmed();
+    if (name.isEmpty()) {
+        prompts::inform(QStringLiteral("Please enter a room name."));
+        txtRoomNo->setFocus();
+        return false;
+    }
+    if (textrules::hasRefused(name, textrules::Quotes)) {
+        prompts::inform(NameWithoutQuotes);
+        txtRoomNo->setFocus();
+        return false;
+    }
+    if (cboRoomType->currentIndex() < 0) {
+        prompts::inform(QStringLiteral("Please select a room type!"));
+        return false;
+    }
+    if (txtRoomAttribute->text().trimmed().isEmpty()) {
+        prompts::inform(QStringLiteral("Please enter a room attribute.\nFor example, Sea View, 3 bed etc..."));
+        txtRoomAttribute->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool frmAddRemoveRooms::insertRow(db::Connection& c) {
+    const qint64 type = cboRoomType->currentData().toLongLong();
+    c.insert(QStringLiteral("Rooms"),
+             {QStringLiteral("RoomName"), QStringLiteral("RoomTypeID"), QStringLiteral("State"), QStringLiteral("Attribute")},
+             {txtRoomNo->text().trimmed(), type, QStringLiteral("Vacant"),
+              textrules::properCase(txtRoomAttribute->text().trimmed())});
+    return true;
+}
+
+bool frmAddRemoveRooms::askEdit() {
+    if (!TableEditor::askEdit()) return false;
+    if (textrules::hasRefused(editAnswer, textrules::Quotes)) {
+        prompts::inform(NameWithoutQuotes);
+        return false;
+    }
+    return true;
+}
+
+void frmAddRemoveRooms::writeEdit(db::Connection& c, qint64 key) {
+    // Only the emptiness test trims: the name is stored as answered, in capitals.
+    db::Recordset rs = c.openForEdit(QStringLiteral("Rooms"), QStringLiteral("RoomNo = ?"), {key});
+    rs.setValue(QStringLiteral("RoomName"), textrules::upperCase(editAnswer));
+    rs.update();
+}
+
+void frmAddRemoveRooms::deleteRows(db::Connection& c, qint64 key) {
+    // The room's booking lines go, and the venue bookings made for them before them.
+    c.execute(QStringLiteral("Delete From VenueBookings Where GuestNo In (Select GuestNo From Guests Where RoomNo = ?)"), {key});
+    c.execute(QStringLiteral("Delete From Guests Where RoomNo = ?"), {key});
+    c.execute(QStringLiteral("Delete From Rooms Where RoomNo = ?"), {key});
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include "core/forms.h"
+#include "core/tableeditor.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+// The hotel's rooms: name, type and attribute. Removing a room removes its booking
+// lines (and the venue bookings made for them).
+class frmAddRemoveRooms : public TableEditor, public DefaultInstance<frmAddRemoveRooms> {
+    Q_OBJECT
+public:
+    frmAddRemoveRooms();
+
+    QLabel* Label1 = nullptr;
+    QLineEdit* txtRoomNo = nullptr;  // the new room's name
+    QLabel* Label2 = nullptr;
+    QComboBox* cboRoomType = nullptr;
+    QLabel* Label3 = nullptr;
+    QLineEdit* txtRoomAttribute = nullptr;
+
+protected:
+    void loadLookups(db::Connection& c) override;
+    QString listSql() const override;
+    QStringList rowTexts(const db::Recordset& rs) const override;
+    bool checkInsert() override;
+    bool insertRow(db::Connection& c) override;
+    bool askEdit() override;
+    void writeEdit(db::Connection& c, qint64 key) override;
+    void deleteRows(db::Connection& c, qint64 key) override;
+};

@@ -1,0 +1,187 @@
+#include "setup/frmRoomRates.h"
+
+#include "core/globals.h"
+#include "core/money.h"
+#include "platform/prompts.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <sqlite3.h>
+
+namespace {
+
+void fill(QComboBox* list, db::Connection& c, const QString& sql, const QString& keyColumn, const QString& textColumn) {
+    list->clear();
+    db::Recordset rs = c.open(sql);
+    for (; !rs.eof(); rs.moveNext()) list->addItem(db::toText(rs.value(textColumn)), db::toLong(rs.value(keyColumn)));
+    if (list->count() > 0) list->setCurrentIndex(0);
+}
+
+// The schema's one-rate-per-type-and-season index refused the row (another desk may
+// have entered the same rate a moment ago).
+bool isDuplicateRate(const db::Error& e) {
+    return (e.code() & 0xff) == SQLITE_CONSTRAINT && e.description().startsWith(QLatin1String("UNIQUE constraint failed"));
+}
+
+QString amount(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return {};
+    return app::CurrencySymbol + money::plain(db::toDouble(v));
+}
+
+}  // namespace
+
+const QString frmRoomRates::AlreadyEntered =
+    QStringLiteral("This room type and season have already been entered.\n"
+                   "Please try again with rates that do not currently exist in the database.");
+const QString frmRoomRates::NotNumeric = QStringLiteral("Rate must be in numerals!");
+
+frmRoomRates::frmRoomRates()
+    : TableEditor(
+          {
+              QStringLiteral("Room Rates"),
+              QStringLiteral("Add / Remove Room Rates"),
+              QStringLiteral("Add or Remove the room rates used by the hotel, motel or guest house."),
+              QStringLiteral("New Room Rate"),
+              QStringLiteral("Current Room Rates in Database"),
+              QStringLiteral("Please select a room rate to be edited."),
+              QStringLiteral("Please select a room rate to be removed."),
+              QStringLiteral("Are you sure you want to remove this room rate?."),
+              QString(),  // Edit asks two answers of its own
+              QStringLiteral("addremoveroomrates"),
+          },
+          QStringLiteral(":/tb_settings.png")) {
+    setObjectName(QStringLiteral("frmRoomRates"));
+
+    cboRoomType = new QComboBox(Frame1);
+    cboRoomType->setObjectName(QStringLiteral("cboRoomType"));
+    Label2 = new QLabel(QStringLiteral("Room Type:"), Frame1);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    addEntry(Label2, cboRoomType);
+
+    cboSeasons = new QComboBox(Frame1);
+    cboSeasons->setObjectName(QStringLiteral("cboSeasons"));
+    Label1 = new QLabel(QStringLiteral("Season:"), Frame1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    addEntry(Label1, cboSeasons);
+
+    txtAdultRate = new QLineEdit(Frame1);
+    txtAdultRate->setObjectName(QStringLiteral("txtAdultRate"));
+    lblAdultRate = new QLabel(Frame1);
+    lblAdultRate->setObjectName(QStringLiteral("lblAdultRate"));
+    addEntry(lblAdultRate, txtAdultRate);
+
+    txtChildRate = new QLineEdit(Frame1);
+    txtChildRate->setObjectName(QStringLiteral("txtChildRate"));
+    lblChildRate = new QLabel(Frame1);
+    lblChildRate->setObjectName(QStringLiteral("lblChildRate"));
+    addEntry(lblChildRate, txtChildRate);
+
+    setColumns({QStringLiteral("Room Rate No"), QStringLiteral("Room Type"), QStringLiteral("Season"),
+                QStringLiteral("Adult Rate"), QStringLiteral("Child Rate")},
+               {0, 0.27, 0.27, 0.19, 0.19});
+    // The rate labels are long and the list has four columns to read.
+    resize(900, 420);
+}
+
+void frmRoomRates::loadLookups(db::Connection& c) {
+    // Filled once per opening: a type or season added elsewhere shows the next time.
+    fill(cboRoomType, c, QStringLiteral("Select RoomTypeID, RoomType From RoomTypes Order by RoomType"),
+         QStringLiteral("RoomTypeID"), QStringLiteral("RoomType"));
+    fill(cboSeasons, c, QStringLiteral("Select SeasonID, SeasonName From Seasons Order by SeasonName"),
+         QStringLiteral("SeasonID"), QStringLiteral("SeasonName"));
+    // The same labels whatever the pricing method.
+    lblAdultRate->setText(QStringLiteral("Adult Rate / Room Rate (") + app::CurrencySymbol + QStringLiteral(")"));
+    lblChildRate->setText(QStringLiteral("Child Rate (") + app::CurrencySymbol + QStringLiteral(")"));
+}
+
+QString frmRoomRates::listSql() const {
+    return QStringLiteral("Select * From qRoomRates Order by RoomType, SeasonName");
+}
+
+QStringList frmRoomRates::rowTexts(const db::Recordset& rs) const {
+    return {db::toText(rs.value(QStringLiteral("RoomRateNo"))), db::toText(rs.value(QStringLiteral("RoomType"))),
+            db::toText(rs.value(QStringLiteral("SeasonName"))), amount(rs.value(QStringLiteral("AdultRate"))),
+            amount(rs.value(QStringLiteral("ChildRate")))};
+}
+
+bool frmRoomRates::checkRate(QLineEdit* box, const QString& emptyMessage) {
+    const QString text = box->text().trimmed();
+    if (text.isEmpty()) {
+        prompts::inform(emptyMessage);
+        box->setFocus();
+        return false;
+    }
+    if (!money::parse(text, nullptr)) {
+        prompts::inform(NotNumeric);
+        box->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool frmRoomRates::checkInsert() {
+    if (cboRoomType->currentIndex() < 0) {
+        prompts::inform(QStringLiteral("Please select a room type!"));
+        return false;
+    }
+    if (cboSeasons->currentIndex() < 0) {
+        prompts::inform(QStringLiteral("Please select a season!"));
+        return false;
+    }
+    return checkRate(txtAdultRate, QStringLiteral("Please enter an adult rate!")) &&
+           checkRate(txtChildRate, QStringLiteral("Please enter a child rate!"));
+}
+
+bool frmRoomRates::insertRow(db::Connection& c) {
+    const qint64 type = cboRoomType->currentData().toLongLong();
+    const qint64 season = cboSeasons->currentData().toLongLong();
+    double adult = 0, child = 0;
+    money::parse(txtAdultRate->text(), &adult);
+    money::parse(txtChildRate->text(), &child);
+    // Asked first, so that only a repeated type and season is called a duplicate.
+    if (c.scalar(QStringLiteral("Select Count(*) From RoomRates Where RoomTypeID = ? And SeasonID = ?"), {type, season})
+            .toLongLong() > 0) {
+        prompts::inform(AlreadyEntered);
+        return false;
+    }
+    c.insert(QStringLiteral("RoomRates"),
+             {QStringLiteral("RoomTypeID"), QStringLiteral("SeasonID"), QStringLiteral("AdultRate"), QStringLiteral("ChildRate")},
+             {type, season, adult, child});
+    return true;
+}
+
+void frmRoomRates::insertFailed(const db::Error& e) {
+    prompts::inform(isDuplicateRate(e) ? AlreadyEntered : e.description());
+}
+
+bool frmRoomRates::askEdit() {
+    // Each answer is checked as soon as it is given; a refused one writes nothing.
+    QString adult, child;
+    if (!askText(QStringLiteral("Please enter the new adult rate."), &adult)) return false;
+    if (!money::parse(adult, &newAdult_)) {
+        prompts::inform(NotNumeric);
+        focusHome();
+        return false;
+    }
+    if (!askText(QStringLiteral("Please enter the new child rate."), &child)) return false;
+    if (!money::parse(child, &newChild_)) {
+        prompts::inform(NotNumeric);
+        focusHome();
+        return false;
+    }
+    return true;
+}
+
+void frmRoomRates::writeEdit(db::Connection& c, qint64 key) {
+    db::Recordset rs = c.openForEdit(QStringLiteral("RoomRates"), QStringLiteral("RoomRateNo = ?"), {key});
+    rs.setValue(QStringLiteral("AdultRate"), newAdult_);
+    rs.setValue(QStringLiteral("ChildRate"), newChild_);
+    rs.update();
+}
+
+void frmRoomRates::deleteRows(db::Connection& c, qint64 key) {
+    c.execute(QStringLiteral("Delete From RoomRates Where RoomRateNo = ?"), {key});
+}

@@ -1,0 +1,77 @@
+#include "setup/frmRoomTypes.h"
+
+#include "core/textrules.h"
+#include "platform/prompts.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+frmRoomTypes::frmRoomTypes()
+    : TableEditor(
+          {
+              QStringLiteral("Add / Remove Room Types"),
+              QStringLiteral("Add / Remove Room Types"),
+              QStringLiteral("Add or Remove the room types used in the hotel, motel or guest house."),
+              QStringLiteral("New Room Type"),
+              QStringLiteral("Current Room Types in Database"),
+              QStringLiteral("Please select a room type to be edited."),
+              QStringLiteral("Please select a room type to be removed."),
+              QStringLiteral("Are you sure you want to remove this room type?\n"
+                             "Removing this room type will remove all of the room history and all "
+                             "rooms associated with this room type."),
+              QStringLiteral("Please enter the new room type."),
+              QStringLiteral("addremoveroomtypes"),
+          },
+          QStringLiteral(":/tb_rooms.png")) {
+    setObjectName(QStringLiteral("frmRoomTypes"));
+
+    txtRoomRate = new QLineEdit(Frame1);
+    txtRoomRate->setObjectName(QStringLiteral("txtRoomRate"));
+    Label2 = new QLabel(QStringLiteral("Room Type:"), Frame1);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    addEntry(Label2, txtRoomRate);
+    properCaseOnLeave(txtRoomRate);
+
+    setColumns({QStringLiteral("Room Type ID"), QStringLiteral("Room Type")}, {0, 0.92});
+}
+
+QString frmRoomTypes::listSql() const { return QStringLiteral("Select * from RoomTypes"); }
+
+QStringList frmRoomTypes::rowTexts(const db::Recordset& rs) const {
+    return {db::toText(rs.value(QStringLiteral("RoomTypeID"))), db::toText(rs.value(QStringLiteral("RoomType")))};
+}
+
+bool frmRoomTypes::checkInsert() {
+    if (txtRoomRate->text().trimmed().isEmpty()) {
+        prompts::inform(QStringLiteral("Please enter a room type!"));
+        txtRoomRate->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool frmRoomTypes::insertRow(db::Connection& c) {
+    const QString name = textrules::properCase(txtRoomRate->text().trimmed());
+    c.insert(QStringLiteral("RoomTypes"), {QStringLiteral("RoomType"), QStringLiteral("HotelNo")}, {name, 1});
+    return true;
+}
+
+void frmRoomTypes::writeEdit(db::Connection& c, qint64 key) {
+    // The answer is kept as typed (blanks included), only turned to proper case.
+    db::Recordset rs = c.openForEdit(QStringLiteral("RoomTypes"), QStringLiteral("RoomTypeID = ?"), {key});
+    rs.setValue(QStringLiteral("RoomType"), textrules::properCase(editAnswer));
+    rs.update();
+}
+
+void frmRoomTypes::deleteRows(db::Connection& c, qint64 key) {
+    // The type's rooms go with their booking lines; a venue booking made for one of
+    // those lines goes first, so none is left pointing at a guest that no longer exists.
+    c.execute(QStringLiteral("Delete From VenueBookings Where GuestNo In (Select GuestNo From Guests Where RoomNo In "
+                             "(Select RoomNo From Rooms Where RoomTypeID = ?))"),
+              {key});
+    c.execute(QStringLiteral("Delete From Guests Where RoomNo In (Select RoomNo From Rooms Where RoomTypeID = ?)"), {key});
+    c.execute(QStringLiteral("Delete From Rooms Where RoomTypeID = ?"), {key});
+    c.execute(QStringLiteral("Delete From RoomRates Where RoomTypeID = ?"), {key});
+    c.execute(QStringLiteral("Delete From RoomTypes Where RoomTypeID = ?"), {key});
+}

@@ -1,0 +1,70 @@
+#include "setup/frmSeasons.h"
+
+#include "core/textrules.h"
+#include "platform/prompts.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+frmSeasons::frmSeasons()
+    : TableEditor(
+          {
+              QStringLiteral("Add / Remove Seasons"),
+              QStringLiteral("Add / Remove Seasons"),
+              QStringLiteral("Add or Remove the season names used in the hotel, motel or guest house."),
+              QStringLiteral("New Season"),
+              QStringLiteral("Current Seasons in Database"),
+              QStringLiteral("Please select a season to be edited."),
+              QStringLiteral("Please select a season to be removed."),
+              QStringLiteral("Are you sure you want to remove this season?\n"
+                             "Removing this season will remove all of the room rates associated with this season."),
+              QStringLiteral("Please enter the new season."),
+              QStringLiteral("addremoveseasons"),
+          },
+          QStringLiteral(":/tb_bookings.png")) {
+    setObjectName(QStringLiteral("frmSeasons"));
+
+    txtSeason = new QLineEdit(Frame1);
+    txtSeason->setObjectName(QStringLiteral("txtSeason"));
+    Label2 = new QLabel(QStringLiteral("Season:"), Frame1);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    addEntry(Label2, txtSeason);
+    properCaseOnLeave(txtSeason);
+
+    setColumns({QStringLiteral("Season ID"), QStringLiteral("Season Name")}, {0, 0.92});
+}
+
+QString frmSeasons::listSql() const { return QStringLiteral("Select * from Seasons"); }
+
+QStringList frmSeasons::rowTexts(const db::Recordset& rs) const {
+    return {db::toText(rs.value(QStringLiteral("SeasonID"))), db::toText(rs.value(QStringLiteral("SeasonName")))};
+}
+
+bool frmSeasons::checkInsert() {
+    if (txtSeason->text().trimmed().isEmpty()) {
+        prompts::inform(QStringLiteral("Please enter a season!"));
+        txtSeason->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool frmSeasons::insertRow(db::Connection& c) {
+    c.insert(QStringLiteral("Seasons"), {QStringLiteral("SeasonName")},
+             {textrules::properCase(txtSeason->text().trimmed())});
+    return true;
+}
+
+void frmSeasons::writeEdit(db::Connection& c, qint64 key) {
+    // Stored as answered (blanks included), in proper case.
+    db::Recordset rs = c.openForEdit(QStringLiteral("Seasons"), QStringLiteral("SeasonID = ?"), {key});
+    rs.setValue(QStringLiteral("SeasonName"), textrules::properCase(editAnswer));
+    rs.update();
+}
+
+void frmSeasons::deleteRows(db::Connection& c, qint64 key) {
+    // Bookings priced with the season keep its key in Payments.PricingRate.
+    c.execute(QStringLiteral("Delete From RoomRates Where SeasonID = ?"), {key});
+    c.execute(QStringLiteral("Delete From Seasons Where SeasonID = ?"), {key});
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include "core/forms.h"
+#include "core/tableeditor.h"
+
+class QLabel;
+class QLineEdit;
+
+// The hotel's pricing seasons (names only). Removing a season removes its rates.
+class frmSeasons : public TableEditor, public DefaultInstance<frmSeasons> {
+    Q_OBJECT
+public:
+    frmSeasons();
+
+    QLabel* Label2 = nullptr;
+    QLineEdit* txtSeason = nullptr;
+
+protected:
+    QString listSql() const override;
+    QStringList rowTexts(const db::Recordset& rs) const override;
+    bool checkInsert() override;
+    bool insertRow(db::Connection& c) override;
+    void writeEdit(db::Connection& c, qint64 key) override;
+    void deleteRows(db::Connection& c, qint64 key) override;
+};
