@@ -1,5 +1,6 @@
 #include "core/mdiMainForm.h"
 
+#include "bookings/frmRoomAvailability.h"
 #include "core/dates.h"
 #include "core/frmAbout.h"
 #include "core/frmLogin.h"
@@ -298,7 +299,9 @@ void mdiMainForm::runCommand(const QString& name) {
             prompts::inform(QStringLiteral("You need Read/Write or above access level to carry out this command."));
             return;
         }
-        return notYetAvailable();
+        const QDate today = sysclock::today();
+        frmRoomAvailability::instance().loadinitialdata(0, 0, 0, today, today.addDays(1));
+        return showModalForm(frmRoomAvailability::instance());
     }
     for (const auto& w : kWindowList) {
         if (name == QLatin1String(w.item)) {

@@ -61,7 +61,7 @@ frmHotelDetails::frmHotelDetails()
     grid->setColumnStretch(1, 1);
     for (int i = 0; i < 10; ++i) {
         txtHotel[i] = new QLineEdit(this);
-        txtHotel[i]->setObjectName(QStringLiteral("txtHotel(%1)").arg(i));
+        txtHotel[i]->setObjectName(QStringLiteral("txtHotel_%1").arg(i));
         txtHotel[i]->setMinimumWidth(300);
         Labels[i] = new QLabel(QString::fromLatin1(kLabels[i]), this);
         Labels[i]->setObjectName(QString::fromLatin1(kLabelNames[i]));

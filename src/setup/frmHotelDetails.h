@@ -22,7 +22,7 @@ public:
 
     void cmdBrowse_Click();
 
-    // The Hotels columns in the order of the boxes txtHotel(0) to txtHotel(9).
+    // The Hotels columns in the order of the boxes txtHotel_0 to txtHotel_9.
     static const std::array<const char*, 10> Columns;
 
     QLabel* Label1 = nullptr;
@@ -30,7 +30,7 @@ public:
     QLabel* Image1 = nullptr;
     QFrame* Line1 = nullptr;
 
-    // txtHotel(i) has the objectName "txtHotel(i)"; its label is Labels[i]
+    // txtHotel_i has the objectName "txtHotel_i"; its label is Labels[i]
     // (Label2 to Label10, then Label13 for the logo).
     std::array<QLineEdit*, 10> txtHotel{};
     std::array<QLabel*, 10> Labels{};

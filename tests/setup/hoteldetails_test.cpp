@@ -112,7 +112,7 @@ TEST_F(HotelDetailsWindow, ShowsItsCaptionsAndOpensReadOnlyWithTheRow) {
     const QStringList labels = {"Label2", "Label3", "Label4", "Label5", "Label6",
                                 "Label7", "Label8", "Label9", "Label10", "Label13"};
     for (int i = 0; i < 10; ++i) {
-        QLineEdit* box = w.findChild<QLineEdit*>(QString("txtHotel(%1)").arg(i));
+        QLineEdit* box = w.findChild<QLineEdit*>(QString("txtHotel_%1").arg(i));
         ASSERT_EQ(box, w.txtHotel[i]) << i;
         QLabel* label = w.findChild<QLabel*>(labels[i]);
         ASSERT_NE(label, nullptr) << i;
@@ -136,8 +136,8 @@ TEST_F(HotelDetailsWindow, ShowsItsCaptionsAndOpensReadOnlyWithTheRow) {
         while (!(at->focusPolicy() & Qt::TabFocus));
     }
     EXPECT_EQ(order.join(' ').toStdString(),
-              "txtHotel(0) txtHotel(1) txtHotel(2) txtHotel(3) txtHotel(4) txtHotel(5) txtHotel(6) txtHotel(7) "
-              "txtHotel(8) txtHotel(9) cmdBrowse cmdEdit cmdSave cmdHelp cmdClose");
+              "txtHotel_0 txtHotel_1 txtHotel_2 txtHotel_3 txtHotel_4 txtHotel_5 txtHotel_6 txtHotel_7 "
+              "txtHotel_8 txtHotel_9 cmdBrowse cmdEdit cmdSave cmdHelp cmdClose");
 }
 
 TEST_F(HotelDetailsWindow, EditNeedsASupervisorThenAnyChangeEnablesSave) {

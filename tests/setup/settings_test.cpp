@@ -480,7 +480,7 @@ TEST_F(SettingsWindow, EditorButtonsOpenTheirWindowsLoadedForEveryUser) {
     });
     w.cmdSystemUsers->click();
     prompts.expectModal("frmHotelDetails", [](QDialog& d) {
-        EXPECT_EQ(d.findChild<QLineEdit*>("txtHotel(0)")->text(), "Harbour View");
+        EXPECT_EQ(d.findChild<QLineEdit*>("txtHotel_0")->text(), "Harbour View");
         return int(QDialog::Rejected);
     });
     w.cmdHotelAddress->click();

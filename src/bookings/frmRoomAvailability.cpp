@@ -1,0 +1,1070 @@
+#include "bookings/frmRoomAvailability.h"
+
+#include "bookings/bookingicons.h"
+#include "bookings/bookingrows.h"
+#include "bookings/occupancy.h"
+#include "bookings/updown.h"
+#include "core/dates.h"
+#include "core/globals.h"
+#include "core/listview.h"
+#include "core/mdiMainForm.h"
+#include "core/modCommonFunctions.h"
+#include "core/money.h"
+#include "platform/clsDBConnection.h"
+#include "platform/database.h"
+#include "platform/prompts.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyleOptionGroupBox>
+#include <QStylePainter>
+#include <QTabWidget>
+#include <QTextCursor>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kHeading(0, 0, 192);
+constexpr int kMaxNotes = 1000;
+
+const char* const kCustomerColumns[11] = {"Title",    "Firstname", "Surname", "HouseNo", "Address1",    "Address2",
+                                          "Town",     "County",    "Postcode", "TelNo",  "EmailAddress"};
+const char* const kCustomerLabels[11] = {"Title:",    "* First Name:", "* Surname:", "House No:", "Address 1:",
+                                         "Address 2:", "City:",        "County:",    "Postcode:", "Tel No:",
+                                         "Email Address:"};
+const int kCustomerLengths[11] = {10, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50};
+
+const char* const kCardColumns[6] = {"NameOnCard", "CardNumber", "ExpiryDate", "StartDate", "CardSecurity", "SwitchIssue"};
+const char* const kPaymentLabels[9] = {"Name on Card:", "Card Number:", "Expiry Date:", "Start Date:", "Security Code:",
+                                       "Issue No:",     "* Total:",     "* Paid:",      "* Balance:"};
+const int kPaymentLengths[9] = {50, 20, 10, 10, 10, 5, 10, 10, 10};
+
+const char* const kPaymentMethods[9] = {"Cash", "Cheque", "American Express", "Delta", "Electron",
+                                        "Master Card", "Solo", "Switch", "Visa"};
+const char* const kStatuses[3] = {"Un-Confirmed Booking", "Confirmed Booking", "Un-Available"};
+
+// Counts the program's own selections and texts while the window fills itself, so that
+// the rules meant for the user's changes stay quiet.
+struct Loading {
+    explicit Loading(int& n) : n_(n) { ++n_; }
+    ~Loading() { --n_; }
+    int& n_;
+};
+
+QLabel* heading(const QString& text, QWidget* parent, const char* name) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, kHeading);
+    l->setPalette(p);
+    return l;
+}
+
+// A group frame whose caption is dark blue while its contents keep the window's colours
+// and font (a style sheet would take the font away from everything inside).
+class CaptionedGroup : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        QStyleOptionGroupBox opt;
+        initStyleOption(&opt);
+        opt.textColor = kHeading;
+        opt.palette.setColor(QPalette::WindowText, kHeading);
+        p.drawComplexControl(QStyle::CC_GroupBox, opt);
+    }
+};
+
+QGroupBox* group(const QString& title, QWidget* parent, const char* name) {
+    auto* g = new CaptionedGroup(title, parent);
+    g->setObjectName(QString::fromLatin1(name));
+    return g;
+}
+
+// A box the user cannot type into and the Tab key passes by.
+QLineEdit* lockedBox(QWidget* parent, const char* name, const QString& text = {}) {
+    auto* b = new QLineEdit(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setReadOnly(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QLabel* label(const QString& text, QWidget* buddy, QWidget* parent, const QString& name) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    if (buddy) l->setBuddy(buddy);
+    return l;
+}
+
+QPushButton* button(const QString& text, QWidget* parent, const char* name) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QTreeWidget* list(QWidget* parent, const char* name, const QString& accessible) {
+    auto* t = new QTreeWidget(parent);
+    t->setObjectName(QString::fromLatin1(name));
+    t->setAccessibleName(accessible);
+    return t;
+}
+
+void fillCodes(QComboBox* box, const QStringList& texts, const QList<int>& codes) {
+    box->clear();
+    for (int i = 0; i < texts.size(); ++i) box->addItem(texts[i], codes[i]);
+    box->setCurrentIndex(0);
+}
+
+// A stored code as the list's entry, or the first entry when the code has none.
+void selectCode(QComboBox* box, const QVariant& stored) {
+    const double v = db::toDouble(stored);
+    for (int i = 0; i < box->count(); ++i)
+        if (stored.isValid() && !stored.isNull() && box->itemData(i).toDouble() == v) {
+            box->setCurrentIndex(i);
+            return;
+        }
+    box->setCurrentIndex(0);
+}
+
+}  // namespace
+
+// ---- Layout -------------------------------------------------------------------------
+
+frmRoomAvailability::frmRoomAvailability() {
+    setObjectName(QStringLiteral("frmRoomAvailability"));
+    setWindowTitle(QStringLiteral("Room Booking"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setModal(true);
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(8.25);
+    setFont(f);
+
+    TabStrip1 = new QTabWidget(this);
+    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+    TabStrip1->setAccessibleName(QStringLiteral("Booking tabs"));
+    fraGeneral = new QFrame;
+    fraGeneral->setObjectName(QStringLiteral("fraGeneral"));
+    fraBooking = new QFrame;
+    fraBooking->setObjectName(QStringLiteral("fraBooking"));
+    fraPayment = new QFrame;
+    fraPayment->setObjectName(QStringLiteral("fraPayment"));
+    for (QFrame* fr : {fraGeneral, fraBooking, fraPayment}) fr->setFrameShape(QFrame::NoFrame);
+    TabStrip1->addTab(fraGeneral, bookingicons::tabIcon(QStringLiteral("book")), QStringLiteral("General Information"));
+    TabStrip1->addTab(fraBooking, bookingicons::tabIcon(QStringLiteral("notes")), QStringLiteral("Booking Information"));
+    TabStrip1->addTab(fraPayment, bookingicons::tabIcon(QStringLiteral("cards")), QStringLiteral("Payment Information"));
+
+    lblRequired = new QLabel(QStringLiteral("*  Required fields."), this);
+    lblRequired->setObjectName(QStringLiteral("lblRequired"));
+    lblRequired->setContentsMargins(0, 0, 6, 0);
+    TabStrip1->setCornerWidget(lblRequired, Qt::TopRightCorner);
+
+    buildGeneral();
+    buildBooking();
+    buildPayment();
+    buildButtons();
+    setTabOrders();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(6);
+    layout->addWidget(TabStrip1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdHelp);
+    buttons->addStretch();
+    buttons->addWidget(cmdCancel);
+    buttons->addWidget(cmdCompleteBooking);
+    layout->addLayout(buttons);
+    resize(650, 415);
+
+    connect(TabStrip1, &QTabWidget::currentChanged, this, [this](int) { TabStrip1_Click(); });
+    connect(cmdHelp, &QPushButton::clicked, this, &frmRoomAvailability::cmdHelp_Click);
+    connect(cmdSearch, &QPushButton::clicked, this, &frmRoomAvailability::cmdSearch_Click);
+    connect(cmdCalculateTotalStay, &QPushButton::clicked, this, &frmRoomAvailability::cmdCalculateTotalStay_Click);
+    connect(cmdOverride, &QPushButton::clicked, this, &frmRoomAvailability::cmdOverride_Click);
+    connect(cmdCompleteBooking, &QPushButton::clicked, this, &frmRoomAvailability::cmdCompleteBooking_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmRoomAvailability::cmdCancel_Click);
+    connect(cmdAddRooms, &QPushButton::clicked, this, &frmRoomAvailability::cmdAddRooms_Click);
+    connect(cmdAddExtras, &QPushButton::clicked, this, &frmRoomAvailability::cmdAddExtras_Click);
+    connect(cmdAddVenues, &QPushButton::clicked, this, &frmRoomAvailability::cmdAddVenues_Click);
+    connect(imgBookingFrom, &QToolButton::clicked, this, &frmRoomAvailability::imgBookingFrom_Click);
+    connect(imgBookingTo, &QToolButton::clicked, this, &frmRoomAvailability::imgBookingTo_Click);
+    connect(cboPaymentMethod, &QComboBox::currentIndexChanged, this, [this](int) { cboPaymentMethod_Click(); });
+    connect(cboPricingRate, &QComboBox::currentIndexChanged, this, [this](int) { stayPricingChanged(); });
+    connect(cboDiscount, &QComboBox::currentIndexChanged, this, [this](int) { stayPricingChanged(); });
+    connect(txtNights, &QLineEdit::textChanged, this, [this](const QString&) { txtNights_Change(); });
+    connect(UpDownNights, &QSpinBox::valueChanged, this, [this](int) { UpDownNights_Change(); });
+    connect(UpDownAdults, &QSpinBox::valueChanged, this, [this](int) { UpDownAdults_Change(); });
+    connect(UpDownChildren, &QSpinBox::valueChanged, this, [this](int) { UpDownChildren_Change(); });
+    connect(txtNotes, &QPlainTextEdit::textChanged, this, [this] {
+        // The row holds at most 1000 characters, pasted text included.
+        const QString t = txtNotes->toPlainText();
+        if (t.size() <= kMaxNotes) return;
+        const QSignalBlocker block(txtNotes);
+        txtNotes->setPlainText(t.left(kMaxNotes));
+        txtNotes->moveCursor(QTextCursor::End);
+    });
+
+    // Window load: what the user may change follows the access level.
+    SetEditable(app::UserAccessLevel >= app::ReadEdit);
+}
+
+frmRoomAvailability::~frmRoomAvailability() { Form_Unload(); }
+
+void frmRoomAvailability::buildGeneral() {
+    fraBookingDetails = group(QStringLiteral("Booking Details"), fraGeneral, "fraBookingDetails");
+    QWidget* g = fraBookingDetails;
+
+    txtBookFrom = lockedBox(g, "txtBookFrom");
+    imgBookingFrom = new QToolButton(g);
+    imgBookingFrom->setObjectName(QStringLiteral("imgBookingFrom"));
+    imgBookingFrom->setIcon(bookingicons::calendar());
+    imgBookingFrom->setToolTip(QStringLiteral("Click to display calendar"));
+    imgBookingFrom->setAccessibleName(QStringLiteral("Book From calendar"));
+    imgBookingFrom->setAutoRaise(true);
+    lblBookFromDay = new QLabel(g);
+    lblBookFromDay->setObjectName(QStringLiteral("lblBookFromDay"));
+
+    txtNights = lockedBox(g, "txtNights", QStringLiteral("1"));
+    UpDownNights = new UpDown(txtNights, 1, 365, g);
+    UpDownNights->setObjectName(QStringLiteral("UpDownNights"));
+    UpDownNights->setAccessibleName(QStringLiteral("Nights up-down"));
+
+    txtBookTo = lockedBox(g, "txtBookTo");
+    imgBookingTo = new QToolButton(g);
+    imgBookingTo->setObjectName(QStringLiteral("imgBookingTo"));
+    imgBookingTo->setIcon(bookingicons::calendar());
+    imgBookingTo->setToolTip(QStringLiteral("Click to display calendar"));
+    imgBookingTo->setAccessibleName(QStringLiteral("Book To calendar"));
+    imgBookingTo->setAutoRaise(true);
+    lblBookToDay = new QLabel(g);
+    lblBookToDay->setObjectName(QStringLiteral("lblBookToDay"));
+
+    txtRooms = lockedBox(g, "txtRooms", QStringLiteral("1"));
+    UpDownRooms = new UpDown(txtRooms, 1, 300, g);
+    UpDownRooms->setObjectName(QStringLiteral("UpDownRooms"));
+    UpDownRooms->setAccessibleName(QStringLiteral("Rooms up-down"));
+    txtAdults = lockedBox(g, "txtAdults", QStringLiteral("1"));
+    UpDownAdults = new UpDown(txtAdults, 1, 300, g);
+    UpDownAdults->setObjectName(QStringLiteral("UpDownAdults"));
+    UpDownAdults->setAccessibleName(QStringLiteral("Adults up-down"));
+    txtChildren = lockedBox(g, "txtChildren", QStringLiteral("0"));
+    UpDownChildren = new UpDown(txtChildren, 0, 300, g);
+    UpDownChildren->setObjectName(QStringLiteral("UpDownChildren"));
+    UpDownChildren->setAccessibleName(QStringLiteral("Children up-down"));
+    txtCars = lockedBox(g, "txtCars", QStringLiteral("0"));
+    UpDownCars = new UpDown(txtCars, 0, 300, g);
+    UpDownCars->setObjectName(QStringLiteral("UpDownCars"));
+    UpDownCars->setAccessibleName(QStringLiteral("Cars up-down"));
+
+    cboStatus = new QComboBox(g);
+    cboStatus->setObjectName(QStringLiteral("cboStatus"));
+
+    lblBookFrom = label(QStringLiteral("Book From:"), txtBookFrom, g, QStringLiteral("lblBookFrom"));
+    lblNights = label(QStringLiteral("Nights:"), txtNights, g, QStringLiteral("lblNights"));
+    lblBookTo = label(QStringLiteral("Book To:"), txtBookTo, g, QStringLiteral("lblBookTo"));
+    lblRooms = label(QStringLiteral("Rooms:"), txtRooms, g, QStringLiteral("lblRooms"));
+    lblAdults = label(QStringLiteral("Adults:"), txtAdults, g, QStringLiteral("lblAdults"));
+    lblChildren = label(QStringLiteral("Children:"), txtChildren, g, QStringLiteral("lblChildren"));
+    lblCars = label(QStringLiteral("Cars:"), txtCars, g, QStringLiteral("lblCars"));
+    lblStatus = label(QStringLiteral("Status:"), cboStatus, g, QStringLiteral("lblStatus"));
+
+    lblAvailability = heading(QStringLiteral("Availability"), g, "lblAvailability");
+    lblAvailabilityNote = new QLabel(
+        QStringLiteral("Click Check Availability to show room types and numbers available between the dates selected."), g);
+    lblAvailabilityNote->setObjectName(QStringLiteral("lblAvailabilityNote"));
+    lblAvailabilityNote->setWordWrap(true);
+    cmdSearch = button(QStringLiteral("Check Availability"), g, "cmdSearch");
+
+    const int dateWidth = fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 12;
+    const int countWidth = fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12;
+    for (QLineEdit* b : {txtBookFrom, txtBookTo}) b->setFixedWidth(dateWidth);
+    for (QLineEdit* b : {txtNights, txtRooms, txtAdults, txtChildren, txtCars}) b->setFixedWidth(countWidth);
+    for (UpDown* u : {UpDownNights, UpDownRooms, UpDownAdults, UpDownChildren, UpDownCars})
+        u->setFixedHeight(txtNights->sizeHint().height());
+
+    auto pair = [](QLineEdit* box, QWidget* side, QWidget* extra = nullptr) {
+        auto* h = new QHBoxLayout;
+        h->setSpacing(2);
+        h->addWidget(box);
+        h->addWidget(side);
+        if (extra) {
+            h->addSpacing(4);
+            h->addWidget(extra);
+        }
+        h->addStretch();
+        return h;
+    };
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    grid->addWidget(lblBookFrom, 0, 0);
+    grid->addLayout(pair(txtBookFrom, imgBookingFrom, lblBookFromDay), 0, 1);
+    grid->addWidget(lblNights, 1, 0);
+    grid->addLayout(pair(txtNights, UpDownNights), 1, 1);
+    grid->addWidget(lblBookTo, 2, 0);
+    grid->addLayout(pair(txtBookTo, imgBookingTo, lblBookToDay), 2, 1);
+    grid->addWidget(lblRooms, 3, 0);
+    grid->addLayout(pair(txtRooms, UpDownRooms), 3, 1);
+    auto* people = new QHBoxLayout;
+    people->setSpacing(2);
+    people->addWidget(txtAdults);
+    people->addWidget(UpDownAdults);
+    people->addSpacing(12);
+    people->addWidget(lblChildren);
+    people->addSpacing(4);
+    people->addWidget(txtChildren);
+    people->addWidget(UpDownChildren);
+    people->addStretch();
+    grid->addWidget(lblAdults, 4, 0);
+    grid->addLayout(people, 4, 1);
+    grid->addWidget(lblCars, 5, 0);
+    grid->addLayout(pair(txtCars, UpDownCars), 5, 1);
+    grid->addWidget(lblStatus, 6, 0);
+    grid->addWidget(cboStatus, 6, 1);
+    grid->setColumnStretch(1, 1);
+
+    auto* v = new QVBoxLayout(g);
+    v->setContentsMargins(8, 6, 8, 8);
+    v->addLayout(grid);
+    v->addSpacing(8);
+    v->addWidget(lblAvailability);
+    v->addWidget(lblAvailabilityNote);
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addStretch();
+    searchRow->addWidget(cmdSearch);
+    v->addLayout(searchRow);
+    v->addStretch();
+
+    fraCustomerDetails = group(QStringLiteral("Customer Details"), fraGeneral, "fraCustomerDetails");
+    auto* cg = new QGridLayout(fraCustomerDetails);
+    cg->setContentsMargins(8, 4, 8, 6);
+    cg->setHorizontalSpacing(6);
+    cg->setVerticalSpacing(2);
+    for (int i = 0; i < 11; ++i) {
+        auto* box = new QLineEdit(fraCustomerDetails);
+        box->setObjectName(QStringLiteral("txtNewCustomer_%1").arg(i));
+        box->setMaxLength(kCustomerLengths[i]);
+        txtNewCustomer[size_t(i)] = box;
+        lblNewCustomer[size_t(i)] =
+            label(QString::fromLatin1(kCustomerLabels[i]), box, fraCustomerDetails, QStringLiteral("lblNewCustomer_%1").arg(i));
+        cg->addWidget(lblNewCustomer[size_t(i)], i, 0);
+        cg->addWidget(box, i, 1);
+    }
+    txtNewCustomer[0]->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("MMMMMMMMM")));
+    cg->setRowStretch(11, 1);
+
+    auto* h = new QHBoxLayout(fraGeneral);
+    h->setContentsMargins(4, 4, 4, 4);
+    h->setSpacing(8);
+    h->addWidget(fraBookingDetails, 1);
+    h->addWidget(fraCustomerDetails, 1);
+}
+
+void frmRoomAvailability::buildBooking() {
+    fraRoomDetails = group(QStringLiteral("Room Details"), fraBooking, "fraRoomDetails");
+    lstRoomDetails = list(fraRoomDetails, "lstRoomDetails", QStringLiteral("Rooms of the booking"));
+    cmdAddRooms = button(QStringLiteral("Add / Remove Rooms"), fraRoomDetails, "cmdAddRooms");
+    auto* rv = new QVBoxLayout(fraRoomDetails);
+    rv->setContentsMargins(8, 6, 8, 8);
+    rv->addWidget(lstRoomDetails, 1);
+    auto* rb = new QHBoxLayout;
+    rb->addStretch();
+    rb->addWidget(cmdAddRooms);
+    rv->addLayout(rb);
+
+    fraVenueDetails = group(QStringLiteral("Venue Details"), fraBooking, "fraVenueDetails");
+    lstVenueDetails = list(fraVenueDetails, "lstVenueDetails", QStringLiteral("Venue bookings of the booking"));
+    cmdAddVenues = button(QStringLiteral("Add / Remove Venues"), fraVenueDetails, "cmdAddVenues");
+    lblBookingExtras = heading(QStringLiteral("Booking Extras"), fraVenueDetails, "lblBookingExtras");
+    lstBookingExtras = list(fraVenueDetails, "lstBookingExtras", QStringLiteral("Booking Extras"));
+    cmdAddExtras = button(QStringLiteral("Add / Remove Extras"), fraVenueDetails, "cmdAddExtras");
+    auto* vv = new QVBoxLayout(fraVenueDetails);
+    vv->setContentsMargins(8, 6, 8, 8);
+    vv->addWidget(lstVenueDetails, 1);
+    auto* vb = new QHBoxLayout;
+    vb->addStretch();
+    vb->addWidget(cmdAddVenues);
+    vv->addLayout(vb);
+    vv->addSpacing(4);
+    vv->addWidget(lblBookingExtras);
+    vv->addWidget(lstBookingExtras, 1);
+    auto* eb = new QHBoxLayout;
+    eb->addStretch();
+    eb->addWidget(cmdAddExtras);
+    vv->addLayout(eb);
+
+    roomList_ = new ListView(lstRoomDetails);
+    venueList_ = new ListView(lstVenueDetails);
+    extrasList_ = new ListView(lstBookingExtras);
+
+    auto* h = new QHBoxLayout(fraBooking);
+    h->setContentsMargins(4, 4, 4, 4);
+    h->setSpacing(8);
+    h->addWidget(fraRoomDetails, 1);
+    h->addWidget(fraVenueDetails, 1);
+}
+
+void frmRoomAvailability::buildPayment() {
+    fraBookingNotes = group(QStringLiteral("Booking Notes"), fraPayment, "fraBookingNotes");
+    txtNotes = new QPlainTextEdit(fraBookingNotes);
+    txtNotes->setObjectName(QStringLiteral("txtNotes"));
+    txtNotes->setTabChangesFocus(true);
+    lblNotes = label(QStringLiteral("Car registration numbers, dietary needs, accommodation requirements, estimated time of "
+                                    "arrival etc can be added here. (Max 1000 characters)"),
+                     txtNotes, fraBookingNotes, QStringLiteral("lblNotes"));
+    lblNotes->setWordWrap(true);
+    txtNotes->setAccessibleName(QStringLiteral("Booking Notes"));
+    auto* nv = new QVBoxLayout(fraBookingNotes);
+    nv->setContentsMargins(8, 6, 8, 8);
+    nv->addWidget(lblNotes);
+    nv->addWidget(txtNotes, 1);
+
+    fraPaymentDetails = group(QStringLiteral("Payment Details"), fraPayment, "fraPaymentDetails");
+    QWidget* g = fraPaymentDetails;
+    cboPricingRate = new QComboBox(g);
+    cboPricingRate->setObjectName(QStringLiteral("cboPricingRate"));
+    cboDiscount = new QComboBox(g);
+    cboDiscount->setObjectName(QStringLiteral("cboDiscount"));
+    cboPaymentMethod = new QComboBox(g);
+    cboPaymentMethod->setObjectName(QStringLiteral("cboPaymentMethod"));
+    lblPricingRate = label(QStringLiteral("Season:"), cboPricingRate, g, QStringLiteral("lblPricingRate"));
+    lblDiscount = label(QStringLiteral("Discount:"), cboDiscount, g, QStringLiteral("lblDiscount"));
+    lblPaymentMethod = label(QStringLiteral("Pay Method:"), cboPaymentMethod, g, QStringLiteral("lblPaymentMethod"));
+
+    static const char* const labelNames[9] = {"lblNewPayment_0", "lblNewPayment_1", "lblNewPayment_2",
+                                              "lblNewPayment_3", "lblNewPayment_4", "lblNewPayment_5",
+                                              "lblTotal",        "lblDeposit",      "lblBalance"};
+    for (int i = 0; i < 9; ++i) {
+        auto* box = new QLineEdit(g);
+        box->setObjectName(QStringLiteral("txtNewPayment_%1").arg(i));
+        box->setMaxLength(kPaymentLengths[i]);
+        txtNewPayment[size_t(i)] = box;
+        lblNewPayment[size_t(i)] =
+            label(QString::fromLatin1(kPaymentLabels[i]), box, g, QString::fromLatin1(labelNames[i]));
+    }
+    // The total comes from "Calc" or "Price Adj." only.
+    txtNewPayment[6]->setReadOnly(true);
+    txtNewPayment[6]->setFocusPolicy(Qt::NoFocus);
+    cmdCalculateTotalStay = button(QStringLiteral("Calc"), g, "cmdCalculateTotalStay");
+    cmdCalculateTotalStay->setToolTip(QStringLiteral("Calculate total stay"));
+    cmdOverride = button(QStringLiteral("Price Adj."), g, "cmdOverride");
+
+    const int amountWidth = fontMetrics().horizontalAdvance(QStringLiteral("000,000,000.00")) + 12;
+    for (int i = 6; i < 9; ++i) txtNewPayment[size_t(i)]->setFixedWidth(amountWidth);
+    txtNewPayment[5]->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(2);
+    int row = 0;
+    grid->addWidget(lblPricingRate, row, 0);
+    grid->addWidget(cboPricingRate, row++, 1, 1, 2);
+    grid->addWidget(lblDiscount, row, 0);
+    grid->addWidget(cboDiscount, row++, 1, 1, 2);
+    grid->addWidget(lblPaymentMethod, row, 0);
+    grid->addWidget(cboPaymentMethod, row++, 1, 1, 2);
+    for (int i = 0; i < 6; ++i) {
+        grid->addWidget(lblNewPayment[size_t(i)], row, 0);
+        if (i == 5)
+            grid->addWidget(txtNewPayment[size_t(i)], row++, 1, Qt::AlignLeft);
+        else
+            grid->addWidget(txtNewPayment[size_t(i)], row++, 1, 1, 2);
+    }
+    for (int i = 6; i < 9; ++i) {
+        grid->addWidget(lblNewPayment[size_t(i)], row, 0);
+        auto* line = new QHBoxLayout;
+        line->setSpacing(6);
+        line->addWidget(txtNewPayment[size_t(i)]);
+        if (i == 6) line->addWidget(cmdCalculateTotalStay);
+        if (i == 8) line->addWidget(cmdOverride);
+        line->addStretch();
+        grid->addLayout(line, row++, 1, 1, 2);
+    }
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(row, 1);
+    auto* pv = new QVBoxLayout(g);
+    pv->setContentsMargins(8, 4, 8, 6);
+    pv->addLayout(grid);
+
+    auto* h = new QHBoxLayout(fraPayment);
+    h->setContentsMargins(4, 4, 4, 4);
+    h->setSpacing(8);
+    h->addWidget(fraBookingNotes, 1);
+    h->addWidget(fraPaymentDetails, 1);
+}
+
+void frmRoomAvailability::buildButtons() {
+    cmdHelp = button(QStringLiteral("Help"), this, "cmdHelp");
+    cmdCancel = button(QStringLiteral("Cancel"), this, "cmdCancel");
+    cmdCompleteBooking = button(QStringLiteral("OK"), this, "cmdCompleteBooking");
+    for (QPushButton* b : {cmdHelp, cmdCancel, cmdCompleteBooking}) b->setMinimumSize(73, 25);
+}
+
+void frmRoomAvailability::setTabOrders() {
+    // Left group, then right group, on every tab; the locked boxes are passed by.
+    QList<QWidget*> chain = {TabStrip1,      imgBookingFrom, UpDownNights, imgBookingTo, UpDownRooms,
+                             UpDownAdults,   UpDownChildren, UpDownCars,   cboStatus,    cmdSearch};
+    for (QLineEdit* b : txtNewCustomer) chain << b;
+    chain << lstRoomDetails << cmdAddRooms << lstVenueDetails << cmdAddVenues << lstBookingExtras << cmdAddExtras;
+    chain << txtNotes << cboPricingRate << cboDiscount << cboPaymentMethod;
+    for (int i = 0; i < 6; ++i) chain << txtNewPayment[size_t(i)];
+    chain << cmdCalculateTotalStay << txtNewPayment[7] << txtNewPayment[8] << cmdOverride;
+    chain << cmdHelp << cmdCancel << cmdCompleteBooking;
+    for (int i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
+}
+
+// ---- Connection ----------------------------------------------------------------------
+
+void frmRoomAvailability::openConnection() {
+    // The new connection is made before the old one goes, so the shared handle stays open.
+    connection_ = std::make_unique<clsDBConnection>();
+}
+
+void frmRoomAvailability::closeConnection() { connection_.reset(); }
+
+db::Connection& frmRoomAvailability::connection() {
+    if (!connection_) openConnection();
+    return connection_->rConnection();
+}
+
+// ---- Access --------------------------------------------------------------------------
+
+void frmRoomAvailability::SetEditable(bool flag) {
+    QList<QWidget*> controls = {txtBookFrom, imgBookingFrom, txtNights,      UpDownNights, txtBookTo,  imgBookingTo,
+                                txtRooms,    UpDownRooms,    txtAdults,      UpDownAdults, txtChildren, UpDownChildren,
+                                txtCars,     UpDownCars,     cboStatus};
+    for (QLineEdit* b : txtNewCustomer) controls << b;
+    controls << cboPricingRate << cboDiscount << cboPaymentMethod;
+    for (QLineEdit* b : txtNewPayment) controls << b;
+    controls << cmdAddRooms << cmdAddVenues << cmdAddExtras << cmdCalculateTotalStay << txtNotes << cmdOverride << cmdCancel;
+    for (QWidget* w : controls) w->setEnabled(flag);
+}
+
+// ---- Opening and loading -------------------------------------------------------------
+
+void frmRoomAvailability::loadinitialdata(qint64 bookingNo, int roomNo, qint64 customerNo, QDate from, QDate to) {
+    const Loading loading(loading_);
+    bookingNo_ = bookingNo;
+    roomNo_ = roomNo;
+    customerNo_ = customerNo;
+    openFrom_ = from;
+    openTo_ = to;
+    try {
+        showDate(txtBookFrom, lblBookFromDay, from);
+        showDate(txtBookTo, lblBookToDay, to);
+        // The nights rule works the departure out again, which gives the same date.
+        showCount(txtNights, UpDownNights, from.isValid() && to.isValid() ? from.daysTo(to) : 0);
+
+        openConnection();
+        db::Recordset seasons = connection().open(QStringLiteral("Select * From Seasons Order by SeasonName"));
+        cboPricingRate->clear();
+        for (db::Recordset& rs = seasons; !rs.eof(); rs.moveNext())
+            cboPricingRate->addItem(db::toText(rs.value(QStringLiteral("SeasonName"))),
+                                    db::toLong(rs.value(QStringLiteral("SeasonID"))));
+        if (cboPricingRate->count() > 0) cboPricingRate->setCurrentIndex(0);
+
+        QStringList discounts{QStringLiteral("None")};
+        QList<int> discountCodes{0};
+        for (int d = 5; d <= 100; d += 5) {
+            discounts << QStringLiteral("%1% Discount").arg(d);
+            discountCodes << d;
+        }
+        fillCodes(cboDiscount, discounts, discountCodes);
+        fillCodes(cboStatus, {QString::fromLatin1(kStatuses[0]), QString::fromLatin1(kStatuses[1]), QString::fromLatin1(kStatuses[2])},
+                  {0, 1, 2});
+        QStringList methods;
+        QList<int> methodCodes;
+        for (int i = 0; i < 9; ++i) {
+            methods << QString::fromLatin1(kPaymentMethods[i]);
+            methodCodes << i;
+        }
+        {
+            // Filling the list moves its selection on its own; the rule runs once, for
+            // the entry finally selected.
+            const QSignalBlocker block(cboPaymentMethod);
+            fillCodes(cboPaymentMethod, methods, methodCodes);
+        }
+        cboPaymentMethod_Click();
+
+        lblTotal->setText(QStringLiteral("* Total (") + app::CurrencySymbol + QStringLiteral(")"));
+        lblDeposit->setText(QStringLiteral("* Paid (") + app::CurrencySymbol + QStringLiteral(")"));
+        lblBalance->setText(QStringLiteral("* Balance (") + app::CurrencySymbol + QStringLiteral(")"));
+
+        roomList_->setColumns({QStringLiteral("Room Name"), QStringLiteral("Guest Name")}, {0.35, 0.57});
+        venueList_->setColumns({QStringLiteral("Guest Name"), QStringLiteral("Venue"), QStringLiteral("Detail")},
+                               {0.32, 0.3, 0.3});
+        extrasList_->setColumns({QStringLiteral("Service Name"), QStringLiteral("Rate")}, {0.7, 0.22});
+
+        if (bookingNo != 0) {
+            placeholder_ = false;
+            loadExistingBooking();
+        } else {
+            placeholder_ = true;
+            createNewBooking();
+        }
+    } catch (const db::Error& e) {
+        prompts::inform(e.description());
+    }
+}
+
+void frmRoomAvailability::loadExistingBooking() {
+    openConnection();
+    const db::Recordset rs =
+        connection().open(QStringLiteral("Select * From qCustomerBookings Where BookingNo = ?"), {bookingNo_});
+    const bool found = !rs.eof();
+    if (found) {
+        const QDate from = db::toDate(rs.value(QStringLiteral("BookDate")));
+        const QDate to = db::toDate(rs.value(QStringLiteral("LeaveDate")));
+        if (!from.isValid() || !to.isValid())
+            throw db::Error(QStringLiteral("Booking No: %1 has no valid arrival or departure date.").arg(bookingNo_));
+        customerNo_ = db::toLong(rs.value(QStringLiteral("CustomerNo")));
+        for (int i = 0; i < 11; ++i)
+            txtNewCustomer[size_t(i)]->setText(db::toText(rs.value(QString::fromLatin1(kCustomerColumns[i]))));
+        showDate(txtBookFrom, lblBookFromDay, from);
+        showDate(txtBookTo, lblBookToDay, to);
+        showCount(txtNights, UpDownNights, from.daysTo(to));
+        storedStatus_ = int(db::toLong(rs.value(QStringLiteral("Status"))));
+        cboStatus->setCurrentIndex(storedStatus_ >= 0 && storedStatus_ <= 2 ? storedStatus_ : 0);
+        showCount(txtRooms, UpDownRooms, db::toLong(rs.value(QStringLiteral("RoomCount"))));
+        showCount(txtAdults, UpDownAdults, db::toLong(rs.value(QStringLiteral("AdultCount"))));
+        showCount(txtChildren, UpDownChildren, db::toLong(rs.value(QStringLiteral("ChildrenCount"))));
+        showCount(txtCars, UpDownCars, db::toLong(rs.value(QStringLiteral("CarCount"))));
+        txtNotes->setPlainText(db::toText(rs.value(QStringLiteral("Notes"))));
+        setWindowTitle(QStringLiteral("Booking No: %1").arg(bookingNo_));
+    }
+
+    const db::Recordset pay = connection().open(QStringLiteral("Select * From Payments Where BookingNo = ?"), {bookingNo_});
+    if (!pay.eof()) {
+        const QVariant season = pay.value(QStringLiteral("PricingRate"));
+        if (!season.isNull() && season.isValid()) SelectListItemByData(cboPricingRate, db::toLong(season));
+        selectCode(cboDiscount, pay.value(QStringLiteral("Discount")));
+        selectCode(cboPaymentMethod, pay.value(QStringLiteral("PayMethod")));
+        for (int i = 0; i < 6; ++i) {
+            const QVariant v = pay.value(QString::fromLatin1(kCardColumns[i]));
+            if (v.isValid() && !v.isNull()) txtNewPayment[size_t(i)]->setText(db::toText(v));
+        }
+        auto stored = [&pay](const char* column, double& field) {
+            const QVariant v = pay.value(QString::fromLatin1(column));
+            if (v.isValid() && !v.isNull()) field = db::toDouble(v);
+        };
+        stored("SubTotal", subTotal_);
+        stored("Tax", taxRate_);
+        stored("TaxContent", taxContent_);
+        const char* const amounts[3] = {"Total", "Deposit", "Balance"};
+        for (int i = 0; i < 3; ++i) {
+            const QVariant v = pay.value(QString::fromLatin1(amounts[i]));
+            if (v.isValid() && !v.isNull()) txtNewPayment[size_t(6 + i)]->setText(money::format(db::toDouble(v)));
+        }
+    }
+    // Only a booking read in full may be written back: after a failure above the boxes
+    // hold the opener's dates and no customer.
+    recordReady_ = found;
+    refreshData();
+}
+
+void frmRoomAvailability::createNewBooking() {
+    openConnection();
+    bookings::BookingFields f;
+    f.bookDate = dateOf(txtBookFrom, QStringLiteral("Book From"));
+    f.leaveDate = dateOf(txtBookTo, QStringLiteral("Book To"));
+    f.rooms = countOf(txtRooms, QStringLiteral("Rooms"));
+    f.adults = countOf(txtAdults, QStringLiteral("Adults"));
+    f.children = countOf(txtChildren, QStringLiteral("Children"));
+    f.cars = countOf(txtCars, QStringLiteral("Cars"));
+    const bookings::NewBooking nb = bookings::createProvisionalBooking(connection(), f, roomNo_);
+    customerNo_ = nb.customerNo;
+    bookingNo_ = nb.bookingNo;
+    storedStatus_ = bookings::ProvisionalStatus;
+    createdHere_ = true;
+    recordReady_ = true;
+    setWindowTitle(QStringLiteral("Booking No: %1").arg(bookingNo_));
+    refreshData();
+}
+
+// ---- Keeping the row and the lists in step ----------------------------------------------
+
+void frmRoomAvailability::updateBookingRecord() {
+    if (app::UserAccessLevel < app::ReadEdit) return;
+    if (!recordReady_ || bookingDeleted_) return;
+    try {
+        openConnection();
+        bookings::BookingFields f;
+        f.customerNo = customerNo_;
+        f.bookDate = dateOf(txtBookFrom, QStringLiteral("Book From"));
+        f.leaveDate = dateOf(txtBookTo, QStringLiteral("Book To"));
+        // A provisional booking stays provisional until it is completed.
+        f.status = storedStatus_ == bookings::ProvisionalStatus ? bookings::ProvisionalStatus
+                                                                : selectedCode(cboStatus, QStringLiteral("status"));
+        f.rooms = countOf(txtRooms, QStringLiteral("Rooms"));
+        f.adults = countOf(txtAdults, QStringLiteral("Adults"));
+        f.children = countOf(txtChildren, QStringLiteral("Children"));
+        f.cars = countOf(txtCars, QStringLiteral("Cars"));
+        f.notes = txtNotes->toPlainText().trimmed();
+        bookings::writeBookingRow(connection(), bookingNo_, f);
+    } catch (const db::Error& e) {
+        prompts::inform(e.description());
+    }
+}
+
+void frmRoomAvailability::returnExistingCustomer(qint64 customerNo) {
+    if (app::UserAccessLevel < app::ReadEdit || !recordReady_ || bookingDeleted_) return;
+    // The booking's own placeholder was picked: there is nobody else to attach, and the
+    // boxes keep what was typed.
+    if (placeholder_ && customerNo == customerNo_) return;
+    try {
+        openConnection();
+        db::Connection& c = connection();
+        const db::Recordset rs = c.open(QStringLiteral("Select * From Customers Where CustomerNo = ?"), {customerNo});
+        if (rs.eof())
+            throw db::Error(QStringLiteral("The chosen customer no longer exists; it may have been deleted at another desk."));
+        bookings::BookingFields f;
+        f.customerNo = customerNo;
+        f.bookDate = dateOf(txtBookFrom, QStringLiteral("Book From"));
+        f.leaveDate = dateOf(txtBookTo, QStringLiteral("Book To"));
+        f.status = storedStatus_ == bookings::ProvisionalStatus ? bookings::ProvisionalStatus
+                                                                : selectedCode(cboStatus, QStringLiteral("status"));
+        f.rooms = countOf(txtRooms, QStringLiteral("Rooms"));
+        f.adults = countOf(txtAdults, QStringLiteral("Adults"));
+        f.children = countOf(txtChildren, QStringLiteral("Children"));
+        f.cars = countOf(txtCars, QStringLiteral("Cars"));
+        f.notes = txtNotes->toPlainText().trimmed();
+        {
+            // The booking moves to the chosen customer before the placeholder goes.
+            db::Transaction t(c);
+            bookings::writeBookingRow(c, bookingNo_, f);
+            if (placeholder_) bookings::deletePlaceholderCustomer(c, customerNo_);
+            t.commit();
+        }
+        customerNo_ = customerNo;
+        placeholder_ = false;
+        // Every box shows the chosen customer, an empty column as an empty box, so that
+        // completing the booking never saves the previous text into that customer.
+        for (int i = 0; i < 11; ++i)
+            txtNewCustomer[size_t(i)]->setText(db::toText(rs.value(QString::fromLatin1(kCustomerColumns[i]))));
+    } catch (const db::Error& e) {
+        prompts::inform(e.description());
+    }
+}
+
+void frmRoomAvailability::refreshData() {
+    try {
+        roomList_->clear();
+        venueList_->clear();
+        extrasList_->clear();
+        dirtyRoom_ = 0;
+        openConnection();
+        db::Connection& c = connection();
+
+        db::Recordset rooms =
+            c.open(QStringLiteral("Select * from qAssignedRooms Where BookingNo = ? Order By RoomName"), {bookingNo_});
+        hasRooms_ = !rooms.eof();
+        for (; !rooms.eof(); rooms.moveNext()) {
+            if (db::toText(rooms.value(QStringLiteral("State"))).compare(QLatin1String("Dirty"), Qt::CaseInsensitive) == 0)
+                dirtyRoom_ = 1;
+            roomList_->addRow({db::toText(rooms.value(QStringLiteral("RoomName"))),
+                               db::toText(rooms.value(QStringLiteral("GuestName")))});
+        }
+
+        db::Recordset venues = c.open(QStringLiteral("Select GuestName, VenueName, Description From qVenueBookings "
+                                                     "Where BookingNo = ? Order By VenueName, Description, GuestName"),
+                                      {bookingNo_});
+        for (; !venues.eof(); venues.moveNext())
+            venueList_->addRow({NullToString(venues.value(QStringLiteral("GuestName"))),
+                                NullToString(venues.value(QStringLiteral("VenueName"))),
+                                NullToString(venues.value(QStringLiteral("Description")))});
+
+        db::Recordset extras =
+            c.open(QStringLiteral("Select * From Extras Where BookingNo = ? Order By ServiceName"), {bookingNo_});
+        for (; !extras.eof(); extras.moveNext()) {
+            const QVariant rate = extras.value(QStringLiteral("Rate"));
+            const QString rateText = rate.isValid() && !rate.isNull() ? app::CurrencySymbol + money::plain(db::toDouble(rate)) : QString();
+            extrasList_->addRow({db::toText(extras.value(QStringLiteral("ServiceName"))), rateText});
+        }
+    } catch (const db::Error& e) {
+        prompts::inform(e.description());
+    }
+}
+
+// ---- Charges -------------------------------------------------------------------------------
+
+void frmRoomAvailability::calculateRoomCharges() {
+    if (cboPricingRate->currentIndex() < 0)
+        throw db::Error(QStringLiteral("No season is chosen, so the stay cannot be priced. Seasons are set up in System Configuration."));
+    const qint64 season = cboPricingRate->currentData().toLongLong();
+    openConnection();
+    db::Connection& c = connection();
+    pricing::StayInput in;
+    in.rates = pricing::seasonRates(c, bookingNo_, season);
+    in.extrasTotal = pricing::extrasTotal(c, bookingNo_);
+    const int adults = countOf(txtAdults, QStringLiteral("Adults"));
+    const int children = countOf(txtChildren, QStringLiteral("Children"));
+    in.nights = countOf(txtNights, QStringLiteral("Nights"));
+    in.discount = selectedCode(cboDiscount, QStringLiteral("discount"));
+    in.roomCalculation = app::RoomCalculation;
+    in.taxable = app::Taxable == 1;
+    in.taxRate = app::TaxRate;
+    const pricing::Charges ch = pricing::stayCharges(in);
+
+    chargeSeason_ = season;
+    chargeNights_ = in.nights;
+    chargeAdults_ = adults;
+    chargeChildren_ = children;
+    chargeDiscount_ = in.discount;
+    charges_ = ch;
+    subTotal_ = ch.subtotal;
+    taxRate_ = ch.taxRate;
+    taxContent_ = ch.taxContent;
+    txtNewPayment[6]->setText(money::format(ch.total));
+    recalculateBalance();
+}
+
+void frmRoomAvailability::cmdCalculateTotalStay_Click() {
+    try {
+        pricing::Breakdown b;
+        b.customerName = txtNewCustomer[1]->text().trimmed() + QStringLiteral(" ") + txtNewCustomer[2]->text().trimmed();
+        b.from = dateOf(txtBookFrom, QStringLiteral("Book From"));
+        b.to = dateOf(txtBookTo, QStringLiteral("Book To"));
+        calculateRoomCharges();
+        db::Connection& c = connection();
+        b.bookingNo = bookingNo_;
+        b.nights = chargeNights_;
+        b.adults = chargeAdults_;
+        b.children = chargeChildren_;
+        b.season = cboPricingRate->currentText();
+        b.rooms = pricing::roomTypeLines(c, bookingNo_, chargeSeason_, app::RoomCalculation);
+        b.extras = pricing::extrasLines(c, bookingNo_);
+        b.discount = chargeDiscount_;
+        b.charges = charges_;
+        b.currency = app::CurrencySymbol;
+        prompts::msgBox(pricing::breakdownText(b), prompts::Buttons::Ok, prompts::Icon::Information);
+        txtNewPayment[7]->setFocus();
+    } catch (const db::Error& e) {
+        prompts::inform(e.description());
+    }
+}
+
+void frmRoomAvailability::cmdOverride_Click() {
+    try {
+        const QString answer = prompts::inputBox(QStringLiteral("Please enter the new booking total inclusive of VAT."));
+        double total = 0;
+        if (!money::parse(answer, &total)) return;
+        const pricing::Adjustment a = pricing::fromTotal(total, app::Taxable == 1, app::TaxRate);
+        taxRate_ = a.taxRate;
+        subTotal_ = a.subtotal;
+        taxContent_ = a.taxContent;
+        txtNewPayment[6]->setText(money::format(total));
+        recalculateBalance();
+        txtNewPayment[7]->setFocus();
+    } catch (const db::Error& e) {
+        prompts::inform(e.description());
+    }
+}
+
+void frmRoomAvailability::recalculateBalance() {
+    double total = 0;
+    if (!money::parse(txtNewPayment[6]->text(), &total)) total = 0;
+    double paid = 0;
+    if (!money::parse(txtNewPayment[7]->text(), &paid)) {
+        txtNewPayment[7]->setText(QStringLiteral("0"));
+        paid = 0;
+    }
+    txtNewPayment[8]->setText(money::format(total - paid));
+}
+
+void frmRoomAvailability::clearTotal() { txtNewPayment[6]->clear(); }
+
+void frmRoomAvailability::stayPricingChanged() {
+    // Another season or discount prices the stay differently: it must be worked out again.
+    if (loading_ == 0) clearTotal();
+}
+
+// ---- Availability ----------------------------------------------------------------------------
+
+void frmRoomAvailability::cmdSearch_Click() {
+    try {
+        const QDate from = dateOf(txtBookFrom, QStringLiteral("Book From"));
+        const QDate to = dateOf(txtBookTo, QStringLiteral("Book To"));
+        openConnection();
+        db::Connection& c = connection();
+        const QString busy = occupancy::busyList(c, from, to, occupancy::Key::RoomNo);
+        db::Recordset rs = c.open(QStringLiteral("Select Count(Rooms.RoomNo) As RoomNoCount, RoomType From RoomTypes "
+                                                 "INNER JOIN Rooms ON RoomTypes.RoomTypeID = Rooms.RoomTypeID "
+                                                 "Where (Rooms.RoomNo) Not In (") +
+                                  busy + QStringLiteral(") Group By RoomType"));
+        if (rs.eof()) {
+            prompts::msgBox(QStringLiteral("There are no rooms available between the booking dates selected."),
+                            prompts::Buttons::Ok, prompts::Icon::Information);
+            return;
+        }
+        QString lines;
+        for (; !rs.eof(); rs.moveNext())
+            lines += QStringLiteral("\n") + QString::number(db::toLong(rs.value(QStringLiteral("RoomNoCount")))) +
+                     QStringLiteral(" x ") + db::toText(rs.value(QStringLiteral("RoomType")));
+        prompts::msgBox(QStringLiteral("The following room types are available for booking between the selected dates.\n") + lines,
+                        prompts::Buttons::Ok, prompts::Icon::Information);
+    } catch (const db::Error& e) {
+        prompts::inform(e.description());
+    }
+}
+
+frmRoomAvailability::ConflictCheck frmRoomAvailability::checkRoomConflicts() {
+    try {
+        const QDate from = dateOf(txtBookFrom, QStringLiteral("Book From"));
+        const QDate to = dateOf(txtBookTo, QStringLiteral("Book To"));
+        openConnection();
+        return occupancy::roomConflicts(connection(), bookingNo_, from, to) ? ConflictCheck::Conflict
+                                                                           : ConflictCheck::NoConflict;
+    } catch (const db::Error& e) {
+        prompts::inform(e.description());
+        return ConflictCheck::Failed;
+    }
+}
+
+// ---- Entry rules the loading relies on ---------------------------------------------------------
+
+void frmRoomAvailability::cboPaymentMethod_Click() {
+    // Card details mean nothing for cash; they keep their text either way.
+    setCardBoxesLocked(cboPaymentMethod->currentIndex() >= 0 && cboPaymentMethod->currentData().toInt() == 0);
+}
+
+void frmRoomAvailability::setCardBoxesLocked(bool locked) {
+    for (int i = 0; i < 6; ++i) {
+        QLineEdit* b = txtNewPayment[size_t(i)];
+        b->setReadOnly(locked);
+        b->setFocusPolicy(locked ? Qt::NoFocus : Qt::StrongFocus);
+        // A disabled box (read-only users) keeps the ordinary disabled look.
+        const QColor base = locked ? palette().color(QPalette::Button) : QColor(Qt::white);
+        QPalette p = b->palette();
+        p.setColor(QPalette::Active, QPalette::Base, base);
+        p.setColor(QPalette::Inactive, QPalette::Base, base);
+        b->setPalette(p);
+    }
+}
+
+void frmRoomAvailability::txtNights_Change() {
+    // The arrows follow the box whoever writes it (the date pickers do).
+    UpDownNights->followBuddy();
+    // The departure is always the arrival plus the nights.
+    const QDate from = dates::fromShort(txtBookFrom->text());
+    bool ok = false;
+    const int nights = txtNights->text().trimmed().toInt(&ok);
+    if (!from.isValid() || !ok) return;
+    showDate(txtBookTo, lblBookToDay, from.addDays(nights));
+}
+
+void frmRoomAvailability::UpDownNights_Change() {
+    updateBookingRecord();
+    clearTotal();
+}
+
+void frmRoomAvailability::UpDownAdults_Change() {
+    updateBookingRecord();
+    clearTotal();
+}
+
+void frmRoomAvailability::UpDownChildren_Change() {
+    updateBookingRecord();
+    clearTotal();
+}
+
+// ---- Tabs, buttons, closing -----------------------------------------------------------------------
+
+void frmRoomAvailability::TabStrip1_Click() {
+    // The row gets the window's dates and numbers whenever the user moves on.
+    updateBookingRecord();
+}
+
+void frmRoomAvailability::cmdHelp_Click() { mdiMainForm::instance().displayHelp(QStringLiteral("bookingform")); }
+
+void frmRoomAvailability::cmdCompleteBooking_Click() {
+    // Completing a booking comes with its own part of the program; until then OK closes.
+    accept();
+}
+
+void frmRoomAvailability::cmdCancel_Click() {
+    // Cancelling a booking comes with its own part of the program.
+}
+
+namespace {
+void notYetAvailable() { prompts::inform(QStringLiteral("This window is not available in this version of the program.")); }
+}  // namespace
+
+void frmRoomAvailability::cmdAddRooms_Click() { notYetAvailable(); }
+void frmRoomAvailability::cmdAddExtras_Click() { notYetAvailable(); }
+void frmRoomAvailability::cmdAddVenues_Click() { notYetAvailable(); }
+void frmRoomAvailability::imgBookingFrom_Click() { notYetAvailable(); }
+void frmRoomAvailability::imgBookingTo_Click() { notYetAvailable(); }
+
+void frmRoomAvailability::done(int result) {
+    Form_Unload();
+    QDialog::done(result);
+}
+
+void frmRoomAvailability::Form_Unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    // A new booking that was never completed does not survive its window. Someone else's
+    // provisional booking, opened here, is theirs to finish.
+    if (createdHere_ && storedStatus_ == bookings::ProvisionalStatus && !bookingDeleted_) deleteBooking();
+    closeConnection();
+}
+
+bool frmRoomAvailability::deleteBooking() {
+    try {
+        openConnection();
+        const qint64 placeholderCustomer =
+            storedStatus_ == bookings::ProvisionalStatus && placeholder_ ? customerNo_ : 0;
+        bookings::deleteBooking(connection(), bookingNo_, placeholderCustomer);
+        bookingDeleted_ = true;
+        closeConnection();
+        return true;
+    } catch (const db::Error& e) {
+        prompts::inform(e.description());
+        return false;
+    }
+}
+
+// ---- Box helpers ------------------------------------------------------------------------------------
+
+void frmRoomAvailability::showDate(QLineEdit* box, QLabel* day, const QDate& d) {
+    box->setText(dates::toShort(d));
+    day->setText(d.isValid() ? dates::weekday(d) : QString());
+}
+
+void frmRoomAvailability::showCount(QLineEdit* box, UpDown* upDown, qint64 n) {
+    box->setText(QString::number(n));
+    upDown->followBuddy();
+}
+
+QDate frmRoomAvailability::dateOf(QLineEdit* box, const QString& what) const {
+    const QDate d = dates::fromShort(box->text());
+    if (!d.isValid()) throw db::Error(QStringLiteral("The %1 date \"%2\" is not a valid date.").arg(what, box->text()));
+    return d;
+}
+
+int frmRoomAvailability::countOf(QLineEdit* box, const QString& what) const {
+    bool ok = false;
+    const int n = box->text().trimmed().toInt(&ok);
+    if (!ok) throw db::Error(QStringLiteral("The number of %1 \"%2\" is not a whole number.").arg(what, box->text()));
+    return n;
+}
+
+int frmRoomAvailability::selectedCode(QComboBox* list, const QString& what) const {
+    if (list->currentIndex() < 0) throw db::Error(QStringLiteral("No %1 is selected.").arg(what));
+    return list->currentData().toInt();
+}

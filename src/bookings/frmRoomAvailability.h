@@ -1,0 +1,241 @@
+#pragma once
+#include "bookings/pricing.h"
+#include "core/forms.h"
+
+#include <QDate>
+#include <QDialog>
+
+#include <array>
+#include <memory>
+
+class ListView;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class QTreeWidget;
+class UpDown;
+class clsDBConnection;
+namespace db {
+class Connection;
+}
+
+// The booking window: one booking with its customer, dates, guest numbers, status,
+// rooms, venue bookings, extras, notes, prices and payment. A new booking is written
+// at once as a provisional booking (status 3, placeholder customer "New booking"), so
+// that rooms, extras and venue bookings can hang on a real booking number; every
+// change of the stay goes to the Bookings row as it happens.
+class frmRoomAvailability : public QDialog, public DefaultInstance<frmRoomAvailability> {
+    Q_OBJECT
+public:
+    frmRoomAvailability();
+    ~frmRoomAvailability() override;
+
+    // ---- Interface to the rest of the program ---------------------------------------
+    // bookingNo 0 starts a new booking (with roomNo placed in it unless 0); any other
+    // number loads that booking. customerNo is replaced before use; from/to are the
+    // dates shown first (a loaded booking shows its own).
+    void loadinitialdata(qint64 bookingNo, int roomNo, qint64 customerNo, QDate from, QDate to);
+    // The existing-customer picker's choice: the booking is moved to that customer.
+    void returnExistingCustomer(qint64 customerNo);
+    // Writes the window's booking fields to the Bookings row (Read/Edit and above).
+    void updateBookingRecord();
+    // Reloads the rooms, venue bookings and extras lists and the room flags.
+    void refreshData();
+    // Prices the stay and shows the total; a db::Error goes to the caller.
+    void calculateRoomCharges();
+
+    // ---- Procedures the window runs itself (public so that tests can drive them) -----
+    void SetEditable(bool flag);
+    enum class ConflictCheck { NoConflict, Conflict, Failed };
+    // Whether a room of this booking is taken by another booking on one of its nights.
+    // Failed: the check could not be made (its error has been shown).
+    ConflictCheck checkRoomConflicts();
+    // The Paid box's rule: Paid "0" when it holds no number, Balance = Total - Paid.
+    void recalculateBalance();
+
+    // ---- Window state -----------------------------------------------------------------
+    qint64 bookingNo() const { return bookingNo_; }
+    qint64 customerNo() const { return customerNo_; }
+    int roomNo() const { return roomNo_; }
+    int storedStatus() const { return storedStatus_; }
+    bool placeholder() const { return placeholder_; }
+    bool hasRooms() const { return hasRooms_; }
+    int dirtyRoom() const { return dirtyRoom_; }
+    double subTotal() const { return subTotal_; }
+    double taxRate() const { return taxRate_; }
+    double taxContent() const { return taxContent_; }
+    // True once the booking's row has been created or read in full; until then the
+    // window writes nothing back.
+    bool recordReady() const { return recordReady_; }
+    // True when this window wrote the provisional booking it shows.
+    bool createdHere() const { return createdHere_; }
+
+    // ---- Controls -----------------------------------------------------------------------
+    QTabWidget* TabStrip1 = nullptr;
+    QFrame* fraGeneral = nullptr;
+    QFrame* fraBooking = nullptr;
+    QFrame* fraPayment = nullptr;
+    QLabel* lblRequired = nullptr;
+
+    // General Information
+    QGroupBox* fraBookingDetails = nullptr;
+    QLabel* lblBookFrom = nullptr;
+    QLineEdit* txtBookFrom = nullptr;
+    QToolButton* imgBookingFrom = nullptr;
+    QLabel* lblBookFromDay = nullptr;
+    QLabel* lblNights = nullptr;
+    QLineEdit* txtNights = nullptr;
+    UpDown* UpDownNights = nullptr;
+    QLabel* lblBookTo = nullptr;
+    QLineEdit* txtBookTo = nullptr;
+    QToolButton* imgBookingTo = nullptr;
+    QLabel* lblBookToDay = nullptr;
+    QLabel* lblRooms = nullptr;
+    QLineEdit* txtRooms = nullptr;
+    UpDown* UpDownRooms = nullptr;
+    QLabel* lblAdults = nullptr;
+    QLineEdit* txtAdults = nullptr;
+    UpDown* UpDownAdults = nullptr;
+    QLabel* lblChildren = nullptr;
+    QLineEdit* txtChildren = nullptr;
+    UpDown* UpDownChildren = nullptr;
+    QLabel* lblCars = nullptr;
+    QLineEdit* txtCars = nullptr;
+    UpDown* UpDownCars = nullptr;
+    QLabel* lblStatus = nullptr;
+    QComboBox* cboStatus = nullptr;
+    QLabel* lblAvailability = nullptr;
+    QLabel* lblAvailabilityNote = nullptr;
+    QPushButton* cmdSearch = nullptr;
+
+    QGroupBox* fraCustomerDetails = nullptr;
+    // Title, Firstname, Surname, HouseNo, Address1, Address2, Town, County, Postcode,
+    // TelNo, EmailAddress; objectNames "txtNewCustomer_0" .. "txtNewCustomer_10".
+    std::array<QLabel*, 11> lblNewCustomer{};
+    std::array<QLineEdit*, 11> txtNewCustomer{};
+
+    // Booking Information
+    QGroupBox* fraRoomDetails = nullptr;
+    QTreeWidget* lstRoomDetails = nullptr;
+    QPushButton* cmdAddRooms = nullptr;
+    QGroupBox* fraVenueDetails = nullptr;
+    QTreeWidget* lstVenueDetails = nullptr;
+    QPushButton* cmdAddVenues = nullptr;
+    QLabel* lblBookingExtras = nullptr;
+    QTreeWidget* lstBookingExtras = nullptr;
+    QPushButton* cmdAddExtras = nullptr;
+
+    // Payment Information
+    QGroupBox* fraBookingNotes = nullptr;
+    QLabel* lblNotes = nullptr;
+    QPlainTextEdit* txtNotes = nullptr;
+    QGroupBox* fraPaymentDetails = nullptr;
+    QLabel* lblPricingRate = nullptr;
+    QComboBox* cboPricingRate = nullptr;
+    QLabel* lblDiscount = nullptr;
+    QComboBox* cboDiscount = nullptr;
+    QLabel* lblPaymentMethod = nullptr;
+    QComboBox* cboPaymentMethod = nullptr;
+    // NameOnCard, CardNumber, ExpiryDate, StartDate, CardSecurity, SwitchIssue, Total,
+    // Deposit (paid), Balance; objectNames "txtNewPayment_0" .. "txtNewPayment_8".
+    std::array<QLabel*, 9> lblNewPayment{};
+    std::array<QLineEdit*, 9> txtNewPayment{};
+    QLabel*& lblTotal = lblNewPayment[6];
+    QLabel*& lblDeposit = lblNewPayment[7];
+    QLabel*& lblBalance = lblNewPayment[8];
+    QPushButton* cmdCalculateTotalStay = nullptr;
+    QPushButton* cmdOverride = nullptr;
+
+    QPushButton* cmdHelp = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdCompleteBooking = nullptr;
+
+    ListView* roomList() const { return roomList_; }
+    ListView* venueList() const { return venueList_; }
+    ListView* extrasList() const { return extrasList_; }
+
+public Q_SLOTS:
+    // However the window is closed (OK, Cancel, Escape, the close box), it unloads.
+    void done(int result) override;
+
+private:
+    void buildGeneral();
+    void buildBooking();
+    void buildPayment();
+    void buildButtons();
+    void setTabOrders();
+
+    void Form_Unload();
+    void openConnection();
+    void closeConnection();
+    db::Connection& connection();
+
+    void loadExistingBooking();
+    void createNewBooking();
+    // Deletes the booking shown with everything hanging on it (its placeholder customer
+    // too while it has one). False when it failed (the error has been shown).
+    bool deleteBooking();
+
+    // Event handlers.
+    void TabStrip1_Click();
+    void cmdHelp_Click();
+    void cmdSearch_Click();
+    void cmdCalculateTotalStay_Click();
+    void cmdOverride_Click();
+    void cmdCompleteBooking_Click();
+    void cmdCancel_Click();
+    void cboPaymentMethod_Click();
+    void txtNights_Change();
+    void UpDownNights_Change();
+    void UpDownAdults_Change();
+    void UpDownChildren_Change();
+    void stayPricingChanged();
+    // The satellite windows of later parts of the program open from here.
+    void cmdAddRooms_Click();
+    void cmdAddExtras_Click();
+    void cmdAddVenues_Click();
+    void imgBookingFrom_Click();
+    void imgBookingTo_Click();
+
+    // Box helpers.
+    void showDate(QLineEdit* box, QLabel* day, const QDate& d);
+    void showCount(QLineEdit* box, UpDown* upDown, qint64 n);
+    QDate dateOf(QLineEdit* box, const QString& what) const;
+    int countOf(QLineEdit* box, const QString& what) const;
+    int selectedCode(QComboBox* list, const QString& what) const;
+    void setCardBoxesLocked(bool locked);
+    void clearTotal();
+
+    std::unique_ptr<clsDBConnection> connection_;
+
+    qint64 bookingNo_ = 0;
+    int roomNo_ = 0;
+    qint64 customerNo_ = 0;
+    QDate openFrom_, openTo_;
+    int storedStatus_ = 0;
+    bool placeholder_ = false;
+    double subTotal_ = 0, taxRate_ = 0, taxContent_ = 0;
+    bool hasRooms_ = false;
+    int dirtyRoom_ = 0;
+
+    // The charge fields of the last "Calc".
+    qint64 chargeSeason_ = 0;
+    int chargeNights_ = 0, chargeAdults_ = 0, chargeChildren_ = 0, chargeDiscount_ = 0;
+    pricing::Charges charges_;
+
+    bool recordReady_ = false;
+    bool createdHere_ = false;
+    bool bookingDeleted_ = false;
+    bool unloaded_ = false;
+    int loading_ = 0;
+
+    ListView* roomList_ = nullptr;
+    ListView* venueList_ = nullptr;
+    ListView* extrasList_ = nullptr;
+};

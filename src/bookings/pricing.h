@@ -1,0 +1,94 @@
+#pragma once
+// The price of a stay: the nightly rates of the booking's rooms in the chosen season,
+// times the nights, plus the extras (once for the stay, not per night), less the
+// discount (which covers the extras too), plus tax rounded to two decimals. Subtotals
+// and totals are not rounded. Nothing here writes to the database.
+#include "platform/database.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace pricing {
+
+// A booking's rooms in one season, summed over its rooms: the rooms' nightly rates
+// (per-room pricing) and the nightly charges of their adults and children (per person).
+struct NightlyRates {
+    double adultRate = 0;
+    double adultRateCount = 0;
+    double childRateCount = 0;
+};
+
+// One night's price: roomCalculation 1 prices per person, anything else per room.
+double perNight(const NightlyRates& rates, int roomCalculation);
+
+struct StayInput {
+    NightlyRates rates;
+    int nights = 0;
+    double extrasTotal = 0;
+    int discount = 0;          // percent
+    int roomCalculation = 0;   // 0 per room, 1 per person
+    bool taxable = false;
+    double taxRate = 0;        // percent, used only when taxable
+};
+
+struct Charges {
+    double perNight = 0;
+    double gross = 0;
+    double subtotal = 0;     // after discount, before tax; not rounded
+    double taxRate = 0;      // the rate applied: 0 when not taxable
+    double taxContent = 0;   // rounded to two decimals
+    double total = 0;        // subtotal + taxContent
+};
+
+Charges stayCharges(const StayInput& in);
+
+// A total set by hand (tax included), with the subtotal and tax worked back out of it.
+struct Adjustment {
+    double subtotal = 0;
+    double taxRate = 0;
+    double taxContent = 0;
+};
+Adjustment fromTotal(double total, bool taxable, double taxRate);
+
+// ---- Read from the pricing views ------------------------------------------------
+
+// The summed rates of the booking's rooms in the season (qTotalRoomCosts); zeros when
+// the rooms have no rate in that season or the season is negative.
+NightlyRates seasonRates(db::Connection& c, qint64 bookingNo, qint64 seasonId);
+// Sum of the booking's extras; 0 when it has none.
+double extrasTotal(db::Connection& c, qint64 bookingNo);
+
+struct RoomTypeLine {
+    qint64 roomCount = 0;
+    QString roomType;
+    double perNight = 0;
+};
+// One line per room type of the booking priced in the season (qBookedRooms).
+QList<RoomTypeLine> roomTypeLines(db::Connection& c, qint64 bookingNo, qint64 seasonId, int roomCalculation);
+
+struct ExtrasLine {
+    qint64 count = 0;
+    QString serviceName;
+    double cost = 0;
+};
+// One line per service name of the booking's extras.
+QList<ExtrasLine> extrasLines(db::Connection& c, qint64 bookingNo);
+
+// ---- The cost breakdown shown by "Calc" -----------------------------------------
+
+struct Breakdown {
+    qint64 bookingNo = 0;
+    QString customerName;
+    QDate from, to;
+    int nights = 0, adults = 0, children = 0;
+    QString season;
+    QList<RoomTypeLine> rooms;
+    QList<ExtrasLine> extras;
+    int discount = 0;
+    Charges charges;
+    QString currency;
+};
+QString breakdownText(const Breakdown& b);
+
+}  // namespace pricing

@@ -1,0 +1,132 @@
+// The rows of one booking: the provisional booking and the delete cascade.
+#include "bookings/bookingrows.h"
+#include "bookings_fixture.h"
+
+namespace {
+
+class BookingRows : public BookingsTest {
+protected:
+    // A booking with two guests, each with a venue booking, a payment, extras and money
+    // lines; returns its number.
+    qint64 fullBooking(qint64 customer, qint64 room1, qint64 room2) {
+        const qint64 b = addBooking(customer, "2026-12-09", "2026-12-11");
+        for (qint64 room : {room1, room2}) {
+            const qint64 g = addGuest(b, room);
+            conn().insert("VenueBookings", {"GuestNo", "VenueDetailID", "ArriveDate"}, {g, 1, "2026-12-10"});
+            conn().insert("RoomFinancial", {"BookingNo", "RoomName", "Subtotal"}, {b, "R", 10.0});
+        }
+        addExtra(b, "Breakfast", 9);
+        return b;
+    }
+    qint64 rowsOf(qint64 b) {
+        return count("Select (Select Count(*) From Guests Where BookingNo = ?1) + "
+                     "(Select Count(*) From Payments Where BookingNo = ?1) + "
+                     "(Select Count(*) From Extras Where BookingNo = ?1) + "
+                     "(Select Count(*) From Bookings Where BookingNo = ?1) + "
+                     "(Select Count(*) From RoomFinancial Where BookingNo = ?1) + "
+                     "(Select Count(*) From VenueBookings Where GuestNo In (Select GuestNo From Guests Where BookingNo = ?1))",
+                     {b});
+    }
+};
+
+TEST_F(BookingRows, ProvisionalBookingRows) {
+    bookings::BookingFields f;
+    f.bookDate = d(2026, 12, 9);
+    f.leaveDate = d(2026, 12, 10);
+    const qint64 type = addRoomType("Double");
+    const qint64 room = addRoom("7", type);
+    const bookings::NewBooking nb = bookings::createProvisionalBooking(conn(), f, room);
+
+    db::Recordset cust = conn().open("Select * From Customers Where CustomerNo = ?", {nb.customerNo});
+    ASSERT_EQ(cust.recordCount(), 1);
+    for (int i = 0; i < cust.fieldCount(); ++i) {
+        const QString col = cust.fieldName(i);
+        if (col == "CustomerNo") continue;
+        if (col == "Surname")
+            EXPECT_EQ(cust.value(i).toString(), "New booking");
+        else
+            EXPECT_TRUE(cust.value(i).isNull()) << col.toStdString();
+    }
+    db::Recordset b = conn().open("Select * From Bookings Where BookingNo = ?", {nb.bookingNo});
+    ASSERT_EQ(b.recordCount(), 1);
+    EXPECT_EQ(db::toLong(b["CustomerNo"]), nb.customerNo);
+    EXPECT_EQ(b["BookDate"].toString(), "2026-12-09");
+    EXPECT_EQ(b["LeaveDate"].toString(), "2026-12-10");
+    EXPECT_EQ(db::toLong(b["Status"]), 3);
+    EXPECT_EQ(db::toLong(b["RoomCount"]), 1);
+    EXPECT_EQ(db::toLong(b["AdultCount"]), 1);
+    EXPECT_EQ(db::toLong(b["ChildrenCount"]), 0);
+    EXPECT_EQ(db::toLong(b["CarCount"]), 0);
+    EXPECT_TRUE(b["BookingDate"].isNull());
+    EXPECT_TRUE(b["Notes"].isNull());
+    db::Recordset g = conn().open("Select * From Guests Where BookingNo = ?", {nb.bookingNo});
+    ASSERT_EQ(g.recordCount(), 1);
+    EXPECT_EQ(db::toLong(g["RoomNo"]), room);
+    EXPECT_EQ(g["GuestName"].toString(), "No Name");
+    EXPECT_EQ(g["CheckIn"].toString(), "No");
+    EXPECT_EQ(db::toLong(g["AdultCount"]), 1);
+    EXPECT_EQ(db::toLong(g["ChildCount"]), 0);
+    db::Recordset p = conn().open("Select * From Payments Where BookingNo = ?", {nb.bookingNo});
+    ASSERT_EQ(p.recordCount(), 1);
+    for (int i = 0; i < p.fieldCount(); ++i) {
+        if (p.fieldName(i) != "BookingNo") {
+            EXPECT_TRUE(p.value(i).isNull()) << p.fieldName(i).toStdString();
+        }
+    }
+
+    const bookings::NewBooking second = bookings::createProvisionalBooking(conn(), f, 0);
+    EXPECT_NE(second.customerNo, nb.customerNo);
+    EXPECT_EQ(count("Select Count(*) From Guests Where BookingNo = ?", {second.bookingNo}), 0);
+}
+
+TEST_F(BookingRows, ProvisionalBookingIsAllOrNothing) {
+    // A Payments row for the booking number the next booking will get makes the last
+    // insert fail on the one-payment-per-booking index.
+    const qint64 next = count("Select ifnull(max(seq), 0) + 1 From sqlite_sequence Where name = 'Bookings'");
+    conn().insert("Payments", {"BookingNo"}, {next});
+    bookings::BookingFields f;
+    f.bookDate = d(2026, 12, 9);
+    f.leaveDate = d(2026, 12, 10);
+    EXPECT_THROW(bookings::createProvisionalBooking(conn(), f, 0), db::Error);
+    EXPECT_EQ(count("Select Count(*) From Customers"), 0);
+    EXPECT_EQ(count("Select Count(*) From Bookings"), 0);
+}
+
+TEST_F(BookingRows, DeleteCascadeRemovesEverythingOfTheBookingOnly) {
+    const qint64 type = addRoomType("Double");
+    const qint64 r1 = addRoom("1", type), r2 = addRoom("2", type);
+    const qint64 placeholder = conn().insert("Customers", {"Surname"}, {"New booking"});
+    const qint64 other = addCustomer("Ann", "Lee");
+    const qint64 b = fullBooking(placeholder, r1, r2);
+    const qint64 keep = fullBooking(other, r1, r2);
+    ASSERT_EQ(rowsOf(b), 2 + 1 + 1 + 1 + 2 + 2);
+
+    bookings::deleteBooking(conn(), b, placeholder);
+    EXPECT_EQ(rowsOf(b), 0);
+    EXPECT_EQ(count("Select Count(*) From VenueBookings"), 2);
+    EXPECT_EQ(count("Select Count(*) From Customers Where CustomerNo = ?", {placeholder}), 0);
+    EXPECT_EQ(rowsOf(keep), 9);
+
+    // Without a placeholder the customer stays; a booking already gone is no error.
+    bookings::deleteBooking(conn(), keep, 0);
+    EXPECT_EQ(rowsOf(keep), 0);
+    EXPECT_EQ(count("Select Count(*) From Customers Where CustomerNo = ?", {other}), 1);
+    EXPECT_NO_THROW(bookings::deleteBooking(conn(), keep, 0));
+}
+
+TEST_F(BookingRows, PlaceholderGivenToAnotherBookingStays) {
+    const qint64 placeholder = conn().insert("Customers", {"Surname"}, {"New booking"});
+    const qint64 mine = addBooking(placeholder, "2026-12-09", "2026-12-10", 3);
+    addBooking(placeholder, "2026-12-09", "2026-12-10", 3);  // another desk picked it
+    bookings::deleteBooking(conn(), mine, placeholder);
+    EXPECT_EQ(count("Select Count(*) From Customers Where CustomerNo = ?", {placeholder}), 1);
+}
+
+TEST_F(BookingRows, WritingAMissingRowIsAnError) {
+    bookings::BookingFields f;
+    f.bookDate = d(2026, 12, 9);
+    f.leaveDate = d(2026, 12, 10);
+    EXPECT_THROW(bookings::writeBookingRow(conn(), 77, f), db::Error);
+}
+
+}  // namespace
