@@ -8,6 +8,7 @@
 #include "platform/clsDBConnection.h"
 #include "platform/prompts.h"
 
+#include "core/formparts.h"
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -17,14 +18,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
+using formparts::button;
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
+namespace {
 
 QLineEdit* box(QWidget* parent, const QString& name) {
     auto* b = new QLineEdit(parent);
@@ -56,7 +52,7 @@ frmNewUser::frmNewUser() {
     setWindowTitle(QStringLiteral("New User"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    const SingleRowEditor::Heading h = SingleRowEditor::makeHeading(
+    const formparts::Heading h = formparts::heading(
         this, QStringLiteral("Image1"), QStringLiteral(":/users.png"), QStringLiteral("lblHeading"),
         QStringLiteral("Create New User"), QStringLiteral("lblExplanation"),
         QStringLiteral("Give the user a name and a password, and choose what the user may do."),

@@ -9,6 +9,7 @@
 #include "platform/clsDBConnection.h"
 #include "platform/prompts.h"
 
+#include "core/formparts.h"
 #include <QFrame>
 #include <QHeaderView>
 #include <QHBoxLayout>
@@ -18,14 +19,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
+using formparts::button;
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
+namespace {
 
 }  // namespace
 
@@ -34,7 +30,7 @@ frmSystemUsers::frmSystemUsers() {
     setWindowTitle(QStringLiteral("System Users"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    const SingleRowEditor::Heading h = SingleRowEditor::makeHeading(
+    const formparts::Heading h = formparts::heading(
         this, QStringLiteral("Image1"), QStringLiteral(":/users.png"), QStringLiteral("lblHeading"),
         QStringLiteral("System Users"), QStringLiteral("lblExplanation"),
         QStringLiteral("Add or remove users who will have access to the system."), QStringLiteral("Line1"));

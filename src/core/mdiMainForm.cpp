@@ -94,7 +94,12 @@ mdiMainForm::mdiMainForm() {
     prompts::setParentWindow(this);
 }
 
-mdiMainForm::~mdiMainForm() = default;
+mdiMainForm::~mdiMainForm() {
+    // The child windows take themselves out of the Window list as they go, so they must
+    // go while the list still exists.
+    delete mdiArea_;
+    mdiArea_ = nullptr;
+}
 
 void mdiMainForm::buildMenus() {
     const std::vector<TopMenu> menus = {

@@ -5,6 +5,7 @@
 #include "platform/clsDBConnection.h"
 #include "platform/prompts.h"
 
+#include "core/formparts.h"
 #include <QComboBox>
 #include <QFont>
 #include <QFrame>
@@ -16,14 +17,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
+using formparts::button;
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
+namespace {
 
 }  // namespace
 
@@ -139,44 +135,6 @@ void SingleRowEditor::writeRow(db::Connection& c, const QString& table, const QS
     // setValue on a missing row raises the layer's "no current record" error.
     for (const auto& v : values) rs.setValue(v.first, v.second);
     rs.update();
-}
-
-SingleRowEditor::Heading SingleRowEditor::makeHeading(QWidget* parent, const QString& pictureName,
-                                                      const QString& picture, const QString& titleName,
-                                                      const QString& title, const QString& lineName,
-                                                      const QString& line, const QString& ruleName) {
-    Heading h;
-    h.picture = new QLabel(parent);
-    h.picture->setObjectName(pictureName);
-    h.picture->setPixmap(QPixmap(picture));
-    h.picture->setAccessibleName(title);
-    h.title = new QLabel(title, parent);
-    h.title->setObjectName(titleName);
-    QFont f = h.title->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.4);
-    h.title->setFont(f);
-    h.line = new QLabel(line, parent);
-    h.line->setObjectName(lineName);
-    h.line->setWordWrap(true);
-    h.rule = new QFrame(parent);
-    h.rule->setObjectName(ruleName);
-    h.rule->setFrameShape(QFrame::HLine);
-    h.rule->setFrameShadow(QFrame::Sunken);
-
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addWidget(h.title);
-    texts->addWidget(h.line);
-    texts->addStretch();
-    auto* top = new QHBoxLayout;
-    top->addLayout(texts, 1);
-    top->addWidget(h.picture, 0, Qt::AlignTop | Qt::AlignRight);
-    auto* all = new QVBoxLayout;
-    all->addLayout(top);
-    all->addWidget(h.rule);
-    h.layout = all;
-    return h;
 }
 
 QBoxLayout* SingleRowEditor::buttonRow() {

@@ -55,18 +55,6 @@ public:
 
     static QString supervisorMessage();
 
-    // The heading the set-up windows share: a picture beside a bold title and a line of
-    // explanation, and a rule below. The caller names the parts.
-    struct Heading {
-        QLabel* picture = nullptr;
-        QLabel* title = nullptr;
-        QLabel* line = nullptr;
-        QFrame* rule = nullptr;
-        QBoxLayout* layout = nullptr;
-    };
-    static Heading makeHeading(QWidget* parent, const QString& pictureName, const QString& picture,
-                               const QString& titleName, const QString& title, const QString& lineName,
-                               const QString& line, const QString& ruleName);
 
 public Q_SLOTS:
     // Escape and the window's close box go the same way as Close.

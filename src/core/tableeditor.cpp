@@ -6,6 +6,7 @@
 #include "platform/clsDBConnection.h"
 #include "platform/prompts.h"
 
+#include "core/formparts.h"
 #include <QEvent>
 #include <QFont>
 #include <QFrame>
@@ -38,12 +39,9 @@ public:
     }
 };
 
+// Enter is handled by the window (keyPressEvent), not by a guessed default button.
 QPushButton* makeButton(const QString& caption, const char* name, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    // Enter is handled by the window (keyPressEvent), not by a guessed default button.
-    b->setAutoDefault(false);
-    return b;
+    return formparts::button(parent, QString::fromLatin1(name), caption);
 }
 
 }  // namespace
@@ -56,26 +54,13 @@ TableEditor::TableEditor(const Texts& texts, const QString& picture, QWidget* pa
     setWindowTitle(texts.caption);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(QPixmap(picture));
-    Image1->setAccessibleName(texts.heading);
-
-    Label8 = new QLabel(texts.heading, this);
-    Label8->setObjectName(QStringLiteral("Label8"));
-    QFont heading = Label8->font();
-    heading.setBold(true);
-    heading.setPointSizeF(heading.pointSizeF() * 1.3);
-    Label8->setFont(heading);
-
-    Label11 = new QLabel(texts.description, this);
-    Label11->setObjectName(QStringLiteral("Label11"));
-    Label11->setWordWrap(true);
-
-    Line1 = new QFrame(this);
-    Line1->setObjectName(QStringLiteral("Line1"));
-    Line1->setFrameShape(QFrame::HLine);
-    Line1->setFrameShadow(QFrame::Sunken);
+    const formparts::Heading head =
+        formparts::heading(this, QStringLiteral("Image1"), picture, QStringLiteral("Label8"), texts.heading,
+                           QStringLiteral("Label11"), texts.description, QStringLiteral("Line1"));
+    Image1 = head.picture;
+    Label8 = head.title;
+    Label11 = head.line;
+    Line1 = head.rule;
 
     Frame1 = new QGroupBox(texts.newFrame, this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -95,15 +80,6 @@ TableEditor::TableEditor(const Texts& texts, const QString& picture, QWidget* pa
 
     // Layout: heading with picture, a rule, the new-row frame beside the list, and the
     // window's own buttons at the bottom right.
-    auto* titles = new QVBoxLayout;
-    titles->addWidget(Label8);
-    titles->addWidget(Label11);
-    titles->addStretch();
-    auto* top = new QHBoxLayout;
-    top->addWidget(Image1, 0, Qt::AlignTop);
-    top->addSpacing(6);
-    top->addLayout(titles, 1);
-
     entries_ = new QGridLayout;
     entries_->setColumnStretch(1, 1);
     auto* rowButtons = new QHBoxLayout;
@@ -132,8 +108,7 @@ TableEditor::TableEditor(const Texts& texts, const QString& picture, QWidget* pa
     bottom->addWidget(cmdClose);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(Line1);
+    layout->addLayout(head.layout);
     layout->addLayout(middle, 1);
     layout->addLayout(bottom);
 

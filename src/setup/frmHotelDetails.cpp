@@ -5,6 +5,7 @@
 #include "platform/clsDBConnection.h"
 #include "platform/prompts.h"
 
+#include "core/formparts.h"
 #include <QDir>
 #include <QFrame>
 #include <QGridLayout>
@@ -47,7 +48,7 @@ frmHotelDetails::frmHotelDetails()
     setObjectName(QStringLiteral("frmHotelDetails"));
     setWindowTitle(QStringLiteral("Hotel Address"));
 
-    const Heading h = makeHeading(this, QStringLiteral("Image1"), QStringLiteral(":/tb_rooms.png"),
+    const formparts::Heading h = formparts::heading(this, QStringLiteral("Image1"), QStringLiteral(":/tb_rooms.png"),
                                   QStringLiteral("Label1"), QStringLiteral("Hotel Address Details"),
                                   QStringLiteral("Label11"),
                                   QStringLiteral("Specify the hotel, motel or guest house address for invoices and reports."),

@@ -14,6 +14,7 @@
 #include "setup/frmRoomTypes.h"
 #include "setup/frmSeasons.h"
 
+#include "core/formparts.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFont>
@@ -27,28 +28,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using formparts::button;
+using formparts::label;
+
 namespace {
 
-QLabel* label(QWidget* parent, const QString& name, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLabel* sectionHeading(QWidget* parent, const QString& name, const QString& text) {
-    QLabel* l = label(parent, name, text);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
 
 // Loads the editor's data, shows it modally over this window and unloads it.
 template <class W>
@@ -67,7 +51,7 @@ frmSettings::frmSettings()
     setObjectName(QStringLiteral("frmSettings"));
     setWindowTitle(QStringLiteral("System Configuration"));
 
-    const Heading h = makeHeading(
+    const formparts::Heading h = formparts::heading(
         this, QStringLiteral("Image1"), QStringLiteral(":/tb_settings.png"), QStringLiteral("Label8"),
         QStringLiteral("System Configuration"), QStringLiteral("Label11"),
         QStringLiteral("Configure this system with rooms and costs associated with the hotel, motel or guest house."),
@@ -97,7 +81,7 @@ frmSettings::frmSettings()
     const QList<QPushButton*> editors = {cmdRoomTypes, cmdRoomNames,   cmdSeasons,      cmdRoomRates, cmdEmailSettings,
                                          cmdLetterSettings, cmdSystemUsers, cmdHotelAddress, cmdVenues,    cmdVenueDetails};
 
-    Label7 = sectionHeading(fraBilling, QStringLiteral("Label7"), QStringLiteral("Room Booking Calculation"));
+    Label7 = formparts::boldLabel(fraBilling, QStringLiteral("Label7"), QStringLiteral("Room Booking Calculation"));
     txtCurrency = new QLineEdit(fraBilling);
     txtCurrency->setObjectName(QStringLiteral("txtCurrency"));
     txtCurrency->setMaxLength(4);
@@ -117,7 +101,7 @@ frmSettings::frmSettings()
     Label4 = label(fraBilling, QStringLiteral("Label4"), QStringLiteral("Tax Rate (%)"));
     Label4->setBuddy(txtTaxRate);
 
-    Label5 = sectionHeading(fraBilling, QStringLiteral("Label5"), QStringLiteral("Database Backup"));
+    Label5 = formparts::boldLabel(fraBilling, QStringLiteral("Label5"), QStringLiteral("Database Backup"));
     txtBackupPath = new QLineEdit(fraBilling);
     txtBackupPath->setObjectName(QStringLiteral("txtBackupPath"));
     txtBackupPath->setMaxLength(250);
