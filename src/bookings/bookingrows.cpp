@@ -1,5 +1,7 @@
 #include "bookings/bookingrows.h"
 
+#include "bookings/modRoomFinancial.h"
+
 namespace bookings {
 
 NewBooking createProvisionalBooking(db::Connection& c, const BookingFields& f, qint64 roomNo) {
@@ -55,7 +57,93 @@ void deleteBooking(db::Connection& c, qint64 bookingNo, qint64 placeholderCustom
     c.execute(QStringLiteral("Delete From Extras Where BookingNo = ?"), {bookingNo});
     c.execute(QStringLiteral("Delete From Bookings Where BookingNo = ?"), {bookingNo});
     if (placeholderCustomerNo != 0) deletePlaceholderCustomer(c, placeholderCustomerNo);
-    c.execute(QStringLiteral("Delete From RoomFinancial Where BookingNo = ?"), {bookingNo});
+    modRoomFinancial::DeleteRoomFinancial(c, bookingNo);
+    t.commit();
+}
+
+void saveGuest(db::Connection& c, qint64 bookingNo, qint64 roomNo, const QString& guestName, int adults, int children) {
+    db::Recordset rs =
+        c.openForEdit(QStringLiteral("Guests"), QStringLiteral("BookingNo = ? And RoomNo = ?"), {bookingNo, roomNo});
+    if (rs.eof()) {
+        rs.addNew();
+        rs.setValue(QStringLiteral("BookingNo"), bookingNo);
+        rs.setValue(QStringLiteral("CheckIn"), QStringLiteral("No"));
+        rs.setValue(QStringLiteral("RoomNo"), roomNo);
+    }
+    rs.setValue(QStringLiteral("GuestName"), guestName);
+    rs.setValue(QStringLiteral("AdultCount"), adults);
+    rs.setValue(QStringLiteral("ChildCount"), children);
+    rs.update();
+}
+
+void removeRoom(db::Connection& c, qint64 bookingNo, qint64 roomNo) {
+    db::Transaction t(c);
+    // The venue bookings are found through the guest, so they go first.
+    c.execute(QStringLiteral("Delete From VenueBookings Where GuestNo In "
+                             "(Select GuestNo From Guests Where BookingNo = ? And RoomNo = ?)"),
+              {bookingNo, roomNo});
+    c.execute(QStringLiteral("Delete From Guests Where BookingNo = ? And RoomNo = ?"), {bookingNo, roomNo});
+    t.commit();
+}
+
+void removeAllRooms(db::Connection& c, qint64 bookingNo) {
+    db::Transaction t(c);
+    c.execute(QStringLiteral("Delete From VenueBookings Where GuestNo In (Select GuestNo From Guests Where BookingNo = ?)"),
+              {bookingNo});
+    c.execute(QStringLiteral("Delete From Guests Where BookingNo = ?"), {bookingNo});
+    t.commit();
+}
+
+namespace {
+db::Recordset rowOf(db::Connection& c, const QString& table, const QString& key, qint64 value, const QString& what) {
+    db::Recordset rs = c.openForEdit(table, key + QStringLiteral(" = ?"), {value});
+    if (rs.eof())
+        throw db::Error(QStringLiteral("The %1 of this booking no longer exists; it may have been deleted at another desk.")
+                            .arg(what));
+    return rs;
+}
+}  // namespace
+
+void completeBooking(db::Connection& c, const Completion& done) {
+    db::Transaction t(c);
+
+    db::Recordset cust = rowOf(c, QStringLiteral("Customers"), QStringLiteral("CustomerNo"), done.customerNo,
+                               QStringLiteral("customer"));
+    for (size_t i = 0; i < CustomerColumns.size(); ++i)
+        cust.setValue(QString::fromLatin1(CustomerColumns[i]), done.customer[i]);
+    cust.update();
+
+    const BookingFields& f = done.booking;
+    db::Recordset b = rowOf(c, QStringLiteral("Bookings"), QStringLiteral("BookingNo"), done.bookingNo,
+                            QStringLiteral("booking"));
+    b.setValue(QStringLiteral("CustomerNo"), done.customerNo);
+    if (done.bookingDate.isValid()) b.setValue(QStringLiteral("BookingDate"), done.bookingDate);
+    b.setValue(QStringLiteral("BookDate"), f.bookDate);
+    b.setValue(QStringLiteral("LeaveDate"), f.leaveDate);
+    b.setValue(QStringLiteral("Status"), f.status);
+    b.setValue(QStringLiteral("RoomCount"), f.rooms);
+    b.setValue(QStringLiteral("AdultCount"), f.adults);
+    b.setValue(QStringLiteral("ChildrenCount"), f.children);
+    b.setValue(QStringLiteral("CarCount"), f.cars);
+    b.setValue(QStringLiteral("Notes"), f.notes);
+    b.update();
+
+    const PaymentFields& p = done.payment;
+    db::Recordset pay = rowOf(c, QStringLiteral("Payments"), QStringLiteral("BookingNo"), done.bookingNo,
+                              QStringLiteral("payment record"));
+    pay.setValue(QStringLiteral("PricingRate"), p.pricingRate);
+    pay.setValue(QStringLiteral("Discount"), p.discount);
+    pay.setValue(QStringLiteral("PayMethod"), p.payMethod);
+    for (size_t i = 0; i < CardColumns.size(); ++i) pay.setValue(QString::fromLatin1(CardColumns[i]), p.card[i]);
+    pay.setValue(QStringLiteral("SubTotal"), p.subTotal);
+    pay.setValue(QStringLiteral("Tax"), p.tax);
+    pay.setValue(QStringLiteral("TaxContent"), p.taxContent);
+    pay.setValue(QStringLiteral("Total"), p.total);
+    pay.setValue(QStringLiteral("Deposit"), p.deposit);
+    pay.setValue(QStringLiteral("Balance"), p.balance);
+    pay.update();
+
+    modRoomFinancial::BuildRoomFinancial(c, done.bookingNo);
     t.commit();
 }
 

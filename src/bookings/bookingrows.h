@@ -7,12 +7,21 @@
 #include <QDate>
 #include <QString>
 
+#include <array>
+
 namespace bookings {
 
 // The surname of the placeholder customer a provisional booking belongs to.
 inline const QString PlaceholderSurname = QStringLiteral("New booking");
 // BookingStatus of a booking that is still being entered.
 constexpr int ProvisionalStatus = 3;
+
+// The customer columns the booking window shows, in the order of its boxes.
+inline constexpr std::array<const char*, 11> CustomerColumns = {
+    "Title", "Firstname", "Surname", "HouseNo", "Address1", "Address2", "Town", "County", "Postcode", "TelNo", "EmailAddress"};
+// The card columns of a Payments row, in the order of the window's card boxes.
+inline constexpr std::array<const char*, 6> CardColumns = {"NameOnCard", "CardNumber",   "ExpiryDate",
+                                                           "StartDate",  "CardSecurity", "SwitchIssue"};
 
 // The columns of a Bookings row that the booking window keeps in step.
 struct BookingFields {
@@ -48,5 +57,40 @@ bool deletePlaceholderCustomer(db::Connection& c, qint64 customerNo);
 // placeholderCustomerNo is not 0 (see deletePlaceholderCustomer), and its RoomFinancial
 // lines. A booking that is already gone deletes nothing and is no error.
 void deleteBooking(db::Connection& c, qint64 bookingNo, qint64 placeholderCustomerNo);
+
+// ---- Rooms and guests ----------------------------------------------------------------
+
+// Writes the Guests row of a room of a booking: the one row of that booking and room is
+// updated, or added (CheckIn "No") when there is none.
+void saveGuest(db::Connection& c, qint64 bookingNo, qint64 roomNo, const QString& guestName, int adults, int children);
+// Takes one room, or every room, out of a booking with the venue bookings of its guests;
+// one transaction each.
+void removeRoom(db::Connection& c, qint64 bookingNo, qint64 roomNo);
+void removeAllRooms(db::Connection& c, qint64 bookingNo);
+
+// ---- Completing a booking ---------------------------------------------------------------
+
+struct PaymentFields {
+    qint64 pricingRate = 0;  // SeasonID
+    int discount = 0;
+    int payMethod = 0;
+    std::array<QString, 6> card;  // CardColumns
+    double subTotal = 0, tax = 0, taxContent = 0;
+    double total = 0, deposit = 0, balance = 0;
+};
+
+struct Completion {
+    qint64 bookingNo = 0;
+    qint64 customerNo = 0;
+    std::array<QString, 11> customer;  // CustomerColumns
+    BookingFields booking;             // its customerNo is ignored: customerNo above counts
+    QDate bookingDate;                 // written only when valid (the first completion)
+    PaymentFields payment;
+};
+
+// Saves a completed booking in one transaction: its Customers, Bookings and Payments
+// rows, then its rebuilt RoomFinancial lines. A row that is missing, or was changed at
+// another desk since it was read, is a db::Error and nothing is saved.
+void completeBooking(db::Connection& c, const Completion& done);
 
 }  // namespace bookings

@@ -2,6 +2,7 @@
 
 #include "bookings/bookingicons.h"
 #include "bookings/bookingrows.h"
+#include "bookings/frmAssignRooms.h"
 #include "bookings/occupancy.h"
 #include "bookings/updown.h"
 #include "core/dates.h"
@@ -10,9 +11,11 @@
 #include "core/mdiMainForm.h"
 #include "core/modCommonFunctions.h"
 #include "core/money.h"
+#include "mail/frmPrintLetters.h"
 #include "platform/clsDBConnection.h"
 #include "platform/database.h"
 #include "platform/prompts.h"
+#include "platform/sysclock.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -37,14 +40,11 @@ namespace {
 const QColor kHeading(0, 0, 192);
 constexpr int kMaxNotes = 1000;
 
-const char* const kCustomerColumns[11] = {"Title",    "Firstname", "Surname", "HouseNo", "Address1",    "Address2",
-                                          "Town",     "County",    "Postcode", "TelNo",  "EmailAddress"};
 const char* const kCustomerLabels[11] = {"Title:",    "* First Name:", "* Surname:", "House No:", "Address 1:",
                                          "Address 2:", "City:",        "County:",    "Postcode:", "Tel No:",
                                          "Email Address:"};
 const int kCustomerLengths[11] = {10, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50};
 
-const char* const kCardColumns[6] = {"NameOnCard", "CardNumber", "ExpiryDate", "StartDate", "CardSecurity", "SwitchIssue"};
 const char* const kPaymentLabels[9] = {"Name on Card:", "Card Number:", "Expiry Date:", "Start Date:", "Security Code:",
                                        "Issue No:",     "* Total:",     "* Paid:",      "* Balance:"};
 const int kPaymentLengths[9] = {50, 20, 10, 10, 10, 5, 10, 10, 10};
@@ -634,7 +634,7 @@ void frmRoomAvailability::loadExistingBooking() {
             throw db::Error(QStringLiteral("Booking No: %1 has no valid arrival or departure date.").arg(bookingNo_));
         customerNo_ = db::toLong(rs.value(QStringLiteral("CustomerNo")));
         for (int i = 0; i < 11; ++i)
-            txtNewCustomer[size_t(i)]->setText(db::toText(rs.value(QString::fromLatin1(kCustomerColumns[i]))));
+            txtNewCustomer[size_t(i)]->setText(db::toText(rs.value(QString::fromLatin1(bookings::CustomerColumns[size_t(i)]))));
         showDate(txtBookFrom, lblBookFromDay, from);
         showDate(txtBookTo, lblBookToDay, to);
         showCount(txtNights, UpDownNights, from.daysTo(to));
@@ -655,7 +655,7 @@ void frmRoomAvailability::loadExistingBooking() {
         selectCode(cboDiscount, pay.value(QStringLiteral("Discount")));
         selectCode(cboPaymentMethod, pay.value(QStringLiteral("PayMethod")));
         for (int i = 0; i < 6; ++i) {
-            const QVariant v = pay.value(QString::fromLatin1(kCardColumns[i]));
+            const QVariant v = pay.value(QString::fromLatin1(bookings::CardColumns[size_t(i)]));
             if (v.isValid() && !v.isNull()) txtNewPayment[size_t(i)]->setText(db::toText(v));
         }
         auto stored = [&pay](const char* column, double& field) {
@@ -755,7 +755,7 @@ void frmRoomAvailability::returnExistingCustomer(qint64 customerNo) {
         // Every box shows the chosen customer, an empty column as an empty box, so that
         // completing the booking never saves the previous text into that customer.
         for (int i = 0; i < 11; ++i)
-            txtNewCustomer[size_t(i)]->setText(db::toText(rs.value(QString::fromLatin1(kCustomerColumns[i]))));
+            txtNewCustomer[size_t(i)]->setText(db::toText(rs.value(QString::fromLatin1(bookings::CustomerColumns[size_t(i)]))));
     } catch (const db::Error& e) {
         prompts::inform(e.description());
     }
@@ -991,20 +991,172 @@ void frmRoomAvailability::TabStrip1_Click() {
 
 void frmRoomAvailability::cmdHelp_Click() { mdiMainForm::instance().displayHelp(QStringLiteral("bookingform")); }
 
+namespace {
+// A booking whose row could not be read in full must not be written from the window.
+const QString kNotReady = QStringLiteral(
+    "The details of this booking could not be read, so it cannot be changed or saved here.\n"
+    "Please close this window and open the booking again.");
+
+enum Tab { GeneralTab = 0, BookingTab = 1, PaymentTab = 2 };
+
+bool isNumber(const QString& text) {
+    double v = 0;
+    return money::parse(text.trimmed(), &v);
+}
+
+double numberOf(const QLineEdit* box) {
+    double v = 0;
+    if (!money::parse(box->text().trimmed(), &v))
+        throw db::Error(QStringLiteral("\"%1\" is not an amount.").arg(box->text()));
+    return v;
+}
+}  // namespace
+
+bool frmRoomAvailability::completionChecksPass() {
+    auto refuse = [this](Tab tab, const QString& message) {
+        TabStrip1->setCurrentIndex(tab);
+        prompts::msgBox(message, prompts::Buttons::Ok, prompts::Icon::Information);
+        return false;
+    };
+    const QString paid = txtNewPayment[7]->text().trimmed();
+    const QString balance = txtNewPayment[8]->text().trimmed();
+    if (txtNewCustomer[1]->text().trimmed().isEmpty() || txtNewCustomer[2]->text().trimmed().isEmpty())
+        return refuse(GeneralTab, QStringLiteral("Please complete the customers firstname and surname!"));
+    if (!hasRooms_)
+        return refuse(BookingTab, QStringLiteral("A booking must have at least one room assigned.\n"
+                                                 "Please assign a room by clicking \"Add / Remove Rooms\""));
+    if (paid.isEmpty() || balance.isEmpty())
+        return refuse(PaymentTab, QStringLiteral("Please complete the amount paid and balance fields!"));
+    if (!isNumber(txtNewPayment[6]->text()))
+        return refuse(PaymentTab, QStringLiteral("Please click \"Calc\" to calculate total stay charges"));
+    if (!isNumber(paid) || !isNumber(balance))
+        return refuse(PaymentTab, QStringLiteral("Amount paid and balance must be entered as numbers only!"));
+    switch (checkRoomConflicts()) {
+    case ConflictCheck::NoConflict: return true;
+    case ConflictCheck::Conflict:
+        return refuse(BookingTab, QStringLiteral("One or more selected rooms conflict with rooms previously booked.\n"
+                                                 "Please select alternative rooms by clicking \"Add / Remove Rooms\""));
+    case ConflictCheck::Failed:
+        // The check has said why it could not be made; a booking that may clash is not saved.
+        return false;
+    }
+    return false;
+}
+
+bookings::Completion frmRoomAvailability::completionRows() const {
+    bookings::Completion r;
+    r.bookingNo = bookingNo_;
+    r.customerNo = customerNo_;
+    for (size_t i = 0; i < r.customer.size(); ++i) r.customer[i] = txtNewCustomer[i]->text().trimmed();
+    bookings::BookingFields& f = r.booking;
+    f.customerNo = customerNo_;
+    f.bookDate = dateOf(txtBookFrom, QStringLiteral("Book From"));
+    f.leaveDate = dateOf(txtBookTo, QStringLiteral("Book To"));
+    f.status = selectedCode(cboStatus, QStringLiteral("status"));
+    f.rooms = countOf(txtRooms, QStringLiteral("Rooms"));
+    f.adults = countOf(txtAdults, QStringLiteral("Adults"));
+    f.children = countOf(txtChildren, QStringLiteral("Children"));
+    f.cars = countOf(txtCars, QStringLiteral("Cars"));
+    f.notes = txtNotes->toPlainText().trimmed();
+    // The day a booking was made is the day it is completed for the first time.
+    if (storedStatus_ == bookings::ProvisionalStatus) r.bookingDate = sysclock::today();
+    bookings::PaymentFields& p = r.payment;
+    if (cboPricingRate->currentIndex() < 0) throw db::Error(QStringLiteral("No season is selected."));
+    p.pricingRate = cboPricingRate->currentData().toLongLong();
+    p.discount = selectedCode(cboDiscount, QStringLiteral("discount"));
+    p.payMethod = selectedCode(cboPaymentMethod, QStringLiteral("payment method"));
+    for (size_t i = 0; i < p.card.size(); ++i) p.card[i] = txtNewPayment[i]->text().trimmed();
+    p.subTotal = subTotal_;
+    p.tax = taxRate_;
+    p.taxContent = taxContent_;
+    p.total = numberOf(txtNewPayment[6]);
+    p.deposit = numberOf(txtNewPayment[7]);
+    p.balance = numberOf(txtNewPayment[8]);
+    return r;
+}
+
+void frmRoomAvailability::refreshOpenWindows() {
+    // Bookings calendar, when open: redraw it from app::CalendarDayOffset days after
+    // today (its window is not part of the program yet).
+    // Available-rooms window, when open: refresh it (not part of the program yet).
+}
+
 void frmRoomAvailability::cmdCompleteBooking_Click() {
-    // Completing a booking comes with its own part of the program; until then OK closes.
+    if (app::UserAccessLevel < app::ReadEdit) {
+        close();
+        return;
+    }
+    if (!recordReady_ || bookingDeleted_) return prompts::inform(kNotReady);
+    if (!completionChecksPass()) return;
+
+    const bool firstCompletion = storedStatus_ == bookings::ProvisionalStatus;
+    int status = 0;
+    QDate arrival;
+    try {
+        const bookings::Completion rows = completionRows();
+        status = rows.booking.status;
+        arrival = rows.booking.bookDate;
+        openConnection();
+        // Customer, booking, payment and money lines together or not at all: a booking
+        // half saved would stay provisional and go when the window closes.
+        bookings::completeBooking(connection(), rows);
+    } catch (const db::Error& e) {
+        prompts::inform(e.description());
+        return;
+    }
+    // From here on the booking is a real one, so closing the window keeps it.
+    storedStatus_ = status;
+    placeholder_ = false;
+    closeConnection();
+    refreshOpenWindows();
+
+    if (!firstCompletion) {
+        prompts::msgBox(QStringLiteral("Booking saved successfully!"), prompts::Buttons::Ok, prompts::Icon::Information);
+        accept();
+        return;
+    }
+    QString question = QStringLiteral("Booking No: %1, has saved successfully!\n\n"
+                                      "To select and print an invoice letter click Yes, otherwise click No.\n\n")
+                           .arg(bookingNo_);
+    if (arrival == sysclock::today() && dirtyRoom_ == 1)
+        question += QStringLiteral("Please note:\nOne or more selected rooms is currently set as Dirty.\n"
+                                   "Please ensure the room is Clean/Vacant by the time the customer arrives.");
+    else
+        question += QStringLiteral("Note on Invoices:\nTo print or re-print customer invoices in the future,\n"
+                                   "please find the customers record by selecting View, Customer Profiles.");
+    if (prompts::msgBox(question, prompts::Buttons::YesNo, prompts::Icon::Information) == prompts::Answer::Yes) {
+        frmPrintLetters& letters = frmPrintLetters::instance();
+        letters.loadinitialdata(bookingNo_);
+        prompts::showModal(letters);
+    }
     accept();
 }
 
 void frmRoomAvailability::cmdCancel_Click() {
-    // Cancelling a booking comes with its own part of the program.
+    if (app::UserAccessLevel < app::ReadEdit) {
+        close();
+        return;
+    }
+    if (!prompts::askYesNo(QStringLiteral("Are you sure you want to cancel this booking?\n"
+                                          "Clicking Yes will delete all booking details."),
+                           prompts::Icon::Exclamation))
+        return;
+    // On a failure the error has been shown and the booking is as it was: the window
+    // stays open.
+    if (deleteBooking()) close();
 }
 
 namespace {
 void notYetAvailable() { prompts::inform(QStringLiteral("This window is not available in this version of the program.")); }
 }  // namespace
 
-void frmRoomAvailability::cmdAddRooms_Click() { notYetAvailable(); }
+void frmRoomAvailability::cmdAddRooms_Click() {
+    if (!recordReady_ || bookingDeleted_) return prompts::inform(kNotReady);
+    frmAssignRooms& rooms = frmAssignRooms::instance();
+    rooms.loadinitialdata(bookingNo_);
+    prompts::showModal(rooms);
+}
+
 void frmRoomAvailability::cmdAddExtras_Click() { notYetAvailable(); }
 void frmRoomAvailability::cmdAddVenues_Click() { notYetAvailable(); }
 void frmRoomAvailability::imgBookingFrom_Click() { notYetAvailable(); }
@@ -1032,11 +1184,14 @@ bool frmRoomAvailability::deleteBooking() {
         bookings::deleteBooking(connection(), bookingNo_, placeholderCustomer);
         bookingDeleted_ = true;
         closeConnection();
-        return true;
     } catch (const db::Error& e) {
         prompts::inform(e.description());
         return false;
     }
+    refreshOpenWindows();
+    // Customer record window, when open: the message "Booking No: n, has been
+    // cancelled!", then its bookings list refreshed (not part of the program yet).
+    return true;
 }
 
 // ---- Box helpers ------------------------------------------------------------------------------------

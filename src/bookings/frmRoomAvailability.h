@@ -1,4 +1,5 @@
 #pragma once
+#include "bookings/bookingrows.h"
 #include "bookings/pricing.h"
 #include "core/forms.h"
 
@@ -58,6 +59,8 @@ public:
     ConflictCheck checkRoomConflicts();
     // The Paid box's rule: Paid "0" when it holds no number, Balance = Total - Paid.
     void recalculateBalance();
+    // Empties the Total box: the stay changed and must be priced again before OK.
+    void clearTotal();
 
     // ---- Window state -----------------------------------------------------------------
     qint64 bookingNo() const { return bookingNo_; }
@@ -210,7 +213,13 @@ private:
     int countOf(QLineEdit* box, const QString& what) const;
     int selectedCode(QComboBox* list, const QString& what) const;
     void setCardBoxesLocked(bool locked);
-    void clearTotal();
+    // OK's checks in their order; the first that fails selects its tab, says why and
+    // gives false.
+    bool completionChecksPass();
+    // The window's entries as the rows a completed booking is saved with.
+    bookings::Completion completionRows() const;
+    // The other open windows that show bookings are brought up to date.
+    void refreshOpenWindows();
 
     std::unique_ptr<clsDBConnection> connection_;
 

@@ -10,6 +10,7 @@
 #include "platform/launcher.h"
 #include "platform/prompts.h"
 #include "platform/sysclock.h"
+#include "reports/frmReports.h"
 #include "setup/frmSettings.h"
 #include "venues/frmVenueBookings.h"
 
@@ -293,6 +294,10 @@ void mdiMainForm::runCommand(const QString& name) {
     if (name == "mnuWindowTileVertical") return tileVertical();
     if (name == "mnuHelpSearch") return displayHelp(QStringLiteral("index"));
     if (name == "mnuAbout") return showModalForm(frmAbout::instance());
+    if (name == "mnuReport") {
+        frmReports::instance().loadinitialdata();
+        return showModalForm(frmReports::instance());
+    }
     if (name == "mnuGeneralSettings") {
         frmSettings::instance().loadinitialdata();
         return showModalForm(frmSettings::instance());

@@ -153,10 +153,7 @@ TEST_F(BookingWindow, ClosingANewBookingRemovesItAndTwoBookingsGetTwoPlaceholder
 
     frmRoomAvailability& w = openNew();
     EXPECT_NE(w.customerNo(), first);
-    // OK closes the window for now, which leaves an uncompleted booking behind just the same.
-    w.show();
-    w.cmdCompleteBooking->click();
-    flushDeletes();
+    closeWindow(w);
     EXPECT_EQ(count("Select Count(*) From Bookings"), 0);
     EXPECT_EQ(count("Select Count(*) From Customers"), 0);
 }

@@ -1,0 +1,252 @@
+#include "bookings/frmAssignRooms.h"
+
+#include "bookings/bookingrows.h"
+#include "bookings/frmAssignRoom.h"
+#include "bookings/frmRoomAvailability.h"
+#include "bookings/occupancy.h"
+#include "core/listview.h"
+#include "core/mdiMainForm.h"
+#include "core/modCommonFunctions.h"
+#include "platform/clsDBConnection.h"
+#include "platform/database.h"
+#include "platform/prompts.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* button(const QString& text, QWidget* parent, const char* name) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QTreeWidget* list(QWidget* parent, const char* name, const QString& accessible) {
+    auto* t = new QTreeWidget(parent);
+    t->setObjectName(QString::fromLatin1(name));
+    t->setAccessibleName(accessible);
+    return t;
+}
+
+const QString kNoRoom = QStringLiteral("No room has been selected!");
+constexpr int kRoomNameColumn = 1;
+
+}  // namespace
+
+frmAssignRooms::frmAssignRooms() {
+    setObjectName(QStringLiteral("frmAssignRooms"));
+    setWindowTitle(QStringLiteral("Assign Rooms"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setModal(true);
+
+    fraAvailable = new QGroupBox(QStringLiteral("Available Rooms"), this);
+    fraAvailable->setObjectName(QStringLiteral("fraAvailable"));
+    ListView1 = list(fraAvailable, "ListView1", QStringLiteral("Available Rooms"));
+    auto* av = new QVBoxLayout(fraAvailable);
+    av->addWidget(ListView1);
+
+    fraAssigned = new QGroupBox(QStringLiteral("Assigned Rooms"), this);
+    fraAssigned->setObjectName(QStringLiteral("fraAssigned"));
+    ListView2 = list(fraAssigned, "ListView2", QStringLiteral("Assigned Rooms"));
+    lblRoomsToAssign = new QLabel(QStringLiteral("Total number of rooms to assign: 0"), fraAssigned);
+    lblRoomsToAssign->setObjectName(QStringLiteral("lblRoomsToAssign"));
+    lblRoomsAssigned = new QLabel(QStringLiteral("Total number of assigned rooms: 0"), fraAssigned);
+    lblRoomsAssigned->setObjectName(QStringLiteral("lblRoomsAssigned"));
+    auto* sv = new QVBoxLayout(fraAssigned);
+    sv->addWidget(ListView2, 1);
+    sv->addWidget(lblRoomsToAssign);
+    sv->addWidget(lblRoomsAssigned);
+
+    cmdAssign = button(QStringLiteral("Assign >"), this, "cmdAssign");
+    cmdEdit = button(QStringLiteral("Edit"), this, "cmdEdit");
+    cmdRemove = button(QStringLiteral("< Remove"), this, "cmdRemove");
+    cmdRemoveAll = button(QStringLiteral("<< Remove All"), this, "cmdRemoveAll");
+    cmdHelp = button(QStringLiteral("Help"), this, "cmdHelp");
+    cmdClose = button(QStringLiteral("Close"), this, "cmdClose");
+    for (QPushButton* b : {cmdAssign, cmdEdit, cmdRemove, cmdRemoveAll, cmdHelp, cmdClose}) b->setMinimumSize(90, 25);
+
+    freeList_ = new ListView(ListView1);
+    assignedList_ = new ListView(ListView2);
+
+    auto* middle = new QVBoxLayout;
+    middle->addStretch();
+    middle->addWidget(cmdAssign);
+    middle->addWidget(cmdEdit);
+    middle->addSpacing(12);
+    middle->addWidget(cmdRemove);
+    middle->addWidget(cmdRemoveAll);
+    middle->addStretch();
+
+    auto* frames = new QHBoxLayout;
+    frames->addWidget(fraAvailable, 1);
+    frames->addLayout(middle);
+    frames->addWidget(fraAssigned, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(cmdHelp);
+    bottom->addStretch();
+    bottom->addWidget(cmdClose);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(frames, 1);
+    layout->addLayout(bottom);
+    resize(840, 380);
+
+    const QList<QWidget*> chain = {ListView1, cmdAssign, cmdEdit, cmdRemove, cmdRemoveAll, ListView2, cmdHelp, cmdClose};
+    for (int i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
+
+    connect(cmdAssign, &QPushButton::clicked, this, &frmAssignRooms::cmdAssign_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmAssignRooms::cmdEdit_Click);
+    connect(cmdRemove, &QPushButton::clicked, this, &frmAssignRooms::cmdRemove_Click);
+    connect(cmdRemoveAll, &QPushButton::clicked, this, &frmAssignRooms::cmdRemoveAll_Click);
+    connect(cmdHelp, &QPushButton::clicked, this,
+            [] { mdiMainForm::instance().displayHelp(QStringLiteral("assignrooms")); });
+    connect(cmdClose, &QPushButton::clicked, this, &frmAssignRooms::close);
+}
+
+frmAssignRooms::~frmAssignRooms() = default;
+
+void frmAssignRooms::openConnection() {
+    // The new connection is made before the old one goes, so the shared handle stays open.
+    connection_ = std::make_unique<clsDBConnection>();
+}
+
+qint64 frmAssignRooms::selectedFreeRoom() const { return freeList_->selectedKey(); }
+qint64 frmAssignRooms::selectedAssignedRoom() const { return assignedList_->selectedKey(); }
+
+void frmAssignRooms::loadinitialdata(qint64 bookingNo) {
+    bookingNo_ = bookingNo;
+    freeList_->setColumns({QStringLiteral("Room No"), QStringLiteral("Room Name"), QStringLiteral("Room Type"),
+                           QStringLiteral("Attribute")},
+                          {0, 0.30, 0.32, 0.30});
+    assignedList_->setColumns({QStringLiteral("Room No"), QStringLiteral("Room Name"), QStringLiteral("Guest Name")},
+                              {0, 0.35, 0.57});
+    try {
+        openConnection();
+        const db::Recordset rs = connection_->rConnection().open(
+            QStringLiteral("Select BookDate, LeaveDate, RoomCount from Bookings Where BookingNo = ?"), {bookingNo});
+        if (!rs.eof()) {
+            arrival_ = db::toDate(rs.value(QStringLiteral("BookDate")));
+            departure_ = db::toDate(rs.value(QStringLiteral("LeaveDate")));
+            roomsWanted_ = int(db::toLong(rs.value(QStringLiteral("RoomCount"))));
+        }
+    } catch (const db::Error& e) {
+        prompts::inform(e.description());
+        return;
+    }
+    refreshList();
+}
+
+void frmAssignRooms::refreshList() {
+    try {
+        freeList_->clear();
+        assignedList_->clear();
+        openConnection();
+        db::Connection& c = connection_->rConnection();
+
+        // Every booking's rooms count as taken on its nights, this booking's own too:
+        // they are listed as assigned only.
+        const QString busy = occupancy::busyList(c, arrival_, departure_, occupancy::Key::RoomNo);
+        db::Recordset free = c.open(QStringLiteral("SELECT RoomNo, RoomName, RoomType, Attribute From RoomTypes "
+                                                   "INNER JOIN Rooms ON RoomTypes.RoomTypeID = Rooms.RoomTypeID "
+                                                   "Where RoomNo Not In (") +
+                                    busy + QStringLiteral(")"));
+        const bool anyFree = !free.eof();
+        for (; !free.eof(); free.moveNext())
+            freeList_->addRow({NullToString(free.value(QStringLiteral("RoomNo"))),
+                               NullToString(free.value(QStringLiteral("RoomName"))),
+                               NullToString(free.value(QStringLiteral("RoomType"))),
+                               NullToString(free.value(QStringLiteral("Attribute")))});
+        if (anyFree) freeList_->sortBy(kRoomNameColumn, freeList_->sortAscending());
+
+        db::Recordset assigned =
+            c.open(QStringLiteral("Select * from qAssignedRooms Where BookingNo = ?"), {bookingNo_});
+        const int roomsAssigned = assigned.recordCount();
+        for (; !assigned.eof(); assigned.moveNext())
+            assignedList_->addRow({NullToString(assigned.value(QStringLiteral("RoomNo"))),
+                                   NullToString(assigned.value(QStringLiteral("RoomName"))),
+                                   NullToString(assigned.value(QStringLiteral("GuestName")))});
+        if (roomsAssigned > 0) assignedList_->sortBy(kRoomNameColumn, assignedList_->sortAscending());
+
+        // Nothing is picked after a refresh, and no row may look as if it were.
+        for (QTreeWidget* t : {ListView1, ListView2}) {
+            t->clearSelection();
+            t->setCurrentItem(nullptr);
+        }
+
+        if (frmRoomAvailability::isShown()) frmRoomAvailability::loaded()->refreshData();
+
+        // No more rooms than the booking wants, until one is removed or the count raised.
+        cmdAssign->setEnabled(roomsAssigned < roomsWanted_);
+        lblRoomsToAssign->setText(QStringLiteral("Total number of rooms to assign: %1").arg(roomsWanted_));
+        lblRoomsAssigned->setText(QStringLiteral("Total number of assigned rooms: %1").arg(roomsAssigned));
+    } catch (const db::Error& e) {
+        prompts::inform(e.description());
+    }
+}
+
+void frmAssignRooms::clearBookingTotal() {
+    if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->clearTotal();
+}
+
+void frmAssignRooms::editRoom(qint64 roomNo) {
+    frmAssignRoom& room = frmAssignRoom::instance();
+    room.loadinitialdata(bookingNo_, roomNo);
+    prompts::showModal(room);
+    refreshList();
+}
+
+void frmAssignRooms::cmdAssign_Click() {
+    const qint64 room = selectedFreeRoom();
+    if (room == 0) return prompts::inform(kNoRoom);
+    editRoom(room);
+    clearBookingTotal();
+}
+
+void frmAssignRooms::cmdEdit_Click() {
+    // A changed guest count clears the total in the room dialog itself; a name does not
+    // change the price.
+    const qint64 room = selectedAssignedRoom();
+    if (room == 0) return prompts::inform(kNoRoom);
+    editRoom(room);
+}
+
+void frmAssignRooms::cmdRemove_Click() {
+    const qint64 room = selectedAssignedRoom();
+    if (room == 0) return prompts::inform(kNoRoom);
+    if (!prompts::askYesNo(QStringLiteral("Are you sure you want to remove this room?\n"
+                                          "Removing this room will also remove any venue bookings made."),
+                           prompts::Icon::Exclamation))
+        return;
+    try {
+        openConnection();
+        bookings::removeRoom(connection_->rConnection(), bookingNo_, room);
+    } catch (const db::Error& e) {
+        prompts::inform(e.description());
+        return;
+    }
+    refreshList();
+    clearBookingTotal();
+}
+
+void frmAssignRooms::cmdRemoveAll_Click() {
+    if (!prompts::askYesNo(QStringLiteral("Are you sure you want to remove all rooms?\n"
+                                          "Removing all rooms will also remove any venue bookings made."),
+                           prompts::Icon::Exclamation))
+        return;
+    try {
+        openConnection();
+        bookings::removeAllRooms(connection_->rConnection(), bookingNo_);
+    } catch (const db::Error& e) {
+        prompts::inform(e.description());
+        return;
+    }
+    refreshList();
+    clearBookingTotal();
+}

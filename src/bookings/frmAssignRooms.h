@@ -1,0 +1,70 @@
+#pragma once
+#include "core/forms.h"
+
+#include <QDate>
+#include <QDialog>
+
+#include <memory>
+
+class ListView;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+class clsDBConnection;
+
+// The rooms of a booking: the rooms free for the booking's whole stay beside the rooms
+// already assigned to it. Every change is written at once (there is no separate save)
+// and the booking window's rooms list follows it.
+class frmAssignRooms : public QDialog, public DefaultInstance<frmAssignRooms> {
+    Q_OBJECT
+public:
+    frmAssignRooms();
+    ~frmAssignRooms() override;
+
+    // Reads the booking's stay and wanted number of rooms, then lists the rooms.
+    void loadinitialdata(qint64 bookingNo);
+    // Lists the free and the assigned rooms again and refreshes the booking window.
+    void refreshList();
+
+    qint64 bookingNo() const { return bookingNo_; }
+    QDate arrival() const { return arrival_; }
+    QDate departure() const { return departure_; }
+    int roomsWanted() const { return roomsWanted_; }
+    // RoomNo of the last clicked row of each list; 0 for none.
+    qint64 selectedFreeRoom() const;
+    qint64 selectedAssignedRoom() const;
+    ListView* freeList() const { return freeList_; }
+    ListView* assignedList() const { return assignedList_; }
+
+    QGroupBox* fraAvailable = nullptr;
+    QTreeWidget* ListView1 = nullptr;  // free rooms
+    QGroupBox* fraAssigned = nullptr;
+    QTreeWidget* ListView2 = nullptr;  // assigned rooms
+    QLabel* lblRoomsToAssign = nullptr;
+    QLabel* lblRoomsAssigned = nullptr;
+    QPushButton* cmdAssign = nullptr;
+    QPushButton* cmdEdit = nullptr;
+    QPushButton* cmdRemove = nullptr;
+    QPushButton* cmdRemoveAll = nullptr;
+    QPushButton* cmdHelp = nullptr;
+    QPushButton* cmdClose = nullptr;
+
+private:
+    void openConnection();
+    void cmdAssign_Click();
+    void cmdEdit_Click();
+    void cmdRemove_Click();
+    void cmdRemoveAll_Click();
+    // Opens the single-room dialog for a room of this booking.
+    void editRoom(qint64 roomNo);
+    // The stay changed: the booking window's total must be worked out again.
+    static void clearBookingTotal();
+
+    std::unique_ptr<clsDBConnection> connection_;
+    qint64 bookingNo_ = 0;
+    QDate arrival_, departure_;
+    int roomsWanted_ = 0;
+    ListView* freeList_ = nullptr;
+    ListView* assignedList_ = nullptr;
+};

@@ -1,0 +1,46 @@
+#include "reports/frmReportToDate.h"
+
+#include "core/dates.h"
+#include "platform/sysclock.h"
+
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+frmReportToDate::frmReportToDate() {
+    setObjectName(QStringLiteral("frmReportToDate"));
+    setWindowTitle(QStringLiteral("Please Select To Date:"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    MonthView1 = new QCalendarWidget(this);
+    MonthView1->setObjectName(QStringLiteral("MonthView1"));
+    MonthView1->setAccessibleName(windowTitle());
+    MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    MonthView1->setSelectedDate(sysclock::today());
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(MonthView1);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // A click picks the day; Enter does the same for the keyboard.
+    connect(MonthView1, &QCalendarWidget::clicked, this, &frmReportToDate::MonthView1_DateClick);
+    connect(MonthView1, &QCalendarWidget::activated, this, &frmReportToDate::MonthView1_DateClick);
+}
+
+void frmReportToDate::loadinitialdata(QLineEdit* bookFrom, QLineEdit* bookTo) {
+    bookTo_ = bookTo;
+    picked_ = false;
+    const QDate to = bookTo ? dates::fromShort(bookTo->text()) : QDate();
+    MonthView1->setSelectedDate(to.isValid() ? to : sysclock::today());
+    const QDate from = bookFrom ? dates::fromShort(bookFrom->text()) : QDate();
+    if (from.isValid()) MonthView1->setMinimumDate(from.addDays(1));
+    MonthView1->setFocus();
+}
+
+void frmReportToDate::MonthView1_DateClick(const QDate& date) {
+    // A double click reports the day twice; the first one has already closed the picker.
+    if (picked_ || !date.isValid() || date < MonthView1->minimumDate()) return;
+    picked_ = true;
+    if (bookTo_) bookTo_->setText(dates::toShort(date));
+    accept();
+}

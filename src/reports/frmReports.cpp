@@ -1,0 +1,300 @@
+#include "reports/frmReports.h"
+
+#include "bookings/bookingicons.h"
+#include "bookings/occupancy.h"
+#include "core/dates.h"
+#include "core/formparts.h"
+#include "core/mdiMainForm.h"
+#include "platform/clsDBConnection.h"
+#include "platform/prompts.h"
+#include "platform/sysclock.h"
+#include "reports/frmReportFromDate.h"
+#include "reports/frmReportToDate.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace {
+
+struct Report {
+    const char* name;
+    int code;
+    bool usesPeriod;
+    const char* description;
+};
+
+// In the order the list shows them; the code picks the description, the builder and the export.
+constexpr std::array<Report, 15> kReports{{
+    {"Bookings Car Count Report", 1, true, "Displays a count of the number of cars expected over the specified period."},
+    {"Bookings Guest Count Report", 2, true, "Displays a count of the number of guests expected over the specified period."},
+    {"Bookings Room Count Report", 3, true, "Displays a room occupancy count over the specified period."},
+    {"Bookings Notes Report", 12, true,
+     "Displays booking notes that have been added to a booking over the specified period."},
+    {"Checked In Guests Report", 8, false, "Displays checked in guests."},
+    {"Customer Loyalty Report", 4, false, "Displays customers details with a booking count over the specified period."},
+    {"Customer Payments Report", 5, true, "Displays customer payments that have been made over the specified period."},
+    {"Guest Arrivals Report", 6, true,
+     "Displays details about guests arriving and assigned rooms over the specified period."},
+    {"Hotel Accounting Report", 7, true,
+     "Displays hotel accounting information for payments made over the specified period."},
+    {"Hotel Services Report", 9, true, "Displays a count of the hotel services required per booking."},
+    {"Room History Report", 10, false, "Displays room booking history."},
+    {"Room Status Report", 11, false, "Displays the status of all rooms."},
+    {"Room Allocation Report", 13, true,
+     "Displays room allocation counts on adults and children over the specified period."},
+    {"Room Financial Report", 14, true, "Displays room financial information over the specified period."},
+    {"Venue Bookings Report", 15, true, "Displays venue bookings information over the specified period."},
+}};
+
+const Report* reportOf(int code) {
+    for (const Report& r : kReports)
+        if (r.code == code) return &r;
+    return nullptr;
+}
+
+const QString kCalendarTip = QStringLiteral("Click to display calendar");
+
+QLineEdit* dateBox(QWidget* parent, const QString& name) {
+    // Set through the calendar only, so the text is always a date.
+    auto* b = new QLineEdit(parent);
+    b->setObjectName(name);
+    b->setReadOnly(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 14);
+    return b;
+}
+
+QToolButton* calendarButton(QWidget* parent, const QString& name, const QString& accessible) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setIcon(bookingicons::calendar());
+    b->setToolTip(kCalendarTip);
+    b->setAccessibleName(accessible);
+    b->setAutoRaise(true);
+    return b;
+}
+
+}  // namespace
+
+frmReports::frmReports() {
+    setObjectName(QStringLiteral("frmReports"));
+    setWindowTitle(QStringLiteral("Hotel Reports"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    Frame1 = new QGroupBox(QStringLiteral("Options"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    QWidget* f = Frame1;
+
+    cboReports = new QComboBox(f);
+    cboReports->setObjectName(QStringLiteral("cboReports"));
+    cboReports->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    Label2 = formparts::label(f, QStringLiteral("Label2"), QStringLiteral("Report:"));
+    Label2->setBuddy(cboReports);
+
+    txtDescription = new QPlainTextEdit(f);
+    txtDescription->setObjectName(QStringLiteral("txtDescription"));
+    txtDescription->setReadOnly(true);
+    txtDescription->setTabChangesFocus(true);
+    txtDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtDescription->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    txtDescription->setMinimumWidth(txtDescription->fontMetrics().averageCharWidth() * 52);
+    txtDescription->setFixedHeight(txtDescription->fontMetrics().lineSpacing() * 4 + 12);
+    Label5 = formparts::label(f, QStringLiteral("Label5"), QStringLiteral("Selected report description"));
+    Label5->setBuddy(txtDescription);
+
+    Label1 = formparts::boldLabel(f, QStringLiteral("Label1"), QStringLiteral("Report Dates"));
+    txtBookFrom = dateBox(f, QStringLiteral("txtBookFrom"));
+    imgBookingFrom = calendarButton(f, QStringLiteral("imgBookingFrom"), QStringLiteral("Date From calendar"));
+    Label3 = formparts::label(f, QStringLiteral("Label3"), QStringLiteral("Date From:"));
+    Label3->setBuddy(txtBookFrom);
+    txtBookTo = dateBox(f, QStringLiteral("txtBookTo"));
+    imgBookingTo = calendarButton(f, QStringLiteral("imgBookingTo"), QStringLiteral("Date To calendar"));
+    Label4 = formparts::label(f, QStringLiteral("Label4"), QStringLiteral("Date To:"));
+    Label4->setBuddy(txtBookTo);
+
+    Label6 = formparts::boldLabel(f, QStringLiteral("Label6"), QStringLiteral("Report creation type"));
+    cmdPreview = formparts::button(f, QStringLiteral("cmdPreview"), QStringLiteral("Preview"));
+    Label7 = formparts::label(f, QStringLiteral("Label7"), QStringLiteral("Preview / Print Report"));
+    Label7->setBuddy(cmdPreview);
+    cmdPreview->setAccessibleDescription(Label7->text());
+    cmdExport = formparts::button(f, QStringLiteral("cmdExport"), QStringLiteral("Export"));
+    Label9 = formparts::label(f, QStringLiteral("Label9"), QStringLiteral("Export Report as CSV"));
+    Label9->setBuddy(cmdExport);
+    cmdExport->setAccessibleDescription(Label9->text());
+
+    cmdHelp = formparts::button(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"));
+    cmdClose = formparts::button(this, QStringLiteral("cmdClose"), QStringLiteral("Close"));
+    cmdClose->setDefault(true);
+
+    // Options: the report, then its period, then what to make of it.
+    auto* grid = new QGridLayout(Frame1);
+    grid->setColumnStretch(2, 1);
+    int row = 0;
+    grid->addWidget(Label2, row, 0);
+    grid->addWidget(cboReports, row++, 1, 1, 2);
+    grid->addWidget(Label5, row++, 0, 1, 3);
+    grid->addWidget(txtDescription, row++, 0, 1, 3);
+    grid->setRowMinimumHeight(row++, 6);
+    grid->addWidget(Label1, row++, 0, 1, 3);
+    auto datePair = [](QLineEdit* box, QToolButton* button) {
+        auto* h = new QHBoxLayout;
+        h->setSpacing(2);
+        h->addWidget(box);
+        h->addWidget(button);
+        h->addStretch();
+        return h;
+    };
+    grid->addWidget(Label3, row, 0);
+    grid->addLayout(datePair(txtBookFrom, imgBookingFrom), row++, 1, 1, 2);
+    grid->addWidget(Label4, row, 0);
+    grid->addLayout(datePair(txtBookTo, imgBookingTo), row++, 1, 1, 2);
+    grid->setRowMinimumHeight(row++, 6);
+    grid->addWidget(Label6, row++, 0, 1, 3);
+    grid->addWidget(cmdPreview, row, 0);
+    grid->addWidget(Label7, row++, 1, 1, 2);
+    grid->addWidget(cmdExport, row, 0);
+    grid->addWidget(Label9, row++, 1, 1, 2);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdHelp);
+    buttons->addWidget(cmdClose);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Frame1);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    setTabOrder(cboReports, txtDescription);
+    setTabOrder(txtDescription, imgBookingFrom);
+    setTabOrder(imgBookingFrom, imgBookingTo);
+    setTabOrder(imgBookingTo, cmdPreview);
+    setTabOrder(cmdPreview, cmdExport);
+    setTabOrder(cmdExport, cmdHelp);
+    setTabOrder(cmdHelp, cmdClose);
+    cboReports->setFocus();
+
+    connect(cboReports, &QComboBox::currentIndexChanged, this, [this](int) { cboReports_Click(); });
+    connect(imgBookingFrom, &QToolButton::clicked, this, &frmReports::imgBookingFrom_Click);
+    connect(imgBookingTo, &QToolButton::clicked, this, &frmReports::imgBookingTo_Click);
+    connect(cmdPreview, &QPushButton::clicked, this, &frmReports::cmdPreview_Click);
+    connect(cmdExport, &QPushButton::clicked, this, &frmReports::cmdExport_Click);
+    connect(cmdHelp, &QPushButton::clicked, this,
+            [] { mdiMainForm::instance().displayHelp(QStringLiteral("reports")); });
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
+}
+
+frmReports::~frmReports() = default;
+
+void frmReports::openConnection() { connection_ = std::make_unique<clsDBConnection>(); }
+
+db::Connection& frmReports::connection() {
+    if (!connection_) openConnection();
+    return connection_->rConnection();
+}
+
+void frmReports::loadinitialdata() {
+    const QDate today = sysclock::today();
+    txtBookFrom->setText(dates::toShort(today));
+    txtBookTo->setText(dates::toShort(today.addDays(1)));
+    {
+        const QSignalBlocker quiet(cboReports);
+        cboReports->clear();
+        for (const Report& r : kReports) cboReports->addItem(QString::fromLatin1(r.name), r.code);
+        cboReports->setCurrentIndex(-1);
+    }
+    cboReports->setCurrentIndex(0);
+}
+
+int frmReports::selectedReportCode() const {
+    return cboReports->currentIndex() < 0 ? 0 : cboReports->currentData().toInt();
+}
+
+bool frmReports::reportUsesPeriod(int code) {
+    const Report* r = reportOf(code);
+    return r && r->usesPeriod;
+}
+
+void frmReports::cboReports_Click() {
+    if (cboReports->currentText().isEmpty()) {
+        txtDescription->clear();
+        return;
+    }
+    const int code = selectedReportCode();
+    EnableReportDates(reportUsesPeriod(code));
+    const Report* r = reportOf(code);
+    txtDescription->setPlainText(r ? QString::fromLatin1(r->description) : QString());
+}
+
+void frmReports::EnableReportDates(bool enable) {
+    // The calendar buttons stay usable: the period is kept for the next report.
+    txtBookFrom->setEnabled(enable);
+    txtBookTo->setEnabled(enable);
+}
+
+QString frmReports::GetPeriodBookingNumbers() {
+    const QDate from = dates::fromShort(txtBookFrom->text());
+    const QDate to = dates::fromShort(txtBookTo->text());
+    openConnection();
+    return occupancy::busyList(connection(), from, to, occupancy::Key::BookingNo);
+}
+
+void frmReports::LoadHotelHeader() {
+    db::Recordset rs = connection().open(QStringLiteral("Select * From Hotels"));
+    if (rs.eof()) return;
+    auto text = [&rs](const char* column) { return db::toText(rs.value(QString::fromLatin1(column))); };
+    const QString crlf = QStringLiteral("\r\n");
+    HotelName = text("Name");
+    QString address = text("Address1") + crlf;
+    if (!text("Address2").isEmpty()) address += text("Address2") + crlf;
+    address += text("Town") + crlf;
+    address += text("County") + crlf;
+    address += text("Postcode") + crlf;
+    for (const char* optional : {"TelNo", "EmailAddress", "WebsiteAddress"})
+        if (!text(optional).isEmpty()) address += text(optional) + crlf;
+    HotelAddress = address + crlf + crlf;
+}
+
+QString frmReports::GetReportPeriodText() const {
+    return QStringLiteral("Report Period: ") + txtBookFrom->text() + QStringLiteral("-") + txtBookTo->text();
+}
+
+void frmReports::cmdPreview_Click() {
+    if (cboReports->currentText().isEmpty()) {
+        prompts::inform(QStringLiteral("Please select a report!"));
+        return;
+    }
+    // The report builders are not part of this version.
+    prompts::inform(QStringLiteral("This action is not available in this version of the program."));
+}
+
+void frmReports::cmdExport_Click() {
+    if (cboReports->currentText().isEmpty()) {
+        prompts::inform(QStringLiteral("Please select a report!"));
+        return;
+    }
+    // The export is not part of this version.
+    prompts::inform(QStringLiteral("This action is not available in this version of the program."));
+}
+
+void frmReports::imgBookingFrom_Click() {
+    frmReportFromDate& picker = frmReportFromDate::instance();
+    picker.loadinitialdata(txtBookFrom, txtBookTo);
+    prompts::showModal(picker);
+}
+
+void frmReports::imgBookingTo_Click() {
+    frmReportToDate& picker = frmReportToDate::instance();
+    picker.loadinitialdata(txtBookFrom, txtBookTo);
+    prompts::showModal(picker);
+}
