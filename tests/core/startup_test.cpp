@@ -13,6 +13,8 @@
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
+#include <QToolButton>
 #include <QStatusBar>
 
 #include <sqlite3.h>
@@ -141,6 +143,22 @@ TEST_F(Startup, NullSettingsDoNotStopTheStartUp) {
     EXPECT_EQ(app::CurrencySymbol, "");
     EXPECT_EQ(app::TaxRate, 0.0);
     EXPECT_TRUE(app::LoggedIn) << "the start-up goes on to the login";
+}
+
+TEST_F(Startup, ADatabaseThatCannotBeOpenedLeavesEveryCommandDisabled) {
+    app::DatabaseFilePath = QDir(dir()).filePath("elsewhere/data.mdb");
+    app::LoggedIn = false;
+    app::UserAccessLevel = 0;
+    prompts.expectMessage(QStringLiteral("Could not find file '%1'.").arg(app::DatabaseFilePath), prompts::Icon::Information,
+                          "Database Path");
+    prompts.expectMessageContaining("The database is not open.");
+    mdiMainForm::start();
+    ASSERT_TRUE(mdiMainForm::isLoaded());
+    mdiMainForm& m = mdiMainForm::instance();
+    for (const char* menu : {"mnuFile", "mnuReception", "mnuView", "mnuPrint", "mnuSettings", "mnuWindow", "mnuHelp"})
+        EXPECT_FALSE(m.topMenu(menu)->menuAction()->isEnabled()) << menu;
+    EXPECT_FALSE(m.toolbarButton("Booking")->isEnabled());
+    EXPECT_FALSE(app::LoggedIn) << "no login ran on a database that is not there";
 }
 
 TEST_F(Startup, ShutDownOffersTheBackupOnlyWhenAPathIsSet) {
