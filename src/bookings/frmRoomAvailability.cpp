@@ -3,6 +3,12 @@
 #include "bookings/bookingicons.h"
 #include "bookings/bookingrows.h"
 #include "bookings/frmAssignRooms.h"
+#include "bookings/frmAvailableRooms.h"
+#include "bookings/frmBookingFromDate.h"
+#include "bookings/frmBookingLeaveDate.h"
+#include "bookings/frmExistingCustomer.h"
+#include "bookings/frmGraphicalBookings.h"
+#include "bookings/frmServices.h"
 #include "bookings/occupancy.h"
 #include "bookings/updown.h"
 #include "core/dates.h"
@@ -11,19 +17,24 @@
 #include "core/mdiMainForm.h"
 #include "core/modCommonFunctions.h"
 #include "core/money.h"
+#include "core/textrules.h"
+#include "frontdesk/frmCustomerDetails.h"
 #include "mail/frmPrintLetters.h"
 #include "platform/clsDBConnection.h"
 #include "platform/database.h"
 #include "platform/prompts.h"
 #include "platform/sysclock.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -140,6 +151,37 @@ void selectCode(QComboBox* box, const QVariant& stored) {
     box->setCurrentIndex(0);
 }
 
+// The notes box: quotes are refused with a beep and the text stops at the row's 1000
+// characters, whether typed, pasted or dropped. Text the program sets is left as it is.
+class NotesBox : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        const QString t = e->text();
+        const bool inserts = !t.isEmpty() && (t.at(0).isPrint() || t.at(0) == QLatin1Char('\r'));
+        if (inserts && textrules::hasRefused(t, textrules::Quotes)) {
+            prompts::beep();
+            return;
+        }
+        if (inserts && !textCursor().hasSelection() && toPlainText().size() >= kMaxNotes) return;
+        QPlainTextEdit::keyPressEvent(e);
+    }
+    void insertFromMimeData(const QMimeData* source) override {
+        if (!source || !source->hasText()) return;
+        const QString text = source->text();
+        QString clean = textrules::withoutRefused(text, textrules::Quotes);
+        if (clean != text) prompts::beep();
+        // What does not fit is dropped from the inserted text, never from what the box
+        // already holds.
+        const QTextCursor c = textCursor();
+        const qsizetype kept = toPlainText().size() - (c.selectionEnd() - c.selectionStart());
+        clean.truncate(std::max<qsizetype>(0, kMaxNotes - kept));
+        insertPlainText(clean);
+    }
+};
+
 }  // namespace
 
 // ---- Layout -------------------------------------------------------------------------
@@ -203,6 +245,7 @@ frmRoomAvailability::frmRoomAvailability() {
     connect(imgBookingFrom, &QToolButton::clicked, this, &frmRoomAvailability::imgBookingFrom_Click);
     connect(imgBookingTo, &QToolButton::clicked, this, &frmRoomAvailability::imgBookingTo_Click);
     connect(cboPaymentMethod, &QComboBox::currentIndexChanged, this, [this](int) { cboPaymentMethod_Click(); });
+    connect(cboStatus, &QComboBox::currentIndexChanged, this, [this](int) { cboStatus_Click(); });
     connect(cboPricingRate, &QComboBox::currentIndexChanged, this, [this](int) { stayPricingChanged(); });
     connect(cboDiscount, &QComboBox::currentIndexChanged, this, [this](int) { stayPricingChanged(); });
     connect(txtNights, &QLineEdit::textChanged, this, [this](const QString&) { txtNights_Change(); });
@@ -218,11 +261,24 @@ frmRoomAvailability::frmRoomAvailability() {
         txtNotes->moveCursor(QTextCursor::End);
     });
 
+    // Typing rules, for pasted text as well as typed.
+    for (QLineEdit* b : txtNewCustomer) {
+        textrules::apply(b, textrules::QuotesAndBrackets, textrules::Case::AsTyped);
+        // Cleaning the text rewrites it; it still counts as the user's.
+        connect(b, &QLineEdit::textEdited, b, [b] { b->setModified(true); });
+    }
+    for (QLineEdit* b : txtNewPayment) textrules::apply(b, textrules::Quotes, textrules::Case::Upper);
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, &frmRoomAvailability::focusMoved);
+
     // Window load: what the user may change follows the access level.
     SetEditable(app::UserAccessLevel >= app::ReadEdit);
 }
 
-frmRoomAvailability::~frmRoomAvailability() { Form_Unload(); }
+frmRoomAvailability::~frmRoomAvailability() {
+    // The controls go after this body; their last focus changes must not reach the rules.
+    disconnect(focusWatch_);
+    Form_Unload();
+}
 
 void frmRoomAvailability::buildGeneral() {
     fraBookingDetails = group(QStringLiteral("Booking Details"), fraGeneral, "fraBookingDetails");
@@ -421,7 +477,7 @@ void frmRoomAvailability::buildBooking() {
 
 void frmRoomAvailability::buildPayment() {
     fraBookingNotes = group(QStringLiteral("Booking Notes"), fraPayment, "fraBookingNotes");
-    txtNotes = new QPlainTextEdit(fraBookingNotes);
+    txtNotes = new NotesBox(fraBookingNotes);
     txtNotes->setObjectName(QStringLiteral("txtNotes"));
     txtNotes->setTabChangesFocus(true);
     lblNotes = label(QStringLiteral("Car registration numbers, dietary needs, accommodation requirements, estimated time of "
@@ -956,6 +1012,58 @@ void frmRoomAvailability::setCardBoxesLocked(bool locked) {
     }
 }
 
+void frmRoomAvailability::cboStatus_Click() {
+    // A new booking for nobody in particular (a room taken out of use) costs nothing; a
+    // booking with a real customer keeps its amounts.
+    if (cboStatus->currentIndex() < 0 || cboStatus->currentData().toInt() != 2 || !placeholder_) return;
+    for (int i = 6; i < 9; ++i) txtNewPayment[size_t(i)]->setText(QStringLiteral("0"));
+}
+
+void frmRoomAvailability::focusMoved(QWidget* old, QWidget* now) {
+    // The window losing the focus to a dialog, a menu or another program is not leaving
+    // a box: the rule runs once the user moves on to another control here.
+    if (!old || !now || old->window() != this || now->window() != this) return;
+    for (size_t i = 0; i < txtNewCustomer.size(); ++i)
+        if (old == txtNewCustomer[i]) return txtNewCustomer_LostFocus(int(i));
+    for (size_t i = 0; i < txtNewPayment.size(); ++i)
+        if (old == txtNewPayment[i]) return txtNewPayment_LostFocus(int(i));
+}
+
+void frmRoomAvailability::txtNewCustomer_LostFocus(int index) {
+    QLineEdit* box = txtNewCustomer[size_t(index)];
+    if (index == 2) {
+        // A surname that begins like an existing customer's offers that customer.
+        const QString surname = box->text().trimmed();
+        if (!surname.isEmpty() && recordReady_ && !bookingDeleted_) {
+            bool found = false;
+            try {
+                openConnection();
+                found = !connection()
+                             .open(QStringLiteral("Select * From Customers Where Surname Like ? ") +
+                                       frmExistingCustomer::LikeEscape,
+                                   {frmExistingCustomer::surnamePattern(surname)})
+                             .eof();
+            } catch (const db::Error& e) {
+                prompts::inform(e.description());
+                return;
+            }
+            if (found) {
+                frmExistingCustomer& picker = frmExistingCustomer::instance();
+                picker.loadinitialdata(surname);
+                prompts::showModal(picker);
+            }
+        }
+    }
+    // Only what the user typed or pasted takes the box's case: a stored customer's name
+    // (McDonald, O'Neil), loaded or just picked, stays as stored.
+    if (!box->isModified()) return;
+    box->setText(index == 8 ? textrules::upperCase(box->text()) : textrules::properCase(box->text()));
+}
+
+void frmRoomAvailability::txtNewPayment_LostFocus(int index) {
+    if (index == 7) recalculateBalance();
+}
+
 void frmRoomAvailability::txtNights_Change() {
     // The arrows follow the box whoever writes it (the date pickers do).
     UpDownNights->followBuddy();
@@ -1076,9 +1184,10 @@ bookings::Completion frmRoomAvailability::completionRows() const {
 }
 
 void frmRoomAvailability::refreshOpenWindows() {
-    // Bookings calendar, when open: redraw it from app::CalendarDayOffset days after
-    // today (its window is not part of the program yet).
-    // Available-rooms window, when open: refresh it (not part of the program yet).
+    // Only windows that are open; a refresh never opens one. The calendar redraws from
+    // app::CalendarDayOffset days after today.
+    if (frmGraphicalBookings::isLoaded()) frmGraphicalBookings::instance().redraw();
+    if (frmAvailableRooms::isLoaded()) frmAvailableRooms::instance().refreshData();
 }
 
 void frmRoomAvailability::cmdCompleteBooking_Click() {
@@ -1157,10 +1266,24 @@ void frmRoomAvailability::cmdAddRooms_Click() {
     prompts::showModal(rooms);
 }
 
-void frmRoomAvailability::cmdAddExtras_Click() { notYetAvailable(); }
+void frmRoomAvailability::cmdAddExtras_Click() {
+    if (!recordReady_ || bookingDeleted_) return prompts::inform(kNotReady);
+    frmServices& extras = frmServices::instance();
+    extras.loadinitialdata(bookingNo_);
+    prompts::showModal(extras);
+}
+
 void frmRoomAvailability::cmdAddVenues_Click() { notYetAvailable(); }
-void frmRoomAvailability::imgBookingFrom_Click() { notYetAvailable(); }
-void frmRoomAvailability::imgBookingTo_Click() { notYetAvailable(); }
+
+void frmRoomAvailability::imgBookingFrom_Click() {
+    if (!recordReady_ || bookingDeleted_) return prompts::inform(kNotReady);
+    prompts::showModal(frmBookingFromDate::instance());
+}
+
+void frmRoomAvailability::imgBookingTo_Click() {
+    if (!recordReady_ || bookingDeleted_) return prompts::inform(kNotReady);
+    prompts::showModal(frmBookingLeaveDate::instance());
+}
 
 void frmRoomAvailability::done(int result) {
     Form_Unload();
@@ -1189,8 +1312,12 @@ bool frmRoomAvailability::deleteBooking() {
         return false;
     }
     refreshOpenWindows();
-    // Customer record window, when open: the message "Booking No: n, has been
-    // cancelled!", then its bookings list refreshed (not part of the program yet).
+    if (frmCustomerDetails::isShown()) {
+        // The message is for a cancel; a new booking left unfinished goes quietly.
+        if (!unloaded_)
+            prompts::inform(QStringLiteral("Booking No: %1, has been cancelled!").arg(bookingNo_));
+        frmCustomerDetails::instance().refreshData();
+    }
     return true;
 }
 

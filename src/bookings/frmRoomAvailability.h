@@ -168,6 +168,12 @@ public Q_SLOTS:
     void done(int result) override;
 
 private:
+    // Leaving a box runs its rule; only a move to another control of this window counts.
+    void focusMoved(QWidget* old, QWidget* now);
+    void txtNewCustomer_LostFocus(int index);
+    void txtNewPayment_LostFocus(int index);
+    void cboStatus_Click();
+
     void buildGeneral();
     void buildBooking();
     void buildPayment();
@@ -243,6 +249,7 @@ private:
     bool bookingDeleted_ = false;
     bool unloaded_ = false;
     int loading_ = 0;
+    QMetaObject::Connection focusWatch_;
 
     ListView* roomList_ = nullptr;
     ListView* venueList_ = nullptr;

@@ -92,8 +92,25 @@ QTreeWidgetItem* ListView::addRow(const QStringList& texts) {
     auto* item = new TextItem(texts);
     item->setData(0, KeyRole, QStringLiteral("K%1").arg(++running_));
     const QSignalBlocker block(tree_);
-    tree_->insertTopLevelItem(0, item);
-    if (sortColumn_ >= 0) tree_->sortItems(sortColumn_, ascending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+    int at = 0;
+    if (sortColumn_ >= 0) {
+        // Straight into its sorted place, ahead of rows that sort equal to it (where
+        // inserting at the top and sorting again would put it), without sorting the
+        // whole list once per row.
+        const QString key = item->text(sortColumn_);
+        auto precedes = [&](const QTreeWidgetItem* row) {
+            const int c = row->text(sortColumn_).compare(key, Qt::CaseInsensitive);
+            return ascending_ ? c < 0 : c > 0;
+        };
+        int lo = 0, hi = tree_->topLevelItemCount();
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (precedes(tree_->topLevelItem(mid))) lo = mid + 1;
+            else hi = mid;
+        }
+        at = lo;
+    }
+    tree_->insertTopLevelItem(at, item);
     return item;
 }
 

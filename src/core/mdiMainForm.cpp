@@ -1,11 +1,17 @@
 #include "core/mdiMainForm.h"
 
+#include "bookings/frmAvailableRooms.h"
+#include "bookings/frmGraphicalBookings.h"
 #include "bookings/frmRoomAvailability.h"
 #include "core/dates.h"
 #include "core/frmAbout.h"
 #include "core/frmLogin.h"
 #include "core/globals.h"
 #include "core/modBackupDatabase.h"
+#include "frontdesk/frmCustomerProfiles.h"
+#include "frontdesk/frmImport.h"
+#include "frontdesk/frmSearch.h"
+#include "frontdesk/modCustomerFile.h"
 #include "platform/clsDBConnection.h"
 #include "platform/launcher.h"
 #include "platform/prompts.h"
@@ -326,7 +332,22 @@ void mdiMainForm::runCommand(const QString& name) {
             return;
         }
     }
-    if (name == "mnuRoomBookings") app::CalendarDayOffset = 0;
+    if (name == "mnuCustomerRecords")
+        return void(openChild<frmCustomerProfiles>([](frmCustomerProfiles& w) { w.loadinitialdata(); }));
+    if (name == "mnuSearch") {
+        frmSearch::instance().loadinitialdata();
+        return showModalForm(frmSearch::instance());
+    }
+    if (name == "mnuImportCustomers") return showModalForm(frmImport::instance());
+    if (name == "mnuExportCustomers") return ExportCustomers();
+    if (name == "mnuAvailableRooms")
+        return void(openChild<frmAvailableRooms>([](frmAvailableRooms& w) { w.loadinitialdata(); }));
+    if (name == "mnuRoomBookings")
+        return void(openChild<frmGraphicalBookings>([](frmGraphicalBookings& w) {
+            // The calendar always opens on today.
+            app::CalendarDayOffset = 0;
+            w.loadinitialdata(sysclock::today().addDays(app::CalendarDayOffset));
+        }));
     notYetAvailable();
 }
 

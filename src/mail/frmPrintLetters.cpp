@@ -1,6 +1,10 @@
 #include "mail/frmPrintLetters.h"
 
 #include "core/mdiMainForm.h"
+#include "core/modCommonFunctions.h"
+#include "frontdesk/clsInvoice.h"
+#include "frontdesk/rptCustomerInvoice.h"
+#include "platform/clsDBConnection.h"
 #include "platform/prompts.h"
 
 #include <QComboBox>
@@ -126,7 +130,8 @@ frmPrintLetters::frmPrintLetters() {
     for (int i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
     cboInvoiceType->setFocus();
 
-    for (QPushButton* b : {cmdPreview, cmdSendEmail, cmdWord, cmdOpenOffice})
+    connect(cmdPreview, &QPushButton::clicked, this, &frmPrintLetters::cmdPreview_Click);
+    for (QPushButton* b : {cmdSendEmail, cmdWord, cmdOpenOffice})
         connect(b, &QPushButton::clicked, this, &frmPrintLetters::notAvailable);
     connect(cmdClose, &QPushButton::clicked, this, &frmPrintLetters::close);
     connect(cmdHelp, &QPushButton::clicked, this,
@@ -152,4 +157,55 @@ void frmPrintLetters::loadinitialdata(qint64 bookingNo) {
 
 void frmPrintLetters::notAvailable() {
     prompts::inform(QStringLiteral("This action is not available in this version of the program."));
+}
+
+void frmPrintLetters::openConnection() {
+    auto fresh = std::make_unique<clsDBConnection>();
+    connection_ = &fresh->rConnection();
+    dbConnection_ = std::move(fresh);
+}
+
+bool frmPrintLetters::prepareInvoice() {
+    const int letterType = cboInvoiceType->currentData().toInt() + 1;
+    const int taxFlag = cboTaxContent->currentData().toInt();
+    try {
+        clsInvoice invoice;
+        invoice.PrepareCustomerInvoice(letterType, taxFlag, bookingNo_);
+        noInvoice_ = invoice.ReturnNoInvoice();
+        completeInvoice_ = invoice.ReturnCompleteInvoice();
+        completeInvoiceReport_ = invoice.ReturnCompleteInvoiceReport();
+        customerEmail_ = invoice.ReturnInvoiceCustomerEmail();
+        customerName_ = invoice.ReturnInvoiceCustomerName();
+    } catch (const db::Error& e) {
+        // Going on with an earlier letter (or none) would deliver the wrong text.
+        prompts::inform(e.description());
+        return false;
+    }
+    return !noInvoice_;
+}
+
+void frmPrintLetters::loadInvoiceLogo(const QString& path) { rptCustomerInvoice::instance().loadInvoiceLogo(path); }
+
+void frmPrintLetters::cmdPreview_Click() {
+    if (!prepareInvoice()) return;
+    try {
+        openConnection();
+        hotels_ = connection_->open(QStringLiteral("Select * From Hotels Where HotelNo = 1"));
+        QString logo;
+        hotelAddress_.clear();
+        if (!hotels_.eof()) {
+            hotelAddress_ = rptCustomerInvoice::addressBlock(hotels_);
+            logo = NullToString(hotels_.value(QStringLiteral("InvoiceLogo")));
+        }
+        rptCustomerInvoice& report = rptCustomerInvoice::instance();
+        report.setDataSource(hotels_, QString());
+        // The letter prints once per Hotels row; without the row it still prints once.
+        if (hotels_.eof()) report.clearDataSource();
+        loadInvoiceLogo(logo);
+        report.section(QStringLiteral("Section4")).control(QStringLiteral("lblAddress")).setCaption(hotelAddress_);
+        report.section(QStringLiteral("Section1")).control(QStringLiteral("lblInvoice")).setCaption(completeInvoiceReport_);
+        report.show(this);
+    } catch (const db::Error& e) {
+        prompts::inform(e.description());
+    }
 }

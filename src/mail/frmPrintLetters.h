@@ -1,7 +1,10 @@
 #pragma once
 #include "core/forms.h"
+#include "platform/database.h"
 
 #include <QDialog>
+
+#include <memory>
 
 class QComboBox;
 class QGroupBox;
@@ -9,6 +12,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class clsDBConnection;
 
 // The invoice window: one booking's customer letter (deposit request, booking
 // confirmation or final invoice), with or without its tax lines, previewed, printed,
@@ -48,5 +52,25 @@ public:
 private:
     void notAvailable();
 
+    // Preview: the letter in the invoice layout, shown modally for printing.
+    void cmdPreview_Click();
+    void openConnection();
+    // Builds the letter of the chosen type and tax choice and keeps its texts; false
+    // when there is no invoice or the preparation failed (its description was shown).
+    bool prepareInvoice();
+    void loadInvoiceLogo(const QString& path);
+
     qint64 bookingNo_ = 0;
+
+    std::unique_ptr<clsDBConnection> dbConnection_;
+    db::Connection* connection_ = nullptr;
+    db::Recordset hotels_;  // the Hotels row of the last preview
+    QString hotelAddress_;  // the address block of the last preview
+
+    // The results of the last preparation of the letter.
+    bool noInvoice_ = false;
+    QString completeInvoice_;
+    QString completeInvoiceReport_;
+    QString customerEmail_;
+    QString customerName_;
 };

@@ -303,6 +303,9 @@ Connection Connection::connect(const QString& path, const QString& password) {
         readAll(h->db, QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, cols, rows);
         // The rollback journal: WAL does not work on network shares.
         run(h->db, QStringLiteral("PRAGMA journal_mode = DELETE"));
+        // A page cache that holds years of bookings (about 32 MB), so scans over the
+        // history are read from the file once.
+        run(h->db, QStringLiteral("PRAGMA cache_size = -32000"));
         registerJetFunctions(h->db);
     } catch (const Error& e) {
         QString why = e.description();

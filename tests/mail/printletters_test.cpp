@@ -73,7 +73,7 @@ TEST_F(PrintLetters, ActionsAreNotYetAvailableHelpAndCloseWork) {
     frmPrintLetters& w = frmPrintLetters::instance();
     w.loadinitialdata(7);
     w.show();
-    for (QPushButton* b : {w.cmdPreview, w.cmdSendEmail, w.cmdWord, w.cmdOpenOffice}) {
+    for (QPushButton* b : {w.cmdSendEmail, w.cmdWord, w.cmdOpenOffice}) {
         prompts.expectMessage("This action is not available in this version of the program.", prompts::Icon::Information, "");
         b->click();
     }

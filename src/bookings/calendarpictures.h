@@ -1,0 +1,14 @@
+#pragma once
+// The small pictures of the bookings calendar, drawn rather than shipped as files.
+#include <QIcon>
+#include <QPixmap>
+
+namespace calendarpictures {
+
+// The key picture: also marks the empty cell the cursor is on (a new booking there).
+QPixmap key();
+// The day buttons: one arrow for a day, two for a week.
+QIcon back(bool week);
+QIcon forward(bool week);
+
+}  // namespace calendarpictures

@@ -1,0 +1,314 @@
+#include "bookings/frmAvailableRooms.h"
+
+#include "bookings/bookingicons.h"
+#include "bookings/frmAvailableLeaveDate.h"
+#include "bookings/frmRoomAvailability.h"
+#include "bookings/occupancy.h"
+#include "core/dates.h"
+#include "core/formparts.h"
+#include "core/globals.h"
+#include "core/listview.h"
+#include "core/mdiMainForm.h"
+#include "platform/clsDBConnection.h"
+#include "platform/prompts.h"
+#include "platform/sysclock.h"
+
+#include <QGroupBox>
+#include <QHash>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QSet>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace {
+
+// The window's geometry is kept in twips, as the layout was drawn; 15 twips make a pixel.
+constexpr int px(int twips) { return (twips + 7) / 15; }
+
+const QStringList kHeaders = {QStringLiteral("Room No"), QStringLiteral("Room Name"), QStringLiteral("Room Type"),
+                              QStringLiteral("Room Attributes"), QStringLiteral("Last Booked")};
+// The key column is hidden; the others take 15% of the width each, the last what is left.
+const QList<double> kWidths = {0, 0.15, 0.15, 0.15, 0.15};
+
+const QString kNoAccess = QStringLiteral("You need Read/Write or above access level to carry out this command.");
+
+QLineEdit* dateBox(QWidget* parent, const char* name) {
+    // The period is chosen with the calendar; the box only shows it.
+    auto* b = new QLineEdit(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setReadOnly(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+// The latest arrival of any booking of each of the rooms (qAvailableRooms' LastBooked),
+// found without reading every booking of the hotel's history: the bookings from a year
+// back give it for every room booked since, the full history only for the others.
+QHash<qint64, QVariant> lastArrivals(db::Connection& c, const QList<qint64>& rooms) {
+    QHash<qint64, QVariant> last;
+    if (rooms.isEmpty()) return last;
+    const QString since = db::dateText(sysclock::today().addDays(-365));
+    db::Recordset recent = c.open(
+        QStringLiteral("SELECT Guests.RoomNo, max(Bookings.BookDate) AS LastBooked FROM Bookings CROSS JOIN Guests "
+                       "ON Guests.BookingNo = Bookings.BookingNo WHERE Bookings.BookDate >= ? GROUP BY Guests.RoomNo"),
+        {since});
+    for (; !recent.eof(); recent.moveNext()) last.insert(db::toLong(recent.value(0)), recent.value(1));
+    QList<qint64> older;
+    for (qint64 room : rooms)
+        if (!last.contains(room)) older << room;
+    if (older.isEmpty()) return last;
+    db::Recordset rest = c.open(
+        QStringLiteral("SELECT Guests.RoomNo, max(Bookings.BookDate) AS LastBooked FROM Guests CROSS JOIN Bookings "
+                       "ON Bookings.BookingNo = Guests.BookingNo WHERE Guests.RoomNo In (") +
+        occupancy::joinKeys(older) + QStringLiteral(") GROUP BY Guests.RoomNo"));
+    for (; !rest.eof(); rest.moveNext()) last.insert(db::toLong(rest.value(0)), rest.value(1));
+    return last;
+}
+
+// The last arrival in the room, "-" when it was never booked.
+QString lastBooked(const QVariant& v) {
+    const QDate d = db::toDate(v);
+    if (d.isValid()) return dates::toShort(d);
+    const QString text = db::toText(v).trimmed();
+    return text.isEmpty() ? QStringLiteral("-") : text;
+}
+
+}  // namespace
+
+frmAvailableRooms::frmAvailableRooms() : ChildForm(QString::fromLatin1(WindowKey)) {
+    setObjectName(QStringLiteral("frmAvailableRooms"));
+    setWindowTitle(QStringLiteral("Available Rooms"));
+    setWindowIcon(QPixmap(QStringLiteral(":/tb_rooms.png")));
+
+    // The tab strip is drawn behind the list, which lies in the tab's area.
+    tabRooms = new QTabWidget(this);
+    tabRooms->setObjectName(QStringLiteral("tabRooms"));
+    tabRooms->addTab(new QWidget(tabRooms), QStringLiteral("Available Rooms"));
+    tabRooms->setFocusPolicy(Qt::NoFocus);
+    tabRooms->tabBar()->setFocusPolicy(Qt::NoFocus);
+    tabRooms->tabBar()->setElideMode(Qt::ElideRight);
+    tabRooms->tabBar()->setExpanding(false);
+
+    ListView1 = new QTreeWidget(this);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setAccessibleName(QStringLiteral("Available Rooms"));
+    list_ = new ListView(ListView1);
+    ListView1->header()->setSectionsMovable(false);
+
+    fraOptions = new QGroupBox(this);
+    fraOptions->setObjectName(QStringLiteral("fraOptions"));
+
+    Image1 = new QLabel(fraOptions);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(QPixmap(QStringLiteral(":/tb_rooms.png")));
+    Image1->setAccessibleName(QStringLiteral("Available Rooms"));
+
+    txtBookFrom = dateBox(fraOptions, "txtBookFrom");
+    lblBookFrom = formparts::label(fraOptions, QStringLiteral("lblBookFrom"), QStringLiteral("From:"));
+    lblBookFrom->setBuddy(txtBookFrom);
+    txtBookTo = dateBox(fraOptions, "txtBookTo");
+    lblBookTo = formparts::label(fraOptions, QStringLiteral("lblBookTo"), QStringLiteral("To:"));
+    lblBookTo->setBuddy(txtBookTo);
+    imgBookingTo = new QToolButton(fraOptions);
+    imgBookingTo->setObjectName(QStringLiteral("imgBookingTo"));
+    imgBookingTo->setIcon(bookingicons::calendar());
+    imgBookingTo->setToolTip(QStringLiteral("Click to display calendar"));
+    imgBookingTo->setAccessibleName(QStringLiteral("To calendar"));
+    imgBookingTo->setAutoRaise(true);
+    lblBookToDay = formparts::label(fraOptions, QStringLiteral("lblBookToDay"), QString());
+
+    cmdSelect = formparts::button(fraOptions, QStringLiteral("cmdSelect"), QStringLiteral("Select"));
+    cmdRefresh = formparts::button(fraOptions, QStringLiteral("cmdRefresh"), QStringLiteral("Refresh"));
+    cmdHelp = formparts::button(fraOptions, QStringLiteral("cmdHelp"), QStringLiteral("Help"));
+    cmdClose = formparts::button(fraOptions, QStringLiteral("cmdClose"), QStringLiteral("Close"));
+
+    setTabOrder(ListView1, imgBookingTo);
+    setTabOrder(imgBookingTo, cmdSelect);
+    setTabOrder(cmdSelect, cmdRefresh);
+    setTabOrder(cmdRefresh, cmdHelp);
+    setTabOrder(cmdHelp, cmdClose);
+
+    list_->onRowClicked = [this](QTreeWidgetItem* item) { ListView1_ItemClick(item); };
+    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) { bookSelectedRoom(); });
+    connect(imgBookingTo, &QToolButton::clicked, this, &frmAvailableRooms::imgBookingTo_Click);
+    connect(cmdSelect, &QPushButton::clicked, this, &frmAvailableRooms::bookSelectedRoom);
+    connect(cmdRefresh, &QPushButton::clicked, this, &frmAvailableRooms::refreshData);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmAvailableRooms::cmdHelp_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmAvailableRooms::cmdClose_Click);
+
+    // The narrowest window still shows the period, the longest weekday and the buttons.
+    int weekday = 0;
+    for (int d = 0; d < 7; ++d)
+        weekday = std::max(weekday, lblBookToDay->fontMetrics().horizontalAdvance(dates::weekday(QDate(2026, 12, 7).addDays(d))));
+    const int period = px(180) + 32 + px(150) + std::max(lblBookFrom->sizeHint().width(), lblBookTo->sizeHint().width()) +
+                       6 + dateBoxWidth() + 2 + txtBookTo->sizeHint().height() + 4 + weekday + 16;
+    setMinimumSize(period + px(4825) + px(300), 300);
+    resize(sizeHint());
+    layoutControls();
+}
+
+frmAvailableRooms::~frmAvailableRooms() = default;
+
+QSize frmAvailableRooms::sizeHint() const { return {780, 440}; }
+
+int frmAvailableRooms::dateBoxWidth() const {
+    return txtBookFrom->fontMetrics().horizontalAdvance(dates::toShort(QDate(2026, 12, 30))) + 16;
+}
+
+void frmAvailableRooms::openConnection() { connection_ = std::make_unique<clsDBConnection>(); }
+
+void frmAvailableRooms::loadinitialdata() {
+    const QDate today = sysclock::today();
+    txtBookFrom->setText(dates::toShort(today));
+    txtBookTo->setText(dates::toShort(today.addDays(1)));
+    lblBookToDay->setText(dates::weekday(today.addDays(1)));
+    if (list_->columnCount() != int(kHeaders.size())) list_->setColumns(kHeaders, kWidths);
+    refreshData();
+}
+
+void frmAvailableRooms::refreshData() {
+    list_->clear();
+    const QDate today = sysclock::today();
+    QDate from = dates::fromShort(txtBookFrom->text());
+    QDate to = dates::fromShort(txtBookTo->text());
+    if (from.isValid() && from < today) {
+        // A window left open past midnight: the free rooms are those free from today,
+        // as the caption says, and a booking made from here starts today.
+        from = today;
+        txtBookFrom->setText(dates::toShort(from));
+        if (to.isValid() && to <= from) {
+            to = from.addDays(1);
+            txtBookTo->setText(dates::toShort(to));
+            lblBookToDay->setText(dates::weekday(to));
+        }
+    }
+    try {
+        openConnection();
+        db::Connection& c = connection_->rConnection();
+        const QList<qint64> busy = occupancy::busyKeys(c, from, to, occupancy::Key::RoomNo);
+        // A room held by several bookings comes once per booking; once is enough for Not In.
+        QList<qint64> rooms(QSet<qint64>(busy.cbegin(), busy.cend()).values());
+        std::sort(rooms.begin(), rooms.end());
+        // The free rooms (the view's LastBooked, which reads the whole history, comes from
+        // lastArrivals instead).
+        db::Recordset rs = c.open(
+            QStringLiteral("SELECT RoomNo, RoomName, RoomType, Attribute From qAvailableRooms Where RoomNo Not In (") +
+            occupancy::joinKeys(rooms) + QStringLiteral(")"));
+        QList<qint64> free;
+        free.reserve(rs.recordCount());
+        for (; !rs.eof(); rs.moveNext()) free << db::toLong(rs.value(QStringLiteral("RoomNo")));
+        const QHash<qint64, QVariant> last = lastArrivals(c, free);
+        QList<QStringList> rows;
+        rows.reserve(rs.recordCount());
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            rows << QStringList{db::toText(rs.value(QStringLiteral("RoomNo"))), db::toText(rs.value(QStringLiteral("RoomName"))),
+                                db::toText(rs.value(QStringLiteral("RoomType"))),
+                                db::toText(rs.value(QStringLiteral("Attribute"))),
+                                lastBooked(last.value(db::toLong(rs.value(QStringLiteral("RoomNo")))))};
+        {
+            // Sorting once at the end is enough.
+            ListView1->setUpdatesEnabled(false);
+            for (const QStringList& row : rows) list_->addRow(row);
+            if (!rows.isEmpty()) list_->sortBy(1, list_->sortAscending());
+            ListView1->setUpdatesEnabled(true);
+        }
+    } catch (const db::Error& e) {
+        prompts::inform(e.description());
+        return;
+    }
+    const QString caption = QStringLiteral("Available Rooms, ") + dates::periodCaption(today) + QStringLiteral(" - ") +
+                            dates::periodCaption(to);
+    tabRooms->setTabText(0, caption);
+    tabRooms->setTabToolTip(0, caption);
+    SelectedRoomNo = 0;
+}
+
+void frmAvailableRooms::ListView1_ItemClick(QTreeWidgetItem* item) {
+    if (!item) return;
+    SelectedRoomNo = item->text(0).toLongLong();
+    SelectedBookingNo = 0;
+    SelectedCustomerNo = 0;
+    SelectedFromDate = dates::fromShort(txtBookFrom->text());
+    SelectedToDate = dates::fromShort(txtBookTo->text());
+}
+
+void frmAvailableRooms::bookSelectedRoom() {
+    if (app::UserAccessLevel < app::ReadEdit) return prompts::inform(kNoAccess);
+    if (SelectedRoomNo == 0) return prompts::inform(QStringLiteral("Please select a room to book."));
+    QPointer<frmAvailableRooms> self(this);
+    frmRoomAvailability& booking = frmRoomAvailability::instance();
+    booking.loadinitialdata(SelectedBookingNo, int(SelectedRoomNo), SelectedCustomerNo, SelectedFromDate, SelectedToDate);
+    prompts::showModal(booking);
+    // The booking window writes a stay's changes as they are made, also when it is left
+    // without saving: the list shows what the rooms are now.
+    if (self) refreshData();
+}
+
+void frmAvailableRooms::imgBookingTo_Click() {
+    // Every use starts afresh, also when the dialog of an earlier use is still closing.
+    frmAvailableLeaveDate::unload();
+    prompts::showModal(frmAvailableLeaveDate::instance());
+}
+
+void frmAvailableRooms::cmdHelp_Click() { mdiMainForm::instance().displayHelp(QStringLiteral("availablerooms")); }
+
+void frmAvailableRooms::cmdClose_Click() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void frmAvailableRooms::resizeEvent(QResizeEvent* e) {
+    ChildForm::resizeEvent(e);
+    layoutControls();
+}
+
+void frmAvailableRooms::layoutControls() {
+    const int W = width();
+    const int H = height();
+    const int listHeight = std::max(0, H - px(2130));
+    ListView1->setGeometry(px(200), px(550), std::max(0, W - px(500)), listHeight);
+    tabRooms->setGeometry(px(100), px(100), std::max(0, W - px(300)), listHeight + px(580));
+    const int frameWidth = std::max(0, W - px(300));
+    const int frameHeight = px(1290);
+    fraOptions->setGeometry(px(100), listHeight + px(700), frameWidth, frameHeight);
+    list_->layoutColumns();
+
+    const int buttonWidth = px(1095);
+    const int buttonHeight = std::max(px(375), cmdClose->sizeHint().height());
+    const int buttonTop = (frameHeight - buttonHeight) / 2 + 2;
+    cmdClose->setGeometry(frameWidth - px(1240), buttonTop, buttonWidth, buttonHeight);
+    cmdHelp->setGeometry(frameWidth - px(2435), buttonTop, buttonWidth, buttonHeight);
+    cmdRefresh->setGeometry(frameWidth - px(3630), buttonTop, buttonWidth, buttonHeight);
+    cmdSelect->setGeometry(frameWidth - px(4825), buttonTop, buttonWidth, buttonHeight);
+
+    // The picture, then the period: "From:" above "To:", each with its box.
+    const int imageSize = 32;
+    Image1->setGeometry(px(180), (frameHeight - imageSize) / 2 + 2, imageSize, imageSize);
+    const int labelLeft = px(180) + imageSize + px(150);
+    const int labelWidth = std::max(lblBookFrom->sizeHint().width(), lblBookTo->sizeHint().width());
+    const int boxHeight = txtBookFrom->sizeHint().height();
+    const int boxWidth = dateBoxWidth();
+    const int boxLeft = labelLeft + labelWidth + 6;
+    const int top1 = frameHeight / 2 - boxHeight - 1;
+    const int top2 = frameHeight / 2 + 3;
+    lblBookFrom->setGeometry(labelLeft, top1, labelWidth, boxHeight);
+    txtBookFrom->setGeometry(boxLeft, top1, boxWidth, boxHeight);
+    lblBookTo->setGeometry(labelLeft, top2, labelWidth, boxHeight);
+    txtBookTo->setGeometry(boxLeft, top2, boxWidth, boxHeight);
+    const int pick = boxHeight;
+    imgBookingTo->setGeometry(boxLeft + boxWidth + 2, top2, pick, pick);
+    const int dayLeft = boxLeft + boxWidth + 2 + pick + 4;
+    lblBookToDay->setGeometry(dayLeft, top2, std::max(0, frameWidth - px(4825) - 8 - dayLeft), boxHeight);
+}

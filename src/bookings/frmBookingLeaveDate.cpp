@@ -1,0 +1,58 @@
+#include "bookings/frmBookingLeaveDate.h"
+
+#include "bookings/frmRoomAvailability.h"
+#include "core/dates.h"
+#include "platform/sysclock.h"
+
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+frmBookingLeaveDate::frmBookingLeaveDate() {
+    setObjectName(QStringLiteral("frmBookingLeaveDate"));
+    setWindowTitle(QStringLiteral("Please Select Leave Date:"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setModal(true);
+    MonthView1 = new QCalendarWidget(this);
+    MonthView1->setObjectName(QStringLiteral("MonthView1"));
+    MonthView1->setAccessibleName(QStringLiteral("Departure date"));
+    MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    MonthView1->setGridVisible(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(MonthView1);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(MonthView1, &QCalendarWidget::clicked, this, &frmBookingLeaveDate::MonthView1_DateClick);
+    connect(MonthView1, &QCalendarWidget::activated, this, &frmBookingLeaveDate::MonthView1_DateClick);
+}
+
+void frmBookingLeaveDate::showEvent(QShowEvent* e) {
+    QDate from, to;
+    if (frmRoomAvailability* w = frmRoomAvailability::loaded()) {
+        from = dates::fromShort(w->txtBookFrom->text());
+        to = dates::fromShort(w->txtBookTo->text());
+    }
+    // The departure always lies after the arrival.
+    if (from.isValid()) MonthView1->setMinimumDate(from.addDays(1));
+    MonthView1->setSelectedDate(to.isValid() ? to : sysclock::today());
+    MonthView1->setFocus();
+    QDialog::showEvent(e);
+}
+
+void frmBookingLeaveDate::MonthView1_DateClick(const QDate& day) {
+    frmRoomAvailability* w = frmRoomAvailability::loaded();
+    const QDate from = w ? dates::fromShort(w->txtBookFrom->text()) : QDate();
+    // Days before the earliest are not offered; a departure that is no date after the
+    // arrival is never written.
+    if (w && day.isValid() && from.isValid() && day > from) {
+        w->txtBookTo->setText(dates::toShort(day));
+        w->lblBookToDay->setText(dates::weekday(day));
+        w->txtNights->setText(QString::number(from.daysTo(day)));
+        w->updateBookingRecord();
+        w->clearTotal();
+    }
+    accept();
+    close();
+}

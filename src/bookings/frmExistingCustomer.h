@@ -1,0 +1,48 @@
+#pragma once
+#include "core/forms.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+
+class ListView;
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class clsDBConnection;
+
+// The customers whose surname begins with what was typed into the booking window, so
+// that the booking can be given a customer who already exists. The choice goes to the
+// booking window (returnExistingCustomer); the picker itself writes nothing.
+class frmExistingCustomer : public QDialog, public DefaultInstance<frmExistingCustomer> {
+    Q_OBJECT
+public:
+    frmExistingCustomer();
+    ~frmExistingCustomer() override;
+
+    // Lists the customers whose surname begins with surname, whatever its case.
+    void loadinitialdata(const QString& surname);
+
+    // "Begins with text" as a LIKE pattern: % and _ typed in a name are letters, not
+    // wildcards. Used with LikeEscape after the "Like ?".
+    static QString surnamePattern(const QString& text);
+    static inline const QString LikeEscape = QStringLiteral("Escape '\\'");
+
+    // CustomerNo of the last clicked row; 0 for none.
+    qint64 selectedCustomer() const;
+    ListView* customerList() const { return list_; }
+
+    QLabel* lblExplanation = nullptr;
+    QTreeWidget* ListView1 = nullptr;
+    QPushButton* cmdSelect = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+private:
+    void cmdSelect_Click();
+    void ListView1_DblClick(QTreeWidgetItem* item);
+
+    std::unique_ptr<clsDBConnection> connection_;
+    ListView* list_ = nullptr;
+};

@@ -1,0 +1,199 @@
+#include "bookings/frmServices.h"
+
+#include "bookings/frmRoomAvailability.h"
+#include "core/formparts.h"
+#include "core/globals.h"
+#include "core/listview.h"
+#include "core/mdiMainForm.h"
+#include "core/modCommonFunctions.h"
+#include "core/money.h"
+#include "core/textrules.h"
+#include "platform/clsDBConnection.h"
+#include "platform/database.h"
+#include "platform/prompts.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kServiceNameColumn = 1;
+}
+
+frmServices::frmServices() {
+    setObjectName(QStringLiteral("frmServices"));
+    setWindowTitle(QStringLiteral("Hotel Services"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setModal(true);
+
+    fraNewExtra = new QGroupBox(QStringLiteral("New Extra"), this);
+    fraNewExtra->setObjectName(QStringLiteral("fraNewExtra"));
+    txtServiceName = new QLineEdit(fraNewExtra);
+    txtServiceName->setObjectName(QStringLiteral("txtServiceName"));
+    lblServiceName = formparts::label(fraNewExtra, QStringLiteral("lblServiceName"), QStringLiteral("Service Name:"));
+    lblServiceName->setBuddy(txtServiceName);
+    txtRate = new QLineEdit(fraNewExtra);
+    txtRate->setObjectName(QStringLiteral("txtRate"));
+    txtRate->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("000,000,000.00")) + 12);
+    lblRate = formparts::label(fraNewExtra, QStringLiteral("lblRate"), QStringLiteral("Rate"));
+    lblRate->setBuddy(txtRate);
+    cmdInsert = formparts::button(fraNewExtra, QStringLiteral("cmdInsert"), QStringLiteral("Insert >"));
+    cmdDelete = formparts::button(fraNewExtra, QStringLiteral("cmdDelete"), QStringLiteral("< Delete"));
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(lblServiceName, 0, 0);
+    grid->addWidget(txtServiceName, 0, 1);
+    grid->addWidget(lblRate, 1, 0);
+    grid->addWidget(txtRate, 1, 1, Qt::AlignLeft);
+    grid->setColumnStretch(1, 1);
+    auto* editButtons = new QHBoxLayout;
+    editButtons->addStretch();
+    editButtons->addWidget(cmdInsert);
+    editButtons->addWidget(cmdDelete);
+    auto* nv = new QVBoxLayout(fraNewExtra);
+    nv->addLayout(grid);
+    nv->addSpacing(6);
+    nv->addLayout(editButtons);
+    nv->addStretch();
+
+    fraBookingExtras = new QGroupBox(QStringLiteral("Booking Extras"), this);
+    fraBookingExtras->setObjectName(QStringLiteral("fraBookingExtras"));
+    ListView2 = new QTreeWidget(fraBookingExtras);
+    ListView2->setObjectName(QStringLiteral("ListView2"));
+    ListView2->setAccessibleName(QStringLiteral("Booking Extras"));
+    list_ = new ListView(ListView2);
+    // This list is always in service-name order.
+    ListView2->header()->setSectionsClickable(false);
+    auto* ev = new QVBoxLayout(fraBookingExtras);
+    ev->addWidget(ListView2);
+
+    cmdHelp = formparts::button(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"));
+    cmdClose = formparts::button(this, QStringLiteral("cmdClose"), QStringLiteral("Close"));
+    for (QPushButton* b : {cmdInsert, cmdDelete, cmdHelp, cmdClose}) b->setMinimumSize(80, 25);
+
+    auto* frames = new QHBoxLayout;
+    frames->addWidget(fraNewExtra, 1);
+    frames->addWidget(fraBookingExtras, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(cmdHelp);
+    bottom->addStretch();
+    bottom->addWidget(cmdClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(frames, 1);
+    layout->addLayout(bottom);
+    resize(600, 250);
+
+    const QList<QWidget*> chain = {txtServiceName, txtRate, cmdInsert, cmdDelete, ListView2, cmdHelp, cmdClose};
+    for (int i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
+
+    connect(cmdInsert, &QPushButton::clicked, this, &frmServices::cmdInsert_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmServices::cmdDelete_Click);
+    connect(txtServiceName, &QLineEdit::editingFinished, this, &frmServices::txtServiceName_LostFocus);
+    connect(cmdHelp, &QPushButton::clicked, this,
+            [] { mdiMainForm::instance().displayHelp(QStringLiteral("assignservices")); });
+    connect(cmdClose, &QPushButton::clicked, this, &frmServices::close);
+}
+
+frmServices::~frmServices() = default;
+
+void frmServices::openConnection() {
+    // The new connection is made before the old one goes, so the shared handle stays open.
+    connection_ = std::make_unique<clsDBConnection>();
+}
+
+qint64 frmServices::selectedExtra() const { return list_->selectedKey(); }
+
+void frmServices::loadinitialdata(qint64 bookingNo) {
+    bookingNo_ = bookingNo;
+    list_->setColumns({QStringLiteral("Extra No"), QStringLiteral("Service Name"), QStringLiteral("Rate")},
+                      {0, 0.7, 0.22});
+    lblRate->setText(QStringLiteral("Rate (") + app::CurrencySymbol + QStringLiteral(")"));
+    refreshList();
+}
+
+void frmServices::refreshList() {
+    try {
+        list_->clear();
+        openConnection();
+        db::Recordset rs = connection_->rConnection().open(
+            QStringLiteral("Select * From Extras Where BookingNo = ? Order by ServiceName"), {bookingNo_});
+        const bool any = !rs.eof();
+        for (; !rs.eof(); rs.moveNext()) {
+            const QVariant rate = rs.value(QStringLiteral("Rate"));
+            const QString rateText =
+                rate.isValid() && !rate.isNull() ? app::CurrencySymbol + money::plain(db::toDouble(rate)) : QString();
+            list_->addRow({NullToString(rs.value(QStringLiteral("ExtraNo"))),
+                           NullToString(rs.value(QStringLiteral("ServiceName"))), rateText});
+        }
+        if (any) list_->sortBy(kServiceNameColumn, true);
+        ListView2->clearSelection();
+        ListView2->setCurrentItem(nullptr);
+        if (frmRoomAvailability::isShown()) frmRoomAvailability::loaded()->refreshData();
+    } catch (const db::Error& e) {
+        prompts::inform(e.description());
+    }
+}
+
+void frmServices::clearBookingTotal() {
+    if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->clearTotal();
+}
+
+void frmServices::txtServiceName_LostFocus() { txtServiceName->setText(textrules::properCase(txtServiceName->text())); }
+
+void frmServices::cmdInsert_Click() {
+    auto refuse = [](QLineEdit* box, const QString& message) {
+        prompts::inform(message);
+        box->setFocus();
+    };
+    const QString name = txtServiceName->text().trimmed();
+    const QString rateText = txtRate->text().trimmed();
+    double rate = 0;
+    if (name.isEmpty()) return refuse(txtServiceName, QStringLiteral("Please enter the service name."));
+    if (rateText.isEmpty()) return refuse(txtRate, QStringLiteral("Please enter the service rate!"));
+    if (!money::parse(rateText, &rate)) return refuse(txtRate, QStringLiteral("Please enter service rate in numerals!"));
+    try {
+        openConnection();
+        db::Connection& c = connection_->rConnection();
+        // An extra is only added to a booking that is still there (it may have been
+        // cancelled at another desk), so that no extra is left without its booking.
+        db::Transaction t(c);
+        if (db::toLong(c.scalar(QStringLiteral("Select Count(*) From Bookings Where BookingNo = ?"), {bookingNo_})) == 0)
+            throw db::Error(QStringLiteral("Booking No: %1 no longer exists; it may have been cancelled at another desk.")
+                                .arg(bookingNo_));
+        db::Recordset rs = c.openForAdd(QStringLiteral("Extras"));
+        rs.addNew();
+        rs.setValue(QStringLiteral("BookingNo"), bookingNo_);
+        rs.setValue(QStringLiteral("ServiceName"), name);
+        rs.setValue(QStringLiteral("Rate"), rate);
+        rs.update();
+        t.commit();
+    } catch (const db::Error& e) {
+        prompts::inform(e.description());
+        return;
+    }
+    txtServiceName->clear();
+    txtRate->clear();
+    refreshList();
+    txtServiceName->setFocus();
+    clearBookingTotal();
+}
+
+void frmServices::cmdDelete_Click() {
+    const qint64 extra = selectedExtra();
+    if (extra == 0) return prompts::inform(QStringLiteral("Please select a booking extra to be removed."));
+    try {
+        openConnection();
+        connection_->rConnection().execute(QStringLiteral("Delete From Extras Where ExtraNo = ?"), {extra});
+    } catch (const db::Error& e) {
+        prompts::inform(e.description());
+        return;
+    }
+    refreshList();
+    clearBookingTotal();
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The invoice builder: the plain text of one booking's customer letter (a deposit
+// request, a booking confirmation or a final invoice). It computes no money: every
+// amount comes as stored; it only selects, formats and lays out. Lines end in CR LF,
+// labels and amounts are separated by TABs.
+//
+// Use one object per letter: PrepareCustomerInvoice once, then ReturnNoInvoice, and the
+// texts only when that is false.
+#include <QString>
+
+#include <memory>
+
+class clsDBConnection;
+namespace db {
+class Connection;
+}
+
+class clsInvoice {
+public:
+    // Letter types (the LetterType code set).
+    enum { RequestDeposit = 1, BookingConfirmation = 2, FinalInvoice = 3 };
+
+    clsInvoice();
+    ~clsInvoice();
+    clsInvoice(const clsInvoice&) = delete;
+    clsInvoice& operator=(const clsInvoice&) = delete;
+
+    // Builds every text of letter LetterID for booking BookingNo; Taxable 1 adds the
+    // sub-total and tax lines (when the booking carries a tax rate), any other value
+    // leaves them out. A booking without invoice data (no customer or payment row)
+    // shows "There is no invoice available." and marks the result as no invoice.
+    // Signs with app::UserName, which becomes "General assistant" when empty.
+    // Throws db::Error for database failures and for a booking whose payment was never
+    // completed (no pricing season yet); the results keep their previous values then.
+    void PrepareCustomerInvoice(int LetterID, int Taxable, qint64 BookingNo);
+
+    bool ReturnNoInvoice() const { return noInvoice_; }
+    // The hotel's address block followed by the letter (word processors, e-mail body).
+    QString ReturnCompleteInvoice() const { return completeText_; }
+    // The letter without the hotel's address block (the invoice layout's text).
+    QString ReturnCompleteInvoiceReport() const { return reportText_; }
+    QString ReturnInvoiceCustomerEmail() const { return customerEmail_; }
+    // Firstname, a blank and Surname (no title).
+    QString ReturnInvoiceCustomerName() const { return customerName_; }
+
+    // The name of a PayMethod code: 0 "Cash" ... 8 "Visa", any other value "Cash".
+    static QString payMethodName(qint64 code);
+
+private:
+    void openConnection();
+
+    std::unique_ptr<clsDBConnection> dbConnection_;
+    db::Connection* connection_ = nullptr;
+
+    bool noInvoice_ = false;
+    QString completeText_;
+    QString reportText_;
+    QString customerEmail_;
+    QString customerName_;
+};

@@ -1,0 +1,238 @@
+#include "frontdesk/frmCustomerProfiles.h"
+
+#include "core/dates.h"
+#include "core/formparts.h"
+#include "core/globals.h"
+#include "core/listview.h"
+#include "core/mdiMainForm.h"
+#include "core/modCommonFunctions.h"
+#include "frontdesk/customers.h"
+#include "frontdesk/frmCustomerDetails.h"
+#include "platform/clsDBConnection.h"
+#include "platform/prompts.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace {
+
+// The window's geometry is kept in twips, as the layout was drawn; 15 twips make a pixel.
+constexpr int px(int twips) { return (twips + 7) / 15; }
+
+const QStringList kHeaders = {QStringLiteral("Customer No"), QStringLiteral("Customer Name"), QStringLiteral("City"),
+                              QStringLiteral("County"),      QStringLiteral("Telephone"),     QStringLiteral("Email Address"),
+                              QStringLiteral("First Booking"), QStringLiteral("Last Booking")};
+const QList<double> kWidths = {0.11, 0.14, 0.14, 0.11, 0.11, 0.15, 0.11, 0.11};
+
+// A value of the list: "-" for Null or empty text.
+QString shown(const QVariant& v) {
+    const QString text = NullToString(v);
+    return text.isEmpty() ? QStringLiteral("-") : text;
+}
+
+// A stored date in the short date form; text that is no date is shown as it is.
+QString shownDate(const QVariant& v) {
+    const QDate d = db::toDate(v);
+    return d.isValid() ? dates::toShort(d) : shown(v);
+}
+
+}  // namespace
+
+frmCustomerProfiles::frmCustomerProfiles() : ChildForm(QString::fromLatin1(WindowKey)) {
+    setObjectName(QStringLiteral("frmCustomerProfiles"));
+    setWindowTitle(QStringLiteral("Customer Records"));
+    setWindowIcon(QPixmap(QStringLiteral(":/tb_records.png")));
+
+    // The tab strip is drawn behind the list, which lies in the tab's area.
+    tabCustomer = new QTabWidget(this);
+    tabCustomer->setObjectName(QStringLiteral("tabCustomer"));
+    tabCustomer->addTab(new QWidget(tabCustomer), QStringLiteral("Customer Records"));
+    tabCustomer->setFocusPolicy(Qt::NoFocus);
+    tabCustomer->tabBar()->setFocusPolicy(Qt::NoFocus);
+    tabCustomer->tabBar()->setExpanding(false);
+
+    ListView1 = new QTreeWidget(this);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setAccessibleName(QStringLiteral("Customer Records"));
+    list_ = new ListView(ListView1);
+    ListView1->header()->setSectionsMovable(false);
+
+    fraOptions = new QGroupBox(this);
+    fraOptions->setObjectName(QStringLiteral("fraOptions"));
+
+    using formparts::button;
+    cmdSelect = button(fraOptions, QStringLiteral("cmdSelect"), QStringLiteral("Select"));
+    cmdDelete = button(fraOptions, QStringLiteral("cmdDelete"), QStringLiteral("Delete"));
+    auto pageButton = [this](const char* name, const QString& arrows, const QString& tip) {
+        QPushButton* b = button(fraOptions, QString::fromLatin1(name), arrows);
+        b->setToolTip(tip);
+        b->setAccessibleName(tip);
+        return b;
+    };
+    cmdPreviousTenPages = pageButton("cmdPreviousTenPages", QStringLiteral("\u00AB"), QStringLiteral("Back 10 Pages"));
+    cmdPreviousPage = pageButton("cmdPreviousPage", QStringLiteral("\u2039"), QStringLiteral("Previous Page"));
+    cmdNextPage = pageButton("cmdNextPage", QStringLiteral("\u203A"), QStringLiteral("Next Page"));
+    cmdNextTenPages = pageButton("cmdNextTenPages", QStringLiteral("\u00BB"), QStringLiteral("Forward 10 Pages"));
+    cmdRefresh = button(fraOptions, QStringLiteral("cmdRefresh"), QStringLiteral("Refresh"));
+    cmdHelp = button(fraOptions, QStringLiteral("cmdHelp"), QStringLiteral("Help"));
+    cmdClose = button(fraOptions, QStringLiteral("cmdClose"), QStringLiteral("Close"));
+
+    setTabOrder(ListView1, cmdSelect);
+    setTabOrder(cmdSelect, cmdDelete);
+    setTabOrder(cmdDelete, cmdPreviousTenPages);
+    setTabOrder(cmdPreviousTenPages, cmdPreviousPage);
+    setTabOrder(cmdPreviousPage, cmdNextPage);
+    setTabOrder(cmdNextPage, cmdNextTenPages);
+    setTabOrder(cmdNextTenPages, cmdRefresh);
+    setTabOrder(cmdRefresh, cmdHelp);
+    setTabOrder(cmdHelp, cmdClose);
+
+    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { cmdSelect_Click(); });
+    connect(cmdSelect, &QPushButton::clicked, this, &frmCustomerProfiles::cmdSelect_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmCustomerProfiles::cmdDelete_Click);
+    connect(cmdPreviousTenPages, &QPushButton::clicked, this, &frmCustomerProfiles::cmdPreviousTenPages_Click);
+    connect(cmdPreviousPage, &QPushButton::clicked, this, &frmCustomerProfiles::cmdPreviousPage_Click);
+    connect(cmdNextPage, &QPushButton::clicked, this, &frmCustomerProfiles::cmdNextPage_Click);
+    connect(cmdNextTenPages, &QPushButton::clicked, this, &frmCustomerProfiles::cmdNextTenPages_Click);
+    connect(cmdRefresh, &QPushButton::clicked, this, &frmCustomerProfiles::refreshData);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmCustomerProfiles::cmdHelp_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmCustomerProfiles::cmdClose_Click);
+
+    setMinimumSize(640, 300);
+    resize(sizeHint());
+    layoutControls();
+}
+
+frmCustomerProfiles::~frmCustomerProfiles() = default;
+
+QSize frmCustomerProfiles::sizeHint() const { return {900, 560}; }
+
+qint64 frmCustomerProfiles::selectedCustomer() const { return list_->selectedKey(); }
+
+void frmCustomerProfiles::openConnection() { connection_ = std::make_unique<clsDBConnection>(); }
+
+void frmCustomerProfiles::loadinitialdata() {
+    list_->setColumns(kHeaders, kWidths);
+    app::CustomerPage = 1;
+    refreshData();
+}
+
+void frmCustomerProfiles::refreshData() {
+    list_->clear();
+    try {
+        openConnection();
+        db::Connection& c = connection_->rConnection();
+        const int pages = customers::pageCount(c);
+        // No customers: the page and the caption stay as they were.
+        if (pages == 0) return;
+        app::CustomerPage = std::clamp(app::CustomerPage, 1, pages);
+        tabCustomer->setTabText(0, QStringLiteral("Customer Records, Page: %1").arg(app::CustomerPage));
+        db::Recordset rs = customers::page(c, app::CustomerPage);
+        for (; !rs.eof(); rs.moveNext()) {
+            list_->addRow({NullToString(rs.value(QStringLiteral("CustomerNo"))), shown(rs.value(QStringLiteral("Name"))),
+                           shown(rs.value(QStringLiteral("Town"))), shown(rs.value(QStringLiteral("County"))),
+                           shown(rs.value(QStringLiteral("TelNo"))), shown(rs.value(QStringLiteral("EmailAddress"))),
+                           shownDate(rs.value(QStringLiteral("FirstBook"))),
+                           shownDate(rs.value(QStringLiteral("LastBook")))});
+        }
+        list_->sortBy(1, list_->sortAscending());
+    } catch (const db::Error& e) {
+        prompts::inform(e.description());
+    }
+}
+
+void frmCustomerProfiles::movePage(int by) {
+    app::CustomerPage += by;
+    refreshData();
+}
+
+void frmCustomerProfiles::cmdNextPage_Click() { movePage(1); }
+void frmCustomerProfiles::cmdNextTenPages_Click() { movePage(10); }
+void frmCustomerProfiles::cmdPreviousPage_Click() { movePage(-1); }
+void frmCustomerProfiles::cmdPreviousTenPages_Click() { movePage(-10); }
+
+void frmCustomerProfiles::cmdSelect_Click() {
+    const qint64 customer = selectedCustomer();
+    if (customer == 0) {
+        prompts::inform(QStringLiteral("Please select a customer record."));
+        return;
+    }
+    frmCustomerDetails& record = frmCustomerDetails::instance();
+    record.loadinitialdata(customer);
+    prompts::showModal(record);
+}
+
+void frmCustomerProfiles::cmdDelete_Click() {
+    if (app::UserAccessLevel != app::Supervisor) {
+        prompts::inform(QStringLiteral("You need supervisor access level to carry out this command."));
+        return;
+    }
+    const qint64 customer = selectedCustomer();
+    if (customer == 0) {
+        prompts::inform(QStringLiteral("Please select a customer record."));
+        return;
+    }
+    if (!prompts::askYesNo(QStringLiteral("Are you sure you want to delete this customer?\n"
+                                          "Clicking Yes will delete the customer and remove all previous bookings."),
+                           prompts::Icon::Exclamation))
+        return;
+    try {
+        openConnection();
+        customers::deleteCustomer(connection_->rConnection(), customer);
+    } catch (const db::Error& e) {
+        // Nothing was deleted; the list stays as it is.
+        prompts::inform(e.description());
+        return;
+    }
+    refreshData();
+}
+
+void frmCustomerProfiles::cmdHelp_Click() { mdiMainForm::instance().displayHelp(QStringLiteral("customerprofiles")); }
+
+void frmCustomerProfiles::cmdClose_Click() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void frmCustomerProfiles::resizeEvent(QResizeEvent* e) {
+    ChildForm::resizeEvent(e);
+    layoutControls();
+}
+
+void frmCustomerProfiles::layoutControls() {
+    const int W = width();
+    const int H = height();
+    const int listHeight = std::max(0, H - px(2130));
+    ListView1->setGeometry(px(200), px(550), std::max(0, W - px(500)), listHeight);
+    tabCustomer->setGeometry(px(100), px(100), std::max(0, W - px(300)), listHeight + px(580));
+    const int frameWidth = std::max(0, W - px(300));
+    const int frameHeight = px(1290);
+    fraOptions->setGeometry(px(100), listHeight + px(700), frameWidth, frameHeight);
+    list_->layoutColumns();
+
+    const int buttonWidth = px(1095);
+    const int buttonHeight = std::max(px(375), cmdClose->sizeHint().height());
+    const int buttonTop = (frameHeight - buttonHeight) / 2 + 2;
+    cmdClose->setGeometry(frameWidth - px(1240), buttonTop, buttonWidth, buttonHeight);
+    cmdHelp->setGeometry(frameWidth - px(2435), buttonTop, buttonWidth, buttonHeight);
+    cmdRefresh->setGeometry(frameWidth - px(3630), buttonTop, buttonWidth, buttonHeight);
+
+    cmdSelect->setGeometry(px(180), buttonTop, buttonWidth, buttonHeight);
+    cmdDelete->setGeometry(px(180 + 1195), buttonTop, buttonWidth, buttonHeight);
+    const int pageWidth = buttonHeight + 4;
+    int left = px(180 + 2 * 1195) + px(150);
+    for (QPushButton* b : {cmdPreviousTenPages, cmdPreviousPage, cmdNextPage, cmdNextTenPages}) {
+        b->setGeometry(left, buttonTop, pageWidth, buttonHeight);
+        left += pageWidth + 4;
+    }
+}

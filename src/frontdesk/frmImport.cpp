@@ -1,0 +1,159 @@
+#include "frontdesk/frmImport.h"
+
+#include "core/formparts.h"
+#include "core/globals.h"
+#include "core/mdiMainForm.h"
+#include "frontdesk/modCustomerFile.h"
+#include "platform/appstate.h"
+#include "platform/clsDBConnection.h"
+#include "platform/prompts.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSupervisor = QStringLiteral("You need supervisor access level to carry out this command.");
+
+QString resumeFrom(int line) {
+    return QStringLiteral("Please correct the error and import customers from line: %1 onwards.").arg(line);
+}
+
+}  // namespace
+
+frmImport::frmImport() {
+    setObjectName(QStringLiteral("frmImport"));
+    setWindowTitle(QStringLiteral("Import Customer Details"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    using formparts::button;
+
+    const formparts::Heading heading = formparts::heading(
+        this, QStringLiteral("imgImport"), QStringLiteral(":/tb_records.png"), QStringLiteral("lblHeading"),
+        QStringLiteral("Import Customer Details"), QStringLiteral("lblExplanation"),
+        QStringLiteral("Browse for a file to import into the database."), QStringLiteral("linHeading"));
+    imgImport = heading.picture;
+    lblHeading = heading.title;
+    lblExplanation = heading.line;
+    linHeading = heading.rule;
+
+    fraImport = new QGroupBox(this);
+    fraImport->setObjectName(QStringLiteral("fraImport"));
+    txtFileName = new QLineEdit(fraImport);
+    txtFileName->setObjectName(QStringLiteral("txtFileName"));
+    lblFileName = formparts::label(fraImport, QStringLiteral("lblFileName"), QStringLiteral("File Name"));
+    lblFileName->setBuddy(txtFileName);
+    cmdBrowse = button(fraImport, QStringLiteral("cmdBrowse"), QStringLiteral("Browse"));
+    lblRecordImport = formparts::label(fraImport, QStringLiteral("lblRecordImport"), QStringLiteral("Importing Record:"));
+    lblRecordImport->setVisible(false);
+    // Keeps its room while hidden, so the window does not jump when an import starts.
+    QSizePolicy keep = lblRecordImport->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    lblRecordImport->setSizePolicy(keep);
+
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(txtFileName, 1);
+    fileRow->addWidget(cmdBrowse);
+    auto* frame = new QVBoxLayout(fraImport);
+    frame->addWidget(lblFileName);
+    frame->addLayout(fileRow);
+    frame->addWidget(lblRecordImport);
+
+    cmdImport = button(this, QStringLiteral("cmdImport"), QStringLiteral("Import"));
+    cmdHelp = button(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"));
+    cmdClose = button(this, QStringLiteral("cmdClose"), QStringLiteral("Close"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdImport);
+    buttons->addWidget(cmdHelp);
+    buttons->addWidget(cmdClose);
+
+    auto* all = new QVBoxLayout(this);
+    all->addLayout(heading.layout);
+    all->addWidget(fraImport);
+    all->addStretch();
+    all->addLayout(buttons);
+
+    setTabOrder(txtFileName, cmdBrowse);
+    setTabOrder(cmdBrowse, cmdImport);
+    setTabOrder(cmdImport, cmdHelp);
+    setTabOrder(cmdHelp, cmdClose);
+
+    connect(cmdBrowse, &QPushButton::clicked, this, &frmImport::cmdBrowse_Click);
+    connect(cmdImport, &QPushButton::clicked, this, &frmImport::cmdImport_Click);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmImport::cmdHelp_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+
+    resize(460, sizeHint().height());
+}
+
+frmImport::~frmImport() = default;
+
+void frmImport::openConnection() { connection_ = std::make_unique<clsDBConnection>(); }
+
+void frmImport::cmdBrowse_Click() {
+    if (app::UserAccessLevel != app::Supervisor) {
+        prompts::inform(kSupervisor);
+        return;
+    }
+    const QString path =
+        prompts::openFileDialog(QString(), app::installDir(), QStringLiteral("Comma Separated File (*.csv)"));
+    // A cancelled dialog leaves the box as it was.
+    if (!path.isEmpty()) txtFileName->setText(path);
+}
+
+void frmImport::cmdImport_Click() {
+    if (app::UserAccessLevel != app::Supervisor) {
+        prompts::inform(kSupervisor);
+        return;
+    }
+    const QString path = txtFileName->text().trimmed();
+    if (path.isEmpty()) {
+        prompts::inform(QStringLiteral("Please select a file to import!"));
+        txtFileName->setFocus();
+        return;
+    }
+    openConnection();
+    const customerfile::ImportResult r =
+        customerfile::importFrom(connection_->rConnection(), path, [this](int line) {
+            lblRecordImport->setVisible(true);
+            lblRecordImport->setText(QStringLiteral("Importing Record: %1").arg(line));
+            lblRecordImport->repaint();
+        });
+    lblRecordImport->setVisible(false);
+    lblRecordImport->repaint();
+
+    using R = customerfile::ImportResult;
+    switch (r.kind) {
+    case R::NoData:
+        prompts::inform(QStringLiteral("The selected file contains no data!"));
+        break;
+    case R::Imported:
+        prompts::inform(QStringLiteral("The selected file has been imported successfully!\nImported records: %1")
+                            .arg(r.imported));
+        break;
+    case R::BadLine:
+        prompts::inform(QStringLiteral("Customer import failed at line: %1, due to incorrect importing specification. "
+                                       "The correct specification is:\n\n"
+                                       "Title, Firstname, Surname, House Number, Address1, Address2, Town, County, "
+                                       "Postcode, Telephone, Email Address\n\n")
+                            .arg(r.line) +
+                        resumeFrom(r.line));
+        break;
+    case R::Failed: {
+        QString text = QStringLiteral("An unexpected error has occurred.\n") + r.description;
+        // The customers before the failing line are saved; importing them again would
+        // add them twice.
+        if (r.line > 0) text += QStringLiteral("\n\n") + resumeFrom(r.line);
+        prompts::inform(text);
+        break;
+    }
+    }
+}
+
+void frmImport::cmdHelp_Click() { mdiMainForm::instance().displayHelp(QStringLiteral("import")); }

@@ -1,0 +1,44 @@
+#pragma once
+#include "core/forms.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class clsDBConnection;
+
+// Reads customers from a comma-separated file into the database (supervisors only).
+class frmImport : public QDialog, public DefaultInstance<frmImport> {
+    Q_OBJECT
+public:
+    frmImport();
+    ~frmImport() override;
+
+    // The buttons' handlers, also callable as a click would run them.
+    void cmdBrowse_Click();
+    void cmdImport_Click();
+
+    QLabel* imgImport = nullptr;
+    QLabel* lblHeading = nullptr;
+    QLabel* lblExplanation = nullptr;
+    QFrame* linHeading = nullptr;
+    QGroupBox* fraImport = nullptr;
+    QLabel* lblFileName = nullptr;
+    QLineEdit* txtFileName = nullptr;
+    QPushButton* cmdBrowse = nullptr;
+    QLabel* lblRecordImport = nullptr;
+    QPushButton* cmdImport = nullptr;
+    QPushButton* cmdHelp = nullptr;
+    QPushButton* cmdClose = nullptr;
+
+private:
+    void openConnection();
+    void cmdHelp_Click();
+
+    std::unique_ptr<clsDBConnection> connection_;
+};

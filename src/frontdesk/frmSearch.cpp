@@ -1,0 +1,181 @@
+#include "frontdesk/frmSearch.h"
+
+#include "core/formparts.h"
+#include "core/listview.h"
+#include "core/mdiMainForm.h"
+#include "core/modCommonFunctions.h"
+#include "core/textrules.h"
+#include "frontdesk/frmCustomerDetails.h"
+#include "platform/clsDBConnection.h"
+#include "platform/prompts.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <array>
+#include <utility>
+
+namespace {
+
+const std::array<std::pair<const char*, const char*>, 10> kAreas = {{
+    {"First name", "Firstname"},
+    {"Surname", "Surname"},
+    {"House number", "HouseNo"},
+    {"Address 1", "Address1"},
+    {"Address 2", "Address2"},
+    {"City", "Town"},
+    {"County", "County"},
+    {"Postcode", "Postcode"},
+    {"Telephone number", "TelNo"},
+    {"Email address", "EmailAddress"},
+}};
+
+}  // namespace
+
+frmSearch::frmSearch() {
+    setObjectName(QStringLiteral("frmSearch"));
+    setWindowTitle(QStringLiteral("Search Database"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    using formparts::button;
+
+    cboSearchArea = new QComboBox(this);
+    cboSearchArea->setObjectName(QStringLiteral("cboSearchArea"));
+    cboSearchArea->setEditable(false);
+    lblSearchArea = formparts::label(this, QStringLiteral("lblSearchArea"),
+                                     QStringLiteral("Please select the type of information you have."));
+    lblSearchArea->setBuddy(cboSearchArea);
+
+    txtSearchText = new QLineEdit(this);
+    txtSearchText->setObjectName(QStringLiteral("txtSearchText"));
+    textrules::apply(txtSearchText, textrules::Quotes, textrules::Case::Upper);
+    lblSearchText =
+        formparts::label(this, QStringLiteral("lblSearchText"), QStringLiteral("Please enter the information below."));
+    lblSearchText->setBuddy(txtSearchText);
+    cmdSearch = button(this, QStringLiteral("cmdSearch"), QStringLiteral("Search"));
+
+    ListView1 = new QTreeWidget(this);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setAccessibleName(QStringLiteral("Customers found"));
+    list_ = new ListView(ListView1);
+    ListView1->header()->setSectionsMovable(false);
+
+    cmdSelect = button(this, QStringLiteral("cmdSelect"), QStringLiteral("Select"));
+    cmdHelp = button(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"));
+    cmdClose = button(this, QStringLiteral("cmdClose"), QStringLiteral("Close"));
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    grid->addWidget(lblSearchArea, 0, 0, 1, 2);
+    grid->addWidget(cboSearchArea, 1, 0, 1, 2);
+    grid->addWidget(lblSearchText, 2, 0, 1, 2);
+    grid->addWidget(txtSearchText, 3, 0);
+    grid->addWidget(cmdSearch, 3, 1);
+    grid->setColumnStretch(0, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdSelect);
+    buttons->addStretch();
+    buttons->addWidget(cmdHelp);
+    buttons->addWidget(cmdClose);
+    auto* all = new QVBoxLayout(this);
+    all->addLayout(grid);
+    all->addSpacing(4);
+    all->addWidget(ListView1, 1);
+    all->addLayout(buttons);
+
+    setTabOrder(cboSearchArea, txtSearchText);
+    setTabOrder(txtSearchText, cmdSearch);
+    setTabOrder(cmdSearch, ListView1);
+    setTabOrder(ListView1, cmdSelect);
+    setTabOrder(cmdSelect, cmdHelp);
+    setTabOrder(cmdHelp, cmdClose);
+
+    connect(cmdSearch, &QPushButton::clicked, this, &frmSearch::cmdSearch_Click);
+    // Enter in the search box searches, as the Search button beside it.
+    connect(txtSearchText, &QLineEdit::returnPressed, this, &frmSearch::cmdSearch_Click);
+    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { cmdSelect_Click(); });
+    connect(cmdSelect, &QPushButton::clicked, this, &frmSearch::cmdSelect_Click);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmSearch::cmdHelp_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+
+    resize(540, 480);
+}
+
+frmSearch::~frmSearch() = default;
+
+qint64 frmSearch::selectedCustomer() const { return list_->selectedKey(); }
+
+void frmSearch::openConnection() { connection_ = std::make_unique<clsDBConnection>(); }
+
+QString frmSearch::columnOf(const QString& area) {
+    for (const auto& a : kAreas)
+        if (area == QLatin1String(a.first)) return QString::fromLatin1(a.second);
+    return {};
+}
+
+void frmSearch::setColumns() {
+    list_->setColumns({QStringLiteral("Customer No"), QStringLiteral("Title"), QStringLiteral("First Name"),
+                       QStringLiteral("Surname")},
+                      {0.2, 0.12, 0.3, 0.3});
+}
+
+void frmSearch::loadinitialdata() {
+    setColumns();
+    cboSearchArea->clear();
+    for (const auto& a : kAreas) cboSearchArea->addItem(QString::fromLatin1(a.first));
+    cboSearchArea->setCurrentIndex(0);
+}
+
+void frmSearch::cmdSearch_Click() {
+    // The results are sorted in the direction the user last gave.
+    if (list_->sortColumn() >= 0) ascending_ = list_->sortAscending();
+    list_->clear();
+    // Only the listed columns are ever named in the query.
+    const QString column = columnOf(cboSearchArea->currentText().trimmed());
+    const QString text = txtSearchText->text().trimmed();
+    if (text.isEmpty()) {
+        prompts::inform(QStringLiteral("Please enter the information you have."));
+        return;
+    }
+    if (column.isEmpty()) return;
+    try {
+        openConnection();
+        // "%" and "_" typed in the text keep their meaning as wildcards. LIKE ignores the
+        // case of English letters only; both sides in capitals make "MÜL" find Müller too.
+        db::Recordset rs = connection_->rConnection().open(
+            QStringLiteral("SELECT CustomerNo, Title, Firstname, Surname FROM Customers WHERE UCase(%1) LIKE ? "
+                           "ORDER BY Surname")
+                .arg(column),
+            {text.toUpper() + QStringLiteral("%")});
+        if (rs.eof()) {
+            prompts::inform(QStringLiteral("Your search has returned no results."));
+            return;
+        }
+        for (; !rs.eof(); rs.moveNext())
+            list_->addRow({NullToString(rs.value(QStringLiteral("CustomerNo"))), NullToString(rs.value(QStringLiteral("Title"))),
+                           NullToString(rs.value(QStringLiteral("Firstname"))),
+                           NullToString(rs.value(QStringLiteral("Surname")))});
+        list_->sortBy(0, ascending_);
+    } catch (const db::Error& e) {
+        prompts::inform(e.description());
+    }
+}
+
+void frmSearch::cmdSelect_Click() {
+    const qint64 customer = selectedCustomer();
+    if (customer == 0) {
+        prompts::inform(QStringLiteral("Please select a customer record."));
+        return;
+    }
+    frmCustomerDetails& record = frmCustomerDetails::instance();
+    record.loadinitialdata(customer);
+    prompts::showModal(record);
+}
+
+void frmSearch::cmdHelp_Click() { mdiMainForm::instance().displayHelp(QStringLiteral("search")); }

@@ -1,0 +1,679 @@
+#include "platform/report.h"
+
+#include "core/dates.h"
+#include "core/money.h"
+#include "platform/prompts.h"
+#include "platform/reportpreview.h"
+#include "platform/sysclock.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QPainter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace report {
+namespace {
+
+// Fonts are sized in twips (1 point = 20 twips), so that text is measured the same way
+// whatever it is drawn on; the painter's scale takes twips to the device.
+QFont qfont(const Font& f) {
+    QFont q(f.family);
+    q.setPixelSize(std::max(1, int(std::lround(f.points * 20))));
+    q.setBold(f.bold);
+    q.setItalic(f.italic);
+    q.setHintingPreference(QFont::PreferNoHinting);
+    return q;
+}
+
+// The layouts are designed for Arial's line spacing (ascent 1854 and descent 434 plus a
+// gap of 67, in 2048ths of the font's size). Text in a substitute font (Nimbus Sans,
+// Liberation Sans) is spaced the same way, baseline where Arial's would be, so a page
+// holds as many lines as it was designed to whatever font the machine has.
+constexpr double designLineSpacing = 2355.0 / 2048.0;
+constexpr double designAscent = 1854.0 / 2048.0;
+
+int lineHeight(const QFont& f) { return int(std::ceil(f.pixelSize() * designLineSpacing)); }
+
+QTextOption textOption(Align align, int tabStop, bool wrap) {
+    QTextOption o;
+    o.setAlignment(align == Align::Right    ? Qt::AlignRight
+                   : align == Align::Center ? Qt::AlignHCenter
+                                            : Qt::AlignLeft);
+    o.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    o.setTabStopDistance(std::max(1, tabStop));
+    return o;
+}
+
+// A line break ends its line: "a\r\n" is one line, "a\r\n\r\n" two.
+QStringList paragraphs(const QString& text) {
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList parts = t.split(QLatin1Char('\n'));
+    if (parts.size() > 1 && parts.last().isEmpty()) parts.removeLast();
+    return parts;
+}
+
+QString chopSpaces(QString s) {
+    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+    return s;
+}
+
+QStringList wrapped(const QString& paragraph, const QFont& font, double width, int tabStop) {
+    QStringList out;
+    QTextLayout tl(paragraph, font);
+    tl.setTextOption(textOption(Align::Left, tabStop, true));
+    tl.beginLayout();
+    for (;;) {
+        QTextLine line = tl.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(width);
+        out << chopSpaces(paragraph.mid(line.textStart(), line.textLength()));
+    }
+    tl.endLayout();
+    if (out.isEmpty()) out << QString();
+    return out;
+}
+
+bool isNumber(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float: return true;
+    default: return false;
+    }
+}
+
+bool isWhole(const QVariant& v) { return isNumber(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float; }
+
+// The value's own text: numbers as stored, dates (ISO text in the database) in the
+// system's short date form, times as times, text unchanged.
+QString defaultText(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return {};
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: return money::plain(v.toDouble());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return v.toString();
+    case QMetaType::QDate: return dates::toShort(v.toDate());
+    case QMetaType::QTime: return dates::timeText(v.toTime());
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        return dt.time() == QTime(0, 0) ? dates::toShort(dt.date())
+                                        : dates::toShort(dt.date()) + QLatin1Char(' ') + dates::timeText(dt.time());
+    }
+    default: break;
+    }
+    const QString s = v.toString();
+    static const QRegularExpression isoDate(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})(?:[ T](\\d{2}:\\d{2}:\\d{2}))?$"));
+    static const QRegularExpression isoTime(QStringLiteral("^\\d{2}:\\d{2}:\\d{2}$"));
+    if (const auto m = isoDate.match(s); m.hasMatch()) {
+        const QDate d = QDate::fromString(m.captured(1), Qt::ISODate);
+        const QTime t = m.captured(2).isEmpty() ? QTime(0, 0) : QTime::fromString(m.captured(2), Qt::ISODate);
+        if (d.isValid() && t.isValid())
+            return t == QTime(0, 0) ? dates::toShort(d) : dates::toShort(d) + QLatin1Char(' ') + dates::timeText(t);
+    } else if (isoTime.match(s).hasMatch()) {
+        const QTime t = QTime::fromString(s, Qt::ISODate);
+        if (t.isValid()) return dates::timeText(t);
+    }
+    return s;
+}
+
+QString formatted(const QVariant& v, const QString& format) {
+    if (!v.isValid() || v.isNull()) return {};
+    if (format == QLatin1String("0.00") && isNumber(v)) {
+        QLocale loc;
+        loc.setNumberOptions(loc.numberOptions() | QLocale::OmitGroupSeparator);
+        double x = money::round2(v.toDouble());
+        if (x == 0) x = 0;  // no "-0.00"
+        return loc.toString(x, 'f', 2);
+    }
+    if (format == QLatin1String("#,##0") && isNumber(v)) {
+        const qlonglong n = isWhole(v) ? v.toLongLong() : qlonglong(std::llround(money::round2(v.toDouble())));
+        return QLocale().toString(n);
+    }
+    return defaultText(v);
+}
+
+// A sum keeps whole numbers whole, so a count prints as "1200", not "1200.0".
+struct Total {
+    bool whole = true;
+    qint64 n = 0;
+    double x = 0;
+    void add(const QVariant& v) {
+        if (!isNumber(v)) return;  // Null and text count as nothing
+        if (isWhole(v))
+            n += v.toLongLong();
+        else
+            whole = false;
+        x += v.toDouble();
+    }
+    QVariant value() const { return whole ? QVariant(n) : QVariant(x); }
+};
+
+bool hasPageNumbers(const QString& s) {
+    return s.contains(QLatin1String("%p")) || s.contains(QLatin1String("%P"));
+}
+
+// A section as laid out for one row: its items placed from the section's top, and
+// its height once its growing controls have grown.
+struct Block {
+    std::vector<Item> items;
+    double height = 0;
+    bool keepTogether = true;
+};
+
+class Paginator {
+public:
+    Paginator(const Layout& layout, const QSizeF& paper) : L(layout), paper_(paper) {}
+
+    Document run();
+
+private:
+    Block block(const Section& s, bool hasRow);
+    QString textOf(const Control& c, bool hasRow) const;
+    void newPage(bool withHeader);
+    void place(const Block& b, double at);
+    void flow(Block b);
+
+    const Layout& L;
+    QSizeF paper_;
+    Document doc_;
+    db::Recordset rows_;
+    bool bound_ = false;
+    std::map<const Control*, Total> sums_;
+    QString today_;
+    Block pageHeader_;
+    double footerTop_ = 0;
+    double y_ = 0;
+    bool flowed_ = false;  // something of the report header, details or footer is on this page
+};
+
+QString Paginator::textOf(const Control& c, bool hasRow) const {
+    switch (c.kind()) {
+    case ControlKind::Label: {
+        QString s = c.caption();
+        if (c.placeholders()) s.replace(QLatin1String("%D"), today_);
+        return s;
+    }
+    case ControlKind::TextBox:
+        if (c.dataField().isEmpty() || !bound_ || !hasRow) return {};
+        return formatted(rows_.value(c.dataField()), c.format());
+    case ControlKind::Sum: {
+        const auto it = sums_.find(&c);
+        return it == sums_.end() ? QString() : formatted(it->second.value(), c.format());
+    }
+    default: return {};
+    }
+}
+
+Block Paginator::block(const Section& s, bool hasRow) {
+    Block b;
+    const double x0 = L.leftMargin();
+    double designBottom = 0;
+    double grownBottom = 0;
+    for (const auto& cp : s.controls()) {
+        const Control& c = *cp;
+        const QRect g = c.geometry();
+        designBottom = std::max(designBottom, double(g.y() + g.height()));
+        double height = g.height();
+        Item base;
+        base.section = s.name();
+        base.control = c.name();
+        switch (c.kind()) {
+        case ControlKind::Rule:
+            base.kind = Item::Kind::Rule;
+            base.rect = QRectF(x0 + g.x(), g.y(), g.width(), g.height());
+            b.items.push_back(base);
+            break;
+        case ControlKind::Picture: {
+            const QImage& img = c.picture();
+            if (img.isNull() || g.width() <= 0 || g.height() <= 0) break;
+            // Its own size (96 dots per inch when the file names none), made smaller to
+            // fit the frame when it is larger, keeping its shape; top left in the frame.
+            const double dpmX = img.dotsPerMeterX() > 0 ? img.dotsPerMeterX() : 3780;
+            const double dpmY = img.dotsPerMeterY() > 0 ? img.dotsPerMeterY() : 3780;
+            double w = img.width() / dpmX * 39.37007874 * 1440;
+            double h = img.height() / dpmY * 39.37007874 * 1440;
+            const double f = std::min({1.0, g.width() / w, g.height() / h});
+            w *= f;
+            h *= f;
+            base.kind = Item::Kind::Picture;
+            base.rect = QRectF(x0 + g.x(), g.y(), w, h);
+            base.picture = img;
+            b.items.push_back(base);
+            break;
+        }
+        case ControlKind::Label:
+        case ControlKind::TextBox:
+        case ControlKind::Sum: {
+            const QString text = textOf(c, hasRow);
+            base.kind = Item::Kind::Text;
+            base.font = c.font().value_or(L.defaultFont());
+            base.align = c.alignment();
+            base.tabStop = c.tabStop();
+            base.clip = !c.canGrow();
+            base.pageNumbers = c.kind() == ControlKind::Label && c.placeholders() && hasPageNumbers(text);
+            const QFont qf = qfont(base.font);
+            const int lh = lineHeight(qf);
+            QStringList lines;
+            for (const QString& p : paragraphs(text)) {
+                if (c.canGrow())
+                    lines += wrapped(p, qf, g.width(), c.tabStop());
+                else
+                    lines << p;
+            }
+            if (c.canGrow())
+                height = std::max(height, double(lines.size()) * lh);
+            else
+                lines = lines.mid(0, std::max(1, g.height() / std::max(1, lh)));
+            for (int i = 0; i < lines.size(); ++i) {
+                if (lines[i].isEmpty()) continue;
+                Item it = base;
+                it.text = lines[i];
+                it.rect = QRectF(x0 + g.x(), g.y() + double(i) * lh, g.width(), lh);
+                b.items.push_back(std::move(it));
+            }
+            break;
+        }
+        }
+        grownBottom = std::max(grownBottom, g.y() + height);
+    }
+    // A section grows with its controls and keeps the space it had below them.
+    b.height = std::max(double(s.height()), grownBottom + std::max(0.0, s.height() - designBottom));
+    b.keepTogether = s.keepTogether();
+    return b;
+}
+
+void Paginator::place(const Block& b, double at) {
+    Page& page = doc_.pages.back();
+    for (Item it : b.items) {
+        it.rect.translate(0, at);
+        page.items.push_back(std::move(it));
+    }
+}
+
+void Paginator::newPage(bool withHeader) {
+    doc_.pages.emplace_back();
+    y_ = L.topMargin();
+    flowed_ = false;
+    if (withHeader) {
+        place(pageHeader_, y_);
+        y_ += pageHeader_.height;
+    }
+}
+
+// Places a section at the current position; one that does not fit goes on the next
+// page, and one taller than a whole page is split between lines.
+void Paginator::flow(Block b) {
+    const double tolerance = 0.5;
+    for (;;) {
+        const double avail = footerTop_ - y_;
+        if (b.height <= avail + tolerance) {
+            place(b, y_);
+            y_ += b.height;
+            flowed_ = true;
+            return;
+        }
+        const double freshPage = footerTop_ - (L.topMargin() + pageHeader_.height);
+        if (flowed_ && b.keepTogether && b.height <= freshPage + tolerance) {
+            newPage(true);
+            continue;
+        }
+        if (avail <= tolerance && !flowed_) {  // headers and footer fill the page: no room at all
+            place(b, y_);
+            y_ += b.height;
+            flowed_ = true;
+            return;
+        }
+        // Cut above every item that would straddle the page's foot.
+        double cut = avail;
+        for (bool again = true; again;) {
+            again = false;
+            for (const Item& it : b.items) {
+                if (it.rect.top() < cut - tolerance && it.rect.bottom() > cut + tolerance) {
+                    cut = it.rect.top();
+                    again = true;
+                }
+            }
+        }
+        if (cut <= tolerance) {
+            if (flowed_) {
+                newPage(true);
+                continue;
+            }
+            cut = avail;  // an item taller than a page: it goes on this one, cut off at the foot
+        }
+        Block rest;
+        rest.keepTogether = b.keepTogether;
+        Block here;
+        for (Item& it : b.items) {
+            if (it.rect.top() < cut - tolerance) {
+                here.items.push_back(std::move(it));
+            } else {
+                it.rect.translate(0, -cut);
+                rest.items.push_back(std::move(it));
+            }
+        }
+        place(here, y_);
+        y_ += cut;
+        flowed_ = true;
+        rest.height = b.height - cut;
+        if (rest.items.empty()) return;  // only blank space left: no page for it
+        newPage(true);
+        b = std::move(rest);
+    }
+}
+
+Document Paginator::run() {
+    doc_.paper = paper_;
+    bound_ = L.dataSource() != nullptr;
+    if (bound_) rows_ = *L.dataSource();
+    today_ = dates::longDate(sysclock::today());
+
+    const SectionKind kinds[] = {SectionKind::ReportHeader, SectionKind::PageHeader, SectionKind::Detail,
+                                 SectionKind::PageFooter, SectionKind::ReportFooter};
+    for (SectionKind k : kinds) {
+        for (const auto& c : L.section(k).controls()) {
+            if (c->kind() != ControlKind::TextBox && c->kind() != ControlKind::Sum) continue;
+            if (c->dataField().isEmpty() || !bound_) continue;
+            if (!rows_.hasField(c->dataField()))
+                throw Error(QStringLiteral("The data field %1 of %2 in %3 is not a column of the report's data.")
+                                .arg(c->dataField(), c->name(), L.name()));
+            if (c->kind() == ControlKind::Sum) sums_[c.get()];
+        }
+    }
+    const int rowCount = bound_ ? rows_.recordCount() : 0;
+    for (auto& [control, total] : sums_) {
+        for (int r = 0; r < rowCount; ++r) {
+            rows_.move(r);
+            total.add(rows_.value(control->dataField()));
+        }
+    }
+
+    // Text boxes outside the detail show the first row (headers) or the last (footers).
+    const bool any = !bound_ || rowCount > 0;
+    auto atRow = [&](int r) {
+        if (bound_ && rowCount > 0) rows_.move(std::clamp(r, 0, rowCount - 1));
+    };
+    atRow(0);
+    const Block reportHeader = block(L.section(SectionKind::ReportHeader), any);
+    pageHeader_ = block(L.section(SectionKind::PageHeader), any);
+    atRow(rowCount - 1);
+    const Block pageFooter = block(L.section(SectionKind::PageFooter), any);
+    footerTop_ = paper_.height() - L.bottomMargin() - pageFooter.height;
+
+    newPage(false);
+    flow(reportHeader);
+    if (doc_.pages.size() == 1) {  // on the first page the page header follows the report header
+        place(pageHeader_, y_);
+        y_ += pageHeader_.height;
+    }
+    const Section& detail = L.section(SectionKind::Detail);
+    if (!bound_) {
+        flow(block(detail, true));
+    } else {
+        for (int r = 0; r < rowCount; ++r) {
+            rows_.move(r);
+            flow(block(detail, true));
+        }
+    }
+    atRow(rowCount - 1);
+    flow(block(L.section(SectionKind::ReportFooter), any));
+
+    const QString total = QString::number(doc_.pages.size());
+    for (size_t p = 0; p < doc_.pages.size(); ++p) {
+        Block footer = pageFooter;
+        Page& page = doc_.pages[p];
+        for (Item it : footer.items) {
+            it.rect.translate(0, footerTop_);
+            page.items.push_back(std::move(it));
+        }
+        const QString number = QString::number(p + 1);
+        for (Item& it : page.items) {
+            if (!it.pageNumbers) continue;
+            it.text.replace(QLatin1String("%p"), number).replace(QLatin1String("%P"), total);
+            it.pageNumbers = false;
+        }
+    }
+    return std::move(doc_);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------
+
+Control::Control(ControlKind kind, const QString& name, const QRect& geometry)
+    : kind_(kind), name_(name), geometry_(geometry) {}
+
+Control& Control::setFont(const Font& font) {
+    font_ = font;
+    return *this;
+}
+Control& Control::setAlignment(Align align) {
+    align_ = align;
+    return *this;
+}
+Control& Control::setCanGrow(bool grow) {
+    canGrow_ = grow;
+    return *this;
+}
+Control& Control::setFormat(const QString& format) {
+    format_ = format;
+    return *this;
+}
+Control& Control::setTabStop(int twips) {
+    tabStop_ = twips;
+    return *this;
+}
+Control& Control::setPlaceholders(bool expand) {
+    placeholders_ = expand;
+    return *this;
+}
+Control& Control::setCaption(const QString& caption) {
+    caption_ = caption;
+    return *this;
+}
+Control& Control::setDataField(const QString& field) {
+    dataField_ = field;
+    return *this;
+}
+Control& Control::setPicture(const QImage& picture) {
+    picture_ = picture;
+    return *this;
+}
+
+Section::Section(const QString& name, SectionKind kind) : name_(name), kind_(kind) {}
+
+Control& Section::add(ControlKind kind, const QString& name, const QRect& geometry) {
+    controls_.push_back(std::make_unique<Control>(kind, name, geometry));
+    return *controls_.back();
+}
+Control& Section::addLabel(const QString& name, const QRect& geometry, const QString& caption) {
+    return add(ControlKind::Label, name, geometry).setCaption(caption);
+}
+Control& Section::addTextBox(const QString& name, const QRect& geometry, const QString& dataField) {
+    return add(ControlKind::TextBox, name, geometry).setDataField(dataField);
+}
+Control& Section::addSum(const QString& name, const QRect& geometry, const QString& dataField) {
+    return add(ControlKind::Sum, name, geometry).setDataField(dataField);
+}
+Control& Section::addPicture(const QString& name, const QRect& geometry) {
+    return add(ControlKind::Picture, name, geometry);
+}
+Control& Section::addRule(const QString& name, const QRect& geometry) { return add(ControlKind::Rule, name, geometry); }
+
+Control* Section::find(const QString& name) const {
+    for (const auto& c : controls_)
+        if (c->name().compare(name, Qt::CaseInsensitive) == 0) return c.get();
+    return nullptr;
+}
+
+Control& Section::control(const QString& name) {
+    if (Control* c = find(name)) return *c;
+    throw Error(QStringLiteral("The section %1 has no control named %2.").arg(name_, name));
+}
+
+const Control& Section::control(const QString& name) const { return const_cast<Section*>(this)->control(name); }
+
+// ---------------------------------------------------------------------------------
+
+QStringList Page::texts() const {
+    QStringList out;
+    for (const Item& it : items)
+        if (it.kind == Item::Kind::Text) out << it.text;
+    return out;
+}
+
+QStringList Page::lines(const QString& control) const {
+    QStringList out;
+    for (const Item& it : items)
+        if (it.kind == Item::Kind::Text && it.control.compare(control, Qt::CaseInsensitive) == 0) out << it.text;
+    return out;
+}
+
+const Item* Page::find(const QString& control) const {
+    for (const Item& it : items)
+        if (it.control.compare(control, Qt::CaseInsensitive) == 0) return &it;
+    return nullptr;
+}
+
+std::vector<const Item*> Page::all(const QString& control) const {
+    std::vector<const Item*> out;
+    for (const Item& it : items)
+        if (it.control.compare(control, Qt::CaseInsensitive) == 0) out.push_back(&it);
+    return out;
+}
+
+// ---------------------------------------------------------------------------------
+
+Layout::Layout(const QString& name, const QString& title) : name_(name), title_(title) {
+    sections_.push_back(std::make_unique<Section>(QStringLiteral("Section4"), SectionKind::ReportHeader));
+    sections_.push_back(std::make_unique<Section>(QStringLiteral("Section2"), SectionKind::PageHeader));
+    sections_.push_back(std::make_unique<Section>(QStringLiteral("Section1"), SectionKind::Detail));
+    sections_.push_back(std::make_unique<Section>(QStringLiteral("Section3"), SectionKind::PageFooter));
+    sections_.push_back(std::make_unique<Section>(QStringLiteral("Section5"), SectionKind::ReportFooter));
+}
+
+Layout::~Layout() = default;
+
+void Layout::setMargins(int left, int top, int right, int bottom) {
+    left_ = left;
+    top_ = top;
+    right_ = right;
+    bottom_ = bottom;
+}
+
+Section& Layout::section(const QString& name) {
+    for (const auto& s : sections_)
+        if (s->name().compare(name, Qt::CaseInsensitive) == 0) return *s;
+    throw Error(QStringLiteral("The report %1 has no section named %2.").arg(name_, name));
+}
+
+const Section& Layout::section(const QString& name) const { return const_cast<Layout*>(this)->section(name); }
+
+Section& Layout::section(SectionKind kind) {
+    for (const auto& s : sections_)
+        if (s->kind() == kind) return *s;
+    throw Error(QStringLiteral("The report %1 has no such section.").arg(name_));
+}
+
+const Section& Layout::section(SectionKind kind) const { return const_cast<Layout*>(this)->section(kind); }
+
+void Layout::setDataSource(const db::Recordset& rows, const QString& dataMember) {
+    source_ = rows;
+    dataMember_ = dataMember;
+}
+
+void Layout::clearDataSource() {
+    source_.reset();
+    dataMember_.clear();
+}
+
+Document Layout::paginate() const { return paginate(pageSize_.size(QPageSize::Point) * 20); }
+
+Document Layout::paginate(const QSizeF& paperTwips) const { return Paginator(*this, paperTwips).run(); }
+
+void Layout::drawPage(QPainter& painter, const Page& page, double scale) {
+    painter.save();
+    painter.scale(scale, scale);
+    painter.setPen(Qt::black);
+    for (const Item& it : page.items) {
+        switch (it.kind) {
+        case Item::Kind::Rule: painter.fillRect(it.rect, Qt::black); break;
+        case Item::Kind::Picture: painter.drawImage(it.rect, it.picture); break;
+        case Item::Kind::Text: {
+            const QFont font = qfont(it.font);
+            QTextLayout tl(it.text, font);
+            tl.setTextOption(textOption(it.align, it.tabStop, false));
+            tl.beginLayout();
+            QTextLine line = tl.createLine();
+            if (line.isValid()) {
+                line.setLineWidth(it.rect.width());
+                line.setPosition(QPointF(0, font.pixelSize() * designAscent - line.ascent()));
+            }
+            tl.endLayout();
+            if (it.clip) {
+                painter.save();
+                painter.setClipRect(it.rect);
+                tl.draw(&painter, it.rect.topLeft());
+                painter.restore();
+            } else {
+                tl.draw(&painter, it.rect.topLeft());
+            }
+            break;
+        }
+        }
+    }
+    painter.restore();
+}
+
+QSizeF paperTwips(const QPrinter& printer) { return printer.pageLayout().fullRect(QPageLayout::Point).size() * 20; }
+
+bool Layout::print(QPrinter& printer, QString* error) const {
+    printer.setFullPage(true);
+    const QSizeF paper = paperTwips(printer);
+    const Document doc = paginate(paper);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (error) *error = QStringLiteral("The report %1 could not be printed.").arg(title_);
+        return false;
+    }
+    const double scale = printer.paperRect(QPrinter::DevicePixel).width() / paper.width();
+    for (size_t i = 0; i < doc.pages.size(); ++i) {
+        if (i > 0) printer.newPage();
+        drawPage(painter, doc.pages[i], scale);
+    }
+    painter.end();
+    return true;
+}
+
+void Layout::exportPdf(const QString& path) const {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(pageSize_);
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setDocName(title_);
+    printer.setCreator(QStringLiteral("Quorvel"));
+    if (!print(printer)) throw Error(QStringLiteral("The file %1 could not be written.").arg(path));
+}
+
+int Layout::show(QWidget* parent) {
+    (void)paginate();  // a layout that cannot be laid out fails here, before any window opens
+    PreviewWindow window(*this, parent ? parent : QApplication::activeModalWidget());
+    return prompts::showModal(window);
+}
+
+}  // namespace report

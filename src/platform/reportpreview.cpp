@@ -1,0 +1,46 @@
+#include "platform/reportpreview.h"
+
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QToolBar>
+
+#include <algorithm>
+
+namespace report {
+
+PreviewWindow::PreviewWindow(const Layout& layout, QWidget* parent) : QPrintPreviewDialog(parent), layout_(layout) {
+    setObjectName(layout.name());
+    setWindowTitle(layout.title());
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    QPrinter* p = printer();
+    p->setPageSize(layout.pageSize());
+    p->setPageOrientation(QPageLayout::Portrait);
+    p->setFullPage(true);
+    p->setDocName(layout.title());
+    const QSize size = layout.previewSize();
+    if (size.isValid() && !size.isEmpty()) {
+        int width = size.width() * logicalDpiX() / 1440;
+        // Never so narrow that the toolbar hides its Print command behind its overflow button.
+        if (const auto* bar = findChild<QToolBar*>()) width = std::max(width, bar->sizeHint().width() + 24);
+        resize(width, size.height() * logicalDpiY() / 1440);
+    }
+    connect(this, &QPrintPreviewDialog::paintRequested, this, &PreviewWindow::paint);
+}
+
+Document PreviewWindow::document() { return layout_.paginate(paperTwips(*printer())); }
+
+int PreviewWindow::pageCount() const {
+    const auto* w = findChild<QPrintPreviewWidget*>();
+    return w ? w->pageCount() : 0;
+}
+
+void PreviewWindow::paint(QPrinter* printer) {
+    // Layout errors were raised before the window opened; the page set-up only changes
+    // the paper, so there is nothing left that can fail here but the drawing itself.
+    try {
+        layout_.print(*printer);
+    } catch (const db::Error&) {
+    }
+}
+
+}  // namespace report

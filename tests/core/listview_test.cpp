@@ -1,0 +1,69 @@
+#include "core/listview.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList column(QTreeWidget& t, int c) {
+    QStringList out;
+    for (int i = 0; i < t.topLevelItemCount(); ++i) out << t.topLevelItem(i)->text(c);
+    return out;
+}
+
+struct Fill {
+    QTreeWidget tree;
+    ListView list{&tree};
+    Fill() { list.setColumns({"Key", "Name"}, {0, 0.9}); }
+    void add(const QStringList& names) {
+        int key = 1;
+        for (const QString& n : names) list.addRow({QString::number(key++), n});
+    }
+};
+
+TEST(ListViewBehaviour, RowsGoOnTopUntilSortedThenIntoTheirPlace) {
+    Fill f;
+    f.add({"b", "a", "c"});
+    EXPECT_EQ(column(f.tree, 1), QStringList({"c", "a", "b"})) << "unsorted: the reverse of the query";
+    EXPECT_TRUE(f.tree.isColumnHidden(0)) << "the key column is hidden";
+    EXPECT_EQ(ListView::itemKey(f.tree.topLevelItem(0)), "K3");
+
+    // Header clicks flip the order each time; texts compare without regard to case.
+    emit f.tree.header()->sectionClicked(1);
+    EXPECT_EQ(column(f.tree, 1), QStringList({"c", "b", "a"}));
+    emit f.tree.header()->sectionClicked(1);
+    EXPECT_EQ(column(f.tree, 1), QStringList({"a", "b", "c"}));
+
+    // Rows added to a sorted list land where a full sort would put them, equal ones
+    // ahead of the rows already there.
+    for (bool ascending : {true, false}) {
+        Fill g;
+        g.list.sortBy(1, ascending);
+        const QStringList names = {"Smith", "adams", "Brown", "smith", "Adams", "zed", "Brown", ""};
+        g.add(names);
+        QTreeWidget reference;
+        ListView ref(&reference);
+        ref.setColumns({"Key", "Name"}, {0, 0.9});
+        int key = 1;
+        for (const QString& n : names) {
+            ref.addRow({QString::number(key++), n});
+            reference.sortItems(1, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+        }
+        EXPECT_EQ(column(g.tree, 0), column(reference, 0)) << (ascending ? "ascending" : "descending");
+    }
+}
+
+TEST(ListViewBehaviour, ClickRemembersTheKeyAndAReloadForgetsIt) {
+    Fill f;
+    f.add({"a", "b"});
+    EXPECT_EQ(f.list.selectedKey(), 0);
+    emit f.tree.itemClicked(f.tree.topLevelItem(0), 1);
+    EXPECT_EQ(f.list.selectedKey(), 2);
+    f.list.clear();
+    EXPECT_EQ(f.list.selectedKey(), 0);
+    EXPECT_EQ(f.list.rowCount(), 0);
+}
+
+}  // namespace

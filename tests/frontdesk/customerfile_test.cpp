@@ -1,0 +1,278 @@
+// The customer file: export from the main window's command, import through its window.
+#include "customers_fixture.h"
+#include "frontdesk/csv.h"
+#include "frontdesk/modCustomerFile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+
+namespace {
+
+QString badLine(int n) {
+    return QStringLiteral("Customer import failed at line: %1, due to incorrect importing specification. The correct "
+                          "specification is:\n\nTitle, Firstname, Surname, House Number, Address1, Address2, Town, "
+                          "County, Postcode, Telephone, Email Address\n\nPlease correct the error and import customers "
+                          "from line: %1 onwards.")
+        .arg(n);
+}
+
+QString imported(int n) {
+    return QStringLiteral("The selected file has been imported successfully!\nImported records: %1").arg(n);
+}
+
+const QByteArray Good1 = "Mr,John,Smith,12,High Street,,Leeds,West Yorkshire,LS1 1AA,0113 000,john@example.com\r\n";
+const QByteArray Good2 = "Mrs,Ann,Lee,3,Low Road,Flat 2,York,North Yorkshire,YO1 2BB,01904 000,ann@example.com\r\n";
+const QByteArray Twelve = "Ms,Kay,Ray,5,Main Street,Bradford,Bradford,West Yorkshire,BD1,0,kay@x,extra\r\n";
+
+class CustomerFile : public CustomersTest {
+protected:
+    QString file(const QString& name, const QByteArray& bytes) {
+        const QString path = QDir(dir()).filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    QByteArray read(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Runs the import window on a path.
+    void importFile(const QString& path) {
+        frmImport& w = frmImport::instance();
+        w.txtFileName->setText(path);
+        w.cmdImport->click();
+    }
+    QStringList surnames() {
+        QStringList out;
+        db::Recordset rs = conn().open("Select Surname From Customers Order By CustomerNo");
+        for (; !rs.eof(); rs.moveNext()) out << db::toText(rs.value(0));
+        return out;
+    }
+    // The eleven columns of every customer, in customer-number order.
+    QList<QStringList> customersTable() {
+        QList<QStringList> out;
+        db::Recordset rs = conn().open("Select * From Customers Order By CustomerNo");
+        for (; !rs.eof(); rs.moveNext()) {
+            QStringList row;
+            for (const char* c : CustomerFileColumns) row << db::toText(rs.value(QString::fromLatin1(c)));
+            out << row;
+        }
+        return out;
+    }
+};
+
+// ---- Export ------------------------------------------------------------------------
+
+TEST_F(CustomerFile, ExportRoundTripsAwkwardFieldsThroughOurReaderAndPythonsCsv) {
+    const QList<QVariantList> rows = {
+        {"Mr", "John", "Smith", "12", "12, High Street", QVariant(), "Leeds", "West Yorkshire", "LS1 1AA", "0113",
+         "john@example.com"},
+        {"Dr", "Zoë", "O\"Brien \"Jr\"", "Flat 2\r\nRose Court", "Line\nbreak", "Łódź", "Ørsta", "€ County", "", "",
+         ","},
+        {QVariant(), QVariant(), "Adams", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+         QVariant(), QVariant()},
+    };
+    for (const QVariantList& r : rows) addCustomer(r);
+    // Surname order: Adams, O"Brien, Smith.
+    const QList<QStringList> expected = {
+        {"", "", "Adams", "", "", "", "", "", "", "", ""},
+        {"Dr", "Zoë", "O\"Brien \"Jr\"", "Flat 2\r\nRose Court", "Line\nbreak", "Łódź", "Ørsta", "€ County", "", "",
+         ","},
+        {"Mr", "John", "Smith", "12", "12, High Street", "", "Leeds", "West Yorkshire", "LS1 1AA", "0113",
+         "john@example.com"},
+    };
+
+    const QString path = QDir(dir()).filePath("customers.csv");
+    prompts.expectSaveFile(path);
+    prompts.expectMessage("Export has completed successfully!\nExported records: 3", prompts::Icon::Information, "");
+    ExportCustomers();
+
+    const QByteArray bytes = read(path);
+    // A customer with only a surname is a line of ten commas around it.
+    EXPECT_TRUE(bytes.startsWith(",,Adams,,,,,,,,\r\n"));
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+
+    // Our reader.
+    const QList<csv::Record> ours = csv::parse(csv::decode(bytes));
+    ASSERT_EQ(ours.size(), expected.size());
+    for (qsizetype i = 0; i < ours.size(); ++i) EXPECT_EQ(ours[i].fields, expected[i]) << "record " << i;
+
+    // Python's csv module.
+    QProcess python;
+    python.start("python3", {"-c",
+                             "import csv, json, sys\n"
+                             "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                             "    print(json.dumps(list(csv.reader(f))))\n",
+                             path});
+    ASSERT_TRUE(python.waitForFinished(20000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QJsonArray theirs = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    ASSERT_EQ(theirs.size(), expected.size());
+    for (qsizetype i = 0; i < theirs.size(); ++i) {
+        QStringList fields;
+        for (const auto& v : theirs[i].toArray()) fields << v.toString();
+        EXPECT_EQ(fields, expected[i]) << "python record " << i;
+    }
+
+    // And the file imports back as the same customers, with new keys.
+    conn().execute("Delete From Customers");
+    prompts.expectMessage(imported(3));
+    importFile(path);
+    EXPECT_EQ(customersTable(), expected);
+    EXPECT_EQ(count("Select Min(CustomerNo) From Customers"), 4);
+}
+
+TEST_F(CustomerFile, ExportWithNoCustomersWritesNoFile) {
+    const QString path = QDir(dir()).filePath("empty.csv");
+    prompts.expectSaveFile(path);
+    prompts.expectMessage("Export has completed successfully!\nExported records: 0");
+    ExportCustomers();
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(CustomerFile, ExportReplacesAFileAndReportsAFailureWithoutSuccess) {
+    addCustomer("Ann", "Lee");
+    const QString path = file("old.csv", "old,line\r\n");
+    prompts.expectSaveFile(path);
+    prompts.expectMessage("Export has completed successfully!\nExported records: 1");
+    ExportCustomers();
+    EXPECT_EQ(read(path), QByteArray(",Ann,Lee,,,,,,,,\r\n"));
+
+    // A folder that does not exist: the failure's description, no success message.
+    const QString missing = QDir(dir()).filePath("gone/out.csv");
+    prompts.expectSaveFile(missing);
+    prompts.expectMessageContaining("");
+    ExportCustomers();
+    ASSERT_EQ(prompts.messages().size(), 2);
+    EXPECT_FALSE(prompts.messages().last().contains("successfully"));
+    EXPECT_FALSE(prompts.messages().last().isEmpty());
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
+TEST_F(CustomerFile, ExportCancelledOrWithoutRightsDoesNothing) {
+    addCustomer("Ann", "Lee");
+    prompts.expectSaveFile(QString());
+    ExportCustomers();
+    EXPECT_TRUE(prompts.messages().isEmpty());
+
+    app::UserAccessLevel = app::ReadEdit;
+    prompts.expectMessage("You need supervisor access level to carry out this command.");
+    ExportCustomers();
+}
+
+// ---- Import ------------------------------------------------------------------------
+
+struct ImportCase {
+    const char* name;
+    QByteArray bytes;
+    QString message;
+    QStringList surnames;  // saved, in order
+};
+
+TEST_F(CustomerFile, ImportReportsSuccessNoDataOrTheLineToResumeFrom) {
+    const QList<ImportCase> cases = {
+        {"two good lines", Good1 + Good2, imported(2), {"Smith", "Lee"}},
+        {"LF line ends", QByteArray(Good1).replace("\r\n", "\n") + QByteArray(Good2).replace("\r\n", "\n"), imported(2),
+         {"Smith", "Lee"}},
+        {"no final line end", Good1 + QByteArray(Good2).chopped(2), imported(2), {"Smith", "Lee"}},
+        {"empty file", QByteArray(), "The selected file contains no data!", {}},
+        {"only a byte-order mark", QByteArray("\xEF\xBB\xBF"), "The selected file contains no data!", {}},
+        {"blank line in the middle", Good1 + "\r\n" + Good2, badLine(2), {"Smith"}},
+        {"twelve fields on line 3", Good1 + Good2 + Twelve, badLine(3), {"Smith", "Lee"}},
+        {"bad first line", Twelve + Good1, badLine(1), {}},
+        {"ten fields", QByteArray("a,b,c,d,e,f,g,h,i,j\r\n"), badLine(1), {}},
+        {"quote left open", Good1 + "Mr,\"Bob,Bell,1,a,b,c,d,e,f,g\r\n" + Good2, badLine(2), {"Smith"}},
+        {"a quoted line break is one line", "Mr,Al,Ash,1,\"Flat 1\r\nOak House\",,,,,,\r\n" + Twelve, badLine(2),
+         {"Ash"}},
+    };
+    for (const ImportCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn().execute("Delete From Customers");
+        prompts.expectMessage(c.message, prompts::Icon::Information, "");
+        importFile(file("in.csv", c.bytes));
+        EXPECT_EQ(surnames(), c.surnames);
+        EXPECT_FALSE(frmImport::instance().lblRecordImport->isVisible());
+        prompts.verify();
+    }
+}
+
+TEST_F(CustomerFile, ImportTrimsBlanksAndReadsEveryColumn) {
+    prompts.expectMessage(imported(1));
+    importFile(file("in.csv", "  Mr , John ,  Smith  ,12,High St,,Leeds,West Yorks,LS1 1AA,0113,j@x.com\r\n"));
+    EXPECT_EQ(customersTable(), (QList<QStringList>{{"Mr", "John", "Smith", "12", "High St", "", "Leeds", "West Yorks",
+                                                     "LS1 1AA", "0113", "j@x.com"}}));
+    // Importing the file twice adds the customers twice: no matching, new keys.
+    prompts.expectMessage(imported(1));
+    frmImport::instance().cmdImport->click();
+    EXPECT_EQ(surnames(), (QStringList{"Smith", "Smith"}));
+}
+
+TEST_F(CustomerFile, ImportReadsWindows1252AndUtf8WithAByteOrderMark) {
+    prompts.expectMessage(imported(1));
+    importFile(file("ansi.csv", "Mr,Andr\xE9,M\xFCller,1,Caf\xE9 Row,,K\xF6ln,,,,\x80@x\r\n"));
+    EXPECT_EQ(customersTable().value(0),
+              (QStringList{"Mr", "André", "Müller", "1", "Café Row", "", "Köln", "", "", "", "€@x"}));
+
+    conn().execute("Delete From Customers");
+    prompts.expectMessage(imported(1));
+    importFile(file("bom.csv", "\xEF\xBB\xBFMs,Zo\xC3\xAB,\xC3\x98rsta,,,,,,,,\r\n"));
+    // The mark is not part of the first customer's title.
+    EXPECT_EQ(customersTable().value(0), (QStringList{"Ms", "Zoë", "Ørsta", "", "", "", "", "", "", "", ""}));
+}
+
+TEST_F(CustomerFile, ADatabaseFailurePartWayKeepsTheLinesBeforeAndSaysWhereToResume) {
+    conn().execute("Create Trigger refuseBad Before Insert On Customers When New.Surname = 'Bad' "
+                   "Begin Select Raise(Abort, 'customer refused'); End");
+    const QByteArray bad = "Mr,Bo,Bad,1,a,b,c,d,e,f,g\r\n";
+    prompts.expectMessage("An unexpected error has occurred.\ncustomer refused\n\n"
+                          "Please correct the error and import customers from line: 3 onwards.");
+    importFile(file("in.csv", Good1 + Good2 + bad + Good1));
+    EXPECT_EQ(surnames(), (QStringList{"Smith", "Lee"}));
+    EXPECT_FALSE(frmImport::instance().lblRecordImport->isVisible());
+}
+
+TEST_F(CustomerFile, ImportNeedsAFileAndSupervisorRights) {
+    frmImport& w = frmImport::instance();
+    w.show();
+    prompts.expectMessage("Please select a file to import!");
+    importFile("   ");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w.txtFileName);
+
+    prompts.expectMessageContaining("An unexpected error has occurred.\n");
+    importFile(QDir(dir()).filePath("missing.csv"));
+    EXPECT_FALSE(prompts.messages().last().contains("onwards"));
+
+    app::UserAccessLevel = app::ReadEdit;
+    prompts.expectMessage("You need supervisor access level to carry out this command.");
+    importFile(file("in.csv", Good1));
+    prompts.expectMessage("You need supervisor access level to carry out this command.");
+    w.cmdBrowse->click();
+    EXPECT_EQ(count("Select Count(*) From Customers"), 0);
+}
+
+TEST_F(CustomerFile, BrowseFillsTheFileNameAndACancelKeepsIt) {
+    frmImport& w = frmImport::instance();
+    prompts.expectOpenFile("/data/customers.csv");
+    w.cmdBrowse->click();
+    EXPECT_EQ(w.txtFileName->text(), "/data/customers.csv");
+    prompts.expectOpenFile(QString());
+    w.cmdBrowse->click();
+    EXPECT_EQ(w.txtFileName->text(), "/data/customers.csv");
+    EXPECT_EQ(w.lblFileName->buddy(), w.txtFileName);
+    EXPECT_EQ(w.windowTitle(), "Import Customer Details");
+
+    w.cmdHelp->click();
+    ASSERT_EQ(browser.opened.size(), 1);
+    EXPECT_TRUE(browser.opened[0].toLocalFile().endsWith("/help/import.html"));
+}
+
+}  // namespace

@@ -1,0 +1,431 @@
+// The report runtime: sections placed on pages, placeholders, formats, sums, growing
+// labels, what a PDF holds when read back, and the scripted preview window.
+#include "platform/report.h"
+#include "platform/reportpreview.h"
+#include "support/fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <set>
+
+namespace {
+
+using report::Align;
+using report::Document;
+using report::Font;
+using report::Item;
+using report::Layout;
+
+const QSizeF A4(11906, 16838);
+
+// A listing of the kind the hotel reports are: title and hotel header, headings and a
+// rule on every page, one line per row, page numbers and the date at every foot, a
+// count and the sums after the last row.
+class ListingLayout : public Layout {
+public:
+    ListingLayout() : Layout(QStringLiteral("rptListing"), QStringLiteral("Listing Report")) {
+        auto& rh = section(QStringLiteral("Section4"));
+        rh.setHeight(855);
+        rh.addLabel("lblHotelName", {142, 0, 3260, 496}, "lblHotelName").setFont(Font{"Arial", 14.25, true});
+        rh.addLabel("lblAddress", {5102, 0, 2835, 855}, "lblAddress")
+            .setFont(Font{"Arial", 8.25, true})
+            .setAlignment(Align::Right)
+            .setCanGrow(true);
+        auto& ph = section(QStringLiteral("Section2"));
+        ph.setHeight(777);
+        ph.addLabel("Label2", {142, 0, 3543, 283}, "Listing Report").setFont(Font{"Arial", 12, true});
+        ph.addRule("Shape1", {142, 354, 7795, 32});
+        ph.addLabel("Label1", {139, 496, 1207, 210}, "Booking No").setFont(Font{"Arial", 8.25, true});
+        ph.addLabel("lblTotal", {3756, 496, 1205, 210}, "Total").setFont(Font{"Arial", 8.25, true}).setAlignment(Align::Right);
+        auto& d = section(QStringLiteral("Section1"));
+        d.setHeight(281);
+        d.addTextBox("txtBookingNo", {139, 0, 1207, 210});
+        d.addTextBox("txtName", {1417, 0, 2197, 210});
+        d.addTextBox("txtTotal", {3756, 0, 1205, 210}).setAlignment(Align::Right).setFormat("0.00");
+        d.addTextBox("txtCount", {5173, 0, 1350, 210}).setAlignment(Align::Right).setFormat("#,##0");
+        auto& pf = section(QStringLiteral("Section3"));
+        pf.setHeight(382);
+        pf.addRule("Shape2", {0, 70, 8008, 24});
+        pf.addLabel("Label3", {71, 142, 2190, 240}, "Page %p of %P");
+        pf.addLabel("lblPeriod", {4535, 142, 3404, 240}, "%D").setAlignment(Align::Right);
+        auto& rf = section(QStringLiteral("Section5"));
+        rf.setHeight(382);
+        rf.addLabel("lblRecCount", {142, 142, 3390, 210}, "lblRecCount").setFont(Font{"Arial", 8.25, true});
+        rf.addSum("fSumTotal", {3614, 142, 1350, 210}).setFormat("0.00").setAlignment(Align::Right);
+        rf.addSum("fSumCount", {5173, 142, 1350, 210}).setAlignment(Align::Right);
+    }
+
+    void bind(const db::Recordset& rs) {
+        setDataSource(rs, QString());
+        section("Section1").control("txtBookingNo").setDataField("BookingNo");
+        section("Section1").control("txtName").setDataField("Name");
+        section("Section1").control("txtTotal").setDataField("Total");
+        section("Section1").control("txtCount").setDataField("Cnt");
+        section("Section5").control("fSumTotal").setDataField("Total");
+        section("Section5").control("fSumCount").setDataField("Cnt");
+        section("Section4").control("lblHotelName").setCaption("The Grand");
+        section("Section5").control("lblRecCount").setCaption(QString::number(rs.recordCount()) + " bookings listed");
+    }
+};
+
+class ReportRuntime : public QuorvelTest {
+protected:
+    // n rows: BookingNo i, Name "Guest i", Total i * 10.25, Cnt i * 100.
+    db::Recordset rows(int n) {
+        return conn().open(
+            "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
+            "SELECT i AS BookingNo, 'Guest ' || i AS Name, i * 10.25 AS Total, i * 100 AS Cnt FROM k WHERE ? > 0",
+            {n, n});
+    }
+
+    // The top of a page's footer, from its first control's top in the section.
+    static double footerTop(const Document& d, int page, double firstControlTop) {
+        for (const Item& it : d.pages[size_t(page)].items)
+            if (it.section == "Section3") return it.rect.top() - firstControlTop;
+        return d.paper.height();
+    }
+
+    static QString pdfText(const QString& pdf, const QStringList& extra = {}) {
+        QProcess p;
+        p.start("pdftotext", QStringList{"-layout"} + extra + QStringList{pdf, "-"});
+        EXPECT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+};
+
+TEST_F(ReportRuntime, DetailRowsBreakOntoPagesThatRepeatTheirHeadersAndFooters) {
+    ListingLayout r;
+    r.bind(rows(150));
+    const Document d = r.paginate(A4);
+    ASSERT_GE(d.pageCount(), 3);
+    const QString pages = QString::number(d.pageCount());
+
+    std::vector<int> seen;
+    for (int p = 0; p < d.pageCount(); ++p) {
+        const report::Page& page = d.pages[size_t(p)];
+        SCOPED_TRACE(p);
+        // Title, headings and rule on every page; the hotel's header on the first only.
+        EXPECT_EQ(page.lines("Label2"), QStringList{"Listing Report"});
+        EXPECT_NE(page.find("Shape1"), nullptr);
+        EXPECT_EQ(page.lines("lblHotelName").size(), p == 0 ? 1 : 0);
+        EXPECT_EQ(page.lines("Label3"), QStringList{QString("Page %1 of %2").arg(p + 1).arg(pages)});
+        EXPECT_EQ(page.lines("lblPeriod"), QStringList{"Wednesday, 9 December 2026"});
+        const double foot = footerTop(d, p, 70);
+        EXPECT_NEAR(foot, A4.height() - 1440 - 382, 1);
+        const Item* heading = page.find("Label1");
+        ASSERT_NE(heading, nullptr);
+        for (const Item* it : page.all("txtBookingNo")) {
+            EXPECT_GT(it->rect.top(), heading->rect.bottom());
+            EXPECT_LE(it->rect.bottom(), foot);
+            seen.push_back(it->text.toInt());
+        }
+        // The count and the sums after the last row, on the last page only.
+        EXPECT_EQ(page.lines("lblRecCount").size(), p == d.pageCount() - 1 ? 1 : 0);
+    }
+    std::vector<int> expected(150);
+    for (int i = 0; i < 150; ++i) expected[size_t(i)] = i + 1;
+    EXPECT_EQ(seen, expected);  // every row once, in order
+
+    const report::Page& last = d.pages.back();
+    EXPECT_GT(last.find("lblRecCount")->rect.top(), last.all("txtBookingNo").back()->rect.bottom());
+    EXPECT_EQ(last.lines("lblRecCount"), QStringList{"150 bookings listed"});
+    // Sum of i * 10.25 for 1..150 and of i * 100: the grand totals over all pages.
+    EXPECT_EQ(last.lines("fSumTotal"), QStringList{"116081.25"});
+    EXPECT_EQ(last.lines("fSumCount"), QStringList{"1132500"});
+    EXPECT_EQ(d.pages[0].lines("txtCount").at(11), "1,200");
+    EXPECT_EQ(d.pages[0].lines("txtTotal").at(1), "20.50");
+}
+
+TEST_F(ReportRuntime, RowsThatFitOnOnePageAndNoRowsAtAll) {
+    ListingLayout r;
+    r.bind(rows(3));
+    Document d = r.paginate(A4);
+    ASSERT_EQ(d.pageCount(), 1);
+    EXPECT_EQ(d.pages[0].lines("txtName"), (QStringList{"Guest 1", "Guest 2", "Guest 3"}));
+    EXPECT_EQ(d.pages[0].lines("Label3"), QStringList{"Page 1 of 1"});
+
+    // No rows: the headers, the footers and the count, sums of nothing.
+    r.bind(rows(0));
+    d = r.paginate(A4);
+    ASSERT_EQ(d.pageCount(), 1);
+    EXPECT_TRUE(d.pages[0].lines("txtName").isEmpty());
+    EXPECT_EQ(d.pages[0].lines("lblRecCount"), QStringList{"0 bookings listed"});
+    EXPECT_EQ(d.pages[0].lines("fSumTotal"), QStringList{"0.00"});
+    EXPECT_EQ(d.pages[0].lines("fSumCount"), QStringList{"0"});
+    EXPECT_EQ(d.pages[0].lines("Label2"), QStringList{"Listing Report"});
+}
+
+struct FormatCase {
+    const char* what;
+    QVariant value;
+    const char* format;
+    const char* expected;
+};
+
+TEST_F(ReportRuntime, ValuesPrintInTheirFormat) {
+    const FormatCase cases[] = {
+        {"two decimals", 12, "0.00", "12.00"},
+        {"two decimals, no grouping", 1234.5, "0.00", "1234.50"},
+        {"halves away from zero", 2.675, "0.00", "2.68"},
+        {"negative", -3.1, "0.00", "-3.10"},
+        {"grouping", 1200, "#,##0", "1,200"},
+        {"grouping of a real rounds", 1234567.5, "#,##0", "1,234,568"},
+        {"number format on text", QString("n/a"), "0.00", "n/a"},
+        {"Null", QVariant(), "0.00", ""},
+        {"stored rate", 17.5, "", "17.5"},
+        {"whole real", 20.0, "", "20"},
+        {"integer", 1200, "", "1200"},
+        {"stored date", QString("2026-12-09"), "", "09/12/2026"},
+        {"stored time", QString("14:30:00"), "", "14:30:00"},
+        {"text", QString("Sea view"), "", "Sea view"},
+    };
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Layout r("rptOne", "One");
+        r.section("Section1").setHeight(300);
+        r.section("Section1").addTextBox("txtValue", {0, 0, 3000, 250}, "V").setFormat(c.format);
+        r.section("Section5").setHeight(300);
+        r.section("Section5").addSum("fSum", {0, 0, 3000, 250}, "V").setFormat(c.format);
+        r.setDataSource(conn().open("Select ? AS V", {c.value}));
+        const Document d = r.paginate(A4);
+        ASSERT_EQ(d.pageCount(), 1);
+        const QStringList got = d.pages[0].lines("txtValue");
+        EXPECT_EQ(got.value(0), QString(c.expected));
+        EXPECT_EQ(got.size(), QByteArray(c.expected).isEmpty() ? 0 : 1);
+    }
+}
+
+TEST_F(ReportRuntime, SumsAddWholeNumbersAsWholeAndSkipNulls) {
+    Layout r("rptSums", "Sums");
+    r.section("Section1").setHeight(300);
+    r.section("Section5").setHeight(300);
+    r.section("Section5").addSum("fWhole", {0, 0, 2000, 250}, "A");
+    r.section("Section5").addSum("fReal", {2000, 0, 2000, 250}, "B");
+    r.section("Section5").addSum("fMoney", {4000, 0, 2000, 250}, "B").setFormat("0.00");
+    r.setDataSource(conn().open("Select 1200 AS A, 0.1 AS B Union All Select Null, 0.2 Union All Select 3, Null"));
+    const Document d = r.paginate(A4);
+    EXPECT_EQ(d.pages[0].lines("fWhole"), QStringList{"1203"});
+    EXPECT_EQ(d.pages[0].lines("fReal"), QStringList{"0.3"});
+    EXPECT_EQ(d.pages[0].lines("fMoney"), QStringList{"0.30"});
+}
+
+TEST_F(ReportRuntime, AGrowingLabelPushesTheRestDownAndAFixedOneIsCut) {
+    Layout r("rptGrow", "Grow");
+    auto& rh = r.section("Section4");
+    rh.setHeight(855);
+    rh.addLabel("lblAddress", {5102, 0, 2835, 855}).setCanGrow(true).setAlignment(Align::Right);
+    rh.addLabel("lblFixed", {142, 0, 2000, 210}, "first\r\nsecond");
+    auto& ph = r.section("Section2");
+    ph.setHeight(300);
+    ph.addLabel("Label2", {142, 0, 3000, 283}, "Heading");
+    r.section("Section1").setHeight(0);
+
+    // Nine lines, CR LF and LF alike, and one line too long for the width that wraps.
+    rh.control("lblAddress")
+        .setCaption("The Grand\r\n1 High Street\nNorth Wing\r\nBrantmoor\r\nShire\r\nBR1 1AA\r\n"
+                    "01234 567890\r\nstay@thegrand.example and a rather long web address beside it\r\n\r\n\r\n\r\n");
+    Document d = r.paginate(A4);
+    QStringList lines = d.pages[0].lines("lblAddress");
+    ASSERT_GE(lines.size(), 9);
+    EXPECT_EQ(lines.first(), "The Grand");
+    EXPECT_EQ(lines[2], "North Wing");
+    EXPECT_EQ(lines.join(' '), "The Grand 1 High Street North Wing Brantmoor Shire BR1 1AA 01234 567890 "
+                               "stay@thegrand.example and a rather long web address beside it");
+    const auto address = d.pages[0].all("lblAddress");
+    for (const Item* it : address) EXPECT_LE(it->rect.width(), 2835);
+    const Item* heading = d.pages[0].find("Label2");
+    ASSERT_NE(heading, nullptr);
+    // The header grew: the page header starts below its last line (three empty lines too).
+    EXPECT_GT(heading->rect.top(), address.back()->rect.bottom());
+    EXPECT_GT(heading->rect.top(), 1440 + 855);
+    // A label that does not grow shows what fits: one line.
+    EXPECT_EQ(d.pages[0].lines("lblFixed"), QStringList{"first"});
+    EXPECT_TRUE(d.pages[0].find("lblFixed")->clip);
+
+    // A short block keeps the section's own height.
+    rh.control("lblAddress").setCaption("The Grand\r\n");
+    d = r.paginate(A4);
+    EXPECT_NEAR(d.pages[0].find("Label2")->rect.top(), 1440 + 855, 0.5);
+}
+
+TEST_F(ReportRuntime, ASectionTallerThanAPageIsSplitBetweenLines) {
+    Layout r("rptLong", "Long");
+    r.section("Section2").setHeight(400);
+    r.section("Section2").addLabel("Label2", {0, 0, 3000, 283}, "Heading");
+    r.section("Section3").setHeight(382);
+    r.section("Section3").addLabel("Label3", {71, 142, 2190, 240}, "Page %p of %P");
+    r.section("Section1").setHeight(420);
+    QStringList text;
+    for (int i = 1; i <= 150; ++i) text << QString("Line %1\tamount").arg(i);
+    r.section("Section1").addLabel("lblInvoice", {142, 71, 7800, 285}).setCanGrow(true).setCaption(text.join("\r\n"));
+    const Document d = r.paginate(A4);
+    ASSERT_GE(d.pageCount(), 3);
+    QStringList all;
+    for (int p = 0; p < d.pageCount(); ++p) {
+        const report::Page& page = d.pages[size_t(p)];
+        EXPECT_EQ(page.lines("Label2"), QStringList{"Heading"});
+        EXPECT_EQ(page.lines("Label3"), QStringList{QString("Page %1 of %2").arg(p + 1).arg(d.pageCount())});
+        const double foot = footerTop(d, p, 142);
+        for (const Item* it : page.all("lblInvoice")) {
+            EXPECT_LE(it->rect.bottom(), foot + 0.5);
+            EXPECT_GE(it->rect.top(), page.find("Label2")->rect.top() + 400 - 0.5);
+        }
+        all += page.lines("lblInvoice");
+    }
+    EXPECT_EQ(all, text);  // no line lost or doubled at the breaks
+}
+
+TEST_F(ReportRuntime, ASectionKeptTogetherStartsANewPageOneThatNeedNotIsSplit) {
+    Layout r("rptKeep", "Keep");
+    r.section("Section4").setHeight(9000);
+    r.section("Section4").addLabel("lblTop", {0, 0, 3000, 250}, "Header");
+    r.section("Section1").setHeight(300);
+    QStringList text;
+    for (int i = 1; i <= 30; ++i) text << QString("Note line %1").arg(i);
+    r.section("Section1").addTextBox("txtBookingNo", {0, 0, 1000, 210}, "BookingNo");
+    r.section("Section1").addLabel("lblNotes", {1200, 0, 6000, 210}).setCanGrow(true).setCaption(text.join("\n"));
+    r.setDataSource(conn().open("Select 7 AS BookingNo"));
+
+    Document d = r.paginate(A4);  // 30 lines do not fit below the header, but fit on a page
+    ASSERT_EQ(d.pageCount(), 2);
+    EXPECT_TRUE(d.pages[0].lines("lblNotes").isEmpty());
+    EXPECT_EQ(d.pages[1].lines("lblNotes"), text);
+    EXPECT_EQ(d.pages[1].lines("txtBookingNo"), QStringList{"7"});
+
+    r.section("Section1").setKeepTogether(false);
+    d = r.paginate(A4);
+    ASSERT_EQ(d.pageCount(), 2);
+    EXPECT_EQ(d.pages[0].lines("txtBookingNo"), QStringList{"7"});
+    const QStringList first = d.pages[0].lines("lblNotes");
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_EQ(first + d.pages[1].lines("lblNotes"), text);
+    for (const Item* it : d.pages[0].all("lblNotes")) EXPECT_LE(it->rect.bottom(), A4.height() - 1440 + 0.5);
+}
+
+TEST_F(ReportRuntime, WithoutADataSourceTheDetailPrintsOnce) {
+    Layout r("rptPlain", "Plain");
+    r.section("Section1").setHeight(420);
+    r.section("Section1").addLabel("lblInvoice", {142, 71, 7800, 285}, "Hello");
+    r.section("Section1").addTextBox("txtName", {142, 300, 2000, 210}, "Name");
+    const Document d = r.paginate(A4);
+    EXPECT_EQ(d.pages[0].lines("lblInvoice"), QStringList{"Hello"});
+    EXPECT_TRUE(d.pages[0].lines("txtName").isEmpty());
+}
+
+TEST_F(ReportRuntime, PlaceholdersOnlyWhereTheLayoutWantsThem) {
+    Layout r("rptPh", "Placeholders");
+    r.section("Section1").setHeight(600);
+    r.section("Section1").addLabel("lblA", {0, 0, 4000, 250}, "Printed %D, page %p/%P; 20% off");
+    r.section("Section1").addLabel("lblB", {0, 300, 4000, 250}, "Keep %D and %p as typed").setPlaceholders(false);
+    const Document d = r.paginate(A4);
+    EXPECT_EQ(d.pages[0].lines("lblA"), QStringList{"Printed Wednesday, 9 December 2026, page 1/1; 20% off"});
+    EXPECT_EQ(d.pages[0].lines("lblB"), QStringList{"Keep %D and %p as typed"});
+}
+
+TEST_F(ReportRuntime, NamesTheLayoutLacksAreErrorsWithADescription) {
+    ListingLayout r;
+    EXPECT_THROW(r.section("Section9"), report::Error);
+    EXPECT_THROW(r.section("Section1").control("txtNothing"), report::Error);
+    // Names match without regard to case, as the builders write them.
+    EXPECT_EQ(&r.section("section1").control("TXTNAME"), &r.section("Section1").control("txtName"));
+    try {
+        r.section("Section4").control("lblNone");
+        FAIL();
+    } catch (const db::Error& e) {  // the windows' own handlers show it
+        EXPECT_TRUE(e.description().contains("lblNone"));
+    }
+    r.bind(rows(2));
+    r.section("Section1").control("txtName").setDataField("Nom");
+    EXPECT_THROW(r.paginate(A4), report::Error);
+    EXPECT_THROW(r.exportPdf(QDir(dir()).filePath("x.pdf")), report::Error);
+}
+
+TEST_F(ReportRuntime, PdfHoldsThePagesAndTheirTexts) {
+    ListingLayout r;
+    r.bind(rows(150));
+    r.section("Section4").control("lblAddress").setCaption("1 High Street\r\nBrantmoor\r\n");
+    const Document d = r.paginate();
+    const QString pdf = QDir(dir()).filePath("listing.pdf");
+    r.exportPdf(pdf);
+    ASSERT_TRUE(QFile::exists(pdf));
+
+    const QString all = pdfText(pdf);
+    EXPECT_EQ(all.count('\f'), d.pageCount());
+    const QString first = pdfText(pdf, {"-f", "1", "-l", "1"});
+    EXPECT_TRUE(first.contains("The Grand")) << first.toStdString();
+    EXPECT_TRUE(first.contains("Brantmoor"));
+    EXPECT_TRUE(first.contains(QString("Page 1 of %1").arg(d.pageCount())));
+    EXPECT_TRUE(first.contains("Wednesday, 9 December 2026"));
+    EXPECT_TRUE(QRegularExpression("Guest 12 +123\\.00 +1,200").match(first).hasMatch()) << first.toStdString();
+    const QString n = QString::number(d.pageCount());
+    const QString last = pdfText(pdf, {"-f", n, "-l", n});
+    EXPECT_TRUE(last.contains("150 bookings listed")) << last.toStdString();
+    EXPECT_TRUE(QRegularExpression("116081\\.25 +1132500").match(last).hasMatch()) << last.toStdString();
+    EXPECT_TRUE(last.contains(QString("Page %1 of %1").arg(n)));
+    EXPECT_FALSE(last.contains("The Grand"));
+
+    EXPECT_THROW(r.exportPdf(QDir(dir()).filePath("no/such/folder/listing.pdf")), report::Error);
+}
+
+TEST_F(ReportRuntime, PicturesKeepTheirShapeInsideTheirFrame) {
+    Layout r("rptPic", "Picture");
+    r.section("Section4").setHeight(2310);
+    QImage wide(800, 200, QImage::Format_RGB32);  // 96 dpi: 12000 x 3000 twips
+    wide.fill(Qt::red);
+    wide.setDotsPerMeterX(3780);
+    wide.setDotsPerMeterY(3780);
+    r.section("Section4").addPicture("imgLogo", {142, 0, 3827, 2197}).setPicture(wide);
+    Document d = r.paginate(A4);
+    const Item* it = d.pages[0].find("imgLogo");
+    ASSERT_NE(it, nullptr);
+    EXPECT_EQ(it->kind, Item::Kind::Picture);
+    EXPECT_NEAR(it->rect.width(), 3827, 1);
+    EXPECT_NEAR(it->rect.height(), 3827 / 4.0, 1);
+    EXPECT_NEAR(it->rect.left(), 1440 + 142, 0.5);
+    QImage small(48, 48, QImage::Format_RGB32);  // smaller than the frame: its own size
+    small.fill(Qt::blue);
+    small.setDotsPerMeterX(3780);
+    small.setDotsPerMeterY(3780);
+    r.section("Section4").control("imgLogo").setPicture(small);
+    d = r.paginate(A4);
+    EXPECT_NEAR(d.pages[0].find("imgLogo")->rect.width(), 720, 1);
+    r.section("Section4").control("imgLogo").setPicture(QImage());
+    d = r.paginate(A4);
+    EXPECT_EQ(d.pages[0].find("imgLogo"), nullptr);
+}
+
+TEST_F(ReportRuntime, ThePreviewIsAScriptedModalWindowThatPrints) {
+    ListingLayout r;
+    r.bind(rows(150));
+    r.setPreviewSize(QSize(8505, 4530));
+    const int pages = r.paginate().pageCount();
+    const QString pdf = QDir(dir()).filePath("printed.pdf");
+    bool ran = false;
+    prompts.expectModal("rptListing", [&](QDialog& dialog) {
+        auto* w = qobject_cast<report::PreviewWindow*>(&dialog);
+        EXPECT_NE(w, nullptr);
+        if (!w) return 0;
+        ran = true;
+        EXPECT_EQ(w->windowTitle(), "Listing Report");
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->pageCount(), pages);
+        EXPECT_EQ(w->document().pages.back().lines("lblRecCount"), QStringList{"150 bookings listed"});
+        // What its Print command does: the same pages on the chosen printer.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        EXPECT_TRUE(w->layout().print(printer));
+        return 1;
+    });
+    EXPECT_EQ(r.show(), 1);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(pdfText(pdf).count('\f'), pages);
+}
+
+}  // namespace
