@@ -8,8 +8,10 @@
 #include "core/frmLogin.h"
 #include "core/globals.h"
 #include "core/modBackupDatabase.h"
+#include "frontdesk/frmCheckInOut.h"
 #include "frontdesk/frmCustomerProfiles.h"
 #include "frontdesk/frmImport.h"
+#include "frontdesk/frmRoomCleaning.h"
 #include "frontdesk/frmSearch.h"
 #include "frontdesk/modCustomerFile.h"
 #include "platform/clsDBConnection.h"
@@ -332,6 +334,12 @@ void mdiMainForm::runCommand(const QString& name) {
             return;
         }
     }
+    if (name == "mnuCheckIn")
+        return void(openChild<frmCheckInOut>([](frmCheckInOut& w) { w.loadinitialdata(1); }));
+    if (name == "mnuCheckout")
+        return void(openChild<frmCheckInOut>([](frmCheckInOut& w) { w.loadinitialdata(2); }));
+    if (name == "mnuChangeRoomStatus")
+        return void(openChild<frmRoomCleaning>([](frmRoomCleaning& w) { w.loadinitialdata(); }));
     if (name == "mnuCustomerRecords")
         return void(openChild<frmCustomerProfiles>([](frmCustomerProfiles& w) { w.loadinitialdata(); }));
     if (name == "mnuSearch") {

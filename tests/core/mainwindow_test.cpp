@@ -5,6 +5,7 @@
 #include "support/fixture.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -245,6 +246,54 @@ TEST_F(MainWindow, NewBookingNeedsReadEditRights) {
     prompts.expectMessage("You need Read/Write or above access level to carry out this command.",
                           prompts::Icon::Information, "Brantmoor 2");
     main->runCommand("mnuNewBooking");
+}
+
+TEST_F(MainWindow, EveryCommandOpensItsWindow) {
+    app::UserAccessLevel = 3;
+    // Child windows: they open inside the frame and enter the Window list.
+    struct Child {
+        const char* command;
+        const char* window;
+        const char* listItem;
+    } children[] = {
+        {"mnuAvailableRooms", "frmAvailableRooms", "mnuWindowAvailableRooms"},
+        {"mnuRoomBookings", "frmGraphicalBookings", "mnuWindowBookingsCalendar"},
+        {"mnuCustomerRecords", "frmCustomerProfiles", "mnuWindowCustomerRecords"},
+        {"mnuVenueBookings", "frmVenueBookings", "mnuWindowVenueBookings"},
+        {"mnuCheckIn", "frmCheckInOut", "mnuWindowCheckInOut"},
+        {"mnuChangeRoomStatus", "frmRoomCleaning", "mnuWindowRoomStatus"},
+    };
+    for (const Child& c : children) {
+        prompts.verify();
+        main->runCommand(c.command);
+        QMdiSubWindow* active = main->mdiArea()->activeSubWindow();
+        ASSERT_NE(active, nullptr) << c.command;
+        EXPECT_EQ(active->widget()->objectName(), QString(c.window)) << c.command;
+        EXPECT_TRUE(main->item(c.listItem)->isVisible()) << c.command;
+        EXPECT_TRUE(main->item(c.listItem)->isChecked()) << c.command;
+    }
+    EXPECT_EQ(app::OpenWindowCount, 6);
+    // Check-out shares the check-in window.
+    main->runCommand("mnuCheckout");
+    EXPECT_EQ(app::OpenWindowCount, 6);
+    EXPECT_EQ(main->mdiArea()->activeSubWindow()->widget()->objectName(), "frmCheckInOut");
+
+    // Modal windows: shown over the frame and unloaded afterwards.
+    struct Modal {
+        const char* command;
+        const char* window;
+    } modals[] = {
+        {"mnuNewBooking", "frmRoomAvailability"}, {"mnuSearch", "frmSearch"},
+        {"mnuReport", "frmReports"},              {"mnuGeneralSettings", "frmSettings"},
+        {"mnuImportCustomers", "frmImport"},      {"mnuAbout", "frmAbout"},
+    };
+    for (const Modal& m : modals) {
+        prompts.expectModal(m.window, [](QDialog&) { return int(QDialog::Rejected); });
+        main->runCommand(m.command);
+        prompts.verify();
+    }
+    flushDeletes();
+    EXPECT_EQ(conn().scalar("Select Count(*) From Bookings").toInt(), 0) << "the unfinished new booking is gone";
 }
 
 TEST_F(MainWindow, HelpOpensThePageInTheBrowser) {

@@ -1,0 +1,390 @@
+#include "frontdesk/frmCheckInOut.h"
+
+#include "bookings/occupancy.h"
+#include "core/dates.h"
+#include "core/formparts.h"
+#include "core/globals.h"
+#include "core/listview.h"
+#include "core/mdiMainForm.h"
+#include "core/modCommonFunctions.h"
+#include "core/money.h"
+#include "frontdesk/clsInvoice.h"
+#include "frontdesk/rptCustomerInvoice.h"
+#include "platform/clsDBConnection.h"
+#include "platform/prompts.h"
+#include "platform/sysclock.h"
+
+#include <QCheckBox>
+#include <QFont>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace {
+
+// The window's geometry is kept in twips, as the layout was drawn; 15 twips make a pixel.
+constexpr int px(int twips) { return (twips + 7) / 15; }
+
+const QStringList kHeaders = {QStringLiteral("Booking No"), QStringLiteral("Room No"),    QStringLiteral("Arrive Date"),
+                              QStringLiteral("Leave Date"), QStringLiteral("Booked By"),  QStringLiteral("Guest Name"),
+                              QStringLiteral("Room Name"),  QStringLiteral("Checked In")};
+const QList<double> kWidths = {0.14, 0, 0.14, 0.14, 0.14, 0.14, 0.14, 0.14};
+
+const QString kNoRights = QStringLiteral("You need Read/Write or above access level to carry out this command.");
+
+// A stored date in the short date form; text that is no date is shown as it is.
+QString shownDate(const QVariant& v) {
+    const QDate d = db::toDate(v);
+    return d.isValid() ? dates::toShort(d) : NullToString(v);
+}
+
+// The room-state change that goes with a check-in or check-out, for the whole booking
+// or for one of its rooms.
+QString roomsUpdate(const char* state, bool wholeBooking) {
+    return wholeBooking ? QStringLiteral("Update Rooms Set State = '%1' Where RoomNo In "
+                                         "(Select RoomNo From Guests Where BookingNo = ?)")
+                              .arg(QLatin1String(state))
+                        : QStringLiteral("Update Rooms Set State = '%1' Where RoomNo = ?").arg(QLatin1String(state));
+}
+
+}  // namespace
+
+frmCheckInOut::frmCheckInOut() : ChildForm(QString::fromLatin1(WindowKey)) {
+    setObjectName(QStringLiteral("frmCheckInOut"));
+    setWindowTitle(QStringLiteral("Guest Check In / Check Out"));
+    setWindowIcon(QPixmap(QStringLiteral(":/tb_rooms.png")));
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(8.25);
+    setFont(f);
+
+    // The tab strip is drawn behind the lists, which lie in the tabs' area.
+    tabGuest = new QTabWidget(this);
+    tabGuest->setObjectName(QStringLiteral("tabGuest"));
+    tabGuest->addTab(new QWidget(tabGuest), QPixmap(QStringLiteral(":/tb_rooms.png")), QStringLiteral("Guest Check In"));
+    tabGuest->addTab(new QWidget(tabGuest), QPixmap(QStringLiteral(":/tb_exit.png")), QStringLiteral("Guest Check Out"));
+    tabGuest->setIconSize(QSize(16, 16));
+    tabGuest->setFocusPolicy(Qt::NoFocus);
+    tabGuest->tabBar()->setFocusPolicy(Qt::TabFocus);
+    tabGuest->tabBar()->setExpanding(false);
+    tabGuest->tabBar()->setAccessibleName(QStringLiteral("Guest Check In / Check Out"));
+
+    auto makeList = [this](const char* name, const QString& accessible) {
+        auto* tree = new QTreeWidget(this);
+        tree->setObjectName(QString::fromLatin1(name));
+        tree->setAccessibleName(accessible);
+        tree->header()->setSectionsMovable(false);
+        return tree;
+    };
+    auto makePicture = [](QGroupBox* frame, const char* name, const QString& picture, const QString& accessible) {
+        auto* image = new QLabel(frame);
+        image->setObjectName(QString::fromLatin1(name));
+        image->setPixmap(QPixmap(picture));
+        image->setAccessibleName(accessible);
+        return image;
+    };
+    auto makeCheck = [](QGroupBox* frame, const char* name, const QString& caption) {
+        auto* box = new QCheckBox(caption, frame);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setChecked(false);
+        return box;
+    };
+    using formparts::button;
+
+    ListView1 = makeList("ListView1", QStringLiteral("Guest Check In"));
+    list1_ = new ListView(ListView1);
+    fraOptionsIn = new QGroupBox(this);
+    fraOptionsIn->setObjectName(QStringLiteral("fraOptionsIn"));
+    Image1 = makePicture(fraOptionsIn, "Image1", QStringLiteral(":/tb_rooms.png"), QStringLiteral("Guest Check In"));
+    chkCheckIn = makeCheck(fraOptionsIn, "chkCheckIn", QStringLiteral("Check in all guests with the same Booking No."));
+    cmdCheckIn = button(fraOptionsIn, QStringLiteral("cmdCheckIn"), QStringLiteral("Check In"));
+    cmdRefresh = button(fraOptionsIn, QStringLiteral("cmdRefresh"), QStringLiteral("Refresh"));
+    cmdHelp = button(fraOptionsIn, QStringLiteral("cmdHelp"), QStringLiteral("Help"));
+    cmdClose = button(fraOptionsIn, QStringLiteral("cmdClose"), QStringLiteral("Close"));
+
+    // The check-out list and frame lie over the check-in ones.
+    ListView2 = makeList("ListView2", QStringLiteral("Guest Check Out"));
+    list2_ = new ListView(ListView2);
+    fraOptionsOut = new QGroupBox(this);
+    fraOptionsOut->setObjectName(QStringLiteral("fraOptionsOut"));
+    Image2 = makePicture(fraOptionsOut, "Image2", QStringLiteral(":/tb_exit.png"), QStringLiteral("Guest Check Out"));
+    chkCheckOut = makeCheck(fraOptionsOut, "chkCheckOut", QStringLiteral("Check out all guests with the same Booking No."));
+    chkFinalInvoice = makeCheck(fraOptionsOut, "chkFinalInvoice", QStringLiteral("Generate Final Invoice"));
+    cmdCheckOut = button(fraOptionsOut, QStringLiteral("cmdCheckOut"), QStringLiteral("Check Out"));
+    cmdRefreshOut = button(fraOptionsOut, QStringLiteral("cmdRefreshOut"), QStringLiteral("Refresh"));
+    cmdHelpOut = button(fraOptionsOut, QStringLiteral("cmdHelpOut"), QStringLiteral("Help"));
+    cmdCloseOut = button(fraOptionsOut, QStringLiteral("cmdCloseOut"), QStringLiteral("Close"));
+
+    // Hidden controls drop out of the Tab key's round, so one chain serves both tabs.
+    QWidget* chain[] = {tabGuest->tabBar(), ListView1,       chkCheckIn,  cmdCheckIn,    cmdRefresh,
+                        cmdHelp,            cmdClose,        ListView2,   chkCheckOut,   chkFinalInvoice,
+                        cmdCheckOut,        cmdRefreshOut,   cmdHelpOut,  cmdCloseOut};
+    for (size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
+
+    list1_->onRowClicked = [this](QTreeWidgetItem* item) { rowClicked(item); };
+    list2_->onRowClicked = [this](QTreeWidgetItem* item) { rowClicked(item); };
+    connect(tabGuest, &QTabWidget::currentChanged, this, &frmCheckInOut::tabGuest_Click);
+    connect(cmdCheckIn, &QPushButton::clicked, this, &frmCheckInOut::cmdCheckIn_Click);
+    connect(cmdCheckOut, &QPushButton::clicked, this, &frmCheckInOut::cmdCheckOut_Click);
+    connect(cmdRefresh, &QPushButton::clicked, this, &frmCheckInOut::refreshData);
+    connect(cmdRefreshOut, &QPushButton::clicked, this, &frmCheckInOut::refreshData);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmCheckInOut::cmdHelp_Click);
+    connect(cmdHelpOut, &QPushButton::clicked, this, &frmCheckInOut::cmdHelp_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmCheckInOut::cmdClose_Click);
+    connect(cmdCloseOut, &QPushButton::clicked, this, &frmCheckInOut::cmdClose_Click);
+
+    // Narrower than this, the check boxes would run under the buttons.
+    const int checkWidth = std::max(chkCheckIn->sizeHint().width(), chkCheckOut->sizeHint().width());
+    setMinimumSize(px(300) + px(840) + checkWidth + px(120) + px(4825), px(2130) + px(1200));
+    resize(sizeHint());
+    tabGuest_Click();
+    layoutControls();
+}
+
+frmCheckInOut::~frmCheckInOut() = default;
+
+QSize frmCheckInOut::sizeHint() const { return QSize(px(10200), px(5280)).expandedTo(minimumSize()); }
+
+void frmCheckInOut::openConnection() { connection_ = std::make_unique<clsDBConnection>(); }
+
+void frmCheckInOut::loadinitialdata(int tab) {
+    list1_->setColumns(kHeaders, kWidths);
+    list2_->setColumns(kHeaders, kWidths);
+    {
+        // The tab's own signal would not come when the tab is already the current one.
+        const QSignalBlocker block(tabGuest);
+        tabGuest->setCurrentIndex(tab == CheckOutTab ? 1 : 0);
+    }
+    tabGuest_Click();
+    refreshData();
+}
+
+void frmCheckInOut::refreshData() {
+    const QDate today = sysclock::today();
+    const QDate from = today.addDays(-7);
+    const QDate to = today.addDays(7);
+    list1_->clear();
+    list2_->clear();
+    try {
+        openConnection();
+        db::Connection& c = connection_->rConnection();
+        const QString busy = occupancy::busyList(c, from, to, occupancy::Key::BookingNo);
+        // The busy list holds integer keys only.
+        fillList(list1_, c.open(QStringLiteral("Select * From qHotelCheckins Where BookingNo In (") + busy +
+                                QStringLiteral(") And CheckIn = 'No' Order By BookDate, RoomName")));
+        fillList(list2_, c.open(QStringLiteral(
+                             "Select * From qHotelCheckins Where CheckIn = 'Yes' Order By LeaveDate Desc, RoomName")));
+    } catch (const db::Error& e) {
+        prompts::inform(e.description());
+    }
+}
+
+void frmCheckInOut::fillList(ListView* list, const db::Recordset& rs) {
+    db::Recordset rows = rs;
+    for (; !rows.eof(); rows.moveNext()) {
+        list->addRow({NullToString(rows.value(QStringLiteral("BookingNo"))),
+                      NullToString(rows.value(QStringLiteral("RoomNo"))), shownDate(rows.value(QStringLiteral("BookDate"))),
+                      shownDate(rows.value(QStringLiteral("LeaveDate"))), NullToString(rows.value(QStringLiteral("Name"))),
+                      NullToString(rows.value(QStringLiteral("GuestName"))),
+                      NullToString(rows.value(QStringLiteral("RoomName"))),
+                      NullToString(rows.value(QStringLiteral("CheckIn")))});
+    }
+}
+
+void frmCheckInOut::rowClicked(QTreeWidgetItem* item) {
+    bool ok = false;
+    const qint64 booking = item->text(0).toLongLong(&ok);
+    if (!ok) return;
+    // The booking and the room always come from the same row: a guest without a room
+    // must not be paired with the room of an earlier click.
+    selectedBookingNo = booking;
+    const qint64 room = item->text(1).toLongLong(&ok);
+    selectedRoomNo = ok ? room : 0;
+}
+
+void frmCheckInOut::cmdCheckIn_Click() {
+    if (app::UserAccessLevel < app::ReadEdit) {
+        prompts::inform(kNoRights);
+        return;
+    }
+    if (selectedBookingNo == 0) {
+        prompts::inform(QStringLiteral("Please select a guest to check in!"));
+        return;
+    }
+    const bool wholeBooking = chkCheckIn->isChecked();
+    int changed = 0;
+    try {
+        openConnection();
+        db::Connection& c = connection_->rConnection();
+        db::Transaction t(c);
+        if (wholeBooking) {
+            changed = c.execute(QStringLiteral("Update Guests Set CheckIn = 'Yes' Where BookingNo = ?"), {selectedBookingNo});
+            c.execute(roomsUpdate("Occupied", true), {selectedBookingNo});
+        } else {
+            changed = c.execute(QStringLiteral("Update Guests Set CheckIn = 'Yes' Where BookingNo = ? And RoomNo = ?"),
+                                {selectedBookingNo, selectedRoomNo});
+            c.execute(roomsUpdate("Occupied", false), {selectedRoomNo});
+        }
+        // No guest of the booking left to check in: no room changes either.
+        if (changed > 0) t.commit();
+    } catch (const db::Error& e) {
+        prompts::inform(e.description());
+        return;
+    }
+    // The guest went (the booking was cancelled or changed at another desk) since the list was read.
+    if (changed == 0) prompts::inform(QStringLiteral("Please select a guest to check in!"));
+    refreshData();
+}
+
+void frmCheckInOut::cmdCheckOut_Click() {
+    if (app::UserAccessLevel < app::ReadEdit) {
+        prompts::inform(kNoRights);
+        return;
+    }
+    if (selectedBookingNo == 0) {
+        prompts::inform(QStringLiteral("Please select a guest to check out!"));
+        return;
+    }
+    const qint64 b = selectedBookingNo;
+    const qint64 r = selectedRoomNo;
+    const bool wholeBooking = chkCheckOut->isChecked();
+    int changed = 0;
+    try {
+        openConnection();
+        const db::Recordset rs = connection_->rConnection().open(
+            QStringLiteral("Select Balance From Payments Where BookingNo = ?"), {b});
+        const double balance = rs.eof() ? 0.0 : db::toDouble(rs.value(QStringLiteral("Balance")));
+        // Ask first, then write: no question while the rows are locked.
+        if (balance > 0) {
+            const QString text = QStringLiteral("This customers bill has not been paid.\n\nThere is ") +
+                                 money::withSymbol(balance) +
+                                 QStringLiteral(" left to pay.\n\nDo you still wish to check out this customer?");
+            if (!prompts::askYesNo(text, prompts::Icon::Exclamation, QStringLiteral("Booking No: ") + QString::number(b)))
+                return;
+        }
+        openConnection();
+        db::Connection& c = connection_->rConnection();
+        db::Transaction t(c);
+        if (wholeBooking) {
+            changed = c.execute(QStringLiteral("Update Guests Set CheckIn = 'No' Where BookingNo = ?"), {b});
+            c.execute(roomsUpdate("Dirty", true), {b});
+        } else {
+            changed = c.execute(QStringLiteral("Update Guests Set CheckIn = 'No' Where BookingNo = ? And RoomNo = ?"),
+                                {b, r});
+            c.execute(roomsUpdate("Dirty", false), {r});
+        }
+        if (changed > 0) t.commit();
+    } catch (const db::Error& e) {
+        prompts::inform(e.description());
+        return;
+    }
+    if (changed == 0) {
+        prompts::inform(QStringLiteral("Please select a guest to check out!"));
+    } else if (chkFinalInvoice->isChecked()) {
+        try {
+            printFinalInvoice();
+        } catch (const db::Error& e) {
+            // The guests are checked out all the same: the lists must show it.
+            prompts::inform(e.description());
+        }
+    }
+    refreshData();
+}
+
+void frmCheckInOut::printFinalInvoice() {
+    clsInvoice invoice;
+    invoice.PrepareCustomerInvoice(clsInvoice::FinalInvoice, app::Taxable == 1 ? 1 : 0, selectedBookingNo);
+    if (invoice.ReturnNoInvoice()) return;
+    const QString letter = invoice.ReturnCompleteInvoiceReport();
+
+    openConnection();
+    reportRecordset_ = connection_->rConnection().open(QStringLiteral("Select * From Hotels Where HotelNo = 1"));
+    QString address;
+    QString logo;
+    if (!reportRecordset_->eof()) {
+        address = rptCustomerInvoice::addressBlock(*reportRecordset_);
+        logo = NullToString(reportRecordset_->value(QStringLiteral("InvoiceLogo")));
+    }
+    rptCustomerInvoice& report = rptCustomerInvoice::instance();
+    report.setDataSource(*reportRecordset_, QString());
+    // The letter prints once per Hotels row; without the row it still prints once.
+    if (reportRecordset_->eof()) report.clearDataSource();
+    loadInvoiceLogo(logo);
+    report.section(QStringLiteral("Section4")).control(QStringLiteral("lblAddress")).setCaption(address);
+    report.section(QStringLiteral("Section1")).control(QStringLiteral("lblInvoice")).setCaption(letter);
+    report.show(this);
+}
+
+void frmCheckInOut::loadInvoiceLogo(const QString& path) { rptCustomerInvoice::instance().loadInvoiceLogo(path); }
+
+void frmCheckInOut::cmdHelp_Click() { mdiMainForm::instance().displayHelp(QStringLiteral("checkinout")); }
+
+void frmCheckInOut::cmdClose_Click() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void frmCheckInOut::tabGuest_Click() {
+    const bool out = tabGuest->currentIndex() == 1;
+    ListView1->setVisible(!out);
+    fraOptionsIn->setVisible(!out);
+    ListView2->setVisible(out);
+    fraOptionsOut->setVisible(out);
+}
+
+void frmCheckInOut::resizeEvent(QResizeEvent* e) {
+    ChildForm::resizeEvent(e);
+    layoutControls();
+}
+
+void frmCheckInOut::layoutControls() {
+    const int W = width();
+    const int H = height();
+    const int listWidth = std::max(0, W - px(500));
+    const int listHeight = std::max(0, H - px(2130));
+    for (QTreeWidget* list : {ListView1, ListView2}) list->setGeometry(px(200), px(550), listWidth, listHeight);
+    tabGuest->setGeometry(px(100), px(100), std::max(0, W - px(300)), listHeight + px(580));
+    const int frameWidth = std::max(0, W - px(300));
+    const int frameHeight = px(855);
+    for (QGroupBox* frame : {fraOptionsIn, fraOptionsOut})
+        frame->setGeometry(px(100), listHeight + px(700), frameWidth, frameHeight);
+    list1_->layoutColumns();
+    list2_->layoutColumns();
+
+    const int buttonWidth = px(1095);
+    const int buttonHeight = std::max(px(375), cmdClose->sizeHint().height());
+    const int buttonTop = std::min(px(300), frameHeight - buttonHeight - 4);
+    auto place = [&](QPushButton* b, int fromRight) { b->setGeometry(frameWidth - px(fromRight), buttonTop, buttonWidth, buttonHeight); };
+    place(cmdClose, 1240);
+    place(cmdHelp, 2435);
+    place(cmdRefresh, 3630);
+    place(cmdCheckIn, 4825);
+    place(cmdCloseOut, 1240);
+    place(cmdHelpOut, 2435);
+    place(cmdRefreshOut, 3630);
+    place(cmdCheckOut, 4825);
+
+    const int imageSize = 32;
+    for (QLabel* image : {Image1, Image2}) image->setGeometry(px(150), (frameHeight - imageSize) / 2 + 2, imageSize, imageSize);
+    const int checkLeft = px(840);
+    const int checkRight = frameWidth - px(4825) - px(120);
+    auto check = [&](QCheckBox* box, int top) {
+        box->setGeometry(checkLeft, top, std::max(0, std::min(box->sizeHint().width(), checkRight - checkLeft)),
+                         box->sizeHint().height());
+    };
+    check(chkCheckIn, std::min(px(360), frameHeight - chkCheckIn->sizeHint().height() - 2));
+    // The two check-out boxes one under the other, as close to their places as their height lets them.
+    const int pairHeight = chkCheckOut->sizeHint().height() + chkFinalInvoice->sizeHint().height();
+    const int firstTop = std::min(px(240), std::max(0, (frameHeight - pairHeight) / 2 + 2));
+    check(chkCheckOut, firstTop);
+    check(chkFinalInvoice, std::max(px(490), firstTop + chkCheckOut->sizeHint().height()));
+}

@@ -1,0 +1,187 @@
+#include "frontdesk/frmRoomCleaning.h"
+
+#include "core/formparts.h"
+#include "core/globals.h"
+#include "core/listview.h"
+#include "core/mdiMainForm.h"
+#include "core/modCommonFunctions.h"
+#include "platform/clsDBConnection.h"
+#include "platform/prompts.h"
+
+#include <QFont>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace {
+
+// The window's geometry is kept in twips, as the layout was drawn; 15 twips make a pixel.
+constexpr int px(int twips) { return (twips + 7) / 15; }
+
+const QStringList kHeaders = {QStringLiteral("Room No"), QStringLiteral("Room Name"), QStringLiteral("Room Type"),
+                              QStringLiteral("Attribute"), QStringLiteral("State")};
+const QList<double> kWidths = {0, 0.15, 0.15, 0.15, 0.15};
+
+}  // namespace
+
+frmRoomCleaning::frmRoomCleaning() : ChildForm(QString::fromLatin1(WindowKey)) {
+    setObjectName(QStringLiteral("frmRoomCleaning"));
+    setWindowTitle(QStringLiteral("Room Status"));
+    setWindowIcon(QPixmap(QStringLiteral(":/tb_cleaning.png")));
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(8.25);
+    setFont(f);
+
+    // The tab strip is drawn behind the list, which lies in the tab's area.
+    tabCustomer = new QTabWidget(this);
+    tabCustomer->setObjectName(QStringLiteral("tabCustomer"));
+    tabCustomer->addTab(new QWidget(tabCustomer), QStringLiteral("Current Room Status"));
+    tabCustomer->setFocusPolicy(Qt::NoFocus);
+    tabCustomer->tabBar()->setFocusPolicy(Qt::NoFocus);
+    tabCustomer->tabBar()->setExpanding(false);
+
+    ListView1 = new QTreeWidget(this);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setAccessibleName(QStringLiteral("Current Room Status"));
+    ListView1->header()->setSectionsMovable(false);
+    list_ = new ListView(ListView1);
+
+    fraOptions = new QGroupBox(this);
+    fraOptions->setObjectName(QStringLiteral("fraOptions"));
+    Image1 = new QLabel(fraOptions);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(QPixmap(QStringLiteral(":/tb_cleaning.png")));
+    Image1->setAccessibleName(QStringLiteral("Room Status"));
+
+    using formparts::button;
+    cmdDirty = button(fraOptions, QStringLiteral("cmdDirty"), QStringLiteral("Dirty"));
+    cmdVacant = button(fraOptions, QStringLiteral("cmdVacant"), QStringLiteral("Clean / Vacant"));
+    cmdRefresh = button(fraOptions, QStringLiteral("cmdRefresh"), QStringLiteral("Refresh"));
+    cmdHelp = button(fraOptions, QStringLiteral("cmdHelp"), QStringLiteral("Help"));
+    cmdClose = button(fraOptions, QStringLiteral("cmdClose"), QStringLiteral("Close"));
+
+    setTabOrder(ListView1, cmdDirty);
+    setTabOrder(cmdDirty, cmdVacant);
+    setTabOrder(cmdVacant, cmdRefresh);
+    setTabOrder(cmdRefresh, cmdHelp);
+    setTabOrder(cmdHelp, cmdClose);
+
+    connect(cmdDirty, &QPushButton::clicked, this, [this] { setRoomState(QStringLiteral("Dirty")); });
+    connect(cmdVacant, &QPushButton::clicked, this, [this] { setRoomState(QStringLiteral("Vacant")); });
+    connect(cmdRefresh, &QPushButton::clicked, this, &frmRoomCleaning::refreshData);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmRoomCleaning::cmdHelp_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmRoomCleaning::cmdClose_Click);
+
+    // Narrower than this, the buttons would run over the picture.
+    setMinimumSize(px(300) + px(7215) + px(200), px(2130) + px(1200));
+    resize(sizeHint());
+    layoutControls();
+}
+
+frmRoomCleaning::~frmRoomCleaning() = default;
+
+QSize frmRoomCleaning::sizeHint() const { return QSize(px(10200), px(5280)).expandedTo(minimumSize()); }
+
+qint64 frmRoomCleaning::selectedRoom() const { return list_->selectedKey(); }
+
+void frmRoomCleaning::openConnection() { connection_ = std::make_unique<clsDBConnection>(); }
+
+void frmRoomCleaning::loadinitialdata() {
+    list_->setColumns(kHeaders, kWidths);
+    refreshData();
+}
+
+void frmRoomCleaning::refreshData() {
+    db::Recordset rs;
+    try {
+        openConnection();
+        rs = connection_->rConnection().open(QStringLiteral("Select * From qRoomCleaning Order By RoomName"));
+    } catch (const db::Error& e) {
+        // The list keeps what it had.
+        prompts::inform(e.description());
+        return;
+    }
+    list_->clear();  // forgets the selected room too
+    for (; !rs.eof(); rs.moveNext()) {
+        list_->addRow({NullToString(rs.value(QStringLiteral("RoomNo"))), NullToString(rs.value(QStringLiteral("RoomName"))),
+                       NullToString(rs.value(QStringLiteral("RoomType"))),
+                       NullToString(rs.value(QStringLiteral("Attribute"))),
+                       NullToString(rs.value(QStringLiteral("State")))});
+    }
+    // By room name, in the order the last header click left.
+    list_->sortBy(1, list_->sortAscending());
+}
+
+void frmRoomCleaning::setRoomState(const QString& state) {
+    if (app::UserAccessLevel < app::ReadEdit) {
+        prompts::inform(QStringLiteral("You need Read/Write or above access level to carry out this command."));
+        return;
+    }
+    const qint64 room = selectedRoom();
+    if (room == 0) {
+        prompts::inform(QStringLiteral("Please select a room before performing this action."));
+        return;
+    }
+    try {
+        openConnection();
+        db::Recordset rs = connection_->rConnection().openForEdit(QStringLiteral("Rooms"), QStringLiteral("RoomNo = ?"), {room});
+        rs.setValue(QStringLiteral("State"), state);
+        rs.update();
+    } catch (const db::Error& e) {
+        prompts::inform(e.description());
+        return;
+    }
+    refreshData();
+}
+
+void frmRoomCleaning::cmdHelp_Click() { mdiMainForm::instance().displayHelp(QStringLiteral("roomstatus")); }
+
+void frmRoomCleaning::cmdClose_Click() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void frmRoomCleaning::resizeEvent(QResizeEvent* e) {
+    ChildForm::resizeEvent(e);
+    layoutControls();
+}
+
+void frmRoomCleaning::layoutControls() {
+    const int W = width();
+    const int H = height();
+    const int listHeight = std::max(0, H - px(2130));
+    ListView1->setGeometry(px(200), px(550), std::max(0, W - px(500)), listHeight);
+    tabCustomer->setGeometry(px(100), px(100), std::max(0, W - px(300)), listHeight + px(580));
+    const int frameWidth = std::max(0, W - px(300));
+    const int frameHeight = px(855);
+    fraOptions->setGeometry(px(100), listHeight + px(700), frameWidth, frameHeight);
+    list_->layoutColumns();
+
+    const int buttonWidth = px(1095);
+    const int buttonHeight = std::max(px(375), cmdClose->sizeHint().height());
+    const int buttonTop = std::min(px(300), frameHeight - buttonHeight - 4);
+    auto place = [&](QPushButton* b, int fromRight, int width) {
+        b->setGeometry(frameWidth - px(fromRight), buttonTop, width, buttonHeight);
+    };
+    place(cmdClose, 1240, buttonWidth);
+    place(cmdHelp, 2435, buttonWidth);
+    place(cmdRefresh, 3630, buttonWidth);
+    // The two state buttons continue the row leftwards; "Clean / Vacant" gets the room its caption needs.
+    const int vacantWidth = std::max(buttonWidth, cmdVacant->sizeHint().width());
+    const int vacantLeft = frameWidth - px(3630) - px(100) - vacantWidth;
+    cmdVacant->setGeometry(vacantLeft, buttonTop, vacantWidth, buttonHeight);
+    cmdDirty->setGeometry(vacantLeft - px(100) - buttonWidth, buttonTop, buttonWidth, buttonHeight);
+
+    const int imageSize = 32;
+    Image1->setGeometry(px(150), (frameHeight - imageSize) / 2 + 2, imageSize, imageSize);
+}
