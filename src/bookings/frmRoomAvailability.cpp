@@ -24,6 +24,7 @@
 #include "platform/database.h"
 #include "platform/prompts.h"
 #include "platform/sysclock.h"
+#include "venues/frmAssignVenues.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -1255,10 +1256,6 @@ void frmRoomAvailability::cmdCancel_Click() {
     if (deleteBooking()) close();
 }
 
-namespace {
-void notYetAvailable() { prompts::inform(QStringLiteral("This window is not available in this version of the program.")); }
-}  // namespace
-
 void frmRoomAvailability::cmdAddRooms_Click() {
     if (!recordReady_ || bookingDeleted_) return prompts::inform(kNotReady);
     frmAssignRooms& rooms = frmAssignRooms::instance();
@@ -1273,7 +1270,12 @@ void frmRoomAvailability::cmdAddExtras_Click() {
     prompts::showModal(extras);
 }
 
-void frmRoomAvailability::cmdAddVenues_Click() { notYetAvailable(); }
+void frmRoomAvailability::cmdAddVenues_Click() {
+    if (!recordReady_ || bookingDeleted_) return prompts::inform(kNotReady);
+    frmAssignVenues& venues = frmAssignVenues::instance();
+    venues.loadinitialdata(bookingNo_);
+    prompts::showModal(venues);
+}
 
 void frmRoomAvailability::imgBookingFrom_Click() {
     if (!recordReady_ || bookingDeleted_) return prompts::inform(kNotReady);

@@ -4,14 +4,20 @@
 #include "bookings/occupancy.h"
 #include "core/dates.h"
 #include "core/formparts.h"
+#include "core/globals.h"
 #include "core/mdiMainForm.h"
+#include "core/money.h"
+#include "frontdesk/csv.h"
 #include "platform/clsDBConnection.h"
 #include "platform/prompts.h"
+#include "platform/report.h"
 #include "platform/sysclock.h"
 #include "reports/frmReportFromDate.h"
 #include "reports/frmReportToDate.h"
+#include "reports/hotelreports.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -194,7 +200,10 @@ frmReports::frmReports() {
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
 }
 
-frmReports::~frmReports() = default;
+frmReports::~frmReports() {
+    // The report rows go with the window; the layouts stay for the next preview.
+    hotelreports::releaseReportData();
+}
 
 void frmReports::openConnection() { connection_ = std::make_unique<clsDBConnection>(); }
 
@@ -274,8 +283,72 @@ void frmReports::cmdPreview_Click() {
         prompts::inform(QStringLiteral("Please select a report!"));
         return;
     }
-    // The report builders are not part of this version.
-    prompts::inform(QStringLiteral("This action is not available in this version of the program."));
+    try {
+        switch (selectedReportCode()) {
+        case 1: ShowBookingCarCountReport(); break;
+        case 2: ShowBookingGuestCountReport(); break;
+        case 3: ShowBookingRoomCountReport(); break;
+        case 4: ShowCustomerLoyaltyReport(); break;
+        case 5: ShowCustomerPaymentsReport(); break;
+        case 6: ShowGuestArrivalsReport(); break;
+        case 7: ShowHotelAccountingReport(); break;
+        case 8: ShowCheckedInGuestsReport(); break;
+        case 9: ShowHotelServicesReport(); break;
+        case 10: ShowRoomHistoryReport(); break;
+        case 11: ShowRoomStatusReport(); break;
+        case 12: ShowBookingNotesReport(); break;
+        case 13: ShowRoomAllocationReport(); break;
+        case 14: ShowRoomFinancialReport(); break;
+        case 15: ShowVenueBookingsReport(); break;
+        default: break;
+        }
+    } catch (const db::Error& e) {
+        prompts::inform(e.description());
+    }
+}
+
+void frmReports::ShowBookingCarCountReport() { showReport(1); }
+void frmReports::ShowBookingGuestCountReport() { showReport(2); }
+void frmReports::ShowBookingRoomCountReport() { showReport(3); }
+void frmReports::ShowCustomerLoyaltyReport() { showReport(4); }
+void frmReports::ShowCustomerPaymentsReport() { showReport(5); }
+void frmReports::ShowGuestArrivalsReport() { showReport(6); }
+void frmReports::ShowHotelAccountingReport() { showReport(7); }
+void frmReports::ShowCheckedInGuestsReport() { showReport(8); }
+void frmReports::ShowHotelServicesReport() { showReport(9); }
+void frmReports::ShowRoomHistoryReport() { showReport(10); }
+void frmReports::ShowRoomStatusReport() { showReport(11); }
+void frmReports::ShowBookingNotesReport() { showReport(12); }
+void frmReports::ShowRoomAllocationReport() { showReport(13); }
+void frmReports::ShowRoomFinancialReport() { showReport(14); }
+void frmReports::ShowVenueBookingsReport() { showReport(15); }
+
+// The steps every builder takes, with its own query, bindings and captions.
+void frmReports::showReport(int code) {
+    const hotelreports::Definition& def = hotelreports::definition(code);
+    const QString list = def.period ? GetPeriodBookingNumbers() : QString();
+    openConnection();
+    LoadHotelHeader();
+    const db::Recordset rows = connection().open(hotelreports::reportQuery(def, list));
+
+    report::Layout& rpt = def.layout();
+    rpt.setDataSource(rows, QString());
+    report::Section& header = rpt.section(QStringLiteral("Section4"));
+    header.control(QStringLiteral("lblHotelName")).setCaption(HotelName);
+    header.control(QStringLiteral("lblAddress")).setCaption(HotelAddress);
+    report::Section& pageHeader = rpt.section(QStringLiteral("Section2"));
+    for (const hotelreports::Heading& h : def.headings)
+        pageHeader.control(h.control).setCaption(hotelreports::headingText(h, app::CurrencySymbol));
+    report::Section& detail = rpt.section(QStringLiteral("Section1"));
+    for (const hotelreports::Binding& b : def.detail) detail.control(b.control).setDataField(b.field);
+    if (def.period)
+        rpt.section(QStringLiteral("Section3")).control(QStringLiteral("lblPeriod")).setCaption(GetReportPeriodText());
+    report::Section& footer = rpt.section(QStringLiteral("Section5"));
+    footer.control(QStringLiteral("lblRecCount")).setCaption(QString::number(rows.recordCount()) + def.countSuffix);
+    for (const hotelreports::Binding& b : def.sums) footer.control(b.control).setDataField(b.field);
+    if (def.taxCell)
+        footer.control(QStringLiteral("lblSumTax")).setCaption(money::plain(app::TaxRate) + QStringLiteral("%"));
+    rpt.show(this);
 }
 
 void frmReports::cmdExport_Click() {
@@ -283,8 +356,41 @@ void frmReports::cmdExport_Click() {
         prompts::inform(QStringLiteral("Please select a report!"));
         return;
     }
-    // The export is not part of this version.
-    prompts::inform(QStringLiteral("This action is not available in this version of the program."));
+    try {
+        const hotelreports::Definition& def = hotelreports::definition(selectedReportCode());
+        const QString list = GetPeriodBookingNumbers();
+        const QString sql = hotelreports::exportQuery(def, list);
+        const QString path = prompts::saveFileDialog(QString(), app::installDir(),
+                                                     QStringLiteral("Comma Separated File (*.csv)"));
+        if (path.isEmpty()) return;
+        ExtractRecordsetData(sql, def.exportHeader, path);
+    } catch (const db::Error& e) {
+        prompts::inform(e.description());
+    }
+}
+
+void frmReports::ExtractRecordsetData(const QString& sql, const QString& header, const QString& fileName) {
+    QList<QStringList> records;
+    try {
+        openConnection();
+        db::Recordset rows = connection().open(sql);
+        if (rows.recordCount() == 0) {
+            prompts::inform(QStringLiteral("No data is available for export!"));
+            return;
+        }
+        records = hotelreports::exportRecords(header, rows);
+    } catch (const db::Error& e) {
+        prompts::inform(e.description());
+        return;
+    }
+    // Written whole or not at all: the file is replaced only once every line is in it.
+    QString error;
+    if (!csv::writeFile(fileName, records, &error)) {
+        prompts::inform(QStringLiteral("The report could not be exported to %1.\n%2")
+                            .arg(QDir::toNativeSeparators(fileName), error));
+        return;
+    }
+    prompts::inform(QStringLiteral("Report exported successfully!"));
 }
 
 void frmReports::imgBookingFrom_Click() {

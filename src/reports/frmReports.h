@@ -46,6 +46,11 @@ public:
     QString GetReportPeriodText() const;
     void EnableReportDates(bool enable);
 
+    // Writes the rows of sql to fileName as comma-separated text: the header line, then
+    // one line per row. Reports the outcome itself; success only once the file is in
+    // place, and a query without rows touches no file.
+    void ExtractRecordsetData(const QString& sql, const QString& header, const QString& fileName);
+
     QString HotelName;
     QString HotelAddress;  // lines ending in CR LF, the block closed by two more
 
@@ -78,6 +83,25 @@ private:
     void cmdExport_Click();
     void imgBookingFrom_Click();
     void imgBookingTo_Click();
+
+    // The report builders, one per ReportCode: each reads its rows afresh, fills its
+    // layout and shows the preview modally. Errors reach the Preview command.
+    void ShowBookingCarCountReport();
+    void ShowBookingGuestCountReport();
+    void ShowBookingRoomCountReport();
+    void ShowCustomerLoyaltyReport();
+    void ShowCustomerPaymentsReport();
+    void ShowGuestArrivalsReport();
+    void ShowHotelAccountingReport();
+    void ShowCheckedInGuestsReport();
+    void ShowHotelServicesReport();
+    void ShowRoomHistoryReport();
+    void ShowRoomStatusReport();
+    void ShowBookingNotesReport();
+    void ShowRoomAllocationReport();
+    void ShowRoomFinancialReport();
+    void ShowVenueBookingsReport();
+    void showReport(int code);
 
     std::unique_ptr<clsDBConnection> connection_;
 };

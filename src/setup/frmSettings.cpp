@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/modBackupDatabase.h"
 #include "core/modCommonFunctions.h"
+#include "mail/frmLetterSettings.h"
 #include "core/money.h"
 #include "platform/appstate.h"
 #include "platform/clsDBConnection.h"
@@ -13,6 +14,8 @@
 #include "setup/frmRoomRates.h"
 #include "setup/frmRoomTypes.h"
 #include "setup/frmSeasons.h"
+#include "venues/frmVenueDetails.h"
+#include "venues/frmVenues.h"
 
 #include "core/formparts.h"
 #include <QComboBox>
@@ -192,9 +195,10 @@ void frmSettings::connectEditors() {
     connect(cmdRoomRates, &QPushButton::clicked, this, [] { openEditor<frmRoomRates>(); });
     connect(cmdSystemUsers, &QPushButton::clicked, this, [] { openEditor<frmSystemUsers>(); });
     connect(cmdHotelAddress, &QPushButton::clicked, this, [] { openEditor<frmHotelDetails>(); });
-    // cmdEmailSettings (frmEmailSettings), cmdLetterSettings (frmEditLetters), cmdVenues
-    // (frmVenues) and cmdVenueDetails (frmVenueDetails) are connected here when those
-    // windows exist.
+    connect(cmdLetterSettings, &QPushButton::clicked, this, [] { openEditor<frmEditLetters>(); });
+    connect(cmdVenues, &QPushButton::clicked, this, [] { openEditor<frmVenues>(); });
+    connect(cmdVenueDetails, &QPushButton::clicked, this, [] { openEditor<frmVenueDetails>(); });
+    // cmdEmailSettings (frmEmailSettings) is connected here when that window exists.
 }
 
 void frmSettings::SetEditable(bool editable) {

@@ -4,6 +4,7 @@
 #include "reports/frmReportFromDate.h"
 #include "reports/frmReportToDate.h"
 #include "reports/frmReports.h"
+#include "reports/hotelreports.h"
 #include "support/fixture.h"
 
 #include <QCalendarWidget>
@@ -59,6 +60,7 @@ protected:
         frmReportFromDate::unload();
         frmReportToDate::unload();
         frmReports::unload();
+        hotelreports::unloadLayouts();
         mdiMainForm::unload();
         flushDeletes();
         launcher::setLauncher(nullptr);
@@ -268,14 +270,9 @@ TEST_F(ReportsWindow, HotelHeaderLeavesOutOnlyTheOptionalEmptyLines) {
 TEST_F(ReportsWindow, PreviewAndExportNeedASelectedReport) {
     frmReports& w = open();
     w.cboReports->setCurrentIndex(-1);
+    // Nothing but the message: no preview, no Save dialog (the script would fail on either).
     for (QPushButton* b : {w.cmdPreview, w.cmdExport}) {
         prompts.expectMessage("Please select a report!", prompts::Icon::Information, "");
-        b->click();
-    }
-    w.cboReports->setCurrentIndex(13);
-    for (QPushButton* b : {w.cmdPreview, w.cmdExport}) {
-        prompts.expectMessage("This action is not available in this version of the program.",
-                              prompts::Icon::Information, "");
         b->click();
     }
     EXPECT_TRUE(frmReports::isLoaded());

@@ -1,0 +1,198 @@
+#include "networking/frmDbPath.h"
+
+#include "core/MRegistry.h"
+#include "core/formparts.h"
+#include "core/globals.h"
+#include "platform/appstate.h"
+#include "platform/clsDBConnection.h"
+#include "platform/database.h"
+#include "platform/prompts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Where Quorvel looks for its database file at start-up.
+const QString App = QStringLiteral("BRM2");
+const QString Section = QStringLiteral("Settings");
+const QString Key = QStringLiteral("DBPath");
+
+const QString NotSaved = QStringLiteral("The path has not been saved.");
+
+}  // namespace
+
+frmDbPath::frmDbPath() : QDialog(nullptr) {
+    setObjectName(QStringLiteral("frmDbPath"));
+    setWindowTitle(QStringLiteral("Brantmoor V2 Networking"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    const formparts::Heading h = formparts::heading(
+        this, QStringLiteral("Image3"), QStringLiteral(":/app.png"), QStringLiteral("Label8"),
+        QStringLiteral("Networking Application"), QStringLiteral("Label11"),
+        QStringLiteral("Access the Brantmoor 2 Database anywhere. Follow the instructions..."),
+        QStringLiteral("Line1"));
+    Label8 = h.title;
+    Image3 = h.picture;
+    Label11 = h.line;
+    Line1 = h.rule;
+
+    Frame1 = new QGroupBox(QStringLiteral("Networking Application"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Label4 = formparts::label(
+        Frame1, QStringLiteral("Label4"),
+        QStringLiteral("By default the database path is the local db folder within the program's installation "
+                       "directory. To network the program, for example by linking two or more copies of it on "
+                       "different computers to the same database, this application is used."));
+    Label4->setWordWrap(true);
+    Label2 = formparts::label(
+        Frame1, QStringLiteral("Label2"),
+        QStringLiteral("Set the network path to the database using the facility below. Click save when finished."));
+    Label2->setWordWrap(true);
+    txtNetworkPath = new QLineEdit(Frame1);
+    txtNetworkPath->setObjectName(QStringLiteral("txtNetworkPath"));
+    txtNetworkPath->setMinimumWidth(340);
+    Label1 = formparts::label(Frame1, QStringLiteral("Label1"), QStringLiteral("Path:"));
+    Label1->setBuddy(txtNetworkPath);
+    cmdBrowse = formparts::button(Frame1, QStringLiteral("cmdBrowse"), QStringLiteral("Browse"));
+    cmdBrowse->setAccessibleDescription(QStringLiteral("Choose the database file"));
+    cmdSave = formparts::button(Frame1, QStringLiteral("cmdSave"), QStringLiteral("Save"));
+
+    cmdOK = formparts::button(this, QStringLiteral("cmdOK"), QStringLiteral("OK"));
+    cmdOK->setDefault(true);
+    cmdClose = formparts::button(this, QStringLiteral("cmdClose"), QStringLiteral("Cancel"));
+
+    auto* pathRow = new QGridLayout;
+    pathRow->setColumnStretch(1, 1);
+    pathRow->addWidget(Label1, 0, 0);
+    pathRow->addWidget(txtNetworkPath, 0, 1);
+    pathRow->addWidget(cmdBrowse, 0, 2);
+    pathRow->addWidget(cmdSave, 1, 2);
+
+    auto* frame = new QVBoxLayout(Frame1);
+    frame->addWidget(Label4);
+    frame->addSpacing(4);
+    frame->addWidget(Label2);
+    frame->addSpacing(4);
+    frame->addLayout(pathRow);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdClose);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(h.layout);
+    layout->addWidget(Frame1);
+    layout->addSpacing(4);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+
+    setTabOrder(txtNetworkPath, cmdBrowse);
+    setTabOrder(cmdBrowse, cmdSave);
+    setTabOrder(cmdSave, cmdOK);
+    setTabOrder(cmdOK, cmdClose);
+
+    connect(txtNetworkPath, &QLineEdit::textChanged, this, [this] { cmdSave->setEnabled(true); });
+    connect(cmdBrowse, &QPushButton::clicked, this, &frmDbPath::cmdBrowse_Click);
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, &frmDbPath::cmdOK_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmDbPath::cmdClose_Click);
+
+    Form_Load();
+    txtNetworkPath->setFocus();
+}
+
+frmDbPath::~frmDbPath() = default;
+
+void frmDbPath::Form_Load() {
+    try {
+        path_ = MRegistry::ReadRegistry(App, Section, Key, QString());
+    } catch (const MRegistry::RegistryError& e) {
+        // The box stays empty and Save enabled, so a good path can be stored over it.
+        prompts::inform(e.description());
+        return;
+    }
+    txtNetworkPath->setText(path_);
+    // Filling the box is no change of the user's.
+    cmdSave->setEnabled(false);
+}
+
+void frmDbPath::cmdBrowse_Click() {
+    const QString chosen = prompts::openFileDialog(QString(), app::installDir(),
+                                                   QStringLiteral("Microsoft Access MDB Files (*.mdb)"));
+    if (chosen.isEmpty()) return;  // cancelled
+    txtNetworkPath->setText(QDir::toNativeSeparators(chosen));
+}
+
+QString frmDbPath::databaseProblem(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        return QStringLiteral("The database file '%1' could not be found.\n").arg(path) + NotSaved;
+    // The same opening Quorvel makes at its start: the file, the key and one read.
+    const db::Connection c = db::Connection::connect(path, QString::fromLatin1(clsDBConnection::Password));
+    if (!c.isOpen()) return c.openError() + QLatin1Char('\n') + NotSaved;
+    // An empty or foreign file opens too; a hotel database has its settings row.
+    try {
+        c.scalar(QStringLiteral("Select Count(*) From Settings"));
+    } catch (const db::Error&) {
+        return QStringLiteral("The file '%1' is not a hotel database.\n").arg(path) + NotSaved;
+    }
+    return QString();
+}
+
+bool frmDbPath::cmdSave_Click() {
+    // Stored as typed. Empty means the default database under Quorvel's installation;
+    // anything else must be a database Quorvel can open, or every desk using this
+    // setting would start on a file it cannot read.
+    const QString path = txtNetworkPath->text();
+    if (!path.isEmpty()) {
+        const QString problem = databaseProblem(path);
+        if (!problem.isEmpty()) {
+            prompts::inform(problem);
+            return false;
+        }
+    }
+    try {
+        MRegistry::WriteRegistry(App, Section, Key, path);
+    } catch (const MRegistry::RegistryError& e) {
+        prompts::inform(e.description());
+        return false;
+    }
+    path_ = path;
+    prompts::inform(QStringLiteral("The path to the database has been saved!"));
+    cmdSave->setEnabled(false);
+    return true;
+}
+
+void frmDbPath::cmdOK_Click() {
+    if (cmdSave->isEnabled() &&
+        prompts::askYesNo(QStringLiteral("Would you like to save the database path changes?"),
+                          prompts::Icon::Information) &&
+        !cmdSave_Click())
+        return;  // the save asked for did not happen: the typed path stays on screen
+    unloadAndEnd();
+}
+
+void frmDbPath::cmdClose_Click() { unloadAndEnd(); }
+
+void frmDbPath::reject() {
+    if (ending_) {
+        QDialog::reject();
+        return;
+    }
+    unloadAndEnd();
+}
+
+void frmDbPath::unloadAndEnd() {
+    ending_ = true;
+    QDialog::reject();
+    app::endProgram();
+}

@@ -1,0 +1,73 @@
+#pragma once
+// What each of the fifteen hotel reports reads and where its values go: the query of
+// its preview and of its export, the bindings of its layout's text boxes and sums, the
+// headings that carry the currency symbol, the count line, and the export's header
+// line. The reports window builds and exports the reports from these.
+#include "platform/database.h"
+#include "platform/report.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace hotelreports {
+
+struct Binding {
+    QString control;
+    QString field;
+};
+
+struct Heading {
+    QString control;
+    QString text;
+    bool symbol = false;  // the text, then the currency symbol in brackets
+};
+
+struct Definition {
+    int code = 0;
+    report::Layout& (*layout)() = nullptr;  // the shared instance, created on first use
+    bool (*loaded)() = nullptr;
+    void (*unload)() = nullptr;
+    bool period = false;  // rows restricted to the bookings with a night in the period
+    // The queries: head + the period's booking list + tail for the period reports,
+    // head alone for the others.
+    QString reportHead, reportTail;
+    std::vector<Binding> detail;
+    std::vector<Heading> headings;
+    std::vector<Binding> sums;
+    bool taxCell = false;  // lblSumTax shows the tax rate setting
+    QString countSuffix;
+    QString exportHead, exportTail;
+    QString exportHeader;
+};
+
+// The report of a ReportCode (1 to 15); throws db::Error for another code.
+const Definition& definition(int code);
+const std::vector<Definition>& definitions();
+
+// The booking list as it goes into "In (...)": each number once, in its first place.
+// Throws db::Error when the list is anything but whole numbers between commas, so
+// nothing but keys is ever spliced into SQL.
+QString keyList(const QString& list);
+
+QString reportQuery(const Definition& d, const QString& list);
+QString exportQuery(const Definition& d, const QString& list);
+
+// A heading's caption with the currency symbol.
+QString headingText(const Heading& h, const QString& currencySymbol);
+
+// The export's text of one value: empty for Null; the stored dates (BookDate,
+// LeaveDate, LastBookDate, ArriveDate) in the short date form and ArriveTime as a time
+// of day; real numbers in the system's number format; everything else as stored.
+QString exportText(const QString& column, const QVariant& value);
+// The records of an export: the header line's fields, then one record per row.
+QList<QStringList> exportRecords(const QString& header, db::Recordset& rows);
+
+// Lets go of the rows the loaded layouts show (the reports window is unloading).
+void releaseReportData();
+// Destroys every loaded layout.
+void unloadLayouts();
+
+}  // namespace hotelreports

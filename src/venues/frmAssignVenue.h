@@ -1,0 +1,88 @@
+#pragma once
+#include "core/forms.h"
+#include "platform/database.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QTime>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTimeEdit;
+class clsDBConnection;
+
+// One venue booking: a detail of a venue for one guest of a room booking, on one day
+// of the stay at one time of day. A detail is taken only at exactly that day and time.
+class frmAssignVenue : public QDialog, public DefaultInstance<frmAssignVenue> {
+    Q_OBJECT
+public:
+    frmAssignVenue();
+    ~frmAssignVenue() override;
+
+    // venueBookingNo 0 prepares a new venue booking; any other loads that one.
+    void loadinitialdata(qint64 bookingNo, qint64 venueBookingNo);
+
+    qint64 bookingNo() const { return BookingNo; }
+    qint64 venueBookingNo() const { return VenueBookingNo; }
+
+    QLabel* Label6 = nullptr;
+    QFrame* Line1 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QLabel* Label4 = nullptr;
+    QComboBox* cboGuests = nullptr;
+    QLabel* lblRate = nullptr;
+    QComboBox* cboVenue = nullptr;
+    QLabel* Label5 = nullptr;
+    QComboBox* cboVenueDetail = nullptr;
+    QLabel* Label1 = nullptr;
+    QComboBox* cboArriveDate = nullptr;
+    QLabel* Label2 = nullptr;
+    QTimeEdit* DTArriveTime = nullptr;
+    QLabel* Label3 = nullptr;
+    QPlainTextEdit* txtNotes = nullptr;
+    QFrame* Line2 = nullptr;
+    QPushButton* cmdCheckAvailability = nullptr;
+    QPushButton* cmdAssign = nullptr;
+    QPushButton* cmdClose = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    // The guest and room of the venue booking that holds a slot.
+    struct Holder {
+        QString guestName;
+        QString roomName;
+    };
+
+    void openConnection();
+    void closeConnection();
+    db::Connection& connection();
+    void loadVenueBooking();
+    void cboVenue_Click();
+    void cmdAssign_Click();
+    void cmdCheckAvailability_Click();
+    // The booked time as stored: hours, minutes and seconds of the picker.
+    QTime arriveTime() const;
+    // The venue booking (other than the one being changed) that holds the detail at
+    // exactly that day and time, if any.
+    std::optional<Holder> isSlotBooked(db::Connection& c, qint64 venueDetailID, const QDate& arriveDate,
+                                       const QTime& arriveTime) const;
+    // Whether the stored row differs from the row as it was read when the window opened.
+    bool changedElsewhere(const db::Recordset& row) const;
+
+    std::unique_ptr<clsDBConnection> connection_;
+    qint64 BookingNo = 0;
+    qint64 VenueBookingNo = 0;
+    // The venue booking's row as it was read, to tell a change made at another desk.
+    bool loaded_ = false;
+    QVariantList original_;
+};

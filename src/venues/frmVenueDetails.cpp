@@ -1,0 +1,133 @@
+#include "venues/frmVenueDetails.h"
+
+#include "core/modCommonFunctions.h"
+#include "core/textrules.h"
+#include "platform/prompts.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+// A detail never holds " or ', however it arrives: typed, pasted or answered in Edit.
+const QString DetailWithoutQuotes =
+    QStringLiteral("A venue detail cannot contain \" or '. Please enter it without them.");
+// The venue list is filled when the window opens; another desk may remove a venue since.
+const QString VenueGone =
+    QStringLiteral("The selected venue is no longer in the database.\nPlease close this window and open it again.");
+
+}  // namespace
+
+frmVenueDetails::frmVenueDetails()
+    : TableEditor(
+          {
+              QStringLiteral("Add / Remove Venue Details"),
+              QStringLiteral("Add / Remove Venue Details"),
+              QStringLiteral("Add or Remove the venue details used by the hotel, motel or guest house."),
+              QStringLiteral("New Venue Detail"),
+              QStringLiteral("Current Venue Details in Database"),
+              QStringLiteral("Please select a venue detail to be edited."),
+              QStringLiteral("Please select a venue detail to be removed."),
+              QStringLiteral("Are you sure you want to remove this venue detail?\n"
+                             "Removing the venue detail will also remove the venue booking history."),
+              QStringLiteral("Please enter the new venue detail."),
+              QStringLiteral("addremovevenuedetails"),
+          },
+          QStringLiteral(":/tb_bookings.png")) {
+    setObjectName(QStringLiteral("frmVenueDetails"));
+
+    cboVenue = new QComboBox(Frame1);
+    cboVenue->setObjectName(QStringLiteral("cboVenue"));
+    Label1 = new QLabel(QStringLiteral("Venue:"), Frame1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    addEntry(Label1, cboVenue);
+
+    txtVenueDetail = new QLineEdit(Frame1);
+    txtVenueDetail->setObjectName(QStringLiteral("txtVenueDetail"));
+    Label2 = new QLabel(QStringLiteral("Venue Detail:"), Frame1);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    addEntry(Label2, txtVenueDetail);
+    textrules::apply(txtVenueDetail, textrules::Quotes, textrules::Case::AsTyped);
+    properCaseOnLeave(txtVenueDetail);
+
+    Label3 = new QLabel(QStringLiteral("Detail: i.e. table name or some other unique identifier"), Frame1);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    addNote(Label3);
+
+    setHomeBox(txtVenueDetail);
+    setColumns({QStringLiteral("Venue Detail ID"), QStringLiteral("Venue Name"), QStringLiteral("Venue Detail")},
+               {0, 0.46, 0.46});
+    setEnterButton(cmdClose);
+}
+
+void frmVenueDetails::loadLookups(db::Connection& c) {
+    // Filled once per opening: a venue added elsewhere shows the next time.
+    cboVenue->clear();
+    db::Recordset rs = c.open(QStringLiteral("Select VenueID, VenueName From Venues Order by VenueName"));
+    for (; !rs.eof(); rs.moveNext())
+        cboVenue->addItem(NullToString(rs.value(QStringLiteral("VenueName"))), db::toLong(rs.value(QStringLiteral("VenueID"))));
+    if (cboVenue->count() > 0) cboVenue->setCurrentIndex(0);
+}
+
+QString frmVenueDetails::listSql() const { return QStringLiteral("Select * From qVenueDetail Order by VenueName, Description"); }
+
+QStringList frmVenueDetails::rowTexts(const db::Recordset& rs) const {
+    return {db::toText(rs.value(QStringLiteral("VenueDetailID"))), NullToString(rs.value(QStringLiteral("VenueName"))),
+            NullToString(rs.value(QStringLiteral("Description")))};
+}
+
+bool frmVenueDetails::checkInsert() {
+    if (cboVenue->currentIndex() < 0) {
+        prompts::inform(QStringLiteral("Please select a venue!"));
+        return false;
+    }
+    const QString detail = txtVenueDetail->text().trimmed();
+    if (detail.isEmpty()) {
+        prompts::inform(QStringLiteral("Please enter a venue detail."));
+        txtVenueDetail->setFocus();
+        return false;
+    }
+    if (textrules::hasRefused(detail, textrules::Quotes)) {
+        prompts::inform(DetailWithoutQuotes);
+        txtVenueDetail->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool frmVenueDetails::insertRow(db::Connection& c) {
+    const qint64 venue = cboVenue->currentData().toLongLong();
+    // One statement: the detail is added only while its venue exists, so no detail is
+    // ever left pointing at a venue removed at another desk.
+    const int added = c.execute(QStringLiteral("Insert Into VenueDetails (VenueID, Description) "
+                                               "Select ?, ? Where Exists (Select 1 From Venues Where VenueID = ?)"),
+                                {venue, textrules::properCase(txtVenueDetail->text().trimmed()), venue});
+    if (added == 0) {
+        prompts::inform(VenueGone);
+        return false;
+    }
+    return true;
+}
+
+bool frmVenueDetails::askEdit() {
+    if (!TableEditor::askEdit()) return false;
+    if (textrules::hasRefused(editAnswer, textrules::Quotes)) {
+        prompts::inform(DetailWithoutQuotes);
+        return false;
+    }
+    return true;
+}
+
+void frmVenueDetails::writeEdit(db::Connection& c, qint64 key) {
+    // Only the description changes, never the venue; stored as answered, in proper case.
+    db::Recordset rs = c.openForEdit(QStringLiteral("VenueDetails"), QStringLiteral("VenueDetailID = ?"), {key});
+    rs.setValue(QStringLiteral("Description"), textrules::properCase(editAnswer));
+    rs.update();
+}
+
+void frmVenueDetails::deleteRows(db::Connection& c, qint64 key) {
+    c.execute(QStringLiteral("Delete From VenueBookings Where VenueDetailID = ?"), {key});
+    c.execute(QStringLiteral("Delete From VenueDetails Where VenueDetailID = ?"), {key});
+}

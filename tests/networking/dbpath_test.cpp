@@ -1,0 +1,388 @@
+#include "core/MRegistry.h"
+#include "core/globals.h"
+#include "networking/frmDbPath.h"
+#include "platform/appstate.h"
+#include "support/fixture.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+const QString Saved = "The path to the database has been saved!";
+const QString Question = "Would you like to save the database path changes?";
+const QString NotSaved = "The path has not been saved.";
+
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+void typeKeys(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+        const int key = c.toUpper().unicode();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &release);
+    }
+}
+
+void pressKey(QWidget* w, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+}
+
+// Replaces what the box holds, as a user selecting it all and typing would.
+void retype(QLineEdit* box, const QString& text) {
+    box->selectAll();
+    pressKey(box, Qt::Key_Delete);
+    typeKeys(box, text);
+}
+
+bool g_ended = false;
+void recordEnd() { g_ended = true; }
+
+// Records where Browse opens its dialog, then answers as scripted.
+class BrowsePrompts : public ScriptedPrompts {
+public:
+    QString openFile(const QString& title, const QString& folder, const QString& filter) override {
+        folders << folder;
+        filters << filter;
+        return ScriptedPrompts::openFile(title, folder, filter);
+    }
+    QStringList folders, filters;
+};
+
+class Networking : public QuorvelTest {
+protected:
+    void SetUp() override {
+        QuorvelTest::SetUp();
+        store = qEnvironmentVariable("QUORVEL_MACHINE_REG");
+        g_ended = false;
+        app::setEndProgramHook(&recordEnd);
+    }
+    void TearDown() override {
+        frmDbPath::unload();
+        flushDeletes();
+        app::setEndProgramHook(nullptr);
+        app::resetEndRequested();
+        QuorvelTest::TearDown();
+    }
+
+    static frmDbPath& open() { return frmDbPath::instance(); }
+
+    static QString stored(const QString& fallback = "<missing>") {
+        return MRegistry::ReadRegistry("BRM2", "Settings", "DBPath", fallback);
+    }
+    static void store_(const QString& value) { MRegistry::WriteRegistry("BRM2", "Settings", "DBPath", value); }
+
+    void writeStore(const QByteArray& bytes) {
+        QFile f(store);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    QByteArray storeBytes() const {
+        QFile f(store);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no file>");
+    }
+    // A file of the given bytes in the test's folder.
+    QString file(const QString& name, const QByteArray& bytes) {
+        const QString path = QDir(dir()).filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+
+    QString store;
+};
+
+TEST_F(Networking, OpensWithItsCaptionsAnEmptyPathAndSaveDisabled) {
+    frmDbPath& w = open();
+    EXPECT_EQ(w.windowTitle(), "Brantmoor V2 Networking");
+    EXPECT_EQ(w.Label8->text(), "Networking Application");
+    EXPECT_EQ(w.Label11->text(), "Access the Brantmoor 2 Database anywhere. Follow the instructions...");
+    EXPECT_EQ(w.Frame1->title(), "Networking Application");
+    EXPECT_EQ(w.Label2->text(),
+              "Set the network path to the database using the facility below. Click save when finished.");
+    EXPECT_EQ(w.Label1->text(), "Path:");
+    EXPECT_EQ(w.Label1->buddy(), w.txtNetworkPath);
+    EXPECT_EQ(w.cmdBrowse->text(), "Browse");
+    EXPECT_EQ(w.cmdSave->text(), "Save");
+    EXPECT_EQ(w.cmdOK->text(), "OK");
+    EXPECT_EQ(w.cmdClose->text(), "Cancel");
+    EXPECT_TRUE(w.cmdOK->isDefault());
+    for (const char* name : {"Label8", "Image3", "Label11", "Line1", "Frame1", "Label4", "Label2", "Label1",
+                             "txtNetworkPath", "cmdBrowse", "cmdSave", "cmdOK", "cmdClose"})
+        EXPECT_NE(w.findChild<QWidget*>(name), nullptr) << name;
+
+    EXPECT_EQ(w.txtNetworkPath->text(), "");
+    EXPECT_FALSE(w.cmdSave->isEnabled());
+    EXPECT_EQ(storeBytes(), "<no file>");  // reading creates nothing
+
+    QStringList order;
+    QWidget* at = w.txtNetworkPath;
+    for (int i = 0; i < 5; ++i) {
+        order << at->objectName();
+        do at = at->nextInFocusChain();
+        while (!(at->focusPolicy() & Qt::TabFocus));
+    }
+    EXPECT_EQ(order.join(' ').toStdString(), "txtNetworkPath cmdBrowse cmdSave cmdOK cmdClose");
+}
+
+TEST_F(Networking, ShowsTheStoredPathAndSavesATypedOneForQuorvelToRead) {
+    store_("/srv/old/data.mdb");
+    frmDbPath& w = open();
+    EXPECT_EQ(w.txtNetworkPath->text(), "/srv/old/data.mdb");
+    EXPECT_EQ(w.path(), "/srv/old/data.mdb");
+    EXPECT_FALSE(w.cmdSave->isEnabled());
+
+    retype(w.txtNetworkPath, dbPath);
+    EXPECT_TRUE(w.cmdSave->isEnabled());
+    prompts.expectMessage(Saved, prompts::Icon::Information, "Brantmoor 2");
+    w.cmdSave->click();
+    EXPECT_FALSE(w.cmdSave->isEnabled());
+    EXPECT_EQ(w.path(), dbPath);
+    EXPECT_TRUE(storeBytes().contains("[HKEY_LOCAL_MACHINE\\SOFTWARE\\BRM2\\Settings]"));
+    EXPECT_TRUE(storeBytes().contains(QString("\"DBPath\"=\"%1\"").arg(dbPath).toUtf8()));
+
+    // Quorvel's start reads it and opens that file.
+    app::DatabaseFilePath = stored();
+    EXPECT_EQ(app::databaseFile(), dbPath);
+    clsDBConnection c;
+    EXPECT_TRUE(c.rConnection().isOpen());
+
+    // One typed character is a change again; Save may be used any number of times.
+    typeKeys(w.txtNetworkPath, " ");
+    EXPECT_TRUE(w.cmdSave->isEnabled());
+    EXPECT_FALSE(g_ended);
+}
+
+TEST_F(Networking, AnEmptyPathIsStoredAsEmptyForTheDefaultDatabase) {
+    store_(dbPath);
+    frmDbPath& w = open();
+    retype(w.txtNetworkPath, "");
+    EXPECT_TRUE(w.cmdSave->isEnabled());
+    prompts.expectMessage(Saved);
+    w.cmdSave->click();
+    EXPECT_EQ(stored(), "");  // stored empty, not removed
+    EXPECT_FALSE(w.cmdSave->isEnabled());
+}
+
+TEST_F(Networking, APathThatIsNoDatabaseIsRefusedAndNothingIsStored) {
+    QDir(dir()).mkpath("folder.mdb");
+    const QString otherKey = QDir(dir()).filePath("otherkey.mdb");
+    db::createDatabase(otherKey, "another password", "CREATE TABLE t (a);");
+    const QString emptyOne = QDir(dir()).filePath("empty.mdb");
+    file("empty.mdb", "");
+    const struct {
+        const char* what;
+        QString path;
+        QString message;  // empty: only the ending is checked
+    } cases[] = {
+        {"missing file", QDir(dir()).filePath("gone.mdb"),
+         QString("The database file '%1' could not be found.\n").arg(QDir(dir()).filePath("gone.mdb")) + NotSaved},
+        {"relative name", "data.mdb", "The database file 'data.mdb' could not be found.\n" + NotSaved},
+        {"blanks", "   ", "The database file '   ' could not be found.\n" + NotSaved},
+        {"path with a blank after it", dbPath + " ",
+         QString("The database file '%1 ' could not be found.\n").arg(dbPath) + NotSaved},
+        {"folder", QDir(dir()).filePath("folder.mdb"),
+         QString("The database file '%1' could not be found.\n").arg(QDir(dir()).filePath("folder.mdb")) + NotSaved},
+        {"text file", file("notes.mdb", "Dear guest, this is no database at all.\n"), {}},
+        {"database with another key", otherKey, {}},
+        {"empty file", emptyOne, QString("The file '%1' is not a hotel database.\n").arg(emptyOne) + NotSaved},
+    };
+    store_("/srv/old/data.mdb");
+    const QByteArray before = storeBytes();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        frmDbPath& w = open();
+        retype(w.txtNetworkPath, c.path);
+        if (c.message.isEmpty()) {
+            prompts.expectMessageContaining(QString("The database file '%1' could not be opened: ").arg(c.path));
+        } else {
+            prompts.expectMessage(c.message, prompts::Icon::Information, "Brantmoor 2");
+        }
+        w.cmdSave->click();
+        prompts.verify();
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(prompts.messages().last().endsWith("\n" + NotSaved));
+        }
+        EXPECT_EQ(storeBytes(), before);
+        EXPECT_TRUE(w.cmdSave->isEnabled());
+        EXPECT_EQ(w.txtNetworkPath->text(), c.path);
+        EXPECT_EQ(w.path(), "/srv/old/data.mdb");
+        frmDbPath::unload();
+    }
+}
+
+TEST_F(Networking, OKAsksOnlyWhenThereAreChangesAndEndsTheProgram) {
+    struct Case {
+        const char* what;
+        bool edit;
+        prompts::Answer answer;
+        QString expectStored;
+    };
+    const Case cases[] = {
+        {"no changes", false, prompts::Answer::No, "/srv/old/data.mdb"},
+        {"Yes saves first", true, prompts::Answer::Yes, dbPath},
+        {"No ends without saving", true, prompts::Answer::No, "/srv/old/data.mdb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store_("/srv/old/data.mdb");
+        g_ended = false;
+        frmDbPath& w = open();
+        w.show();
+        if (c.edit) {
+            retype(w.txtNetworkPath, dbPath);
+            prompts.expectMessage(Question, prompts::Icon::Information, "Brantmoor 2", c.answer);
+            if (c.answer == prompts::Answer::Yes) prompts.expectMessage(Saved);
+        }
+        pressKey(w.txtNetworkPath, Qt::Key_Return);  // OK is the default button
+        prompts.verify();
+        flushDeletes();
+        EXPECT_TRUE(g_ended);
+        EXPECT_FALSE(frmDbPath::isLoaded());
+        EXPECT_EQ(stored(), c.expectStored);
+    }
+}
+
+TEST_F(Networking, OKWhoseSaveIsRefusedKeepsTheWindowAndThePath) {
+    store_("/srv/old/data.mdb");
+    frmDbPath& w = open();
+    const QString gone = QDir(dir()).filePath("gone.mdb");
+    retype(w.txtNetworkPath, gone);
+    prompts.expectMessage(Question, prompts::Answer::Yes);
+    prompts.expectMessageContaining(NotSaved);
+    w.cmdOK->click();
+    flushDeletes();
+    ASSERT_TRUE(frmDbPath::isLoaded());
+    EXPECT_FALSE(g_ended);
+    EXPECT_EQ(w.txtNetworkPath->text(), gone);
+    EXPECT_TRUE(w.cmdSave->isEnabled());
+    EXPECT_EQ(stored(), "/srv/old/data.mdb");
+}
+
+TEST_F(Networking, CancelEscapeAndTheCloseBoxEndWithoutAskingOrSaving) {
+    const std::function<void(frmDbPath&)> ways[] = {
+        [](frmDbPath& w) { w.cmdClose->click(); },
+        [](frmDbPath& w) { pressKey(w.txtNetworkPath, Qt::Key_Escape); },
+        [](frmDbPath& w) { w.close(); },
+    };
+    store_("/srv/old/data.mdb");
+    int i = 0;
+    for (const auto& closeIt : ways) {
+        SCOPED_TRACE(i++);
+        g_ended = false;
+        frmDbPath& w = open();
+        w.show();
+        retype(w.txtNetworkPath, dbPath);
+        closeIt(w);  // no prompt is expected
+        flushDeletes();
+        EXPECT_TRUE(g_ended);
+        EXPECT_FALSE(frmDbPath::isLoaded());
+        EXPECT_EQ(stored(), "/srv/old/data.mdb");
+    }
+}
+
+TEST_F(Networking, BrowseFillsTheBoxFromTheInstallationFolderAndCancelChangesNothing) {
+    BrowsePrompts browse;
+    prompts::setResponder(&browse);
+    frmDbPath& w = open();
+    browse.expectOpenFile("");
+    w.cmdBrowse->click();
+    EXPECT_EQ(w.txtNetworkPath->text(), "");
+    EXPECT_FALSE(w.cmdSave->isEnabled());
+
+    browse.expectOpenFile(dbPath);
+    w.cmdBrowse->click();
+    EXPECT_EQ(w.txtNetworkPath->text(), dbPath);
+    EXPECT_TRUE(w.cmdSave->isEnabled());
+
+    // Cancelled with Save enabled: still enabled, the path unchanged.
+    browse.expectOpenFile("");
+    w.cmdBrowse->click();
+    EXPECT_EQ(w.txtNetworkPath->text(), dbPath);
+    EXPECT_TRUE(w.cmdSave->isEnabled());
+
+    EXPECT_EQ(browse.folders, QStringList(3, app::installDir()));
+    EXPECT_EQ(browse.filters.value(0), "Microsoft Access MDB Files (*.mdb)");
+    browse.verify();
+    prompts::setResponder(&prompts);
+}
+
+TEST_F(Networking, AValueThatIsNoStringIsReportedAndCanBeReplaced) {
+    writeStore("Windows Registry Editor Version 5.00\n\n"
+               "[HKEY_LOCAL_MACHINE\\SOFTWARE\\BRM2\\Settings]\n"
+               "\"DBPath\"=dword:00000001\n");
+    prompts.expectMessage("Registry data not a string", prompts::Icon::Information, "Brantmoor 2");
+    frmDbPath& w = open();
+    prompts.verify();
+    EXPECT_EQ(w.txtNetworkPath->text(), "");
+    EXPECT_TRUE(w.cmdSave->isEnabled());
+
+    typeKeys(w.txtNetworkPath, dbPath);
+    prompts.expectMessage(Saved);
+    w.cmdSave->click();
+    EXPECT_EQ(stored(), dbPath);
+}
+
+TEST_F(Networking, AStoreThatCannotBeWrittenShowsItsErrorAndLosesNothing) {
+    // Not a registry export: the store refuses to read or overwrite it.
+    const QByteArray foreign = "This file belongs to someone else.\n";
+    writeStore(foreign);
+    prompts.expectMessage("Could not open registry section", prompts::Icon::Information, "Brantmoor 2");
+    frmDbPath& w = open();
+    prompts.verify();
+    EXPECT_EQ(w.txtNetworkPath->text(), "");
+    EXPECT_TRUE(w.cmdSave->isEnabled());
+
+    typeKeys(w.txtNetworkPath, dbPath);
+    prompts.expectMessage("Could not open/create registry section", prompts::Icon::Information, "Brantmoor 2");
+    w.cmdSave->click();  // no confirmation
+    prompts.verify();
+    EXPECT_TRUE(w.cmdSave->isEnabled());
+    EXPECT_EQ(storeBytes(), foreign);
+
+    // OK, Yes: the failed save keeps the window open with the path typed.
+    prompts.expectMessage(Question, prompts::Answer::Yes);
+    prompts.expectMessage("Could not open/create registry section");
+    w.cmdOK->click();
+    flushDeletes();
+    ASSERT_TRUE(frmDbPath::isLoaded());
+    EXPECT_FALSE(g_ended);
+    EXPECT_EQ(w.txtNetworkPath->text(), dbPath);
+    EXPECT_EQ(storeBytes(), foreign);
+
+    // Once the store can be written again, the same window saves the path.
+    writeStore("");
+    prompts.expectMessage(Saved);
+    w.cmdSave->click();
+    EXPECT_EQ(stored(), dbPath);
+}
+
+TEST_F(Networking, TheProgramsEventLoopEndsWhenItsWindowCloses) {
+    app::setEndProgramHook(nullptr);  // the real ending
+    frmDbPath& w = open();
+    w.show();
+    QTimer::singleShot(0, &w, [&w] { w.cmdClose->click(); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(5000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    flushDeletes();
+    EXPECT_FALSE(frmDbPath::isLoaded());
+    EXPECT_TRUE(app::endRequested());
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+// The export of report data as comma-separated files: what each report writes, read
+// back by the program's own reader and by Python's csv module; nothing written when
+// there is nothing to write, when the Save dialog is cancelled or when writing fails.
+#include "reports/reports_fixture.h"
+
+#include "core/dates.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+namespace {
+
+class ReportExport : public ReportsTest {
+protected:
+    void SetUp() override {
+        ReportsTest::SetUp();
+        addSmallHotel();
+    }
+    QStringList filesInDir() const {
+        return QDir(dir()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+};
+
+struct ExportCase {
+    const char* report;
+    QList<QStringList> records;  // the header line first
+};
+
+TEST_F(ReportExport, EachReportWritesItsHeaderAndOneRecordPerRow) {
+    const QString d09 = "09/12/2026", d10 = "10/12/2026", d12 = "12/12/2026", d15 = "15/12/2026";
+    const QList<ExportCase> cases{
+        {"Bookings Car Count Report",
+         {{"BookingNo", "Arrive Date", "Leave Date", "Customer Name", "Car Count"},
+          {"1", d10, d12, "Smith, John", "1200"},
+          {"2", d12, d15, "O'Brien, Mary", ""}}},
+        {"Bookings Guest Count Report",
+         {{"BookingNo", "Arrive Date", "Leave Date", "Customer Name", "Adult Count", "ChildCount"},
+          {"1", d10, d12, "Smith, John", "2", "1"},
+          {"2", d12, d15, "O'Brien, Mary", "1", ""}}},
+        {"Bookings Room Count Report",
+         {{"BookingNo", "Arrive Date", "Leave Date", "Customer Name", "Room Count"},
+          {"1", d10, d12, "Smith, John", "1"},
+          {"2", d12, d15, "O'Brien, Mary", "2"}}},
+        {"Bookings Notes Report",
+         {{"BookingNo", "Customer Name", "Notes"},
+          {"1", "Smith, John", "Late arrival, after 22:00\nCot needed"},
+          {"2", "O'Brien, Mary", ""}}},
+        {"Checked In Guests Report",
+         {{"BookingNo", "Arrive Date", "Leave Date", "Room Name", "Guest Name", "Checked In"},
+          {"1", d10, d12, "101", "John Smith", "Yes"},
+          {"2", d12, d15, "201", "", "Yes"}}},
+        {"Customer Loyalty Report",
+         {{"CustomerNo", "Customer Name", "Email Address", "Last Book Date", "BookingsCount"},
+          {"3", "Fothers, Ann", "ann@fothers.example", d09, "1"},
+          {"2", "O'Brien, Mary", "", d12, "1"},
+          {"1", "Smith, John", "john@smith.example", d10, "1"},
+          {"4", QString::fromUtf8("Zed, Zoë"), "", "", "0"}}},
+        {"Customer Payments Report",
+         {{"BookingNo", "Customer Name", "Total", "Deposit", "Balance"},
+          {"1", "Smith, John", "117.5", "50", "67.5"},
+          {"2", "O'Brien, Mary", "", "", ""}}},
+        {"Guest Arrivals Report",
+         {{"BookingNo", "Arrive Date", "Leave Date", "Booked By", "Guest Name", "Room Name"},
+          {"1", d10, d12, "Smith, John", "John Smith", "101"},
+          {"2", d12, d15, "O'Brien, Mary", "Mary O'Brien", "102"},
+          {"2", d12, d15, "O'Brien, Mary", "", "201"}}},
+        {"Hotel Accounting Report",
+         {{"BookingNo", "Customer Name", "SubTotal", "Tax", "Tax Content", "Total"},
+          {"1", "Smith, John", "100", "17.5", "17.5", "117.5"},
+          {"2", "O'Brien, Mary", "", "", "", ""}}},
+        {"Hotel Services Report",
+         {{"BookingNo", "Arrive Date", "Leave Date", "Customer Name", "Service Name"},
+          {"1", d10, d12, "Smith, John", "Newspaper"},
+          {"2", d12, d15, "O'Brien, Mary", "Airport transfer"}}},
+        {"Room History Report",
+         {{"BookingNo", "Arrive Date", "Leave Date", "Room Name", "Booked By", "Guest Name"},
+          {"3", d09, d10, "101", "Fothers, Ann", "Ann Fothers"},
+          {"1", d10, d12, "101", "Smith, John", "John Smith"},
+          {"2", d12, d15, "102", "O'Brien, Mary", "Mary O'Brien"},
+          {"2", d12, d15, "201", "O'Brien, Mary", ""}}},
+        {"Room Status Report",
+         {{"Room Name", "Room Type", "Attribute", "State"},
+          {"101", "Double", "Sea view", "Vacant"},
+          {"102", "Double", "", "Occupied"},
+          {"201", "Twin Suite", "Balcony, bath", "Dirty"}}},
+        {"Room Allocation Report",
+         {{"BookingNo", "Arrive Date", "Leave Date", "Room Name", "Adult Count", "Child Count"},
+          {"1", d10, d12, "101", "2", "1"},
+          {"2", d12, d15, "102", "1", "0"},
+          {"2", d12, d15, "201", "1", ""}}},
+        {"Room Financial Report",
+         {{"Room Name", "Room Type", "Sub Total", "Tax", "Tax Content", "Total"},
+          {"101", "Double", "100", "17.5", "17.5", "117.5"},
+          {"101", "Double", "150", "20", "30", "180"},
+          {"201", "Twin Suite", "200", "20", "40", "240"}}},
+        {"Venue Bookings Report",
+         {{"GuestName", "RoomName", "VenueName", "Description", "ArriveDate", "ArriveTime", "Notes"},
+          {"John Smith", "101", "Ballroom", "Dinner, dance", "11/12/2026", "19:30:00", "Table for 8, by the window"},
+          {"", "201", "Library", "Morning", "13/12/2026", "09:00:00", ""}}},
+    };
+    ASSERT_EQ(cases.size(), 15);
+
+    frmReports& w = open();
+    QStringList paths;
+    for (const ExportCase& c : cases) {
+        SCOPED_TRACE(c.report);
+        const QString path = file(QString(c.report).replace(' ', '_') + ".csv");
+        paths << path;
+        exportTo(w, c.report, path, "Report exported successfully!");
+        const QByteArray bytes = read(path);
+        // The header exactly as the report gives it; UTF-8 without a mark; CR LF after every line.
+        EXPECT_TRUE(bytes.startsWith(c.records[0].join(',').toUtf8() + "\r\n"));
+        EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+        EXPECT_TRUE(bytes.endsWith("\r\n"));
+        EXPECT_EQ(oursOf(path), c.records);
+    }
+    const QList<QList<QStringList>> theirs = pythonsOf(paths);
+    for (qsizetype i = 0; i < cases.size(); ++i) EXPECT_EQ(theirs.value(i), cases[i].records) << cases[i].report;
+    // Nothing but the fifteen files: no temporary file left behind.
+    QStringList csvs = filesInDir().filter(".csv");
+    EXPECT_EQ(csvs.size(), 15);
+}
+
+TEST_F(ReportExport, CancellingTheSaveDialogWritesNothingAndSaysNothing) {
+    frmReports& w = open();
+    const QStringList before = filesInDir();
+    for (const char* report : {"Room Status Report", "Customer Payments Report"}) {
+        select(w, report);
+        prompts.expectSaveFile(QString());
+        w.cmdExport->click();
+    }
+    EXPECT_EQ(filesInDir(), before);
+    EXPECT_TRUE(prompts.messages().isEmpty());
+}
+
+TEST_F(ReportExport, APeriodWithoutBookingsHasNothingToExportAndTouchesNoFile) {
+    frmReports& w = open("01/01/2027", "02/01/2027");
+    const QString kept = file("kept.csv");
+    {
+        QFile f(kept);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("an earlier export\r\n");
+    }
+    for (const hotelreports::Definition& d : hotelreports::definitions()) {
+        const QString report = w.cboReports->itemText(w.cboReports->findData(d.code));
+        SCOPED_TRACE(report.toStdString());
+        const QString fresh = file(QString("fresh%1.csv").arg(d.code));
+        if (d.period) {
+            exportTo(w, report, fresh, "No data is available for export!");
+            exportTo(w, report, kept, "No data is available for export!");
+            EXPECT_FALSE(QFile::exists(fresh));
+        } else {
+            // These list the same rows whatever the period.
+            exportTo(w, report, fresh, "Report exported successfully!");
+            EXPECT_GT(oursOf(fresh).size(), 1);
+        }
+    }
+    EXPECT_EQ(read(kept), "an earlier export\r\n");
+}
+
+TEST_F(ReportExport, AnExistingFileIsReplacedWhole) {
+    const QString path = file("rooms.csv");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(5000, 'x'));
+    }
+    frmReports& w = open();
+    exportTo(w, "Room Status Report", path, "Report exported successfully!");
+    EXPECT_EQ(read(path), "Room Name,Room Type,Attribute,State\r\n101,Double,Sea view,Vacant\r\n"
+                          "102,Double,,Occupied\r\n201,Twin Suite,\"Balcony, bath\",Dirty\r\n");
+}
+
+TEST_F(ReportExport, AFailureIsReportedAndNeverAsSuccess) {
+    frmReports& w = open();
+    const QString kept = file("kept.csv");
+    {
+        QFile f(kept);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("an earlier export\r\n");
+    }
+
+    // A folder that does not exist.
+    const QString nowhere = file("no/such/folder/rooms.csv");
+    select(w, "Room Status Report");
+    prompts.expectSaveFile(nowhere);
+    prompts.expectMessageContaining("The report could not be exported to " + QDir::toNativeSeparators(nowhere));
+    w.cmdExport->click();
+    EXPECT_FALSE(QFile::exists(nowhere));
+
+    // A query that fails: the earlier file stays as it was.
+    conn().execute("Drop View qRoomStatus");
+    select(w, "Room Status Report");
+    prompts.expectSaveFile(kept);
+    prompts.expectMessage("no such table: qRoomStatus", prompts::Icon::Information, "");
+    w.cmdExport->click();
+    EXPECT_EQ(read(kept), "an earlier export\r\n");
+
+    // A period box that holds no date: reported before any dialog opens.
+    select(w, "Customer Payments Report");
+    w.txtBookTo->setText("32/12/2026");
+    prompts.expectMessage("The period to look at does not have a valid start and end date.",
+                          prompts::Icon::Information, "");
+    w.cmdExport->click();
+
+    EXPECT_FALSE(prompts.messages().contains("Report exported successfully!"));
+    EXPECT_TRUE(frmReports::isLoaded());
+}
+
+// Where the system writes numbers with a decimal comma, the number keeps it (in quotes),
+// and a customer's comma stays in the name.
+TEST_F(ReportExport, CommasInNumbersAndNamesAreKept) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    frmReports& w = open(dates::toShort(QDate(2026, 12, 10)), dates::toShort(QDate(2026, 12, 13)));
+    const QString path = file("payments.csv");
+    exportTo(w, "Customer Payments Report", path, "Report exported successfully!");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    const QList<QStringList> records = oursOf(path);
+    ASSERT_EQ(records.size(), 3);
+    EXPECT_EQ(records[1], (QStringList{"1", "Smith, John", "117,5", "50", "67,5"}));
+    EXPECT_EQ(pythonsOf(path), records);
+    EXPECT_TRUE(read(path).contains("1,\"Smith, John\",\"117,5\",50,\"67,5\"\r\n"));
+}
+
+}  // namespace
