@@ -1,0 +1,228 @@
+#pragma once
+// The program's own SMTP mail client. The caller sets the properties (sender,
+// recipients, subject, text, attachments, server and its options), calls Send, which
+// returns when the sending has ended, and learns the outcome through the signals:
+// SendSuccesful, or SendFailed with the explanation (every error gathered, each
+// followed by CR LF), with Status texts at each step and Progress percentages on the
+// way. Every Send that does not succeed raises SendFailed at least once.
+//
+// The message is MIME (EncodeType 0) or plain text with UUencoded attachments (1);
+// the server is SMTPHost, or the mail exchanger of the machine's own domain when that
+// is empty; an optional POP3 log-on runs first. Waits for the server poll every 10 ms
+// while the interface keeps processing its events, so the object must outlive Send.
+//
+// With PersistentSettings true the settings are kept in the user's settings store
+// (application "Quillmere", section "Settings") and read back by new objects.
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QTcpSocket;
+
+class clsSendMail : public QObject {
+    Q_OBJECT
+public:
+    explicit clsSendMail(QObject* parent = nullptr);
+    ~clsSendMail() override;
+
+    // Properties. List properties are set as one text split at the Delimiter and read
+    // back joined with it.
+    bool AsHTML() const { return asHtml_; }
+    void setAsHTML(bool value);
+    QString Attachment() const;
+    void setAttachment(const QString& value);
+    QString BccRecipient() const;
+    void setBccRecipient(const QString& value);
+    QString CcDisplayName() const;
+    void setCcDisplayName(const QString& value);
+    QString CcRecipient() const;
+    void setCcRecipient(const QString& value);
+    int ConnectRetry() const { return connectRetry_; }
+    void setConnectRetry(int value);  // 1 to 20
+    int ConnectTimeout() const { return connectTimeout_; }
+    void setConnectTimeout(int value);  // seconds, 1 to 120
+    QString ContentBase() const { return contentBase_; }
+    void setContentBase(const QString& value);
+    QString Delimiter() const { return delimiter_; }
+    void setDelimiter(const QString& value);
+    int EmailAddressValidation() const { return emailValidation_; }
+    void setEmailAddressValidation(int value);  // 1 checks the address lists
+    int EncodeType() const { return encodeType_; }
+    void setEncodeType(int value);  // 0 MIME, 1 plain with UUencoded attachments
+    QString from() const { return from_; }
+    void setFrom(const QString& value);
+    QString FromDisplayName() const { return fromDisplayName_; }
+    void setFromDisplayName(const QString& value);
+    int MaxRecipients() const { return maxRecipients_; }
+    void setMaxRecipients(int value);
+    QString Message() const { return message_; }
+    void setMessage(const QString& value);
+    int MessageTimeout() const { return messageTimeout_; }
+    void setMessageTimeout(int value);  // seconds
+    QString password() const { return password_; }
+    void setPassword(const QString& value);  // never saved
+    bool PersistentSettings() const { return persistentSettings_ != 0; }
+    void setPersistentSettings(bool value);
+    int Priority() const { return priority_; }
+    void setPriority(int value);  // 1 high, 3 normal, 5 low
+    bool Receipt() const { return receipt_; }
+    void setReceipt(bool value);
+    QString Recipient() const;
+    void setRecipient(const QString& value);
+    QString RecipientDisplayName() const;
+    void setRecipientDisplayName(const QString& value);
+    QString ReplyToAddress() const { return replyTo_; }
+    void setReplyToAddress(const QString& value);
+    QString POP3Host() const { return pop3Host_; }
+    void setPOP3Host(const QString& value);
+    QString SMTPHost() const { return smtpHost_; }
+    void setSMTPHost(const QString& value);
+    int SMTPHostValidation() const { return smtpHostValidation_; }
+    void setSMTPHostValidation(int value);  // 0 none, 1 domain rule, 2 echo, 3 resolution
+    int SMTPPort() const { return smtpPort_; }
+    void setSMTPPort(int value);
+    QString Subject() const { return subject_; }
+    void setSubject(const QString& value);
+    bool UseAuthentication() const { return useAuthentication_; }
+    void setUseAuthentication(bool value);  // EHLO and AUTH LOGIN
+    bool UsePopAuthentication() const { return usePopAuthentication_; }
+    void setUsePopAuthentication(bool value);  // POP3 log-on before SMTP
+    QString userName() const { return userName_; }
+    void setUserName(const QString& value);
+
+    // Connects (and greets, and logs in) and keeps the connection open across Sends
+    // until Disconnect.
+    bool Connect();
+    void Disconnect();
+    QString GetContentType(const QString& strFile, const QString& strDefault) const;
+    QString GetIPAddress(const QString& sHostName = QString()) const;
+    QString GetIPHost() const;
+    bool IsValidEmailAddress(const QString& AddressString) const;
+    // The mail exchanger of the domain (the machine's own when empty); empty on
+    // failure, whose description is raised as a Status.
+    QString MXQuery(const QString& IPDomain);
+    bool Ping(QString& Address, QString& RoundTripTime, QString& DataSize, bool& DataMatch) const;
+    void Send();
+    void Shutdown();
+    QString DecodeBase64String(const QString& str2Decode) const;
+
+    // The POP3 server's port (110; tests point it at their own server).
+    void setPOP3Port(int port) { pop3Port_ = port; }
+
+signals:
+    void SendSuccesful();
+    void SendFailed(const QString& Explanation);
+    void Status(const QString& Status);
+    void Progress(int PercentComplete);
+
+private:
+    enum class SocketState { Closed, Connected, Error, Other };
+
+    // Error list.
+    void addError(const QString& text);
+    void removeError(const QString& text);
+    void ReportFailure();
+    void ReportTimeout();
+    bool ValidateAddressList(const QString& list, const QString& errorText);
+
+    QStringList splitList(const QString& value) const;
+    QStringList cleanList(const QString& value) const;
+    QString join(const QStringList& list) const;
+
+    // Settings store.
+    void saveSetting(const QString& key, const QString& value) const;
+    QString readSetting(const QString& key, const QString& defaultValue) const;
+    int readNumber(const QString& key, int defaultValue) const;
+    bool readTruth(const QString& key, bool defaultValue) const;
+
+    // Session.
+    bool ConnectToServer();
+    void CloseConnection();
+    bool WaitForResponse(const bool& flag, int seconds, bool report);
+    bool connectSocket(const QString& host, int port);
+    bool writeMessage();
+    bool SendFile(const QString& path, int mode);
+    bool waitForSendBuffer();
+    qint64 EstimateMessageSize() const;
+    QString GetMessageID() const;
+    void sendText(const QString& text);
+    void sendBytes(const QByteArray& bytes);
+    QString commandArgument(const QString& text) const;
+
+    SocketState socketState() const;
+    void closeSocket();
+    void processEvents();
+    void pumpSocket();
+    QByteArray takeReply();
+    void handleReply(const QByteArray& reply);
+
+    // Socket events.
+    void sckMail_Connect();
+    void sckMail_Close();
+    void sckMail_DataArrival();
+    void sckMail_Error();
+    void sckMail_SendProgress(qint64 bytes);
+
+    // Properties.
+    bool asHtml_ = false;
+    QStringList bcc_, ccNames_, cc_, recipients_, recipientNames_;
+    int connectRetry_ = 4;
+    int connectTimeout_ = 40;
+    QString contentBase_;
+    QString delimiter_ = QStringLiteral(";");
+    int emailValidation_ = 1;
+    int encodeType_ = 0;
+    QString from_;
+    QString fromDisplayName_;
+    int maxRecipients_ = 100;
+    QString message_;
+    int messageTimeout_ = 60;
+    QString password_;
+    int persistentSettings_ = 0;
+    int priority_ = 3;
+    bool receipt_ = false;
+    QString replyTo_;
+    QString pop3Host_;
+    QString smtpHost_;
+    int smtpHostValidation_ = 3;
+    int smtpPort_ = 25;
+    QString subject_;
+    bool useAuthentication_ = false;
+    bool usePopAuthentication_ = false;
+    QString userName_;
+    int pop3Port_ = 110;
+
+    // Private state.
+    QStringList errorList_;
+    QStringList attachmentPaths_, attachmentNames_;
+    QList<bool> attachmentEmbedded_;
+    int attachmentCount_ = 0;
+    qint64 attachmentBytes_ = 0;
+    qint64 attachmentNameLength_ = 0;
+    QString priorityText_;
+    bool hasEightBitText_ = false;
+    QString timeZoneText_;
+    bool related_ = false;
+
+    bool failed_ = false;
+    bool connected_ = false;
+    bool keepOpen_ = false;
+    bool replyReceived_ = false;
+    bool dataReady_ = false;
+    bool authLoginOffered_ = false;
+    bool loginAccepted_ = false;
+    int popStep_ = 0;
+    bool popDone_ = false;
+    qint64 bytesSent_ = 0;
+    qint64 bytesUnsent_ = 0;
+    qint64 sizeEstimate_ = 0;
+    bool chunkSent_ = false;
+    int lastPercent_ = -1;
+    bool reported_ = false;  // SendFailed raised during the current Send
+
+    QTcpSocket* sckMail = nullptr;
+    bool socketError_ = false;
+    QByteArray inBuffer_;
+};

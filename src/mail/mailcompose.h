@@ -1,0 +1,116 @@
+#pragma once
+// What the mail client writes between the server's go-ahead for DATA and the final
+// "." line: header lines, the MIME or plain structure, base64, UUencode, encoded
+// words, the message text's preparation, HTML image embedding and content types.
+// Plain functions, so that each encoding is tested against known texts.
+//
+// The wire is single-byte. The headers declare ISO-8859-1; the bytes are Windows-1252,
+// which agrees with ISO-8859-1 on every printable character and adds the euro sign and
+// the typographic quotes that letter texts hold (mail readers decode the ISO-8859-1
+// label as Windows-1252). A character neither holds goes as "?".
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace mailcompose {
+
+// Text to and from the wire's single-byte code page.
+QByteArray toWire(const QString& text);
+QString fromWire(const QByteArray& bytes);
+// Whether any character of the text, on the wire, is above 126.
+bool hasEightBit(const QString& text);
+
+// A header value or command argument with every line break (CR LF, CR or LF) and NUL
+// made a blank, so that no value can start a header line or an SMTP command of its
+// own.
+QString headerSafe(const QString& text);
+
+// RFC 2045 base64 of the bytes in lines of 76 characters, each ended by CR LF; empty
+// for no bytes.
+QByteArray EncodeBase64Bytes(const QByteArray& bytes);
+// EncodeBase64Bytes of the text's wire bytes, as text (so it ends with CR LF).
+QString EncodeBase64String(const QString& text);
+// Base64 of the bytes on one line without a line end (encoded words, AUTH answers).
+QByteArray base64OneLine(const QByteArray& bytes);
+// Decodes base64 from the start of the text up to the first character outside the
+// alphabet; a group cut short counts its missing characters as "A".
+QString DecodeBase64String(const QString& text);
+
+// One UUencoded line (without its line end) of up to 63 bytes; empty when longer.
+QByteArray UUEncodeLine(const QByteArray& bytes);
+// A file's bytes as UUencoded lines of 45 bytes each, every line ended by CR LF.
+QByteArray uuLines(const QByteArray& bytes);
+
+// The header form of a text: RFC 2047 encoded words ("=?ISO-8859-1?B?...?=", 42
+// characters each, joined by CR LF and a TAB) when a character is above 126; else the
+// text, in double quotes (inner quotes and backslashes escaped) when quote is asked.
+// Line breaks never survive (headerSafe).
+QString EncodeHeaderText(const QString& text, bool quote);
+
+// The text the Message property stores: line breaks made CR LF, lines longer than 998
+// characters cut at their last blank (or at 998), and every line that begins with "."
+// given a second "." in front.
+QString PrepareMessageText(const QString& text);
+
+// The offset from UTC as "+hhmm" or "-hhmm", from the bias in minutes (UTC = local
+// time + bias).
+QString timeZoneText(int biasMinutes);
+// The local time zone's text at the given moment.
+QString timeZoneTextAt(const QDateTime& local);
+// "Wed, 9 Dec 2026 10:00:00 +0000".
+QString GetRFCDate(const QDateTime& local, const QString& zoneText);
+// "<UTC yyyyMMddhhmmsszzz>.<20 random characters>@<host>".
+QString messageId(const QDateTime& utc, const QString& host);
+// "----_=_NextPart_000_" with the day number and the time of day in hexadecimal.
+QString boundary(const QDateTime& local);
+
+// The MIME type of the file name's extension from the built-in table, else the default.
+QString GetContentType(const QString& file, const QString& defaultType);
+
+// The file name of a path: the part after its last "/" or "\".
+QString fileNameOf(const QString& path);
+
+// Points the HTML's image references to attached files at their Content-IDs
+// ("cid:" and the file name) and marks those attachments embedded. True when any was.
+bool EmbedImages(QString& html, const QStringList& names, QList<bool>& embedded);
+
+// The fields of a message's header lines.
+struct Header {
+    QString messageId;
+    QString from;
+    QString fromDisplayName;
+    QStringList recipients;
+    QStringList recipientNames;  // one per recipient (may be empty texts)
+    QStringList cc;
+    QStringList ccNames;
+    QString subject;
+    QString replyTo;
+    QString date;
+    bool mime = true;  // false: the plain form (text, UUencoded attachments)
+    int priority = 3;
+    QString priorityText;
+    bool receipt = false;
+    bool multipart = false;  // MIME with attachments
+    bool related = false;    // multipart/related (an embedded image) rather than mixed
+    QString boundary;
+    bool asHtml = false;
+    bool eightBit = false;
+    QString contentBase;
+};
+
+// The sender value of "From:" (and of "Disposition-Notification-To:").
+QString senderValue(const Header& h);
+// An address list's header value: display part and address per entry, folded.
+QString addressListValue(const QStringList& addresses, const QStringList& names);
+// The header lines (each ended by CR LF) up to and including the empty line that ends
+// them (in a multipart message: the text part's headers and their empty line).
+QByteArray headerLines(const Header& h);
+// The headers of one MIME attachment up to its empty line; contentId adds the
+// "Content-ID:" line of an embedded image.
+QByteArray mimeAttachmentHead(const QString& boundary, const QString& fileName, bool contentId);
+// "begin 600 " and the file name, with its line end.
+QByteArray uuBegin(const QString& fileName);
+
+}  // namespace mailcompose
