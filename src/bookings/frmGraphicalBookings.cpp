@@ -35,8 +35,6 @@
 
 namespace {
 
-// The window's geometry is kept in twips, as the layout was drawn; 15 twips make a pixel.
-constexpr int px(int twips) { return (twips + 7) / 15; }
 constexpr int twips(int pixels) { return pixels * 15; }
 
 const QString kCorner = QStringLiteral("Room | Type");
@@ -52,7 +50,7 @@ QFrame* swatch(QWidget* parent, const char* name) {
     f->setObjectName(QString::fromLatin1(name));
     f->setFrameShape(QFrame::Box);
     f->setLineWidth(1);
-    f->setFixedSize(px(255), px(255));
+    f->setFixedSize(ChildForm::px(255), ChildForm::px(255));
     return f;
 }
 
@@ -401,12 +399,7 @@ void frmGraphicalBookings::cmdGotoDate_Click() {
 
 void frmGraphicalBookings::cmdHelp_Click() { mdiMainForm::instance().displayHelp(QStringLiteral("bookingscalendar")); }
 
-void frmGraphicalBookings::cmdClose_Click() {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
+void frmGraphicalBookings::cmdClose_Click() { closeChild(); }
 
 // ---- Events -----------------------------------------------------------------------------------
 

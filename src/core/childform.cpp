@@ -2,8 +2,37 @@
 
 #include "core/mdiMainForm.h"
 
+#include <QMdiSubWindow>
+
 ChildForm::ChildForm(const QString& windowKey, QWidget* parent) : QWidget(parent), key_(windowKey) {}
 
 ChildForm::~ChildForm() {
     if (mdiMainForm::isLoaded()) WindowListAdd(key_, false);
+}
+
+void ChildForm::closeChild() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+int ChildForm::layoutListPage(QWidget* tab, QWidget* list, QWidget* frame, int frameHeight) {
+    const int W = width();
+    const int H = height();
+    const int listHeight = std::max(0, H - px(2130));
+    list->setGeometry(px(200), px(550), std::max(0, W - px(500)), listHeight);
+    tab->setGeometry(px(100), px(100), std::max(0, W - px(300)), listHeight + px(580));
+    const int frameWidth = std::max(0, W - px(300));
+    frame->setGeometry(px(100), listHeight + px(700), frameWidth, px(frameHeight));
+    return frameWidth;
+}
+
+int ChildForm::buttonHeight(const QWidget* sample) { return std::max(px(375), sample->sizeHint().height()); }
+
+void ChildForm::placeRightButtons(QWidget* close, QWidget* help, QWidget* refresh, int frameWidth, int top) {
+    const int h = buttonHeight(close);
+    close->setGeometry(frameWidth - px(1240), top, px(1095), h);
+    help->setGeometry(frameWidth - px(2435), top, px(1095), h);
+    refresh->setGeometry(frameWidth - px(3630), top, px(1095), h);
 }

@@ -10,6 +10,23 @@ public:
     ~ChildForm() override;
     QString windowKey() const { return key_; }
 
+    // The child windows' layouts are given in twips; 15 twips make a pixel.
+    static constexpr int px(int twips) { return (twips + 7) / 15; }
+
+protected:
+    // Closes the window's sub-window of the frame (or the window itself outside it).
+    void closeChild();
+
+    // The list page most child windows share, laid out from the window's size: a tab
+    // strip framing the list at the top, and the options frame of frameHeight twips
+    // under it. Returns the options frame's width.
+    int layoutListPage(QWidget* tab, QWidget* list, QWidget* frame, int frameHeight);
+    // The height of the window's buttons: 375 twips, or what their text needs.
+    static int buttonHeight(const QWidget* sample);
+    // Close, Help and Refresh along the right edge of the options frame, each 1095 twips
+    // wide, 1195 twips apart, the first 1240 twips in from the edge.
+    static void placeRightButtons(QWidget* close, QWidget* help, QWidget* refresh, int frameWidth, int top);
+
 private:
     QString key_;
 };

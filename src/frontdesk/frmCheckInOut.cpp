@@ -30,8 +30,6 @@
 
 namespace {
 
-// The window's geometry is kept in twips, as the layout was drawn; 15 twips make a pixel.
-constexpr int px(int twips) { return (twips + 7) / 15; }
 
 const QStringList kHeaders = {QStringLiteral("Booking No"), QStringLiteral("Room No"),    QStringLiteral("Arrive Date"),
                               QStringLiteral("Leave Date"), QStringLiteral("Booked By"),  QStringLiteral("Guest Name"),
@@ -326,12 +324,7 @@ void frmCheckInOut::loadInvoiceLogo(const QString& path) { rptCustomerInvoice::i
 
 void frmCheckInOut::cmdHelp_Click() { mdiMainForm::instance().displayHelp(QStringLiteral("checkinout")); }
 
-void frmCheckInOut::cmdClose_Click() {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
+void frmCheckInOut::cmdClose_Click() { closeChild(); }
 
 void frmCheckInOut::tabGuest_Click() {
     const bool out = tabGuest->currentIndex() == 1;

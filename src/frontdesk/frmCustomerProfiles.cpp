@@ -24,8 +24,6 @@
 
 namespace {
 
-// The window's geometry is kept in twips, as the layout was drawn; 15 twips make a pixel.
-constexpr int px(int twips) { return (twips + 7) / 15; }
 
 const QStringList kHeaders = {QStringLiteral("Customer No"), QStringLiteral("Customer Name"), QStringLiteral("City"),
                               QStringLiteral("County"),      QStringLiteral("Telephone"),     QStringLiteral("Email Address"),
@@ -197,12 +195,7 @@ void frmCustomerProfiles::cmdDelete_Click() {
 
 void frmCustomerProfiles::cmdHelp_Click() { mdiMainForm::instance().displayHelp(QStringLiteral("customerprofiles")); }
 
-void frmCustomerProfiles::cmdClose_Click() {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
+void frmCustomerProfiles::cmdClose_Click() { closeChild(); }
 
 void frmCustomerProfiles::resizeEvent(QResizeEvent* e) {
     ChildForm::resizeEvent(e);
@@ -210,22 +203,14 @@ void frmCustomerProfiles::resizeEvent(QResizeEvent* e) {
 }
 
 void frmCustomerProfiles::layoutControls() {
-    const int W = width();
-    const int H = height();
-    const int listHeight = std::max(0, H - px(2130));
-    ListView1->setGeometry(px(200), px(550), std::max(0, W - px(500)), listHeight);
-    tabCustomer->setGeometry(px(100), px(100), std::max(0, W - px(300)), listHeight + px(580));
-    const int frameWidth = std::max(0, W - px(300));
+    const int frameWidth = layoutListPage(tabCustomer, ListView1, fraOptions, 1290);
     const int frameHeight = px(1290);
-    fraOptions->setGeometry(px(100), listHeight + px(700), frameWidth, frameHeight);
     list_->layoutColumns();
 
     const int buttonWidth = px(1095);
-    const int buttonHeight = std::max(px(375), cmdClose->sizeHint().height());
+    const int buttonHeight = ChildForm::buttonHeight(cmdClose);
     const int buttonTop = (frameHeight - buttonHeight) / 2 + 2;
-    cmdClose->setGeometry(frameWidth - px(1240), buttonTop, buttonWidth, buttonHeight);
-    cmdHelp->setGeometry(frameWidth - px(2435), buttonTop, buttonWidth, buttonHeight);
-    cmdRefresh->setGeometry(frameWidth - px(3630), buttonTop, buttonWidth, buttonHeight);
+    placeRightButtons(cmdClose, cmdHelp, cmdRefresh, frameWidth, buttonTop);
 
     cmdSelect->setGeometry(px(180), buttonTop, buttonWidth, buttonHeight);
     cmdDelete->setGeometry(px(180 + 1195), buttonTop, buttonWidth, buttonHeight);

@@ -23,8 +23,6 @@
 
 namespace {
 
-// The window's geometry is kept in twips, as the layout was drawn; 15 twips make a pixel.
-constexpr int px(int twips) { return (twips + 7) / 15; }
 
 const QStringList kHeaders = {QStringLiteral("Room No"), QStringLiteral("Room Name"), QStringLiteral("Room Type"),
                               QStringLiteral("Attribute"), QStringLiteral("State")};
@@ -144,12 +142,7 @@ void frmRoomCleaning::setRoomState(const QString& state) {
 
 void frmRoomCleaning::cmdHelp_Click() { mdiMainForm::instance().displayHelp(QStringLiteral("roomstatus")); }
 
-void frmRoomCleaning::cmdClose_Click() {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
+void frmRoomCleaning::cmdClose_Click() { closeChild(); }
 
 void frmRoomCleaning::resizeEvent(QResizeEvent* e) {
     ChildForm::resizeEvent(e);
@@ -157,25 +150,14 @@ void frmRoomCleaning::resizeEvent(QResizeEvent* e) {
 }
 
 void frmRoomCleaning::layoutControls() {
-    const int W = width();
-    const int H = height();
-    const int listHeight = std::max(0, H - px(2130));
-    ListView1->setGeometry(px(200), px(550), std::max(0, W - px(500)), listHeight);
-    tabCustomer->setGeometry(px(100), px(100), std::max(0, W - px(300)), listHeight + px(580));
-    const int frameWidth = std::max(0, W - px(300));
+    const int frameWidth = layoutListPage(tabCustomer, ListView1, fraOptions, 855);
     const int frameHeight = px(855);
-    fraOptions->setGeometry(px(100), listHeight + px(700), frameWidth, frameHeight);
     list_->layoutColumns();
 
     const int buttonWidth = px(1095);
-    const int buttonHeight = std::max(px(375), cmdClose->sizeHint().height());
+    const int buttonHeight = ChildForm::buttonHeight(cmdClose);
     const int buttonTop = std::min(px(300), frameHeight - buttonHeight - 4);
-    auto place = [&](QPushButton* b, int fromRight, int width) {
-        b->setGeometry(frameWidth - px(fromRight), buttonTop, width, buttonHeight);
-    };
-    place(cmdClose, 1240, buttonWidth);
-    place(cmdHelp, 2435, buttonWidth);
-    place(cmdRefresh, 3630, buttonWidth);
+    placeRightButtons(cmdClose, cmdHelp, cmdRefresh, frameWidth, buttonTop);
     // The two state buttons continue the row leftwards; "Clean / Vacant" gets the room its caption needs.
     const int vacantWidth = std::max(buttonWidth, cmdVacant->sizeHint().width());
     const int vacantLeft = frameWidth - px(3630) - px(100) - vacantWidth;

@@ -25,8 +25,6 @@
 
 namespace {
 
-// The window's geometry is kept in twips, as the layout was drawn; 15 twips make a pixel.
-constexpr int px(int twips) { return (twips + 7) / 15; }
 
 const QStringList kHeaders = {QStringLiteral("Arrive Time"), QStringLiteral("Detail"), QStringLiteral("Guest Name"),
                               QStringLiteral("Room Name"), QStringLiteral("Notes")};
@@ -238,12 +236,7 @@ void frmVenueBookings::cmdVenueDate_Click() {
 
 void frmVenueBookings::cmdHelp_Click() { mdiMainForm::instance().displayHelp(QStringLiteral("VenueBookings")); }
 
-void frmVenueBookings::cmdClose_Click() {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
+void frmVenueBookings::cmdClose_Click() { closeChild(); }
 
 void frmVenueBookings::resizeEvent(QResizeEvent* e) {
     ChildForm::resizeEvent(e);
@@ -251,22 +244,13 @@ void frmVenueBookings::resizeEvent(QResizeEvent* e) {
 }
 
 void frmVenueBookings::layoutControls() {
-    const int W = width();
-    const int H = height();
-    const int listHeight = std::max(0, H - px(2130));
-    ListView1->setGeometry(px(200), px(550), std::max(0, W - px(500)), listHeight);
-    tabVenueBookings->setGeometry(px(100), px(100), std::max(0, W - px(300)), listHeight + px(580));
-    const int frameWidth = std::max(0, W - px(300));
+    const int frameWidth = layoutListPage(tabVenueBookings, ListView1, fraOptions, 1290);
     const int frameHeight = px(1290);
-    fraOptions->setGeometry(px(100), listHeight + px(700), frameWidth, frameHeight);
     list_->layoutColumns();
 
-    const int buttonWidth = px(1095);
-    const int buttonHeight = std::max(px(375), cmdClose->sizeHint().height());
+    const int buttonHeight = ChildForm::buttonHeight(cmdClose);
     const int buttonTop = (frameHeight - buttonHeight) / 2 + 2;
-    cmdClose->setGeometry(frameWidth - px(1240), buttonTop, buttonWidth, buttonHeight);
-    cmdHelp->setGeometry(frameWidth - px(2435), buttonTop, buttonWidth, buttonHeight);
-    cmdRefresh->setGeometry(frameWidth - px(3630), buttonTop, buttonWidth, buttonHeight);
+    placeRightButtons(cmdClose, cmdHelp, cmdRefresh, frameWidth, buttonTop);
     const int selectWidth = std::max(px(1800), cmdVenueDate->sizeHint().width() + 8);
     const int selectLeft = frameWidth - px(3630) - px(100) - selectWidth;
     cmdVenueDate->setGeometry(selectLeft, buttonTop, selectWidth, buttonHeight);
