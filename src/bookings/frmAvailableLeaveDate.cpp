@@ -9,25 +9,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-frmAvailableLeaveDate::frmAvailableLeaveDate() {
-    setObjectName(QStringLiteral("frmAvailableLeaveDate"));
-    setWindowTitle(QStringLiteral("Please Select Leave Date:"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-
-    MonthView1 = new QCalendarWidget(this);
-    MonthView1->setObjectName(QStringLiteral("MonthView1"));
-    MonthView1->setAccessibleName(QStringLiteral("Leave Date"));
-    MonthView1->setGridVisible(true);
-    MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(MonthView1);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    // A click picks the day; so does Enter on the day moved to with the keys.
-    connect(MonthView1, &QCalendarWidget::clicked, this, &frmAvailableLeaveDate::MonthView1_DateClick);
-    connect(MonthView1, &QCalendarWidget::activated, this, &frmAvailableLeaveDate::MonthView1_DateClick);
+frmAvailableLeaveDate::frmAvailableLeaveDate()
+    : DatePickerDialog(QStringLiteral("frmAvailableLeaveDate"), QStringLiteral("Please Select Leave Date:"), QStringLiteral("Leave Date")) {
     Form_Load();
 }
 

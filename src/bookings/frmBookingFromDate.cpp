@@ -9,23 +9,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-frmBookingFromDate::frmBookingFromDate() {
-    setObjectName(QStringLiteral("frmBookingFromDate"));
-    setWindowTitle(QStringLiteral("Please Select From Date:"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setModal(true);
-    MonthView1 = new QCalendarWidget(this);
-    MonthView1->setObjectName(QStringLiteral("MonthView1"));
-    MonthView1->setAccessibleName(QStringLiteral("Arrival date"));
-    MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    MonthView1->setGridVisible(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(MonthView1);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    connect(MonthView1, &QCalendarWidget::clicked, this, &frmBookingFromDate::MonthView1_DateClick);
-    connect(MonthView1, &QCalendarWidget::activated, this, &frmBookingFromDate::MonthView1_DateClick);
+frmBookingFromDate::frmBookingFromDate()
+    : DatePickerDialog(QStringLiteral("frmBookingFromDate"), QStringLiteral("Please Select From Date:"), QStringLiteral("Arrival date")) {
 }
 
 void frmBookingFromDate::showEvent(QShowEvent* e) {

@@ -9,23 +9,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-frmBookingLeaveDate::frmBookingLeaveDate() {
-    setObjectName(QStringLiteral("frmBookingLeaveDate"));
-    setWindowTitle(QStringLiteral("Please Select Leave Date:"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setModal(true);
-    MonthView1 = new QCalendarWidget(this);
-    MonthView1->setObjectName(QStringLiteral("MonthView1"));
-    MonthView1->setAccessibleName(QStringLiteral("Departure date"));
-    MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    MonthView1->setGridVisible(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(MonthView1);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    connect(MonthView1, &QCalendarWidget::clicked, this, &frmBookingLeaveDate::MonthView1_DateClick);
-    connect(MonthView1, &QCalendarWidget::activated, this, &frmBookingLeaveDate::MonthView1_DateClick);
+frmBookingLeaveDate::frmBookingLeaveDate()
+    : DatePickerDialog(QStringLiteral("frmBookingLeaveDate"), QStringLiteral("Please Select Leave Date:"), QStringLiteral("Departure date")) {
 }
 
 void frmBookingLeaveDate::showEvent(QShowEvent* e) {

@@ -1,25 +1,23 @@
 #pragma once
+#include "core/datepickerdialog.h"
 #include "core/forms.h"
 
 #include <QDialog>
 
-class QCalendarWidget;
 
 // The departure calendar of the booking window. It offers only days after the arrival;
 // a day picked (clicked, or chosen with the keyboard and Enter) becomes the departure,
 // and the nights follow, written to the booking at once. Closing the calendar otherwise
 // changes nothing.
-class frmBookingLeaveDate : public QDialog, public DefaultInstance<frmBookingLeaveDate> {
+class frmBookingLeaveDate : public DatePickerDialog, public DefaultInstance<frmBookingLeaveDate> {
     Q_OBJECT
 public:
     frmBookingLeaveDate();
-
-    QCalendarWidget* MonthView1 = nullptr;
 
 protected:
     // Opens on the booking window's departure, the day after its arrival the earliest.
     void showEvent(QShowEvent* e) override;
 
 private:
-    void MonthView1_DateClick(const QDate& day);
+    void MonthView1_DateClick(const QDate& day) override;
 };

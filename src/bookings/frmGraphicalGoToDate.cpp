@@ -9,25 +9,8 @@
 
 #include <limits>
 
-frmGraphicalGoToDate::frmGraphicalGoToDate() {
-    setObjectName(QStringLiteral("frmGraphicalGoToDate"));
-    setWindowTitle(QStringLiteral("Please Select Date:"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-
-    MonthView1 = new QCalendarWidget(this);
-    MonthView1->setObjectName(QStringLiteral("MonthView1"));
-    MonthView1->setAccessibleName(QStringLiteral("Date"));
-    MonthView1->setGridVisible(true);
-    MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(MonthView1);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    // A click picks the day; so does Enter on the day moved to with the keys.
-    connect(MonthView1, &QCalendarWidget::clicked, this, &frmGraphicalGoToDate::MonthView1_DateClick);
-    connect(MonthView1, &QCalendarWidget::activated, this, &frmGraphicalGoToDate::MonthView1_DateClick);
+frmGraphicalGoToDate::frmGraphicalGoToDate()
+    : DatePickerDialog(QStringLiteral("frmGraphicalGoToDate"), QStringLiteral("Please Select Date:"), QStringLiteral("Date")) {
     Form_Load();
 }
 

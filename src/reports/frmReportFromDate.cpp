@@ -7,24 +7,9 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-frmReportFromDate::frmReportFromDate() {
-    setObjectName(QStringLiteral("frmReportFromDate"));
-    setWindowTitle(QStringLiteral("Please Select From Date:"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-
-    MonthView1 = new QCalendarWidget(this);
-    MonthView1->setObjectName(QStringLiteral("MonthView1"));
-    MonthView1->setAccessibleName(windowTitle());
-    MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+frmReportFromDate::frmReportFromDate()
+    : DatePickerDialog(QStringLiteral("frmReportFromDate"), QStringLiteral("Please Select From Date:"), QStringLiteral("Please Select From Date:")) {
     MonthView1->setSelectedDate(sysclock::today());
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(MonthView1);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    // A click picks the day; Enter does the same for the keyboard.
-    connect(MonthView1, &QCalendarWidget::clicked, this, &frmReportFromDate::MonthView1_DateClick);
-    connect(MonthView1, &QCalendarWidget::activated, this, &frmReportFromDate::MonthView1_DateClick);
 }
 
 void frmReportFromDate::loadinitialdata(QLineEdit* bookFrom, QLineEdit* bookTo) {

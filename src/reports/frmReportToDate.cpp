@@ -7,24 +7,9 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-frmReportToDate::frmReportToDate() {
-    setObjectName(QStringLiteral("frmReportToDate"));
-    setWindowTitle(QStringLiteral("Please Select To Date:"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-
-    MonthView1 = new QCalendarWidget(this);
-    MonthView1->setObjectName(QStringLiteral("MonthView1"));
-    MonthView1->setAccessibleName(windowTitle());
-    MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+frmReportToDate::frmReportToDate()
+    : DatePickerDialog(QStringLiteral("frmReportToDate"), QStringLiteral("Please Select To Date:"), QStringLiteral("Please Select To Date:")) {
     MonthView1->setSelectedDate(sysclock::today());
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(MonthView1);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    // A click picks the day; Enter does the same for the keyboard.
-    connect(MonthView1, &QCalendarWidget::clicked, this, &frmReportToDate::MonthView1_DateClick);
-    connect(MonthView1, &QCalendarWidget::activated, this, &frmReportToDate::MonthView1_DateClick);
 }
 
 void frmReportToDate::loadinitialdata(QLineEdit* bookFrom, QLineEdit* bookTo) {
