@@ -4,18 +4,30 @@
 #include "core/modCommonFunctions.h"
 #include "frontdesk/clsInvoice.h"
 #include "frontdesk/rptCustomerInvoice.h"
+#include "mail/clsSendMail.h"
+#include "mail/frmEmailSettings.h"
 #include "platform/clsDBConnection.h"
+#include "platform/launcher.h"
 #include "platform/prompts.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -39,6 +51,68 @@ QLabel* sectionHeading(const QString& caption, QWidget* parent, const char* name
     f.setBold(true);
     l->setFont(f);
     return l;
+}
+
+// Hides the progress bar when the action ends, however it ends.
+struct HideAtEnd {
+    QProgressBar* bar;
+    ~HideAtEnd() { bar->hide(); }
+};
+
+const QString kOfficeNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+const QString kStyleNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+const QString kTextNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+const QString kFoNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
+
+void twelvePoint(QXmlStreamWriter& xml) {
+    xml.writeEmptyElement(kStyleNs, QStringLiteral("text-properties"));
+    xml.writeAttribute(kFoNs, QStringLiteral("font-size"), QStringLiteral("12pt"));
+    xml.writeAttribute(kStyleNs, QStringLiteral("font-size-asian"), QStringLiteral("12pt"));
+    xml.writeAttribute(kStyleNs, QStringLiteral("font-size-complex"), QStringLiteral("12pt"));
+}
+
+// One line as a paragraph. A word processor collapses runs of blanks in the file and
+// drops them at a paragraph's start, so blanks that would be lost are written as
+// <text:s/>; tabs separate the letter's labels from its amounts.
+void writeParagraph(QXmlStreamWriter& xml, const QString& line) {
+    xml.writeStartElement(kTextNs, QStringLiteral("p"));
+    xml.writeAttribute(kTextNs, QStringLiteral("style-name"), QStringLiteral("Standard"));
+    QString run;
+    bool afterLetter = false;  // the last thing written is a character other than a blank
+    const auto flush = [&] {
+        if (!run.isEmpty()) xml.writeCharacters(run);
+        run.clear();
+    };
+    for (qsizetype i = 0; i < line.size();) {
+        const QChar c = line[i];
+        if (c == QLatin1Char(' ')) {
+            qsizetype n = 0;
+            while (i + n < line.size() && line[i + n] == QLatin1Char(' ')) ++n;
+            i += n;
+            if (afterLetter) {
+                run += QLatin1Char(' ');
+                --n;
+            }
+            flush();
+            if (n > 0) {
+                xml.writeEmptyElement(kTextNs, QStringLiteral("s"));
+                if (n > 1) xml.writeAttribute(kTextNs, QStringLiteral("c"), QString::number(n));
+            }
+            afterLetter = false;
+            continue;
+        }
+        ++i;
+        if (c == QLatin1Char('\t')) {
+            flush();
+            xml.writeEmptyElement(kTextNs, QStringLiteral("tab"));
+            afterLetter = false;
+        } else if (c.unicode() >= 0x20 && c.unicode() != 0xFFFE && c.unicode() != 0xFFFF) {
+            run += c;  // control characters have no place in a document
+            afterLetter = true;
+        }
+    }
+    flush();
+    xml.writeEndElement();
 }
 
 }  // namespace
@@ -130,9 +204,12 @@ frmPrintLetters::frmPrintLetters() {
     for (int i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
     cboInvoiceType->setFocus();
 
-    connect(cmdPreview, &QPushButton::clicked, this, &frmPrintLetters::cmdPreview_Click);
-    for (QPushButton* b : {cmdSendEmail, cmdWord, cmdOpenOffice})
-        connect(b, &QPushButton::clicked, this, &frmPrintLetters::notAvailable);
+    connect(cmdPreview, &QPushButton::clicked, this, [this] {
+        if (!sending()) cmdPreview_Click();
+    });
+    connect(cmdSendEmail, &QPushButton::clicked, this, &frmPrintLetters::cmdSendEmail_Click);
+    connect(cmdWord, &QPushButton::clicked, this, &frmPrintLetters::cmdWord_Click);
+    connect(cmdOpenOffice, &QPushButton::clicked, this, &frmPrintLetters::cmdOpenOffice_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmPrintLetters::close);
     connect(cmdHelp, &QPushButton::clicked, this,
             [] { mdiMainForm::instance().displayHelp(QStringLiteral("customerinvoices")); });
@@ -155,8 +232,16 @@ void frmPrintLetters::loadinitialdata(qint64 bookingNo) {
     setWindowTitle(QStringLiteral("Booking No: %1").arg(bookingNo));
 }
 
-void frmPrintLetters::notAvailable() {
-    prompts::inform(QStringLiteral("This action is not available in this version of the program."));
+bool frmPrintLetters::sending() {
+    if (!poSendMail) return false;
+    prompts::beep();
+    return true;
+}
+
+void frmPrintLetters::showProgress() {
+    PrintProgressBar->setRange(0, 100);
+    PrintProgressBar->setValue(0);
+    PrintProgressBar->show();
 }
 
 void frmPrintLetters::openConnection() {
@@ -209,3 +294,164 @@ void frmPrintLetters::cmdPreview_Click() {
         prompts::inform(e.description());
     }
 }
+
+void frmPrintLetters::cmdWord_Click() {
+    if (sending()) return;
+    showProgress();
+    const HideAtEnd hide{PrintProgressBar};
+    if (!prepareInvoice()) return;
+    PrintProgressBar->setValue(20);
+    // Word's automation server exists only on Windows machines with Word installed;
+    // this version of the program reaches none.
+    prompts::inform(QStringLiteral("This functionality requires Microsoft Word to be installed on the machine!"));
+}
+
+void frmPrintLetters::cmdOpenOffice_Click() {
+    if (sending()) return;
+    showProgress();
+    const HideAtEnd hide{PrintProgressBar};
+    if (!prepareInvoice()) return;
+    PrintProgressBar->setValue(20);
+    QString program;
+    for (const QString& name : {QStringLiteral("soffice"), QStringLiteral("libreoffice")}) {
+        if (launcher::programExists(name)) {
+            program = name;
+            break;
+        }
+    }
+    if (program.isEmpty()) {
+        prompts::inform(QStringLiteral("This functionality requires Open Office to be installed on the machine!"));
+        return;
+    }
+    PrintProgressBar->setValue(50);
+    QString error;
+    const QString path =
+        writeTextDocument(completeInvoice_ + QLatin1Char('\n'), QStringLiteral("Booking %1").arg(bookingNo_), &error);
+    if (path.isEmpty()) {
+        prompts::inform(error);
+        return;
+    }
+    PrintProgressBar->setValue(70);
+    // Opened as a template: Writer shows a new, untitled document holding the letter,
+    // which the user saves wherever they choose.
+    if (!launcher::startProgram(program, {QStringLiteral("-n"), path}, &error)) {
+        QDir(QFileInfo(path).path()).removeRecursively();  // nobody will read it
+        prompts::inform(error);
+        return;
+    }
+    PrintProgressBar->setValue(100);
+}
+
+QString frmPrintLetters::writeTextDocument(const QString& text, const QString& baseName, QString* error) {
+    const auto fail = [error](const QString& reason) {
+        if (error) *error = reason;
+        return QString();
+    };
+    // A temporary folder that is not there reads as "", which would put the letter into
+    // whatever the current folder is.
+    const QString temp = QDir::tempPath();
+    if (temp.isEmpty() || !QFileInfo(temp).isDir())
+        return fail(QStringLiteral("The letter could not be written to the temporary folder %1: %2")
+                        .arg(QDir::toNativeSeparators(qEnvironmentVariable("TMPDIR")),
+                             QStringLiteral("No such folder")));
+    QTemporaryDir dir(QDir(temp).filePath(QStringLiteral("quorvel-letter-XXXXXX")));
+    if (!dir.isValid())
+        return fail(QStringLiteral("The letter could not be written to the temporary folder %1: %2")
+                        .arg(QDir::toNativeSeparators(temp), dir.errorString()));
+    const QString path = QDir(dir.path()).filePath(baseName + QStringLiteral(".fodt"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("The letter could not be written to %1: %2")
+                        .arg(QDir::toNativeSeparators(path), file.errorString()));
+
+    QXmlStreamWriter xml(&file);
+    xml.writeStartDocument();
+    xml.writeNamespace(kOfficeNs, QStringLiteral("office"));
+    xml.writeNamespace(kStyleNs, QStringLiteral("style"));
+    xml.writeNamespace(kTextNs, QStringLiteral("text"));
+    xml.writeNamespace(kFoNs, QStringLiteral("fo"));
+    xml.writeStartElement(kOfficeNs, QStringLiteral("document"));
+    xml.writeAttribute(kOfficeNs, QStringLiteral("version"), QStringLiteral("1.2"));
+    xml.writeAttribute(kOfficeNs, QStringLiteral("mimetype"), QStringLiteral("application/vnd.oasis.opendocument.text"));
+    xml.writeStartElement(kOfficeNs, QStringLiteral("styles"));
+    xml.writeStartElement(kStyleNs, QStringLiteral("default-style"));
+    xml.writeAttribute(kStyleNs, QStringLiteral("family"), QStringLiteral("paragraph"));
+    twelvePoint(xml);
+    xml.writeEndElement();
+    xml.writeStartElement(kStyleNs, QStringLiteral("style"));
+    xml.writeAttribute(kStyleNs, QStringLiteral("name"), QStringLiteral("Standard"));
+    xml.writeAttribute(kStyleNs, QStringLiteral("family"), QStringLiteral("paragraph"));
+    xml.writeAttribute(kStyleNs, QStringLiteral("class"), QStringLiteral("text"));
+    twelvePoint(xml);
+    xml.writeEndElement();
+    xml.writeEndElement();  // styles
+    xml.writeStartElement(kOfficeNs, QStringLiteral("body"));
+    xml.writeStartElement(kOfficeNs, QStringLiteral("text"));
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    for (const QString& line : text.split(lineBreak)) writeParagraph(xml, line);
+    xml.writeEndDocument();
+
+    if (xml.hasError() || !file.commit())
+        return fail(QStringLiteral("The letter could not be written to %1: %2")
+                        .arg(QDir::toNativeSeparators(path), file.errorString()));
+    // The word processor reads the file after this window has moved on.
+    dir.setAutoRemove(false);
+    return path;
+}
+
+void frmPrintLetters::cmdSendEmail_Click() {
+    if (sending()) return;
+    if (!prepareInvoice()) return;  // the bar is not shown for a letter that is not there
+    showProgress();
+    const HideAtEnd hide{PrintProgressBar};
+    try {
+        openConnection();
+        const db::Recordset rs = connection_->open(QStringLiteral("Select * From Emails"));
+        const EmailSettings settings = EmailSettings::fromRow(rs);
+
+        sendingPassword_ = settings.password;
+        sendFailed_ = false;
+        poSendMail = std::make_unique<clsSendMail>();
+        clsSendMail* mail = poSendMail.get();
+        connect(mail, &clsSendMail::Progress, this, &frmPrintLetters::poSendMail_Progress);
+        connect(mail, &clsSendMail::SendFailed, this, &frmPrintLetters::poSendMail_SendFailed);
+        connect(mail, &clsSendMail::SendSuccesful, this, &frmPrintLetters::poSendMail_SendSuccesful);
+        connect(mail, &clsSendMail::Status, this, &frmPrintLetters::poSendMail_Status);
+        // Released however the sending ends.
+        struct Release {
+            frmPrintLetters* w;
+            ~Release() {
+                w->poSendMail.reset();
+                w->sendingPassword_.clear();
+            }
+        } release{this};
+
+        emailsending::prepare(*mail, settings, customerEmail_, customerName_,
+                              settings.fromName + QStringLiteral(" Invoice. Booking Ref: ") + QString::number(bookingNo_),
+                              completeInvoice_);
+        emailsending::beforeSend(*mail);
+        mail->Send();
+    } catch (const db::Error& e) {
+        prompts::inform(e.description());
+    } catch (const std::exception& e) {
+        prompts::inform(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void frmPrintLetters::poSendMail_Progress(int PercentComplete) {
+    PrintProgressBar->setValue(std::clamp(PercentComplete, 0, 100));
+}
+
+void frmPrintLetters::poSendMail_SendFailed(const QString& Explanation) {
+    sendFailed_ = true;
+    prompts::inform(emailsending::failureMessage(Explanation, sendingPassword_));
+    PrintProgressBar->hide();
+}
+
+void frmPrintLetters::poSendMail_SendSuccesful() {
+    // A sending that has reported a failure is never announced as a success.
+    if (sendFailed_) return;
+    prompts::inform(QStringLiteral("Customer invoice sent successfully!"));
+}
+
+void frmPrintLetters::poSendMail_Status(const QString&) {}

@@ -13,6 +13,7 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class clsDBConnection;
+class clsSendMail;
 
 // The invoice window: one booking's customer letter (deposit request, booking
 // confirmation or final invoice), with or without its tax lines, previewed, printed,
@@ -28,6 +29,22 @@ public:
     void loadinitialdata(qint64 bookingNo);
 
     qint64 bookingNo() const { return bookingNo_; }
+
+    // The letter to a word processor, or by e-mail to the customer.
+    void cmdWord_Click();
+    void cmdOpenOffice_Click();
+    void cmdSendEmail_Click();
+
+    // The mail client's events while the invoice is e-mailed.
+    void poSendMail_Progress(int PercentComplete);
+    void poSendMail_SendFailed(const QString& Explanation);
+    void poSendMail_SendSuccesful();
+    void poSendMail_Status(const QString& Status);
+
+    // Writes text as a new text document in a folder of its own under the system's
+    // temporary folder: a flat OpenDocument file, one paragraph per line, in 12-point
+    // type. Returns its path, or an empty path with the reason in error.
+    static QString writeTextDocument(const QString& text, const QString& baseName, QString* error);
 
     QTabWidget* TabStrip1 = nullptr;
     QGroupBox* fraOptions = nullptr;
@@ -50,7 +67,11 @@ public:
     QPushButton* cmdHelp = nullptr;
 
 private:
-    void notAvailable();
+    // True (with a beep) while an e-mail is still going out: a second action would
+    // release the client in the middle of its sending.
+    bool sending();
+    // The progress bar from 0 to 100, at 0 and shown.
+    void showProgress();
 
     // Preview: the letter in the invoice layout, shown modally for printing.
     void cmdPreview_Click();
@@ -73,4 +94,9 @@ private:
     QString completeInvoiceReport_;
     QString customerEmail_;
     QString customerName_;
+
+    // The e-mail going out, and what its events need.
+    std::unique_ptr<clsSendMail> poSendMail;
+    QString sendingPassword_;
+    bool sendFailed_ = false;
 };

@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/modBackupDatabase.h"
 #include "core/modCommonFunctions.h"
+#include "mail/frmEmailSettings.h"
 #include "mail/frmLetterSettings.h"
 #include "core/money.h"
 #include "platform/appstate.h"
@@ -198,7 +199,7 @@ void frmSettings::connectEditors() {
     connect(cmdLetterSettings, &QPushButton::clicked, this, [] { openEditor<frmEditLetters>(); });
     connect(cmdVenues, &QPushButton::clicked, this, [] { openEditor<frmVenues>(); });
     connect(cmdVenueDetails, &QPushButton::clicked, this, [] { openEditor<frmVenueDetails>(); });
-    // cmdEmailSettings (frmEmailSettings) is connected here when that window exists.
+    connect(cmdEmailSettings, &QPushButton::clicked, this, [] { openEditor<frmEmailSettings>(); });
 }
 
 void frmSettings::SetEditable(bool editable) {

@@ -69,15 +69,10 @@ TEST_F(PrintLetters, LoadingFillsTheListsAndNamesTheBooking) {
     EXPECT_FALSE(w.PrintProgressBar->isVisible());
 }
 
-TEST_F(PrintLetters, ActionsAreNotYetAvailableHelpAndCloseWork) {
+TEST_F(PrintLetters, HelpAndCloseWork) {
     frmPrintLetters& w = frmPrintLetters::instance();
     w.loadinitialdata(7);
     w.show();
-    for (QPushButton* b : {w.cmdSendEmail, w.cmdWord, w.cmdOpenOffice}) {
-        prompts.expectMessage("This action is not available in this version of the program.", prompts::Icon::Information, "");
-        b->click();
-    }
-    EXPECT_FALSE(w.PrintProgressBar->isVisible());
 
     EXPECT_TRUE(QFile::exists(QStringLiteral(QUORVEL_SOURCE_DIR "/help/customerinvoices.html")));
     RecordingLauncher browser;

@@ -1,0 +1,344 @@
+#include "mail/frmEmailSettings.h"
+
+#include "core/formparts.h"
+#include "core/modCommonFunctions.h"
+#include "mail/clsSendMail.h"
+#include "mail/mailcompose.h"
+#include "platform/database.h"
+#include "platform/prompts.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <exception>
+
+// ---------------------------------------------------------------------------
+// Sending with the e-mail settings
+
+EmailSettings EmailSettings::fromRow(const db::Recordset& rs) {
+    EmailSettings s;
+    if (rs.eof()) return s;
+    s.fromName = NullToString(rs.value(QStringLiteral("FromName")));
+    s.fromAddress = NullToString(rs.value(QStringLiteral("FromAddress")));
+    s.smtpHost = NullToString(rs.value(QStringLiteral("SmtpHost")));
+    s.userName = NullToString(rs.value(QStringLiteral("UserName")));
+    s.password = NullToString(rs.value(QStringLiteral("Password")));
+    s.popHost = NullToString(rs.value(QStringLiteral("PopHost")));
+    s.popAuthentication = emailsending::isTrue(rs.value(QStringLiteral("PopAuthentication")));
+    return s;
+}
+
+namespace emailsending {
+namespace {
+
+std::function<void(clsSendMail&)>& hook() {
+    static std::function<void(clsSendMail&)> h;
+    return h;
+}
+
+}  // namespace
+
+bool isTrue(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return false;
+    const QString text = value.toString().trimmed();
+    if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
+    bool ok = false;
+    const double n = text.toDouble(&ok);
+    return ok && n != 0;
+}
+
+void prepare(clsSendMail& mail, const EmailSettings& s, const QString& recipient, const QString& recipientName,
+             const QString& subject, const QString& message) {
+    // The host is taken as given: checking it here would refuse a server the hotel's
+    // own network can reach.
+    mail.setSMTPHostValidation(0);
+    mail.setEmailAddressValidation(1);
+    mail.setDelimiter(QStringLiteral(";"));
+    if (s.popAuthentication) {
+        mail.setPOP3Host(s.popHost);
+        mail.setUsePopAuthentication(true);
+    } else {
+        mail.setUsePopAuthentication(false);
+    }
+    mail.setSMTPHost(s.smtpHost);
+    mail.setFrom(s.fromAddress);
+    mail.setFromDisplayName(s.fromName);
+    mail.setRecipient(recipient);
+    mail.setRecipientDisplayName(recipientName);
+    mail.setSubject(subject);
+    mail.setMessage(message);
+    mail.setAsHTML(false);
+    mail.setContentBase(QString());
+    mail.setEncodeType(0);
+    mail.setPriority(3);
+    mail.setReceipt(false);
+    if (s.userName.isEmpty() || s.password.isEmpty()) {
+        mail.setUseAuthentication(false);
+    } else {
+        mail.setUseAuthentication(true);
+        mail.setUserName(s.userName);
+        mail.setPassword(s.password);
+    }
+    mail.setPersistentSettings(false);
+}
+
+QString masked(const QString& text, const QString& password) {
+    if (password.isEmpty()) return text;
+    const QString stars = QStringLiteral("********");
+    QString out = text;
+    // The log-on sends the password in base64, which is as good as clear text.
+    const QString encoded = QString::fromLatin1(mailcompose::base64OneLine(mailcompose::toWire(password)));
+    if (!encoded.isEmpty()) out.replace(encoded, stars);
+    out.replace(password, stars);
+    return out;
+}
+
+QString failureMessage(const QString& explanation, const QString& password) {
+    QString reason = masked(explanation, password);
+    reason.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return QStringLiteral("Your attempt to send mail failed for the following reason. ") + QLatin1Char('\n') + reason;
+}
+
+void setBeforeSend(std::function<void(clsSendMail&)> h) { hook() = std::move(h); }
+
+void beforeSend(clsSendMail& mail) {
+    if (hook()) hook()(mail);
+}
+
+}  // namespace emailsending
+
+// ---------------------------------------------------------------------------
+// The settings window
+
+const std::array<const char*, 6> frmEmailSettings::Columns = {
+    "FromName", "FromAddress", "SmtpHost", "UserName", "Password", "PopHost",
+};
+
+namespace {
+
+const char* const kLabels[6] = {"From name:", "From address:", "SMTP host:", "User name:", "Password:", "POP host:"};
+
+}  // namespace
+
+frmEmailSettings::frmEmailSettings()
+    : SingleRowEditor(QStringLiteral("Would you like to save the email settings?"), QStringLiteral("emailsettings")) {
+    setObjectName(QStringLiteral("frmEmailSettings"));
+    setWindowTitle(QStringLiteral("Email Settings"));
+
+    const formparts::Heading h = formparts::heading(
+        this, QStringLiteral("Image1"), QStringLiteral(":/tb_settings.png"), QStringLiteral("Label8"),
+        QStringLiteral("Email Settings"), QStringLiteral("Label11"),
+        QStringLiteral("Configure the settings to be able to email customer invoices."), QStringLiteral("Line1"));
+    Label8 = h.title;
+    Label11 = h.line;
+    Image1 = h.picture;
+    Line1 = h.rule;
+
+    for (int i = 0; i < 6; ++i) {
+        txtEmail[i] = new QLineEdit(this);
+        txtEmail[i]->setObjectName(QStringLiteral("txtEmail_%1").arg(i));
+        txtEmail[i]->setMinimumWidth(280);
+        Labels[i] = formparts::label(this, QStringLiteral("Label%1").arg(i + 1), QString::fromLatin1(kLabels[i]));
+        Labels[i]->setBuddy(txtEmail[i]);
+        watch(txtEmail[i]);
+    }
+    txtEmail[4]->setEchoMode(QLineEdit::Password);
+    txtEmail[4]->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+
+    chkPopAuthentication =
+        new QCheckBox(QStringLiteral("Tick if your email server needs to logon before sending email."), this);
+    chkPopAuthentication->setObjectName(QStringLiteral("chkPopAuthentication"));
+    Label7 = formparts::label(this, QStringLiteral("Label7"), QStringLiteral("POP authentication:"));
+    Label7->setBuddy(chkPopAuthentication);
+
+    auto* grid = new QGridLayout;
+    grid->setColumnStretch(1, 1);
+    int row = 0;
+    for (int i = 0; i < 5; ++i, ++row) {
+        grid->addWidget(Labels[i], row, 0);
+        grid->addWidget(txtEmail[i], row, 1);
+    }
+    grid->addWidget(Label7, row, 0);
+    grid->addWidget(chkPopAuthentication, row++, 1);
+    grid->addWidget(Labels[5], row, 0);
+    grid->addWidget(txtEmail[5], row++, 1);
+
+    cmdTest = formparts::button(this, QStringLiteral("cmdTest"), QStringLiteral("Test"));
+    cmdTest->setAccessibleDescription(QStringLiteral("Send a test message to the from address"));
+    QBoxLayout* buttons = buttonRow();
+    buttons->insertWidget(buttons->indexOf(cmdEdit) + 1, cmdTest);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(h.layout);
+    layout->addLayout(grid);
+    layout->addSpacing(6);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    QWidget* order[] = {txtEmail[0], txtEmail[1], txtEmail[2], txtEmail[3], txtEmail[4], chkPopAuthentication,
+                        txtEmail[5], cmdEdit,     cmdTest,     cmdSave,     cmdHelp,     cmdClose};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
+    // A tick given with the mouse or the keyboard is a change to save either way: one
+    // that left Save disabled would be lost at Close without a question.
+    connect(chkPopAuthentication, &QCheckBox::clicked, this, [this] { chkPopAuthentication_Click(); });
+    connect(cmdTest, &QPushButton::clicked, this, &frmEmailSettings::cmdTest_Click);
+
+    // Read-only until a supervisor presses Edit.
+    SetEditable(false);
+}
+
+frmEmailSettings::~frmEmailSettings() = default;
+
+void frmEmailSettings::SetEditable(bool editable) {
+    for (int i = 0; i < 5; ++i) txtEmail[i]->setEnabled(editable);
+    chkPopAuthentication->setEnabled(editable);
+    // The POP host matters only while the POP log-on is ticked.
+    txtEmail[5]->setEnabled(editable && chkPopAuthentication->isChecked());
+}
+
+void frmEmailSettings::chkPopAuthentication_Click() {
+    txtEmail[5]->setEnabled(chkPopAuthentication->isChecked());
+    changed();
+}
+
+void frmEmailSettings::loadinitialdata() {
+    try {
+        const db::Recordset rs = openConnection().open(QStringLiteral("Select * from Emails"));
+        if (!rs.eof()) {
+            for (int i = 0; i < 6; ++i) txtEmail[i]->setText(NullToString(rs.value(QString::fromLatin1(Columns[i]))));
+            chkPopAuthentication->setChecked(emailsending::isTrue(rs.value(QStringLiteral("PopAuthentication"))));
+        }
+    } catch (const db::Error& e) {
+        prompts::inform(e.description());
+    }
+    // The filling is no change of the user's, also when the loading stopped half-way.
+    loadingDone();
+}
+
+bool frmEmailSettings::saveRow() {
+    QList<QPair<QString, QVariant>> values;
+    for (int i = 0; i < 6; ++i) values.append({QString::fromLatin1(Columns[i]), txtEmail[i]->text().trimmed()});
+    values.append({QStringLiteral("PopAuthentication"), chkPopAuthentication->isChecked() ? 1 : 0});
+    writeRow(openConnection(), QStringLiteral("Emails"), QStringLiteral("EmailNo = ?"), {1}, values);
+    return true;
+}
+
+void frmEmailSettings::cmdTest_Click() {
+    frmEmailTest& t = frmEmailTest::instance();
+    QPointer<frmEmailTest> alive(&t);
+    prompts::showModal(t);
+    if (alive) frmEmailTest::unload();
+}
+
+void frmEmailSettings::TestEmail() {
+    // One test at a time: a second Send would release the client still sending.
+    if (poSendMail) return;
+    EmailSettings s;
+    s.fromName = txtEmail[0]->text().trimmed();
+    s.fromAddress = txtEmail[1]->text().trimmed();
+    s.smtpHost = txtEmail[2]->text().trimmed();
+    s.userName = txtEmail[3]->text().trimmed();
+    s.password = txtEmail[4]->text().trimmed();
+    s.popHost = txtEmail[5]->text().trimmed();
+    s.popAuthentication = chkPopAuthentication->isChecked();
+
+    testPassword_ = s.password;
+    testFailed_ = false;
+    poSendMail = std::make_unique<clsSendMail>();
+    clsSendMail* mail = poSendMail.get();
+    connect(mail, &clsSendMail::Progress, this, &frmEmailSettings::poSendMail_Progress);
+    connect(mail, &clsSendMail::SendFailed, this, &frmEmailSettings::poSendMail_SendFailed);
+    connect(mail, &clsSendMail::SendSuccesful, this, &frmEmailSettings::poSendMail_SendSuccesful);
+    connect(mail, &clsSendMail::Status, this, &frmEmailSettings::poSendMail_Status);
+    // Released however the sending ends, also by an exception going to the caller.
+    struct Release {
+        frmEmailSettings* w;
+        ~Release() {
+            w->poSendMail.reset();
+            w->testPassword_.clear();
+        }
+    } release{this};
+
+    emailsending::prepare(*mail, s, s.fromAddress, s.fromAddress, QStringLiteral("Email Settings Test"),
+                          QStringLiteral("This is a test message from the brantmoor.") + QStringLiteral("\r\n") +
+                              QStringLiteral("Receiving this email ") +
+                              QStringLiteral("confirms that the email settings you have set are correct."));
+    emailsending::beforeSend(*mail);
+    mail->Send();
+    if (frmEmailTest* t = frmEmailTest::loaded()) t->close();
+}
+
+void frmEmailSettings::poSendMail_Progress(int) {}
+
+void frmEmailSettings::poSendMail_SendFailed(const QString& Explanation) {
+    testFailed_ = true;
+    prompts::inform(emailsending::failureMessage(Explanation, testPassword_));
+    if (frmEmailTest* t = frmEmailTest::loaded()) t->close();
+}
+
+void frmEmailSettings::poSendMail_SendSuccesful() {
+    // A sending that has reported a failure is never announced as a success.
+    if (testFailed_) return;
+    prompts::inform(QStringLiteral("Test Email Sent Successfully!"));
+}
+
+void frmEmailSettings::poSendMail_Status(const QString& Status) {
+    if (frmEmailTest* t = frmEmailTest::loaded()) t->addLine(emailsending::masked(Status, testPassword_));
+}
+
+// ---------------------------------------------------------------------------
+// The test window
+
+frmEmailTest::frmEmailTest() {
+    setObjectName(QStringLiteral("frmEmailTest"));
+    setWindowTitle(QStringLiteral("Email Settings Test"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setModal(true);
+
+    lstEmailTest = new QListWidget(this);
+    lstEmailTest->setObjectName(QStringLiteral("lstEmailTest"));
+    lstEmailTest->setAccessibleName(QStringLiteral("Progress of the test"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(lstEmailTest);
+    resize(420, 220);
+
+    tmrEmailTest = new QTimer(this);
+    tmrEmailTest->setObjectName(QStringLiteral("tmrEmailTest"));
+    tmrEmailTest->setInterval(1000);
+    connect(tmrEmailTest, &QTimer::timeout, this, &frmEmailTest::tmrEmailTest_Timer);
+    tmrEmailTest->start();
+}
+
+frmEmailTest::~frmEmailTest() = default;
+
+void frmEmailTest::tmrEmailTest_Timer() {
+    tmrEmailTest->stop();  // the test runs once
+    frmEmailSettings* settings = frmEmailSettings::loaded();
+    if (!settings) {
+        close();  // nothing to test
+        return;
+    }
+    try {
+        settings->TestEmail();
+    } catch (const db::Error& e) {
+        prompts::inform(e.description());
+    } catch (const std::exception& e) {
+        prompts::inform(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void frmEmailTest::addLine(const QString& text) {
+    lstEmailTest->addItem(text);
+    // In view, and nothing left marked: the list is a log, not a choice.
+    lstEmailTest->scrollToItem(lstEmailTest->item(lstEmailTest->count() - 1));
+    lstEmailTest->clearSelection();
+}

@@ -1,0 +1,130 @@
+#pragma once
+#include "core/forms.h"
+#include "core/singleroweditor.h"
+
+#include <QDialog>
+#include <QString>
+#include <QVariant>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QTimer;
+class clsSendMail;
+
+namespace db {
+class Recordset;
+}
+
+// What an e-mail of the program goes out with: the Emails row (invoices) or the boxes
+// of the settings window (its test).
+struct EmailSettings {
+    QString fromName;
+    QString fromAddress;
+    QString smtpHost;
+    QString userName;
+    QString password;
+    QString popHost;
+    bool popAuthentication = false;
+
+    // The current row of "Select * From Emails"; a Null reads as empty (or not ticked),
+    // and so does a missing row: the mail client then names what is missing.
+    static EmailSettings fromRow(const db::Recordset& rs);
+};
+
+namespace emailsending {
+
+// A stored Yes/No value: 1, -1 or the text "True" is True; Null, 0 and other text False.
+bool isTrue(const QVariant& value);
+
+// Sets up a mail client for one sending, always the same properties in the same order.
+// The log-on to the SMTP server is used only when both user name and password are
+// given, the POP3 log-on only when asked for; nothing goes to the settings store.
+void prepare(clsSendMail& mail, const EmailSettings& s, const QString& recipient, const QString& recipientName,
+             const QString& subject, const QString& message);
+
+// A text for the screen with the password, and the form the log-on sends it in,
+// replaced by asterisks (a server may echo what it was sent).
+QString masked(const QString& text, const QString& password);
+
+// The failure message with the mail client's explanation (the password masked).
+QString failureMessage(const QString& explanation, const QString& password);
+
+// Runs just before each Send with the client as set up; tests point it at their own
+// servers here. Empty by default.
+void setBeforeSend(std::function<void(clsSendMail&)> hook);
+void beforeSend(clsSendMail& mail);
+
+}  // namespace emailsending
+
+// "Email Settings": the sender, the SMTP server and its log-on, and the optional POP3
+// log-on used to e-mail invoices (the one Emails row), with a test message to the
+// sender's own address.
+class frmEmailSettings : public SingleRowEditor, public DefaultInstance<frmEmailSettings> {
+    Q_OBJECT
+public:
+    frmEmailSettings();
+    ~frmEmailSettings() override;
+
+    // Loads the Emails row, read-only.
+    void loadinitialdata();
+    // Sends the test message with what the boxes hold now (the test window's timer calls
+    // it), and closes the test window when the sending has ended.
+    void TestEmail();
+    void cmdTest_Click();
+
+    // The mail client's events during a test.
+    void poSendMail_Progress(int PercentComplete);
+    void poSendMail_SendFailed(const QString& Explanation);
+    void poSendMail_SendSuccesful();
+    void poSendMail_Status(const QString& Status);
+
+    // The Emails columns in the order of the boxes txtEmail_0 to txtEmail_5.
+    static const std::array<const char*, 6> Columns;
+
+    QLabel* Label8 = nullptr;
+    QLabel* Label11 = nullptr;
+    QLabel* Image1 = nullptr;
+    QFrame* Line1 = nullptr;
+    // txtEmail_i has the objectName "txtEmail_i"; its label is Labels[i] (Label1 to Label6).
+    std::array<QLineEdit*, 6> txtEmail{};
+    std::array<QLabel*, 6> Labels{};
+    QLabel* Label7 = nullptr;
+    QCheckBox* chkPopAuthentication = nullptr;
+    QPushButton* cmdTest = nullptr;
+
+protected:
+    void SetEditable(bool editable) override;
+    bool saveRow() override;
+
+private:
+    // The box was ticked or cleared by the user.
+    void chkPopAuthentication_Click();
+
+    std::unique_ptr<clsSendMail> poSendMail;
+    QString testPassword_;       // masked in everything the test shows
+    bool testFailed_ = false;    // a failure was raised during the current test
+};
+
+// "Email Settings Test": lists the mail client's steps while the test message goes out.
+// Shown modally by the settings window's Test; its one-shot timer starts the test a
+// second after the window has loaded.
+class frmEmailTest : public QDialog, public DefaultInstance<frmEmailTest> {
+    Q_OBJECT
+public:
+    frmEmailTest();
+    ~frmEmailTest() override;
+
+    void tmrEmailTest_Timer();
+    // The status line at the end of the list, scrolled into view.
+    void addLine(const QString& text);
+
+    QListWidget* lstEmailTest = nullptr;
+    QTimer* tmrEmailTest = nullptr;
+};
