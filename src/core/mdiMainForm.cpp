@@ -289,10 +289,6 @@ void mdiMainForm::displayHelp(const QString& page) {
     if (!launcher::openUrl(QUrl::fromLocalFile(file), &error)) prompts::inform(error);
 }
 
-void mdiMainForm::notYetAvailable() {
-    prompts::inform(QStringLiteral("This window is not available in this version of the program."));
-}
-
 void mdiMainForm::runCommand(const QString& name) {
     // Every command of the menus and the toolbar, in one place.
     if (name == "mnuLogOff") return frmLogin::loadinitialdata();
@@ -356,7 +352,6 @@ void mdiMainForm::runCommand(const QString& name) {
             app::CalendarDayOffset = 0;
             w.loadinitialdata(sysclock::today().addDays(app::CalendarDayOffset));
         }));
-    notYetAvailable();
 }
 
 void mdiMainForm::toolbarClick(const QString& key) {

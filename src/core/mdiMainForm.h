@@ -91,7 +91,6 @@ private:
     void showChild(QWidget* w);
     void runModal(QDialog* d);
     void childActivated(QMdiSubWindow* sub);
-    void notYetAvailable();
 
     QMdiArea* mdiArea_ = nullptr;
     QHash<QString, QAction*> items_;

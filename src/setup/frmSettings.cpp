@@ -5,7 +5,7 @@
 #include "core/modBackupDatabase.h"
 #include "core/modCommonFunctions.h"
 #include "mail/frmEmailSettings.h"
-#include "mail/frmLetterSettings.h"
+#include "mail/frmEditLetters.h"
 #include "core/money.h"
 #include "platform/appstate.h"
 #include "platform/clsDBConnection.h"

@@ -1,7 +1,7 @@
 // The letter texts window: the three Letters rows, one per tab, edited by supervisors.
 #include "core/globals.h"
 #include "core/mdiMainForm.h"
-#include "mail/frmLetterSettings.h"
+#include "mail/frmEditLetters.h"
 #include "platform/launcher.h"
 #include "setup/frmSettings.h"
 #include "support/fixture.h"

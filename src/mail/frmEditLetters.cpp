@@ -1,4 +1,4 @@
-#include "mail/frmLetterSettings.h"
+#include "mail/frmEditLetters.h"
 
 #include "core/formparts.h"
 #include "core/modCommonFunctions.h"
