@@ -88,23 +88,11 @@ frmAvailableRooms::frmAvailableRooms() : ChildForm(QString::fromLatin1(WindowKey
     setWindowTitle(QStringLiteral("Available Rooms"));
     setWindowIcon(QPixmap(QStringLiteral(":/tb_rooms.png")));
 
-    // The tab strip is drawn behind the list, which lies in the tab's area.
-    tabRooms = new QTabWidget(this);
-    tabRooms->setObjectName(QStringLiteral("tabRooms"));
-    tabRooms->addTab(new QWidget(tabRooms), QStringLiteral("Available Rooms"));
-    tabRooms->setFocusPolicy(Qt::NoFocus);
-    tabRooms->tabBar()->setFocusPolicy(Qt::NoFocus);
-    tabRooms->tabBar()->setElideMode(Qt::ElideRight);
-    tabRooms->tabBar()->setExpanding(false);
-
-    ListView1 = new QTreeWidget(this);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setAccessibleName(QStringLiteral("Available Rooms"));
-    list_ = new ListView(ListView1);
-    ListView1->header()->setSectionsMovable(false);
-
-    fraOptions = new QGroupBox(this);
-    fraOptions->setObjectName(QStringLiteral("fraOptions"));
+    const ListPage page = makeListPage(QStringLiteral("tabRooms"), QStringLiteral("Available Rooms"));
+    tabRooms = page.tab;
+    ListView1 = page.list;
+    list_ = page.view;
+    fraOptions = page.frame;
 
     Image1 = new QLabel(fraOptions);
     Image1->setObjectName(QStringLiteral("Image1"));

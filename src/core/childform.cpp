@@ -2,7 +2,14 @@
 
 #include "core/mdiMainForm.h"
 
+#include "core/listview.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QMdiSubWindow>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeWidget>
 
 ChildForm::ChildForm(const QString& windowKey, QWidget* parent) : QWidget(parent), key_(windowKey) {}
 
@@ -15,6 +22,27 @@ void ChildForm::closeChild() {
         sub->close();
     else
         close();
+}
+
+ChildForm::ListPage ChildForm::makeListPage(const QString& tabName, const QString& caption) {
+    ListPage p;
+    p.tab = new QTabWidget(this);
+    p.tab->setObjectName(tabName);
+    p.tab->addTab(new QWidget(p.tab), caption);
+    p.tab->setFocusPolicy(Qt::NoFocus);
+    p.tab->tabBar()->setFocusPolicy(Qt::NoFocus);
+    p.tab->tabBar()->setElideMode(Qt::ElideRight);
+    p.tab->tabBar()->setExpanding(false);
+
+    p.list = new QTreeWidget(this);
+    p.list->setObjectName(QStringLiteral("ListView1"));
+    p.list->setAccessibleName(caption);
+    p.view = new ListView(p.list);
+    p.list->header()->setSectionsMovable(false);
+
+    p.frame = new QGroupBox(this);
+    p.frame->setObjectName(QStringLiteral("fraOptions"));
+    return p;
 }
 
 int ChildForm::layoutListPage(QWidget* tab, QWidget* list, QWidget* frame, int frameHeight) {

@@ -3,6 +3,11 @@
 // key of its Window-list item; its unloading takes the item out of the list again.
 #include <QWidget>
 
+class ListView;
+class QGroupBox;
+class QTabWidget;
+class QTreeWidget;
+
 class ChildForm : public QWidget {
     Q_OBJECT
 public:
@@ -16,6 +21,17 @@ public:
 protected:
     // Closes the window's sub-window of the frame (or the window itself outside it).
     void closeChild();
+
+    // The parts of the list page most child windows share: a one-tab strip drawn behind
+    // the list (the tab's caption also names the list), the list "ListView1" with its
+    // ListView helper, and the options frame "fraOptions" under it.
+    struct ListPage {
+        QTabWidget* tab = nullptr;
+        QTreeWidget* list = nullptr;
+        ListView* view = nullptr;
+        QGroupBox* frame = nullptr;
+    };
+    ListPage makeListPage(const QString& tabName, const QString& caption);
 
     // The list page most child windows share, laid out from the window's size: a tab
     // strip framing the list at the top, and the options frame of frameHeight twips

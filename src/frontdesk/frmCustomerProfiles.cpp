@@ -49,22 +49,11 @@ frmCustomerProfiles::frmCustomerProfiles() : ChildForm(QString::fromLatin1(Windo
     setWindowTitle(QStringLiteral("Customer Records"));
     setWindowIcon(QPixmap(QStringLiteral(":/tb_records.png")));
 
-    // The tab strip is drawn behind the list, which lies in the tab's area.
-    tabCustomer = new QTabWidget(this);
-    tabCustomer->setObjectName(QStringLiteral("tabCustomer"));
-    tabCustomer->addTab(new QWidget(tabCustomer), QStringLiteral("Customer Records"));
-    tabCustomer->setFocusPolicy(Qt::NoFocus);
-    tabCustomer->tabBar()->setFocusPolicy(Qt::NoFocus);
-    tabCustomer->tabBar()->setExpanding(false);
-
-    ListView1 = new QTreeWidget(this);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setAccessibleName(QStringLiteral("Customer Records"));
-    list_ = new ListView(ListView1);
-    ListView1->header()->setSectionsMovable(false);
-
-    fraOptions = new QGroupBox(this);
-    fraOptions->setObjectName(QStringLiteral("fraOptions"));
+    const ListPage page = makeListPage(QStringLiteral("tabCustomer"), QStringLiteral("Customer Records"));
+    tabCustomer = page.tab;
+    ListView1 = page.list;
+    list_ = page.view;
+    fraOptions = page.frame;
 
     using formparts::button;
     cmdSelect = button(fraOptions, QStringLiteral("cmdSelect"), QStringLiteral("Select"));

@@ -38,22 +38,11 @@ frmRoomCleaning::frmRoomCleaning() : ChildForm(QString::fromLatin1(WindowKey)) {
     f.setPointSizeF(8.25);
     setFont(f);
 
-    // The tab strip is drawn behind the list, which lies in the tab's area.
-    tabCustomer = new QTabWidget(this);
-    tabCustomer->setObjectName(QStringLiteral("tabCustomer"));
-    tabCustomer->addTab(new QWidget(tabCustomer), QStringLiteral("Current Room Status"));
-    tabCustomer->setFocusPolicy(Qt::NoFocus);
-    tabCustomer->tabBar()->setFocusPolicy(Qt::NoFocus);
-    tabCustomer->tabBar()->setExpanding(false);
-
-    ListView1 = new QTreeWidget(this);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setAccessibleName(QStringLiteral("Current Room Status"));
-    ListView1->header()->setSectionsMovable(false);
-    list_ = new ListView(ListView1);
-
-    fraOptions = new QGroupBox(this);
-    fraOptions->setObjectName(QStringLiteral("fraOptions"));
+    const ListPage page = makeListPage(QStringLiteral("tabCustomer"), QStringLiteral("Current Room Status"));
+    tabCustomer = page.tab;
+    ListView1 = page.list;
+    list_ = page.view;
+    fraOptions = page.frame;
     Image1 = new QLabel(fraOptions);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPixmap(QPixmap(QStringLiteral(":/tb_cleaning.png")));

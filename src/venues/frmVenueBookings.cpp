@@ -57,25 +57,13 @@ frmVenueBookings::frmVenueBookings() : ChildForm(QString::fromLatin1(WindowKey))
     setWindowTitle(QStringLiteral("Venue Bookings"));
     setWindowIcon(QPixmap(QStringLiteral(":/tb_bookings.png")));
 
-    // The tab strip is drawn behind the list, which lies in the tab's area.
-    tabVenueBookings = new QTabWidget(this);
-    tabVenueBookings->setObjectName(QStringLiteral("tabVenueBookings"));
-    tabVenueBookings->addTab(new QWidget(tabVenueBookings), QStringLiteral("Venue Bookings"));
-    tabVenueBookings->setFocusPolicy(Qt::NoFocus);
-    tabVenueBookings->tabBar()->setFocusPolicy(Qt::NoFocus);
-    tabVenueBookings->tabBar()->setElideMode(Qt::ElideRight);
-    tabVenueBookings->tabBar()->setExpanding(false);
-
-    ListView1 = new QTreeWidget(this);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setAccessibleName(QStringLiteral("Venue Bookings"));
-    list_ = new ListView(ListView1);
+    const ListPage page = makeListPage(QStringLiteral("tabVenueBookings"), QStringLiteral("Venue Bookings"));
+    tabVenueBookings = page.tab;
+    ListView1 = page.list;
+    list_ = page.view;
+    fraOptions = page.frame;
     // The sheet keeps the order of arrival: no sorting on a header click.
     ListView1->header()->setSectionsClickable(false);
-    ListView1->header()->setSectionsMovable(false);
-
-    fraOptions = new QGroupBox(this);
-    fraOptions->setObjectName(QStringLiteral("fraOptions"));
 
     Image1 = new QLabel(fraOptions);
     Image1->setObjectName(QStringLiteral("Image1"));
