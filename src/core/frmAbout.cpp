@@ -78,7 +78,7 @@ frmAbout::frmAbout() {
     texts->addWidget(lblTitle);
     texts->addWidget(lblDisclaimer);
     texts->addWidget(lblSuggestions);
-    texts->addStretch();
+    texts->addSpacing(12);
     texts->addWidget(lblCredits);
     auto* top = new QHBoxLayout;
     top->addWidget(picIcon, 0, Qt::AlignTop);
@@ -92,7 +92,9 @@ frmAbout::frmAbout() {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addLayout(buttons);
-    resize(480, 300);
+    // As tall as its texts need at this width, and no taller.
+    setMinimumWidth(480);
+    resize(480, layout->heightForWidth(480) > 0 ? layout->heightForWidth(480) : sizeHint().height());
 
     setTabOrder(cmdOK, cmdSysInfo);
     cmdOK->setFocus();
