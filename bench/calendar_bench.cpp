@@ -4,7 +4,7 @@
 #include "bookings/calendargrid.h"
 #include "bookings/frmAvailableRooms.h"
 #include "bookings/frmGraphicalBookings.h"
-#include "core/dates.h"
+#include "platform/dates.h"
 #include "core/globals.h"
 #include "platform/appstate.h"
 #include "platform/clsDBConnection.h"

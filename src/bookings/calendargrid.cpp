@@ -1,7 +1,7 @@
 #include "bookings/calendargrid.h"
 
 #include "bookings/occupancy.h"
-#include "core/dates.h"
+#include "platform/dates.h"
 #include "platform/database.h"
 
 #include <QFont>

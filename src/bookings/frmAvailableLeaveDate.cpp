@@ -1,7 +1,7 @@
 #include "bookings/frmAvailableLeaveDate.h"
 
 #include "bookings/frmAvailableRooms.h"
-#include "core/dates.h"
+#include "platform/dates.h"
 #include "platform/sysclock.h"
 
 #include <QCalendarWidget>

@@ -4,7 +4,7 @@
 #include "bookings/frmAvailableLeaveDate.h"
 #include "bookings/frmRoomAvailability.h"
 #include "bookings/occupancy.h"
-#include "core/dates.h"
+#include "platform/dates.h"
 #include "core/formparts.h"
 #include "core/globals.h"
 #include "core/listview.h"

@@ -1,7 +1,7 @@
 #include "bookings/frmBookingLeaveDate.h"
 
 #include "bookings/frmRoomAvailability.h"
-#include "core/dates.h"
+#include "platform/dates.h"
 #include "platform/sysclock.h"
 
 #include <QCalendarWidget>

@@ -11,12 +11,13 @@
 #include "bookings/frmServices.h"
 #include "bookings/occupancy.h"
 #include "bookings/updown.h"
-#include "core/dates.h"
+#include "platform/fonts.h"
+#include "platform/dates.h"
 #include "core/globals.h"
 #include "core/listview.h"
 #include "core/mdiMainForm.h"
 #include "core/modCommonFunctions.h"
-#include "core/money.h"
+#include "platform/money.h"
 #include "core/textrules.h"
 #include "frontdesk/frmCustomerDetails.h"
 #include "mail/frmPrintLetters.h"
@@ -192,7 +193,7 @@ frmRoomAvailability::frmRoomAvailability() {
     setWindowTitle(QStringLiteral("Room Booking"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setModal(true);
-    QFont f(QStringLiteral("Arial"));
+    QFont f(fonts::metricFamily(QStringLiteral("Arial")));
     f.setPointSizeF(8.25);
     setFont(f);
 

@@ -6,7 +6,7 @@
 #include "core/listview.h"
 #include "core/mdiMainForm.h"
 #include "core/modCommonFunctions.h"
-#include "core/money.h"
+#include "platform/money.h"
 #include "core/textrules.h"
 #include "platform/clsDBConnection.h"
 #include "platform/database.h"

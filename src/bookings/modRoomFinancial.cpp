@@ -2,7 +2,7 @@
 
 #include "core/globals.h"
 #include "core/modCommonFunctions.h"
-#include "core/money.h"
+#include "platform/money.h"
 
 namespace modRoomFinancial {
 

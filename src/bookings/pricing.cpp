@@ -1,7 +1,7 @@
 #include "bookings/pricing.h"
 
-#include "core/dates.h"
-#include "core/money.h"
+#include "platform/dates.h"
+#include "platform/money.h"
 
 namespace pricing {
 

@@ -14,8 +14,8 @@ inline int UserAccessLevel = 0;       // 1 Read Only, 2 Read/Edit, 3 Supervisor;
 inline bool NoUsersDefined = false;   // the Logon table was empty at the last login
 
 // Settings read once at start-up (they take effect at the next start), but BackupPath,
-// which the configuration window changes at once.
-inline QString CurrencySymbol;
+// which the configuration window changes at once. CurrencySymbol is in
+// platform/appstate.h, beside the money format that shows it.
 inline int RoomCalculation = 0;       // 0 Per Room, 1 Per Person
 inline int Taxable = 0;               // 0 No, 1 Yes
 inline double TaxRate = 0;            // percent

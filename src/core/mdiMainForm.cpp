@@ -3,7 +3,7 @@
 #include "bookings/frmAvailableRooms.h"
 #include "bookings/frmGraphicalBookings.h"
 #include "bookings/frmRoomAvailability.h"
-#include "core/dates.h"
+#include "platform/dates.h"
 #include "core/frmAbout.h"
 #include "core/frmLogin.h"
 #include "core/globals.h"

@@ -1,6 +1,6 @@
 #include "core/modCommonFunctions.h"
 
-#include "core/dates.h"
+#include "platform/dates.h"
 #include "platform/database.h"
 
 #include <QComboBox>

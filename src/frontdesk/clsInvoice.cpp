@@ -1,9 +1,9 @@
 #include "frontdesk/clsInvoice.h"
 
-#include "core/dates.h"
+#include "platform/dates.h"
 #include "core/globals.h"
 #include "core/modCommonFunctions.h"
-#include "core/money.h"
+#include "platform/money.h"
 #include "platform/clsDBConnection.h"
 #include "platform/prompts.h"
 #include "platform/sysclock.h"

@@ -1,13 +1,14 @@
 #include "frontdesk/frmCheckInOut.h"
 
 #include "bookings/occupancy.h"
-#include "core/dates.h"
+#include "platform/fonts.h"
+#include "platform/dates.h"
 #include "core/formparts.h"
 #include "core/globals.h"
 #include "core/listview.h"
 #include "core/mdiMainForm.h"
 #include "core/modCommonFunctions.h"
-#include "core/money.h"
+#include "platform/money.h"
 #include "frontdesk/clsInvoice.h"
 #include "frontdesk/rptCustomerInvoice.h"
 #include "platform/clsDBConnection.h"
@@ -59,7 +60,7 @@ frmCheckInOut::frmCheckInOut() : ChildForm(QString::fromLatin1(WindowKey)) {
     setObjectName(QStringLiteral("frmCheckInOut"));
     setWindowTitle(QStringLiteral("Guest Check In / Check Out"));
     setWindowIcon(QPixmap(QStringLiteral(":/tb_rooms.png")));
-    QFont f(QStringLiteral("Arial"));
+    QFont f(fonts::metricFamily(QStringLiteral("Arial")));
     f.setPointSizeF(8.25);
     setFont(f);
 

@@ -1,6 +1,6 @@
 #include "frontdesk/frmCustomerProfiles.h"
 
-#include "core/dates.h"
+#include "platform/dates.h"
 #include "core/formparts.h"
 #include "core/globals.h"
 #include "core/listview.h"

@@ -5,6 +5,7 @@
 #include "core/listview.h"
 #include "core/mdiMainForm.h"
 #include "core/modCommonFunctions.h"
+#include "platform/fonts.h"
 #include "platform/clsDBConnection.h"
 #include "platform/prompts.h"
 
@@ -34,7 +35,7 @@ frmRoomCleaning::frmRoomCleaning() : ChildForm(QString::fromLatin1(WindowKey)) {
     setObjectName(QStringLiteral("frmRoomCleaning"));
     setWindowTitle(QStringLiteral("Room Status"));
     setWindowIcon(QPixmap(QStringLiteral(":/tb_cleaning.png")));
-    QFont f(QStringLiteral("Arial"));
+    QFont f(fonts::metricFamily(QStringLiteral("Arial")));
     f.setPointSizeF(8.25);
     setFont(f);
 

@@ -1,7 +1,8 @@
 #include "platform/report.h"
 
-#include "core/dates.h"
-#include "core/money.h"
+#include "platform/dates.h"
+#include "platform/fonts.h"
+#include "platform/money.h"
 #include "platform/prompts.h"
 #include "platform/reportpreview.h"
 #include "platform/sysclock.h"
@@ -23,7 +24,7 @@ namespace {
 // Fonts are sized in twips (1 point = 20 twips), so that text is measured the same way
 // whatever it is drawn on; the painter's scale takes twips to the device.
 QFont qfont(const Font& f) {
-    QFont q(f.family);
+    QFont q(fonts::metricFamily(f.family));
     q.setPixelSize(std::max(1, int(std::lround(f.points * 20))));
     q.setBold(f.bold);
     q.setItalic(f.italic);
@@ -32,8 +33,8 @@ QFont qfont(const Font& f) {
 }
 
 // The layouts are designed for Arial's line spacing (ascent 1854 and descent 434 plus a
-// gap of 67, in 2048ths of the font's size). Text in a substitute font (Nimbus Sans,
-// Liberation Sans) is spaced the same way, baseline where Arial's would be, so a page
+// gap of 67, in 2048ths of the font's size). Text in its metric twin (Liberation Sans,
+// see platform/fonts.h) is spaced the same way, baseline where Arial's would be, so a page
 // holds as many lines as it was designed to whatever font the machine has.
 constexpr double designLineSpacing = 2355.0 / 2048.0;
 constexpr double designAscent = 1854.0 / 2048.0;

@@ -1,6 +1,6 @@
 #include "reports/frmReportToDate.h"
 
-#include "core/dates.h"
+#include "platform/dates.h"
 #include "platform/sysclock.h"
 
 #include <QCalendarWidget>

@@ -2,11 +2,11 @@
 
 #include "bookings/bookingicons.h"
 #include "bookings/occupancy.h"
-#include "core/dates.h"
+#include "platform/dates.h"
 #include "core/formparts.h"
 #include "core/globals.h"
 #include "core/mdiMainForm.h"
-#include "core/money.h"
+#include "platform/money.h"
 #include "frontdesk/csv.h"
 #include "platform/clsDBConnection.h"
 #include "platform/prompts.h"

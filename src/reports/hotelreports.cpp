@@ -1,7 +1,7 @@
 #include "reports/hotelreports.h"
 
-#include "core/dates.h"
-#include "core/money.h"
+#include "platform/dates.h"
+#include "platform/money.h"
 #include "reports/rptBookingCarCount.h"
 #include "reports/rptBookingGuestCount.h"
 #include "reports/rptBookingNotes.h"

@@ -1,7 +1,7 @@
 #include "setup/frmRoomRates.h"
 
 #include "core/globals.h"
-#include "core/money.h"
+#include "platform/money.h"
 #include "platform/prompts.h"
 
 #include <QComboBox>

@@ -6,7 +6,7 @@
 #include "core/modCommonFunctions.h"
 #include "mail/frmEmailSettings.h"
 #include "mail/frmEditLetters.h"
-#include "core/money.h"
+#include "platform/money.h"
 #include "platform/appstate.h"
 #include "platform/clsDBConnection.h"
 #include "platform/prompts.h"

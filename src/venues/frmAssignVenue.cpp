@@ -1,6 +1,6 @@
 #include "venues/frmAssignVenue.h"
 
-#include "core/dates.h"
+#include "platform/dates.h"
 #include "core/formparts.h"
 #include "core/modCommonFunctions.h"
 #include "core/textrules.h"

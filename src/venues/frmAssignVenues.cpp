@@ -1,7 +1,7 @@
 #include "venues/frmAssignVenues.h"
 
 #include "bookings/frmRoomAvailability.h"
-#include "core/dates.h"
+#include "platform/dates.h"
 #include "core/formparts.h"
 #include "core/listview.h"
 #include "core/mdiMainForm.h"

@@ -1,6 +1,6 @@
 #include "venues/frmVenueBookings.h"
 
-#include "core/dates.h"
+#include "platform/dates.h"
 #include "core/listview.h"
 #include "core/mdiMainForm.h"
 #include "core/modCommonFunctions.h"

@@ -1,6 +1,6 @@
 #include "venues/frmVenueDateSelection.h"
 
-#include "core/dates.h"
+#include "platform/dates.h"
 #include "core/modCommonFunctions.h"
 #include "platform/clsDBConnection.h"
 #include "platform/prompts.h"

@@ -1,5 +1,5 @@
 // The arrival and departure calendars of the booking window.
-#include "core/dates.h"
+#include "platform/dates.h"
 #include "dialogs_fixture.h"
 
 #include <QCalendarWidget>

@@ -1,7 +1,7 @@
 // Pricing a stay: rates, nights, extras, discount, tax, and a total set by hand.
 #include "bookings/pricing.h"
 #include "bookings_fixture.h"
-#include "core/money.h"
+#include "platform/money.h"
 
 namespace {
 

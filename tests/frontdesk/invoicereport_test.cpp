@@ -172,6 +172,7 @@ TEST_F(InvoiceReport, TheLogoIsLoadedWhenThereIsOneAndClearedWhenNot) {
 }
 
 TEST_F(InvoiceReport, TheFinalInvoiceOnPaper) {
+    REQUIRE_LAYOUT_FONT();
     conn().execute("Update Hotels Set WebsiteAddress = 'www.grand.example'");
     rptCustomerInvoice& r = fill(3, 1, booking);
     const report::Document d = r.paginate();

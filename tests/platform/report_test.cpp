@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QImage>
 #include <QPrinter>
 #include <QProcess>
@@ -429,3 +430,13 @@ TEST_F(ReportRuntime, ThePreviewIsAScriptedModalWindowThatPrints) {
 }
 
 }  // namespace
+
+// The layouts were measured with Arial's metrics; on Linux its metric twin must be
+// installed and be what a layout's "Arial" is drawn with.
+TEST(Fonts, TheLayoutFontIsInstalled) {
+    ASSERT_TRUE(fonts::layoutFontInstalled()) << fonts::missingLayoutFontMessage().toStdString();
+    const QString family = fonts::metricFamily(QStringLiteral("Arial"));
+    EXPECT_TRUE(family == QLatin1String("Arial") || family == QLatin1String("Liberation Sans")) << family.toStdString();
+    EXPECT_EQ(QFontInfo(QFont(family)).family(), family);
+    EXPECT_EQ(fonts::metricFamily(QStringLiteral("Courier New")), QStringLiteral("Courier New"));
+}

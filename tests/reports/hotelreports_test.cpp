@@ -38,6 +38,7 @@ struct PageCase {
 };
 
 TEST_F(HotelReports, EachReportPrintsItsRowsSumsAndFooter) {
+    REQUIRE_LAYOUT_FONT();
     const QString d10 = "10/12/2026", d12 = "12/12/2026", d15 = "15/12/2026";
     const QList<PageCase> cases{
         {"Bookings Car Count Report", "rptBookingCarCount", "Booking Car Count Report",
@@ -343,6 +344,7 @@ TEST_F(ReportsTest, NullsPrintAsNothingAndSumAsNothing) {
 // The hotel's name and address, the customers' names and the notes are the users' own
 // text: they print as typed, whatever characters they hold.
 TEST_F(ReportsTest, TheUsersTextPrintsAsTyped) {
+    REQUIRE_LAYOUT_FONT();
     setHotel("The %Page & %D Inn", "1 'Quoted' Street; Drop Table Hotels", "Lewes", "East Sussex", "BN7 1AA",
              QString(), "desk@inn.example", "www.inn.example/%p");
     const qint64 room = addRoom("1");
@@ -363,6 +365,7 @@ TEST_F(ReportsTest, TheUsersTextPrintsAsTyped) {
 }
 
 TEST_F(ReportsTest, LongNotesAndALongAddressMakeTheirSectionsTaller) {
+    REQUIRE_LAYOUT_FONT();
     setHotel("The Grange", "1 High Street", "Lewes", "East Sussex", "BN7 1AA", "01273 000000",
              "reservations@the-grange-hotel.example", "www.the-grange-hotel.example");
     conn().execute("Update Hotels Set Address2 = 'Upper Ditchling'");
@@ -443,6 +446,7 @@ TEST_F(HotelReports, AFailureWhileBuildingIsShownAndTheWindowStaysOpen) {
 // names, rooms, venues and services wrap within their columns, a long hotel name
 // within the space left of the address, and headings with a three-letter currency.
 TEST_F(ReportsTest, NoTextIsCutOffOrPrintedOverOtherText) {
+    REQUIRE_LAYOUT_FONT();
     app::CurrencySymbol = "CHF";
     setHotel("The Grange Country House Hotel and Spa", "Upper Ditchling Road", "Brighton and Hove",
              "East Sussex", "BN1 9QQ", "+44 1273 000000", "reservations@thegrange-countryhouse.example",

@@ -3,7 +3,7 @@
 // there is nothing to write, when the Save dialog is cancelled or when writing fails.
 #include "reports/reports_fixture.h"
 
-#include "core/dates.h"
+#include "platform/dates.h"
 
 #include <QFileInfo>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "core/dates.h"
+#include "platform/dates.h"
 #include "core/mdiMainForm.h"
 #include "platform/launcher.h"
 #include "reports/frmReportFromDate.h"

@@ -3,6 +3,7 @@
 // folder, a fixed clock (Wednesday 9 December 2026, 10:00), the en_GB locale, a
 // temporary machine and user registry store, and the scripted prompts.
 #include "platform/clsDBConnection.h"
+#include "platform/fonts.h"
 #include "support/scripted_prompts.h"
 
 #include <QTemporaryDir>
@@ -19,6 +20,13 @@ void makeDatabase(const QString& path);
 QString schemaText();
 
 }  // namespace testsupport
+
+// Tests that measure laid-out text need the font the layouts were measured with. Without
+// it they are skipped, and Fonts.TheLayoutFontIsInstalled alone fails, naming the font.
+#define REQUIRE_LAYOUT_FONT()                                                        \
+    do {                                                                             \
+        if (!fonts::layoutFontInstalled()) GTEST_SKIP() << fonts::missingLayoutFontMessage().toStdString(); \
+    } while (0)
 
 class QuorvelTest : public ::testing::Test {
 protected:

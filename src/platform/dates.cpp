@@ -1,4 +1,4 @@
-#include "core/dates.h"
+#include "platform/dates.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
-#include "core/money.h"
+#include "platform/money.h"
 
-#include "core/globals.h"
+#include "platform/appstate.h"
 
 #include <QLocale>
 

@@ -1,1 +1,0 @@
-// Placeholder for a folder whose code has not been written yet.
