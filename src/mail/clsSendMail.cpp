@@ -39,6 +39,8 @@ const QString kErrAttach = QStringLiteral("The file you tried to attach does not
 const QString kErrTimeout = QStringLiteral("Timeout occurred: The SMTP Host did not respond to the request");
 const QString kErrSocket = QStringLiteral("Socket not Open");
 const QString kLoginFailed = QStringLiteral("Host Login Failed!");
+const QString kErrClosed = QStringLiteral("The SMTP Host closed the connection");
+const QString kErrCancelled = QStringLiteral("Sending cancelled");
 
 // A failure inside the session, carrying its description.
 class Failure : public std::runtime_error {
@@ -59,6 +61,19 @@ QString trimBlanks(const QString& s) {
 QString truth(bool v) { return v ? QStringLiteral("-1") : QStringLiteral("0"); }
 
 int clampAbs(int v) { return v == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : std::abs(v); }
+
+// Sets a flag for the length of a scope.
+class Raised {
+public:
+    explicit Raised(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
+    ~Raised() { flag_ = before_; }
+    Raised(const Raised&) = delete;
+    Raised& operator=(const Raised&) = delete;
+
+private:
+    bool& flag_;
+    bool before_;
+};
 
 }  // namespace
 
@@ -156,12 +171,20 @@ void clsSendMail::removeError(const QString& text) {
 }
 
 void clsSendMail::ReportFailure() {
+    // One failure report per sending: what goes wrong after it (replies still on their
+    // way, the goodbye, a write to the closed socket) belongs to the failure reported.
+    if (reported_) {
+        errorList_.clear();
+        failed_ = true;
+        return;
+    }
     QString explanation;
     for (const QString& e : std::as_const(errorList_))
         explanation += e + kCrLf;
     errorList_.clear();
     reported_ = true;
-    emit SendFailed(explanation);
+    // A server may echo what it was sent, the password among it.
+    emit SendFailed(mailcompose::maskSecret(explanation, password_));
     if (socketState() != SocketState::Closed) CloseConnection();
     failed_ = true;
 }
@@ -394,6 +417,8 @@ void clsSendMail::setUserName(const QString& value) {
 
 bool clsSendMail::Connect() {
     keepOpen_ = true;
+    reported_ = false;
+    const Raised active(active_);
     return ConnectToServer();
 }
 
@@ -432,12 +457,27 @@ bool clsSendMail::Ping(QString& Address, QString& RoundTripTime, QString& DataSi
 
 void clsSendMail::Shutdown() {}
 
+void clsSendMail::Cancel() {
+    if (!active_ || failed_) return;
+    // No goodbye: its wait would keep the user waiting for what they gave up on.
+    {
+        const Raised own(ownClose_);
+        sckMail->abort();
+    }
+    socketError_ = false;
+    connected_ = false;
+    inBuffer_.clear();
+    addError(kErrCancelled);
+    ReportFailure();
+}
+
 QString clsSendMail::DecodeBase64String(const QString& str2Decode) const {
     return mailcompose::DecodeBase64String(str2Decode);
 }
 
 void clsSendMail::Send() {
     reported_ = false;
+    const Raised active(active_);
     bool succeeded = false;
     try {
         if (from_.isEmpty()) addError(kErrSender);
@@ -544,7 +584,9 @@ bool clsSendMail::ConnectToServer() {
                 ReportFailure();
                 return false;
             }
+            const Raised pop3(inPop3_);
             if (!connectSocket(pop3Host_, pop3Port_)) return false;
+            // A POP3 server that hangs up ends this wait at once.
             WaitForResponse(popDone_, connectTimeout_, false);
             closeSocket();
             if (failed_) return false;
@@ -575,10 +617,14 @@ bool clsSendMail::ConnectToServer() {
 
         if (useAuthentication_) {
             WaitForResponse(authLoginOffered_, 5, false);
+            if (failed_) return false;
             if (authLoginOffered_) {
                 emit Status(QStringLiteral("Sending Login Authentication..."));
-                sendText(QStringLiteral("AUTH Login"));
+                // Mechanism names are capitals (RFC 4954); some servers know no other.
+                authStep_ = 1;
+                sendText(QStringLiteral("AUTH LOGIN"));
                 WaitForResponse(loginAccepted_, 5, false);
+                authStep_ = 0;
                 if (!loginAccepted_) {
                     emit Status(kLoginFailed);
                     if (!reported_) addError(kLoginFailed);
@@ -593,12 +639,12 @@ bool clsSendMail::ConnectToServer() {
         }
         return true;
     } catch (const Failure& e) {
-        emit Status(QStringLiteral("Connect error: ") + e.description);
+        emit Status(QStringLiteral("Connect error: ") + mailcompose::maskSecret(e.description, password_));
         addError(e.description);
         return false;
     } catch (const std::exception& e) {
         const QString d = QString::fromLocal8Bit(e.what());
-        emit Status(QStringLiteral("Connect error: ") + d);
+        emit Status(QStringLiteral("Connect error: ") + mailcompose::maskSecret(d, password_));
         addError(d);
         return false;
     }
@@ -615,6 +661,8 @@ bool clsSendMail::connectSocket(const QString& host, int port) {
         connected_ = false;
         if (socketState() == SocketState::Closed) {
             inBuffer_.clear();
+            quitSent_ = false;
+            hungUp_ = false;
             sckMail->connectToHost(host, static_cast<quint16>(port));
         }
         WaitForResponse(connected_, connectTimeout_, false);
@@ -632,6 +680,7 @@ void clsSendMail::CloseConnection() {
         emit Status(QStringLiteral("Closing Connection..."));
         if (socketState() == SocketState::Connected) {
             replyReceived_ = false;
+            quitSent_ = true;
             sendText(QStringLiteral("QUIT"));
             WaitForResponse(replyReceived_, 2, false);
         }
@@ -657,6 +706,18 @@ bool clsSendMail::WaitForResponse(const bool& flag, int seconds, bool report) {
         pumpSocket();
         QThread::msleep(10);
         if (flag) return true;
+        // Nothing more can come over a connection that is gone: a server that hung up
+        // is not waited for until the time-out. What it said before it went (a "421"
+        // says why) is read first.
+        if (socketState() == SocketState::Closed) {
+            handleReplies();
+            if (flag) return true;
+            if (hungUp_ && !failed_) {
+                addError(kErrClosed);
+                ReportFailure();
+            }
+            return false;
+        }
     }
 }
 
@@ -705,7 +766,7 @@ bool clsSendMail::writeMessage() {
         } else {
             sendBytes(mailcompose::uuBegin(name));
             if (!SendFile(attachmentPaths_[i], 1)) return false;
-            sendBytes("end\r\n");
+            sendBytes(mailcompose::uuEnd());
         }
         if (!waitForSendBuffer()) return false;
     }
@@ -724,7 +785,7 @@ bool clsSendMail::SendFile(const QString& path, int mode) {
                 const QByteArray chunk = file.read(45);
                 if (chunk.isEmpty()) throw Failure(file.errorString());
                 remaining -= chunk.size();
-                if (socketState() != SocketState::Connected) throw Failure(kErrSocket);
+                if (socketState() != SocketState::Connected) throw Failure(hungUp_ ? kErrClosed : kErrSocket);
                 sendBytes(mailcompose::uuLines(chunk));
                 if (++lines % 50 == 0) processEvents();
             } else if (mode == 0) {
@@ -732,7 +793,7 @@ bool clsSendMail::SendFile(const QString& path, int mode) {
                 const QByteArray chunk = file.read(11400);
                 if (chunk.isEmpty()) throw Failure(file.errorString());
                 remaining -= chunk.size();
-                if (socketState() != SocketState::Connected) throw Failure(kErrSocket);
+                if (socketState() != SocketState::Connected) throw Failure(hungUp_ ? kErrClosed : kErrSocket);
                 sendBytes(mailcompose::EncodeBase64Bytes(chunk));
                 WaitForResponse(chunkSent_, 2, false);
                 if (failed_) return false;
@@ -808,7 +869,7 @@ qint64 clsSendMail::EstimateMessageSize() const {
 void clsSendMail::sendText(const QString& text) { sendBytes(mailcompose::toWire(text + kCrLf)); }
 
 void clsSendMail::sendBytes(const QByteArray& bytes) {
-    if (socketState() != SocketState::Connected) throw Failure(kErrSocket);
+    if (socketState() != SocketState::Connected) throw Failure(hungUp_ ? kErrClosed : kErrSocket);
     if (sckMail->write(bytes) != bytes.size()) throw Failure(sckMail->errorString());
 }
 
@@ -834,7 +895,10 @@ clsSendMail::SocketState clsSendMail::socketState() const {
 void clsSendMail::closeSocket() {
     // What was written last (a QUIT) still goes out before the socket is dropped.
     if (sckMail->state() == QAbstractSocket::ConnectedState) sckMail->flush();
-    sckMail->abort();
+    {
+        const Raised own(ownClose_);
+        sckMail->abort();
+    }
     socketError_ = false;
     connected_ = false;
     inBuffer_.clear();
@@ -894,20 +958,27 @@ void clsSendMail::handleReply(const QByteArray& bytes) {
     } else if (code == QLatin1String("235")) {
         loginAccepted_ = true;
     } else if (code == QLatin1String("334")) {
-        QString challenge = plain.mid(3).trimmed();
-        challenge.remove(kCrLf);
-        const QString decoded = mailcompose::DecodeBase64String(challenge);
-        // Each answer on one line: a long name or password wrapped at 76 characters
-        // would be read as two answers.
+        // AUTH LOGIN's first prompt asks for the user name and its second for the
+        // password, however the server words them. The password goes out nowhere else:
+        // a further prompt cancels the log-on, and a prompt outside it is a fault.
+        // Each answer is one line: a long value wrapped at 76 characters would be read
+        // as two answers; an empty value is an empty answer, refused at once.
         auto answer = [this](const QString& v) {
-            if (!v.isEmpty()) sendBytes(mailcompose::base64OneLine(mailcompose::toWire(v)) + "\r\n");
+            sendBytes(mailcompose::base64OneLine(mailcompose::toWire(v)) + "\r\n");
         };
-        if (decoded.contains(QLatin1String("username"), Qt::CaseInsensitive))
+        if (authStep_ == 1) {
+            authStep_ = 2;
             answer(userName_);
-        else if (decoded.contains(QLatin1String("password"), Qt::CaseInsensitive))
+        } else if (authStep_ == 2) {
+            authStep_ = 3;
             answer(password_);
-        else
-            sendBytes("\r\n*\r\n");
+        } else if (authStep_ == 3) {
+            authStep_ = 0;
+            sendBytes("*\r\n");
+        } else {
+            addError(plain);
+            ReportFailure();
+        }
     } else if (code == QLatin1String("354")) {
         dataReady_ = true;
     } else if (code == QLatin1String("211") || code == QLatin1String("214")) {
@@ -922,6 +993,7 @@ void clsSendMail::handleReply(const QByteArray& bytes) {
             ++popStep_;
             break;
         case 2:
+            quitSent_ = true;
             sendText(QStringLiteral("QUIT"));
             ++popStep_;
             break;
@@ -944,12 +1016,23 @@ void clsSendMail::handleReply(const QByteArray& bytes) {
 
 void clsSendMail::sckMail_Connect() { connected_ = true; }
 
-void clsSendMail::sckMail_Close() { connected_ = false; }
+void clsSendMail::sckMail_Close() {
+    connected_ = false;
+    // Not after our own goodbye or close, and the POP3 log-on's socket is its own.
+    if (!ownClose_ && !quitSent_ && !inPop3_) hungUp_ = true;
+}
 
 void clsSendMail::sckMail_DataArrival() {
     if (socketState() != SocketState::Connected) return;
-    inBuffer_ += sckMail->readAll();
-    while (socketState() == SocketState::Connected) {
+    handleReplies();
+}
+
+void clsSendMail::handleReplies() {
+    if (sckMail->isOpen()) inBuffer_ += sckMail->readAll();
+    // While connected, every reply is handled until one closes the connection; after a
+    // hang-up, the replies that came before it until one of them is reported.
+    const bool open = socketState() == SocketState::Connected;
+    while (open ? socketState() == SocketState::Connected : !failed_) {
         const QByteArray reply = takeReply();
         if (reply.isEmpty()) break;
         try {

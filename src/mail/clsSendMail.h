@@ -4,7 +4,8 @@
 // returns when the sending has ended, and learns the outcome through the signals:
 // SendSuccesful, or SendFailed with the explanation (every error gathered, each
 // followed by CR LF), with Status texts at each step and Progress percentages on the
-// way. Every Send that does not succeed raises SendFailed at least once.
+// way. Every Send that does not succeed raises SendFailed exactly once; no explanation
+// or status shows the password, in clear or in base64, in any case.
 //
 // The message is MIME (EncodeType 0) or plain text with UUencoded attachments (1);
 // the server is SMTPHost, or the mail exchanger of the machine's own domain when that
@@ -105,6 +106,10 @@ public:
     QString MXQuery(const QString& IPDomain);
     bool Ping(QString& Address, QString& RoundTripTime, QString& DataSize, bool& DataMatch) const;
     void Send();
+    // Ends a running Send at once (its user gave up on it): the connection is dropped
+    // without a goodbye and the Send ends with SendFailed "Sending cancelled". Does
+    // nothing when no Send is running or it has already failed.
+    void Cancel();
     void Shutdown();
     QString DecodeBase64String(const QString& str2Decode) const;
 
@@ -156,6 +161,7 @@ private:
     void processEvents();
     void pumpSocket();
     QByteArray takeReply();
+    void handleReplies();
     void handleReply(const QByteArray& reply);
 
     // Socket events.
@@ -221,6 +227,12 @@ private:
     bool chunkSent_ = false;
     int lastPercent_ = -1;
     bool reported_ = false;  // SendFailed raised during the current Send
+    bool active_ = false;    // a Send or Connect is running
+    bool inPop3_ = false;    // the socket holds the POP3 log-on
+    int authStep_ = 0;       // AUTH LOGIN: 1 sent, 2 user name answered, 3 password answered
+    bool quitSent_ = false;  // the server's hang-up is expected
+    bool ownClose_ = false;  // the client itself is closing the socket
+    bool hungUp_ = false;    // the SMTP server closed the connection unasked
 
     QTcpSocket* sckMail = nullptr;
     bool socketError_ = false;

@@ -3,7 +3,6 @@
 #include "core/formparts.h"
 #include "core/modCommonFunctions.h"
 #include "mail/clsSendMail.h"
-#include "mail/mailcompose.h"
 #include "platform/database.h"
 #include "platform/prompts.h"
 
@@ -89,19 +88,8 @@ void prepare(clsSendMail& mail, const EmailSettings& s, const QString& recipient
     mail.setPersistentSettings(false);
 }
 
-QString masked(const QString& text, const QString& password) {
-    if (password.isEmpty()) return text;
-    const QString stars = QStringLiteral("********");
-    QString out = text;
-    // The log-on sends the password in base64, which is as good as clear text.
-    const QString encoded = QString::fromLatin1(mailcompose::base64OneLine(mailcompose::toWire(password)));
-    if (!encoded.isEmpty()) out.replace(encoded, stars);
-    out.replace(password, stars);
-    return out;
-}
-
-QString failureMessage(const QString& explanation, const QString& password) {
-    QString reason = masked(explanation, password);
+QString failureMessage(const QString& explanation) {
+    QString reason = explanation;
     reason.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return QStringLiteral("Your attempt to send mail failed for the following reason. ") + QLatin1Char('\n') + reason;
 }
@@ -232,10 +220,27 @@ bool frmEmailSettings::saveRow() {
 }
 
 void frmEmailSettings::cmdTest_Click() {
+    // The test window of a test that is still ending (closed while its message went
+    // out) is still running its modal loop further up: a second modal run of it would
+    // do nothing. The click is taken again once that one has ended.
+    if (testWindowOpen_) {
+        QTimer::singleShot(10, this, &frmEmailSettings::cmdTest_Click);
+        return;
+    }
+    testWindowOpen_ = true;
     frmEmailTest& t = frmEmailTest::instance();
     QPointer<frmEmailTest> alive(&t);
+    connect(&t, &QDialog::finished, this, &frmEmailSettings::testWindowClosed);
     prompts::showModal(t);
     if (alive) frmEmailTest::unload();
+    testWindowOpen_ = false;
+}
+
+void frmEmailSettings::testWindowClosed() {
+    // Closed by the test itself at its end, or after its failure: nothing to end.
+    if (!poSendMail || testFailed_) return;
+    testCancelled_ = true;
+    poSendMail->Cancel();
 }
 
 void frmEmailSettings::TestEmail() {
@@ -250,8 +255,8 @@ void frmEmailSettings::TestEmail() {
     s.popHost = txtEmail[5]->text().trimmed();
     s.popAuthentication = chkPopAuthentication->isChecked();
 
-    testPassword_ = s.password;
     testFailed_ = false;
+    testCancelled_ = false;
     poSendMail = std::make_unique<clsSendMail>();
     clsSendMail* mail = poSendMail.get();
     connect(mail, &clsSendMail::Progress, this, &frmEmailSettings::poSendMail_Progress);
@@ -261,10 +266,7 @@ void frmEmailSettings::TestEmail() {
     // Released however the sending ends, also by an exception going to the caller.
     struct Release {
         frmEmailSettings* w;
-        ~Release() {
-            w->poSendMail.reset();
-            w->testPassword_.clear();
-        }
+        ~Release() { w->poSendMail.reset(); }
     } release{this};
 
     emailsending::prepare(*mail, s, s.fromAddress, s.fromAddress, QStringLiteral("Email Settings Test"),
@@ -273,25 +275,28 @@ void frmEmailSettings::TestEmail() {
                               QStringLiteral("confirms that the email settings you have set are correct."));
     emailsending::beforeSend(*mail);
     mail->Send();
+    poSendMail.reset();  // ended: closing the test window now cancels nothing
     if (frmEmailTest* t = frmEmailTest::loaded()) t->close();
 }
 
 void frmEmailSettings::poSendMail_Progress(int) {}
 
 void frmEmailSettings::poSendMail_SendFailed(const QString& Explanation) {
+    // The user who closed the test window has given up on it: no message about it.
+    if (testCancelled_) return;
     testFailed_ = true;
-    prompts::inform(emailsending::failureMessage(Explanation, testPassword_));
+    prompts::inform(emailsending::failureMessage(Explanation));
     if (frmEmailTest* t = frmEmailTest::loaded()) t->close();
 }
 
 void frmEmailSettings::poSendMail_SendSuccesful() {
     // A sending that has reported a failure is never announced as a success.
-    if (testFailed_) return;
+    if (testFailed_ || testCancelled_) return;
     prompts::inform(QStringLiteral("Test Email Sent Successfully!"));
 }
 
 void frmEmailSettings::poSendMail_Status(const QString& Status) {
-    if (frmEmailTest* t = frmEmailTest::loaded()) t->addLine(emailsending::masked(Status, testPassword_));
+    if (frmEmailTest* t = frmEmailTest::loaded()) t->addLine(Status);
 }
 
 // ---------------------------------------------------------------------------

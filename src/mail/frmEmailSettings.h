@@ -49,12 +49,9 @@ bool isTrue(const QVariant& value);
 void prepare(clsSendMail& mail, const EmailSettings& s, const QString& recipient, const QString& recipientName,
              const QString& subject, const QString& message);
 
-// A text for the screen with the password, and the form the log-on sends it in,
-// replaced by asterisks (a server may echo what it was sent).
-QString masked(const QString& text, const QString& password);
-
-// The failure message with the mail client's explanation (the password masked).
-QString failureMessage(const QString& explanation, const QString& password);
+// The failure message with the mail client's explanation (which never shows the
+// password: the client masks it).
+QString failureMessage(const QString& explanation);
 
 // Runs just before each Send with the client as set up; tests point it at their own
 // servers here. Empty by default.
@@ -75,7 +72,8 @@ public:
     // Loads the Emails row, read-only.
     void loadinitialdata();
     // Sends the test message with what the boxes hold now (the test window's timer calls
-    // it), and closes the test window when the sending has ended.
+    // it), and closes the test window when the sending has ended. Closing the test
+    // window meanwhile ends the test.
     void TestEmail();
     void cmdTest_Click();
 
@@ -107,9 +105,13 @@ private:
     // The box was ticked or cleared by the user.
     void chkPopAuthentication_Click();
 
+    // The user closed the test window while its message went out.
+    void testWindowClosed();
+
     std::unique_ptr<clsSendMail> poSendMail;
-    QString testPassword_;       // masked in everything the test shows
-    bool testFailed_ = false;    // a failure was raised during the current test
+    bool testFailed_ = false;      // a failure was raised during the current test
+    bool testCancelled_ = false;   // the user closed the test window during the test
+    bool testWindowOpen_ = false;  // cmdTest_Click has the test window open
 };
 
 // "Email Settings Test": lists the mail client's steps while the test message goes out.

@@ -409,7 +409,6 @@ void frmPrintLetters::cmdSendEmail_Click() {
         const db::Recordset rs = connection_->open(QStringLiteral("Select * From Emails"));
         const EmailSettings settings = EmailSettings::fromRow(rs);
 
-        sendingPassword_ = settings.password;
         sendFailed_ = false;
         poSendMail = std::make_unique<clsSendMail>();
         clsSendMail* mail = poSendMail.get();
@@ -420,10 +419,7 @@ void frmPrintLetters::cmdSendEmail_Click() {
         // Released however the sending ends.
         struct Release {
             frmPrintLetters* w;
-            ~Release() {
-                w->poSendMail.reset();
-                w->sendingPassword_.clear();
-            }
+            ~Release() { w->poSendMail.reset(); }
         } release{this};
 
         emailsending::prepare(*mail, settings, customerEmail_, customerName_,
@@ -444,7 +440,7 @@ void frmPrintLetters::poSendMail_Progress(int PercentComplete) {
 
 void frmPrintLetters::poSendMail_SendFailed(const QString& Explanation) {
     sendFailed_ = true;
-    prompts::inform(emailsending::failureMessage(Explanation, sendingPassword_));
+    prompts::inform(emailsending::failureMessage(Explanation));
     PrintProgressBar->hide();
 }
 

@@ -97,6 +97,5 @@ private:
 
     // The e-mail going out, and what its events need.
     std::unique_ptr<clsSendMail> poSendMail;
-    QString sendingPassword_;
     bool sendFailed_ = false;
 };

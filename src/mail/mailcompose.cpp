@@ -12,21 +12,6 @@ namespace {
 
 const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-// Windows-1252 bytes 0x80 to 0x9F; 0 where the code page leaves the byte undefined
-// (those bytes stand for the C1 control of the same number).
-const char16_t kHigh[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-char wireByte(char16_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
-    for (int i = 0; i < 32; ++i) {
-        if (kHigh[i] == c || (kHigh[i] == 0 && c == 0x80 + i)) return static_cast<char>(0x80 + i);
-    }
-    return '?';
-}
-
 QString quoted(const QString& text) {
     QString out;
     out.reserve(text.size() + 2);
@@ -41,35 +26,35 @@ QString quoted(const QString& text) {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-}  // namespace
-
-QByteArray toWire(const QString& text) {
-    QByteArray out;
-    out.reserve(text.size());
+// The UTF-8 length of the text: one byte below U+0080, two below U+0800, four for a
+// surrogate pair, else three (a lone surrogate goes as the three bytes of U+FFFD).
+qsizetype wireLength(QStringView text) {
+    qsizetype n = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
-            out += '?';
+        if (c < 0x80)
+            n += 1;
+        else if (c < 0x800)
+            n += 2;
+        else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            n += 4;
             ++i;
-            continue;
-        }
-        out += wireByte(c);
+        } else
+            n += 3;
     }
-    return out;
+    return n;
 }
 
-QString fromWire(const QByteArray& bytes) {
-    QString out;
-    out.reserve(bytes.size());
-    for (char b : bytes) {
-        const auto u = static_cast<unsigned char>(b);
-        if (u >= 0x80 && u <= 0x9F && kHigh[u - 0x80] != 0)
-            out += QChar(kHigh[u - 0x80]);
-        else
-            out += QChar(u);
-    }
-    return out;
+// 2 at the start of a surrogate pair, else 1: a character is never cut in two.
+qsizetype characterLength(const QString& text, qsizetype at) {
+    return text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2 : 1;
 }
+
+}  // namespace
+
+QByteArray toWire(const QString& text) { return text.toUtf8(); }
+
+QString fromWire(const QByteArray& bytes) { return QString::fromUtf8(bytes); }
 
 bool hasEightBit(const QString& text) {
     for (char b : toWire(text))
@@ -164,19 +149,17 @@ QByteArray UUEncodeLine(const QByteArray& bytes) {
     out += uu(static_cast<unsigned>(bytes.size()));
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
-    qsizetype last = 0;
+    // A short last group is padded with zero bytes and written as four characters; the
+    // length character tells the decoder how many of its bytes count.
     for (qsizetype i = 0; i < n; i += 3) {
         const unsigned b0 = p[i];
         const unsigned b1 = i + 1 < n ? p[i + 1] : 0;
         const unsigned b2 = i + 2 < n ? p[i + 2] : 0;
-        last = std::min<qsizetype>(3, n - i);
         out += uu(b0 >> 2);
         out += uu(((b0 & 3) << 4) | (b1 >> 4));
-        if (last >= 2) out += uu(((b1 & 15) << 2) | (b2 >> 6));
-        if (last == 3) out += uu(b2 & 63);
+        out += uu(((b1 & 15) << 2) | (b2 >> 6));
+        out += uu(b2 & 63);
     }
-    if (last == 1) out += "==";
-    if (last == 2) out += "=";
     return out;
 }
 
@@ -194,20 +177,26 @@ QByteArray uuLines(const QByteArray& bytes) {
 
 QString EncodeHeaderText(const QString& text, bool quote) {
     const QString safe = headerSafe(text);
-    const QByteArray wire = toWire(safe);
-    bool eight = false;
-    for (char b : wire)
-        if (static_cast<unsigned char>(b) > 126) eight = true;
-    if (eight) {
-        QString out;
-        for (qsizetype i = 0; i < wire.size(); i += 42) {
-            if (i > 0) out += QStringLiteral("\r\n\t");
-            out += QStringLiteral("=?ISO-8859-1?B?") + QString::fromLatin1(base64OneLine(wire.mid(i, 42))) +
-                   QStringLiteral("?=");
+    if (!hasEightBit(safe)) return quote ? quoted(safe) : safe;
+    // Words of whole characters: up to 42 of them and 45 bytes, which keeps each word
+    // within RFC 2047's 75 characters however many bytes a character takes.
+    QString out;
+    qsizetype i = 0;
+    while (i < safe.size()) {
+        QByteArray piece;
+        qsizetype chars = 0;
+        while (i < safe.size() && chars < 42) {
+            const qsizetype len = characterLength(safe, i);
+            const QByteArray c = toWire(safe.mid(i, len));
+            if (!piece.isEmpty() && piece.size() + c.size() > 45) break;
+            piece += c;
+            i += len;
+            ++chars;
         }
-        return out;
+        if (!out.isEmpty()) out += QStringLiteral("\r\n\t");
+        out += QStringLiteral("=?UTF-8?B?") + QString::fromLatin1(base64OneLine(piece)) + QStringLiteral("?=");
     }
-    return quote ? quoted(safe) : safe;
+    return out;
 }
 
 QString PrepareMessageText(const QString& text) {
@@ -236,18 +225,31 @@ QString PrepareMessageText(const QString& text) {
     QStringList out;
     for (const QString& raw : std::as_const(lines)) {
         QString rest = stuffed(raw);
-        if (rest.size() <= 998) {
+        qsizetype restBytes = wireLength(rest);
+        if (restBytes <= 998) {
             out << rest;
             continue;
         }
+        // Lines are measured in bytes on the wire (SMTP's limit is 1000 with the line
+        // end), and cut between whole characters.
         bool first = true;
-        while (rest.size() >= 999) {
-            const qsizetype space = rest.lastIndexOf(QLatin1Char(' '), 997);
-            const qsizetype cut = space >= 0 ? space + 1 : 998;
+        while (restBytes >= 999) {
+            qsizetype fit = 0;
+            qsizetype bytes = 0;
+            while (fit < rest.size()) {
+                const qsizetype len = characterLength(rest, fit);
+                const qsizetype b = wireLength(QStringView(rest).mid(fit, len));
+                if (bytes + b > 998) break;
+                bytes += b;
+                fit += len;
+            }
+            const qsizetype space = fit > 0 ? rest.lastIndexOf(QLatin1Char(' '), fit - 1) : -1;
+            const qsizetype cut = space >= 0 ? space + 1 : std::max<qsizetype>(fit, 1);
             // A piece cut from a long line is a line of its own on the wire, so it
             // needs its leading "." doubled too.
             out << (first ? rest.left(cut) : stuffed(rest.left(cut)));
             first = false;
+            restBytes -= wireLength(QStringView(rest).left(cut));
             rest = rest.mid(cut);
         }
         out << stuffed(rest);
@@ -436,11 +438,18 @@ QByteArray headerLines(const Header& h) {
             line(QStringLiteral("--") + h.boundary);
         }
         line(h.asHtml ? QStringLiteral("Content-Type: text/html;") : QStringLiteral("Content-Type: text/plain;"));
-        line(QStringLiteral("\tcharset=\"iso-8859-1\""));
+        line(QStringLiteral("\tcharset=\"utf-8\""));
         line(QStringLiteral("Content-Transfer-Encoding: ") +
              (h.eightBit ? QStringLiteral("8bit") : QStringLiteral("7bit")));
         if (h.asHtml && !h.contentBase.isEmpty())
             line(QStringLiteral("Content-Base: \"") + headerSafe(h.contentBase) + QLatin1Char('"'));
+    } else if (h.eightBit) {
+        // The plain form says nothing of its text's code; a text beyond ASCII would be
+        // read as ASCII, so it is labelled as what it is.
+        line(QStringLiteral("MIME-Version: 1.0"));
+        line(QStringLiteral("Content-Type: text/plain;"));
+        line(QStringLiteral("\tcharset=\"utf-8\""));
+        line(QStringLiteral("Content-Transfer-Encoding: 8bit"));
     }
     line(QString());
     return toWire(s);
@@ -448,19 +457,41 @@ QByteArray headerLines(const Header& h) {
 
 QByteArray mimeAttachmentHead(const QString& boundary, const QString& fileName, bool contentId) {
     const QString name = headerSafe(fileName);
+    // A name beyond ASCII has no place in a quoted parameter; RFC 2231 carries it.
+    auto parameter = [&name](const char* key) {
+        if (!hasEightBit(name)) return QStringLiteral("\t%1=\"%2\"").arg(QLatin1String(key), name);
+        return QStringLiteral("\t%1*=utf-8''%2")
+            .arg(QLatin1String(key), QString::fromLatin1(toWire(name).toPercentEncoding("!#$&+^`{}|~")));
+    };
     QString s;
     s += QStringLiteral("--") + boundary + kCrLf;
     s += QStringLiteral("Content-Type: ") + GetContentType(name, QStringLiteral("application/octet-stream")) +
          QStringLiteral(";") + kCrLf;
-    s += QStringLiteral("\tname=\"") + name + QStringLiteral("\"") + kCrLf;
+    s += parameter("name") + kCrLf;
     s += QStringLiteral("Content-Transfer-Encoding: base64") + kCrLf;
     s += QStringLiteral("Content-Disposition: attachment;") + kCrLf;
-    s += QStringLiteral("\tfilename=\"") + name + QStringLiteral("\"") + kCrLf;
+    s += parameter("filename") + kCrLf;
     if (contentId) s += QStringLiteral("Content-ID: <") + name + QStringLiteral(">") + kCrLf;
     s += kCrLf;
     return toWire(s);
 }
 
 QByteArray uuBegin(const QString& fileName) { return toWire(QStringLiteral("begin 600 ") + headerSafe(fileName) + kCrLf); }
+
+QByteArray uuEnd() { return "`\r\nend\r\n"; }
+
+QString maskSecret(const QString& text, const QString& secret) {
+    if (secret.isEmpty()) return text;
+    const QByteArray bytes = toWire(secret);
+    const QByteArray encoded = base64OneLine(bytes);
+    QByteArray bare = encoded;
+    while (bare.endsWith('=')) bare.chop(1);
+    QString out = text;
+    const QString stars = QStringLiteral("********");
+    // The longest forms first, so that a shorter one never leaves part of a longer one.
+    for (const QString& form : {QString::fromLatin1(encoded), QString::fromLatin1(bare), secret})
+        if (!form.isEmpty()) out.replace(form, stars, Qt::CaseInsensitive);
+    return out;
+}
 
 }  // namespace mailcompose

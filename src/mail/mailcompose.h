@@ -4,10 +4,8 @@
 // words, the message text's preparation, HTML image embedding and content types.
 // Plain functions, so that each encoding is tested against known texts.
 //
-// The wire is single-byte. The headers declare ISO-8859-1; the bytes are Windows-1252,
-// which agrees with ISO-8859-1 on every printable character and adds the euro sign and
-// the typographic quotes that letter texts hold (mail readers decode the ISO-8859-1
-// label as Windows-1252). A character neither holds goes as "?".
+// Text goes on the wire as UTF-8 and is labelled so (charset="utf-8", "=?UTF-8?B?"
+// encoded words): every character of a name or a letter arrives as it was typed.
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -16,7 +14,7 @@
 
 namespace mailcompose {
 
-// Text to and from the wire's single-byte code page.
+// Text to and from the wire (UTF-8).
 QByteArray toWire(const QString& text);
 QString fromWire(const QByteArray& bytes);
 // Whether any character of the text, on the wire, is above 126.
@@ -38,20 +36,22 @@ QByteArray base64OneLine(const QByteArray& bytes);
 // alphabet; a group cut short counts its missing characters as "A".
 QString DecodeBase64String(const QString& text);
 
-// One UUencoded line (without its line end) of up to 63 bytes; empty when longer.
+// One UUencoded line (without its line end) of up to 63 bytes; empty when longer. A
+// short last group is encoded whole, as every uudecode expects.
 QByteArray UUEncodeLine(const QByteArray& bytes);
 // A file's bytes as UUencoded lines of 45 bytes each, every line ended by CR LF.
 QByteArray uuLines(const QByteArray& bytes);
 
-// The header form of a text: RFC 2047 encoded words ("=?ISO-8859-1?B?...?=", 42
-// characters each, joined by CR LF and a TAB) when a character is above 126; else the
-// text, in double quotes (inner quotes and backslashes escaped) when quote is asked.
-// Line breaks never survive (headerSafe).
+// The header form of a text: RFC 2047 encoded words ("=?UTF-8?B?...?=", each of up to
+// 42 characters and 45 bytes, so that no word is longer than 75 characters, joined by
+// CR LF and a TAB) when a character is above 126; else the text, in double quotes
+// (inner quotes and backslashes escaped) when quote is asked. Line breaks never survive
+// (headerSafe).
 QString EncodeHeaderText(const QString& text, bool quote);
 
 // The text the Message property stores: line breaks made CR LF, lines longer than 998
-// characters cut at their last blank (or at 998), and every line that begins with "."
-// given a second "." in front.
+// bytes on the wire cut at their last blank (or at the last whole character within 998
+// bytes), and every line that begins with "." given a second "." in front.
 QString PrepareMessageText(const QString& text);
 
 // The offset from UTC as "+hhmm" or "-hhmm", from the bias in minutes (UTC = local
@@ -108,9 +108,17 @@ QString addressListValue(const QStringList& addresses, const QStringList& names)
 // them (in a multipart message: the text part's headers and their empty line).
 QByteArray headerLines(const Header& h);
 // The headers of one MIME attachment up to its empty line; contentId adds the
-// "Content-ID:" line of an embedded image.
+// "Content-ID:" line of an embedded image. A file name beyond ASCII goes in RFC 2231
+// form (name*=utf-8''...).
 QByteArray mimeAttachmentHead(const QString& boundary, const QString& fileName, bool contentId);
 // "begin 600 " and the file name, with its line end.
 QByteArray uuBegin(const QString& fileName);
+// The zero-length line and "end" that close a UUencoded file.
+QByteArray uuEnd();
+
+// The text with every occurrence of the secret, and of the base64 forms a log-on sends
+// it in, replaced by asterisks, without regard to case (a server may echo what it was
+// sent, upper-cased). An empty secret changes nothing.
+QString maskSecret(const QString& text, const QString& secret);
 
 }  // namespace mailcompose

@@ -6,6 +6,7 @@
 #include "mail/clsSendMail.h"
 #include "mail/frmEmailSettings.h"
 #include "mail_servers.h"
+#include "standard_smtp.h"
 #include "platform/launcher.h"
 #include "setup/frmSettings.h"
 #include "support/fixture.h"
@@ -75,7 +76,7 @@ protected:
         QuorvelTest::SetUp();
         app::UserAccessLevel = app::Supervisor;
         emailsending::setBeforeSend([this](clsSendMail& m) {
-            m.setSMTPPort(smtp.port());
+            m.setSMTPPort(standardPort ? standardPort : smtp.port());
             m.setPOP3Port(pop.port());
             m.setConnectTimeout(5);
             m.setMessageTimeout(5);
@@ -173,6 +174,7 @@ protected:
     }
 
     SmtpServer smtp;
+    quint16 standardPort = 0;  // the port of a StandardSmtp to send to instead of smtp
     Pop3Server pop;
     QObject context;
     std::optional<ClientAsSet> asSet;
@@ -443,7 +445,7 @@ TEST_F(EmailSettingsWindow, TheTestLogsOnOnlyAsTheBoxesAsk) {
         ASSERT_TRUE(asSet.has_value());
         EXPECT_EQ(asSet->useAuth, c.smtpLogOn);
         EXPECT_EQ(asSet->userName, c.smtpLogOn ? QString(c.user) : QString());
-        EXPECT_EQ(smtp.lines.contains("AUTH Login"), c.smtpLogOn);
+        EXPECT_EQ(smtp.lines.contains("AUTH LOGIN"), c.smtpLogOn);
         EXPECT_EQ(asSet->usePop, c.pop == 1);
         EXPECT_EQ(asSet->pop3Host, c.pop ? "127.0.0.1" : "");
         EXPECT_EQ(pop.lines, c.pop ? QStringList({"USER desk", "PASS s3cret", "QUIT"}) : QStringList());
@@ -455,7 +457,8 @@ TEST_F(EmailSettingsWindow, TheTestLogsOnOnlyAsTheBoxesAsk) {
 
 TEST_F(EmailSettingsWindow, AFailedTestShowsTheReasonOnceClosesTheTestWindowAndHidesThePassword) {
     setRow({"The Grand", "desk@grand-hotel.com", "127.0.0.1", "desk", "s3cret", "", 0});
-    smtp.authResult = "535 5.7.8 Bad credentials desk:s3cret " + QByteArray("s3cret").toBase64() + "\r\n";
+    // A server that echoes the password, upper-cased, in clear and in base64.
+    smtp.authResult = "535 5.7.8 Bad credentials desk:S3CRET " + QByteArray("s3cret").toBase64().toUpper() + "\r\n";
     frmEmailSettings& w = open();
     const TestRun r = runTest(w, [&] {
         prompts.expectMessage(Failed + "535 5.7.8 Bad credentials desk:******** ********\n", prompts::Icon::Information,
@@ -483,6 +486,82 @@ TEST_F(EmailSettingsWindow, AFailedTestShowsTheReasonOnceClosesTheTestWindowAndH
                                        "Missing or Invalid Recipient E-mail Address\n");
     });
     EXPECT_TRUE(bad.closedByTheTest);
+}
+
+// The test against a standard mail server that asks for a log-on: with the right
+// password the message arrives as sent; with a wrong one, one failure message, at once,
+// without the password.
+TEST_F(EmailSettingsWindow, TheTestLogsOnToAStandardServer) {
+    StandardSmtp server("desk", "s3cret");
+    ASSERT_NE(server.port, 0) << server.error.toStdString();
+    standardPort = server.port;
+    setRow({"The Grand \u2013 Brantmoor", "desk@grand-hotel.com", "127.0.0.1", "desk", "s3cret", "", 0});
+    frmEmailSettings& w = open();
+    const TestRun r = runTest(w, [&] { prompts.expectMessage(Sent); });
+    EXPECT_TRUE(r.closedByTheTest);
+    EXPECT_TRUE(r.lines.contains("Host Login OK!")) << r.lines.join('|').toStdString();
+    ASSERT_EQ(server.received(), 1);
+    EXPECT_EQ(server.envelope(1).value("login").toString(), "desk");
+    const QJsonObject msg = server.message(1);
+    EXPECT_EQ(headerOf(msg, "Subject"), "Email Settings Test");
+    EXPECT_EQ(addressesOf(msg, "From"), (QStringList{"The Grand \u2013 Brantmoor", "desk@grand-hotel.com"}));
+    EXPECT_EQ(addressesOf(msg, "To"), (QStringList{"desk@grand-hotel.com", "desk@grand-hotel.com"}));
+    ASSERT_EQ(partsOf(msg).size(), 1);
+    EXPECT_EQ(partsOf(msg)[0].toObject().value("text").toString(), TestMessage + "\r\n");
+
+    w.cmdEdit->click();
+    retype(w.txtEmail[4], "S3cret");
+    QElapsedTimer clock;
+    clock.start();
+    const TestRun wrong = runTest(w, [&] {
+        prompts.expectMessage(Failed + "535 5.7.8 Authentication credentials invalid\n", prompts::Icon::Information, "");
+    });
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_TRUE(wrong.closedByTheTest);
+    EXPECT_EQ(prompts.messages().size(), 2);
+    EXPECT_TRUE(wrong.lines.contains("Host Login Failed!"));
+    EXPECT_EQ(server.received(), 1);
+}
+
+// Closing the test window while its message goes out ends the test at once and quietly;
+// a click on Test meanwhile is not lost: it runs the next test once this one has ended.
+TEST_F(EmailSettingsWindow, ClosingTheTestWindowEndsTheRunningTest) {
+    setRow({"The Grand", "desk@grand-hotel.com", "127.0.0.1", "", "", "", 0});
+    frmEmailSettings& w = open();
+    // The server never answers the first sender: while the test waits for it, the user
+    // closes the test window and at once clicks Test again.
+    int mails = 0;
+    bool closed = false;
+    smtp.script = [&](const QString& line) -> std::optional<QByteArray> {
+        if (!line.startsWith("MAIL") || mails++ > 0) return std::nullopt;
+        QTimer::singleShot(100, &context, [&] {
+            closed = true;
+            frmEmailTest::loaded()->close();
+            w.cmdTest->click();
+        });
+        return QByteArray();
+    };
+    QElapsedTimer clock;
+    clock.start();
+    const TestRun first = runTest(w);
+    EXPECT_TRUE(closed);
+    EXPECT_LT(clock.elapsed(), 3000);  // not the 5 s the server is waited for
+    EXPECT_TRUE(prompts.messages().isEmpty());  // the user gave up: nothing to tell
+    EXPECT_FALSE(first.lines.contains("Transmission Complete..."));
+
+    // The second click's test runs once the first has ended, and gives its result.
+    TestRun second;
+    prompts.expectModal("frmEmailTest", [&](QDialog& d) {
+        second.opened = true;
+        d.findChild<QTimer*>("tmrEmailTest")->start(1);
+        second.closedByTheTest = waitUntil([&] { return !d.isVisible(); });
+        return 0;
+    });
+    prompts.expectMessage(Sent);
+    EXPECT_TRUE(waitUntil([&] { return prompts.messages().size() == 1; }, 10000));
+    EXPECT_TRUE(second.opened);
+    EXPECT_TRUE(second.closedByTheTest);
+    EXPECT_EQ(smtp.data.size(), 1);
 }
 
 TEST_F(EmailSettingsWindow, AnErrorDuringTheTestIsShownAndLeavesTheTestWindowOpen) {

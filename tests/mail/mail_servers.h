@@ -58,6 +58,10 @@ public:
                 inData = false;
                 authStep = 0;
                 QObject::connect(s, &QTcpSocket::readyRead, this, [this, s] { onData(s); });
+                if (hangUpAtOnce) {
+                    s->disconnectFromHost();
+                    continue;
+                }
                 if (!greeting.isEmpty()) reply(s, greeting);
             }
         });
@@ -78,6 +82,8 @@ public:
     std::function<std::optional<QByteArray>(const QString& line)> script;
     // Replies go out in pieces of this many bytes, 15 ms apart (0: at once).
     int piece = 0;
+    // Closes every connection as soon as it is made, before the greeting.
+    bool hangUpAtOnce = false;
 
     QStringList lines;        // every line received outside the data, in order
     QList<QByteArray> data;   // each message's data section as sent (CR LF, dots doubled)

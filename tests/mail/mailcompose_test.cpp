@@ -64,8 +64,8 @@ TEST(MailBase64, DecodingStopsOutsideTheAlphabet) {
         {"Zm9v\r\nYmFy", QStringLiteral("foo")},  // decoded only up to the break
         {"Zm9v!YmFy", QStringLiteral("foo")},
         {"", QString()},
-        {"6Q==", QStringLiteral("\u00e9")},
-        {"gA==", QStringLiteral("\u20ac")},  // the wire's euro sign
+        {"w6k=", QStringLiteral("\u00e9")},
+        {"4oKs", QStringLiteral("\u20ac")},  // UTF-8, as the wire carries text
     };
     for (const Case& c : cases)
         EXPECT_EQ(DecodeBase64String(QString::fromLatin1(c.in)), c.out) << c.in;
@@ -78,8 +78,8 @@ TEST(MailUUEncode, KnownLines) {
     } cases[] = {
         {"Cat", "#0V%T"},
         {QByteArray(3, '\0'), "#````"},
-        {"A", "!00=="},      // one byte: two characters and "=="
-        {"AB", "\"04(="},    // two bytes: three characters and "="
+        {"A", "!00``"},      // a short group is written whole, without "=" padding
+        {"AB", "\"04(`"},
         {QByteArray(64, 'x'), ""},
     };
     for (const Case& c : cases)
@@ -93,8 +93,7 @@ TEST(MailUUEncode, FileLines) {
     const QList<QByteArray> lines = uuLines(file).split('\n');
     ASSERT_EQ(lines.size(), 3);  // two lines and what follows the last line end
     EXPECT_TRUE(lines[0].startsWith('M'));
-    EXPECT_TRUE(lines[1].startsWith('!'));
-    EXPECT_TRUE(lines[1].endsWith("==\r"));
+    EXPECT_EQ(lines[1], QByteArray("!>@``\r"));
     // 45 + 14 bytes: the second line's length character is "."; it is doubled so that
     // the server's removal of a leading dot gives the line back.
     const QByteArray tail = uuLines(QByteArray(59, 'q')).split('\n')[1];
@@ -102,36 +101,43 @@ TEST(MailUUEncode, FileLines) {
     EXPECT_EQ(tail.mid(1).chopped(1), UUEncodeLine(QByteArray(14, 'q')));
 }
 
-TEST(MailWire, SingleBytePage) {
-    EXPECT_EQ(toWire(QStringLiteral("Caf\u00e9 \u20ac5 \u201cok\u201d")), QByteArray("Caf\xe9 \x80" "5 \x93ok\x94"));
-    EXPECT_EQ(toWire(QStringLiteral("\u4e2d")), QByteArray("?"));
-    EXPECT_EQ(toWire(QStringLiteral("\U0001F600")), QByteArray("?"));
-    EXPECT_EQ(fromWire(QByteArray("\x80\xe9\x9f")), QStringLiteral("\u20ac\u00e9\u0178"));
+TEST(MailWire, Utf8LosesNoCharacter) {
+    const QString text = QStringLiteral("Caf\u00e9 \u20ac5 \u201cok\u201d \u2013 \u0141\u00f3d\u017a \u0391\u03b8\u03ae\u03bd\u03b1 "
+                                        "\u041c\u043e\u0441\u043a\u0432\u0430 \u4e2d \U0001F600");
+    EXPECT_EQ(toWire(text), text.toUtf8());
+    EXPECT_EQ(fromWire(toWire(text)), text);
     EXPECT_FALSE(hasEightBit(QStringLiteral("plain ~ text")));
     EXPECT_TRUE(hasEightBit(QStringLiteral("del \x7f")));
     EXPECT_TRUE(hasEightBit(QStringLiteral("\u20ac")));
 }
 
 TEST(MailHeaderText, EncodedWordsAndQuoting) {
-    // 14 characters, one above 126: one encoded word of their single-byte form.
+    // 14 characters, one above 126: one encoded word of their UTF-8 form.
     const QString subject = QStringLiteral("Caf\u00e9 Bellevue!");
     ASSERT_EQ(subject.size(), 14);
-    EXPECT_EQ(EncodeHeaderText(subject, false), QStringLiteral("=?ISO-8859-1?B?Q2Fm6SBCZWxsZXZ1ZSE=?="));
+    EXPECT_EQ(EncodeHeaderText(subject, false), QStringLiteral("=?UTF-8?B?Q2Fmw6kgQmVsbGV2dWUh?="));
     EXPECT_EQ(EncodeHeaderText(subject, true), EncodeHeaderText(subject, false));  // never quoted
-    EXPECT_EQ(EncodeHeaderText(QStringLiteral("Andr\u00e9"), false), QStringLiteral("=?ISO-8859-1?B?QW5kcuk=?="));
+    EXPECT_EQ(EncodeHeaderText(QStringLiteral("Andr\u00e9"), false), QStringLiteral("=?UTF-8?B?QW5kcsOp?="));
 
-    // 50 characters: words of 42 and 8 characters, folded.
-    const QString fifty = QStringLiteral("\u00e9") + QString(49, QLatin1Char('a'));
-    const QString encoded = EncodeHeaderText(fifty, false);
-    const QStringList words = encoded.split(QStringLiteral("\r\n\t"));
-    ASSERT_EQ(words.size(), 2);
-    auto decoded = [](const QString& w) {
-        return QByteArray::fromBase64(w.mid(15, w.size() - 17).toLatin1());
+    // Words of up to 42 characters and 45 bytes, whole characters each, folded; no
+    // word longer than RFC 2047's 75 characters, and together they give the text back.
+    auto words = [](const QString& text) {
+        QStringList out;
+        for (const QString& w : EncodeHeaderText(text, false).split(QStringLiteral("\r\n\t"))) {
+            EXPECT_TRUE(w.startsWith(QLatin1String("=?UTF-8?B?")) && w.endsWith(QLatin1String("?="))) << w.toStdString();
+            EXPECT_LE(w.size(), 75) << w.toStdString();
+            const QByteArray bytes = QByteArray::fromBase64(w.mid(10, w.size() - 12).toLatin1());
+            EXPECT_EQ(QString::fromUtf8(bytes).toUtf8(), bytes) << "a character cut in two";
+            out << QString::fromUtf8(bytes);
+        }
+        return out;
     };
-    EXPECT_EQ(decoded(words[0]).size(), 42);
-    EXPECT_EQ(decoded(words[1]), QByteArray(8, 'a'));
-    for (const QString& w : words)
-        EXPECT_LE(w.size(), 75);  // RFC 2047's limit for one word
+    const QString fifty = QStringLiteral("\u00e9") + QString(49, QLatin1Char('a'));
+    EXPECT_EQ(words(fifty), (QStringList{fifty.left(42), QString(8, QLatin1Char('a'))}));
+    const QString greek = QString(30, QChar(0x03b1));  // two bytes each: 22 + 8
+    EXPECT_EQ(words(greek), (QStringList{QString(22, QChar(0x03b1)), QString(8, QChar(0x03b1))}));
+    const QString mixed = QStringLiteral("\u20ac\U0001F600x\u0141") + QString(40, QChar(0x4e2d));
+    EXPECT_EQ(words(mixed).join(QString()), mixed);
 
     struct Case {
         QString in;
@@ -173,6 +179,13 @@ TEST(MailMessageText, Preparation) {
         {"cut piece that is a lone dot", w998 + QStringLiteral("."), w998 + QStringLiteral("\r\n..")},
         {"cut after the last blank", QString(990, QLatin1Char('a')) + QStringLiteral(" ") + QString(20, QLatin1Char('b')),
          QString(990, QLatin1Char('a')) + QStringLiteral(" \r\n") + QString(20, QLatin1Char('b'))},
+        // The limit is in bytes on the wire, and a character is never cut in two.
+        {"two-byte letters: 499 of them fill 998 bytes", QString(600, QChar(0x00e9)),
+         QString(499, QChar(0x00e9)) + QStringLiteral("\r\n") + QString(101, QChar(0x00e9))},
+        {"three-byte signs: 332 of them", QString(400, QChar(0x20ac)),
+         QString(332, QChar(0x20ac)) + QStringLiteral("\r\n") + QString(68, QChar(0x20ac))},
+        {"ASCII then a sign that would cross 998", QString(997, QLatin1Char('a')) + QString(2, QChar(0x20ac)),
+         QString(997, QLatin1Char('a')) + QStringLiteral("\r\n") + QString(2, QChar(0x20ac))},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PrepareMessageText(c.in), c.out) << c.what;
@@ -183,14 +196,15 @@ TEST(MailMessageText, Preparation) {
 TEST(MailMessageText, WireRulesHoldForAnyText) {
     const QString pieces[] = {QStringLiteral("."), QStringLiteral("\r\n"), QStringLiteral("\n"),
                               QStringLiteral("\r"), QStringLiteral(" "), QStringLiteral("x"),
-                              QStringLiteral(".."), QString(300, QLatin1Char('y'))};
+                              QStringLiteral(".."), QString(300, QLatin1Char('y')), QString(170, QChar(0x20ac)),
+                              QStringLiteral("\U0001F600")};
     quint32 seed = 12345;
     for (int round = 0; round < 400; ++round) {
         QString text;
         const int n = static_cast<int>(seed % 40);
         for (int i = 0; i < n; ++i) {
             seed = seed * 1103515245u + 12345u;
-            text += pieces[(seed >> 16) % 8];
+            text += pieces[(seed >> 16) % 10];
         }
         seed = seed * 1103515245u + 12345u;
         const QByteArray wire = toWire(PrepareMessageText(text) + QStringLiteral("\r\n"));
@@ -207,7 +221,7 @@ TEST(MailMessageText, WireRulesHoldForAnyText) {
         for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
             QByteArray l = lines[i].chopped(1);
             if (l.startsWith('.')) l.remove(0, 1);
-            back += QString::fromLatin1(l);
+            back += QString::fromUtf8(l);
         }
         QString flat = text;
         flat.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
@@ -330,7 +344,7 @@ TEST(MailHeaderLines, MimeTextMessage) {
                          "Date: Wed, 9 Dec 2026 10:00:00 +0000\r\n"
                          "MIME-Version: 1.0\r\n"
                          "Content-Type: text/plain;\r\n"
-                         "\tcharset=\"iso-8859-1\"\r\n"
+                         "\tcharset=\"utf-8\"\r\n"
                          "Content-Transfer-Encoding: 7bit\r\n"
                          "\r\n"));
 }
@@ -355,7 +369,7 @@ TEST(MailHeaderLines, OptionalLinesAndMultipart) {
                          "From: \"desk@hotel.com\" <desk@hotel.com>\r\n"
                          "To: \"Jane Smith\" <jane@example.com>, \r\n"
                          "\t\"bob@example.com\" <bob@example.com>\r\n"
-                         "Cc: =?ISO-8859-1?B?Q2Fm6SBPd25lcg==?= <cc@example.com>\r\n"
+                         "Cc: =?UTF-8?B?Q2Fmw6kgT3duZXI=?= <cc@example.com>\r\n"
                          "Subject: Your booking\r\n"
                          "Reply-to: <bookings@hotel.com>\r\n"
                          "Date: Wed, 9 Dec 2026 10:00:00 +0000\r\n"
@@ -370,17 +384,26 @@ TEST(MailHeaderLines, OptionalLinesAndMultipart) {
                          "\r\n"
                          "------_=_NextPart_000_00008EAE.02FAF080\r\n"
                          "Content-Type: text/html;\r\n"
-                         "\tcharset=\"iso-8859-1\"\r\n"
+                         "\tcharset=\"utf-8\"\r\n"
                          "Content-Transfer-Encoding: 8bit\r\n"
                          "Content-Base: \"http://hotel.com/\"\r\n"
                          "\r\n"));
 
     h.mime = false;  // the plain form has none of the MIME lines
+    h.eightBit = false;
     const QByteArray plain = headerLines(h);
     EXPECT_FALSE(plain.contains("MIME-Version"));
     EXPECT_FALSE(plain.contains("Content-"));
     EXPECT_FALSE(plain.contains("X-Priority"));
     EXPECT_TRUE(plain.endsWith("Date: Wed, 9 Dec 2026 10:00:00 +0000\r\n\r\n"));
+    // ... unless its text goes beyond ASCII: then it says which code that text is in.
+    h.eightBit = true;
+    EXPECT_TRUE(headerLines(h).endsWith("Date: Wed, 9 Dec 2026 10:00:00 +0000\r\n"
+                                        "MIME-Version: 1.0\r\n"
+                                        "Content-Type: text/plain;\r\n"
+                                        "\tcharset=\"utf-8\"\r\n"
+                                        "Content-Transfer-Encoding: 8bit\r\n\r\n"));
+    EXPECT_FALSE(headerLines(h).contains("X-Priority"));
 
     EXPECT_EQ(mimeAttachmentHead(h.boundary, QStringLiteral("logo.gif"), true),
               QByteArray("------_=_NextPart_000_00008EAE.02FAF080\r\n"
@@ -392,6 +415,31 @@ TEST(MailHeaderLines, OptionalLinesAndMultipart) {
                          "Content-ID: <logo.gif>\r\n"
                          "\r\n"));
     EXPECT_EQ(uuBegin(QStringLiteral("plan.pdf")), QByteArray("begin 600 plan.pdf\r\n"));
+    EXPECT_EQ(uuEnd(), QByteArray("`\r\nend\r\n"));
+    // A file name beyond ASCII in RFC 2231 form.
+    const QByteArray named = mimeAttachmentHead(h.boundary, QStringLiteral("Rechnung \u2116 7 \u0141\u00f3d\u017a.pdf"), false);
+    EXPECT_TRUE(named.contains("\tname*=utf-8''Rechnung%20%E2%84%96%207%20%C5%81%C3%B3d%C5%BA.pdf\r\n")) << named.constData();
+    EXPECT_TRUE(named.contains("\tfilename*=utf-8''Rechnung%20%E2%84%96%207%20%C5%81%C3%B3d%C5%BA.pdf\r\n"));
+}
+
+TEST(MailMaskSecret, EveryFormTheLogOnSendsIsHidden) {
+    const QString secret = QStringLiteral("s3cret");
+    const QString b64 = QStringLiteral("czNjcmV0");  // base64 of it, no padding
+    struct Case {
+        QString in;
+        QString out;
+    } cases[] = {
+        {QStringLiteral("535 bad password s3cret"), QStringLiteral("535 bad password ********")},
+        {QStringLiteral("500 5.5.2 Error: command \"CZNJCMV0\" not recognized"),
+         QStringLiteral("500 5.5.2 Error: command \"********\" not recognized")},
+        {QStringLiteral("S3CRET and ") + b64, QStringLiteral("******** and ********")},
+        {QStringLiteral("nothing here"), QStringLiteral("nothing here")},
+    };
+    for (const Case& c : cases) EXPECT_EQ(maskSecret(c.in, secret), c.out) << c.in.toStdString();
+    // With padding, and without it (a server may strip it).
+    const QString p = QStringLiteral("pa\u00df");  // UTF-8 "cGHDnw=="
+    EXPECT_EQ(maskSecret(QStringLiteral("x cGHDnw== y CGHDNW z"), p), QStringLiteral("x ******** y ******** z"));
+    EXPECT_EQ(maskSecret(QStringLiteral("s3cret"), QString()), QStringLiteral("s3cret"));
 }
 
 // A line break in any value the caller gives never starts a header line of its own.

@@ -10,11 +10,13 @@
 #include "mail/mailcompose.h"
 #include "client_as_set.h"
 #include "mail_servers.h"
+#include "standard_smtp.h"
 #include "platform/launcher.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
@@ -103,7 +105,7 @@ protected:
         conn().execute("Update Emails Set FromName = 'The Grand', FromAddress = 'desk@grand-hotel.com', "
                        "SmtpHost = '127.0.0.1', UserName = '', Password = '', PopHost = '', PopAuthentication = 0");
         emailsending::setBeforeSend([this](clsSendMail& m) {
-            m.setSMTPPort(smtp.port());
+            m.setSMTPPort(standardPort ? standardPort : smtp.port());
             m.setPOP3Port(pop.port());
             m.setConnectTimeout(5);
             m.setMessageTimeout(5);
@@ -148,6 +150,7 @@ protected:
     QByteArray savedTmp = qgetenv("TMPDIR");
 
     SmtpServer smtp;
+    quint16 standardPort = 0;  // the port of a StandardSmtp to send to instead of smtp
     Pop3Server pop;
     std::optional<ClientAsSet> asSet;
     bool barShownDuringSend = false;
@@ -203,6 +206,53 @@ TEST_F(InvoiceActions, EmailsTheChosenLetterToTheCustomerWithTheEighteenSettings
     EXPECT_TRUE(window().isVisible());
 }
 
+// The invoice through a standard mail server that asks for a log-on: the customer gets
+// the letter as it was written (the pound sign, the hotel's name beyond ASCII), under
+// a subject and names a standards-following reader shows as they were set.
+TEST_F(InvoiceActions, EmailsTheInvoiceThroughAStandardServerWithLogOn) {
+    StandardSmtp server("desk", "s3cret");
+    ASSERT_NE(server.port, 0) << server.error.toStdString();
+    standardPort = server.port;
+    conn().execute("Update Emails Set FromName = ?, UserName = 'desk', Password = 's3cret'",
+                   {QStringLiteral("The Grand \u2013 \u0141\u00f3d\u017a")});
+    conn().execute("Update Customers Set Firstname = ? Where CustomerNo = ?", {QStringLiteral("J\u00f8rgen"), customer});
+    choose(2, 1);
+    prompts.expectMessage(Sent, prompts::Icon::Information, "");
+    window().cmdSendEmail->click();
+    ASSERT_EQ(server.received(), 1);
+    EXPECT_EQ(server.envelope(1).value("login").toString(), "desk");
+    EXPECT_EQ(server.envelope(1).value("rcpt_tos").toArray(), QJsonArray({"john@example.com"}));
+
+    const QJsonObject msg = server.message(1);
+    EXPECT_EQ(msg.value("defects").toArray(), QJsonArray());
+    EXPECT_EQ(headerOf(msg, "Subject"),
+              QStringLiteral("The Grand \u2013 \u0141\u00f3d\u017a Invoice. Booking Ref: %1").arg(booking));
+    EXPECT_EQ(addressesOf(msg, "From"), (QStringList{QStringLiteral("The Grand \u2013 \u0141\u00f3d\u017a"),
+                                                     "desk@grand-hotel.com"}));
+    ASSERT_EQ(partsOf(msg).size(), 1);
+    const QJsonObject text = partsOf(msg)[0].toObject();
+    EXPECT_EQ(text.value("charset").toString(), "utf-8");
+    QString letter = completeLetter(3, 1);
+    letter.replace("\r\n", "\n");
+    QString received = text.value("text").toString();
+    received.replace("\r\n", "\n");
+    EXPECT_EQ(received, letter + "\n");
+    EXPECT_TRUE(received.contains(QStringLiteral("\u00a3"))) << "the letter's money keeps its pound sign";
+    EXPECT_TRUE(received.contains(QStringLiteral("J\u00f8rgen")));
+    EXPECT_EQ(addressesOf(msg, "To"), (QStringList{QStringLiteral("J\u00f8rgen Smith"), "john@example.com"}));
+    EXPECT_FALSE(window().PrintProgressBar->isVisible());
+
+    // A wrong password: one failure message, at once, and nothing sent.
+    conn().execute("Update Emails Set Password = 'S3cret'");
+    prompts.expectMessage(Failed + "535 5.7.8 Authentication credentials invalid\n");
+    QElapsedTimer clock;
+    clock.start();
+    window().cmdSendEmail->click();
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(prompts.messages().size(), 2);
+    EXPECT_EQ(server.received(), 1);
+}
+
 TEST_F(InvoiceActions, LogsOnOnlyWithBothUserNameAndPassword) {
     const struct {
         const char* user;
@@ -220,7 +270,7 @@ TEST_F(InvoiceActions, LogsOnOnlyWithBothUserNameAndPassword) {
         EXPECT_EQ(asSet->useAuth, c.logOn);
         EXPECT_EQ(asSet->userName, c.logOn ? QString(c.user) : QString());
         EXPECT_EQ(asSet->password, c.logOn ? QString(c.password) : QString());
-        EXPECT_EQ(smtp.lines.contains("AUTH Login"), c.logOn);
+        EXPECT_EQ(smtp.lines.contains("AUTH LOGIN"), c.logOn);
         EXPECT_EQ(smtp.lines.contains("EHLO grand-hotel.com"), c.logOn);
         if (c.logOn) {
             EXPECT_TRUE(smtp.lines.contains(QString::fromLatin1(QByteArray("desk").toBase64())));

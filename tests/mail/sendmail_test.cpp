@@ -471,15 +471,6 @@ TEST_F(SendMail, ServerFailuresAreNeverSuccesses) {
         {"temporary failure",
          [](SmtpServer& s) { s.endReply = "451 4.3.0 Try again later\r\n"; },
          QStringLiteral("451 4.3.0 Try again later\r\n"), {"HELO", "MAIL", "RCPT", "DATA", ".", "QUIT"}},
-        {"connection dropped after the data",
-         [](SmtpServer& s) {
-             s.script = [&s](const QString& l) -> std::optional<QByteArray> {
-                 if (l == QLatin1String(".") && s.peer) s.peer->disconnectFromHost();
-                 if (l == QLatin1String(".")) return QByteArray();
-                 return std::nullopt;
-             };
-         },
-         kTimeout, {"HELO", "MAIL", "RCPT", "DATA", "."}},
     };
     for (Case& c : cases) {
         SmtpServer smtp;
@@ -495,6 +486,98 @@ TEST_F(SendMail, ServerFailuresAreNeverSuccesses) {
         EXPECT_EQ(verbs(smtp.lines), c.verbs) << c.what;
         EXPECT_FALSE(ev.statuses.contains(QStringLiteral("Transmission Complete..."))) << c.what;
     }
+}
+
+// A server that hangs up in the middle of the dialogue ends the send at once with one
+// failure that says so (or with what the server said before it went), not after the
+// time-out.
+TEST_F(SendMail, AHangUpEndsTheSendAtOnce) {
+    const QString closed = QStringLiteral("The SMTP Host closed the connection\r\n");
+    // Hangs up (after saying `last`, when given) on the command starting with `verb`.
+    auto hangUpOn = [](SmtpServer& s, const char* verb, QByteArray last = {}) {
+        s.script = [&s, verb, last](const QString& l) -> std::optional<QByteArray> {
+            if (!l.startsWith(QLatin1String(verb))) return std::nullopt;
+            if (s.peer) {
+                s.peer->write(last);
+                s.peer->disconnectFromHost();
+            }
+            return QByteArray();
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<void(SmtpServer&)> setUp;
+        QString explanation;
+        QStringList verbs;
+    } cases[] = {
+        {"before the greeting", [](SmtpServer& s) { s.hangUpAtOnce = true; }, closed, {}},
+        {"after HELO", [&](SmtpServer& s) { hangUpOn(s, "HELO"); }, closed, {"HELO"}},
+        {"after MAIL FROM", [&](SmtpServer& s) { hangUpOn(s, "MAIL"); }, closed, {"HELO", "MAIL"}},
+        {"after the data", [&](SmtpServer& s) { hangUpOn(s, "."); }, closed, {"HELO", "MAIL", "RCPT", "DATA", "."}},
+        {"saying why", [&](SmtpServer& s) { hangUpOn(s, "RCPT", "421 4.3.2 Shutting down\r\n"); },
+         QStringLiteral("421 4.3.2 Shutting down\r\n"), {"HELO", "MAIL", "RCPT"}},
+    };
+    for (Case& c : cases) {
+        SmtpServer smtp;
+        c.setUp(smtp);
+        auto m = client(smtp);
+        m->setConnectTimeout(30);
+        m->setMessageTimeout(30);
+        Events ev(*m);
+        QElapsedTimer clock;
+        clock.start();
+        m->Send();
+        EXPECT_LT(clock.elapsed(), 3000) << c.what;
+        EXPECT_EQ(ev.successes, 0) << c.what;
+        EXPECT_EQ(ev.failures, QStringList{c.explanation}) << c.what;
+        EXPECT_EQ(verbs(smtp.lines), c.verbs) << c.what;
+    }
+
+    // Hung up while the attachment's lines go out.
+    SmtpServer smtp;
+    smtp.script = [&smtp](const QString& l) -> std::optional<QByteArray> {
+        if (l.startsWith(QLatin1String("DATA")) && smtp.peer) {
+            QTimer::singleShot(50, smtp.peer, [&smtp] {
+                if (smtp.peer) smtp.peer->abort();
+            });
+        }
+        return std::nullopt;
+    };
+    QByteArray big(20 * 1024 * 1024, 'x');
+    auto m = client(smtp);
+    m->setAttachment(file(QStringLiteral("big.bin"), big));
+    m->setMessageTimeout(30);
+    Events ev(*m);
+    QElapsedTimer clock;
+    clock.start();
+    m->Send();
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(ev.successes, 0);
+    ASSERT_EQ(ev.failures.size(), 1);
+    EXPECT_TRUE(ev.failures[0].contains(QStringLiteral("closed the connection"), Qt::CaseInsensitive) ||
+                ev.failures[0].contains(QStringLiteral("reset"), Qt::CaseInsensitive))
+        << ev.failures[0].toStdString();
+}
+
+// One send, one failure report: replies that are still on their way after the first
+// failure, and the goodbye's, belong to it.
+TEST_F(SendMail, OneFailureReportPerSend) {
+    SmtpServer smtp;
+    smtp.script = [](const QString& l) -> std::optional<QByteArray> {
+        if (l.startsWith(QLatin1String("MAIL")))
+            return QByteArray("550 5.7.1 First refusal\r\n500 5.5.2 Second complaint\r\n");
+        if (l == QLatin1String("QUIT")) return QByteArray("500 5.5.2 Third complaint\r\n");
+        return std::nullopt;
+    };
+    auto m = client(smtp);
+    Events ev(*m);
+    m->Send();
+    EXPECT_EQ(ev.failures, QStringList{"550 5.7.1 First refusal\r\n"});
+    EXPECT_EQ(ev.successes, 0);
+
+    // The next send of the same object reports its own failure again.
+    m->Send();
+    EXPECT_EQ(ev.failures.size(), 2);
 }
 
 TEST_F(SendMail, ConnectionFailures) {
@@ -542,7 +625,7 @@ TEST_F(SendMail, AuthLogin) {
     EXPECT_EQ(ev.successes, 1);
     ASSERT_GE(smtp.lines.size(), 5);
     EXPECT_EQ(smtp.lines[0], "EHLO hotel-example.com");
-    EXPECT_EQ(smtp.lines[1], "AUTH Login");
+    EXPECT_EQ(smtp.lines[1], "AUTH LOGIN");
     EXPECT_EQ(smtp.lines[2], "ZnJvbnRkZXNr");
     // A password longer than one base64 line still goes as one answer.
     EXPECT_EQ(smtp.lines[3], QString::fromLatin1(longPassword.toLatin1().toBase64()));
@@ -561,20 +644,29 @@ TEST_F(SendMail, AuthLoginRefusals) {
     } cases[] = {
         {"credentials refused", [](SmtpServer& s) { s.authResult = "535 5.7.8 Authentication failed\r\n"; },
          QStringLiteral("535 5.7.8 Authentication failed\r\n"),
-         {"EHLO hotel-example.com", "AUTH Login", "ZnJvbnRkZXNr", "czNjcmV0", "QUIT"}, "Host Login Failed!"},
-        {"a prompt that names neither",
+         {"EHLO hotel-example.com", "AUTH LOGIN", "ZnJvbnRkZXNr", "czNjcmV0", "QUIT"}, "Host Login Failed!"},
+        {"a third prompt is refused, the password is not sent again",
          [](SmtpServer& s) {
-             s.userPrompt = "334 Zm9vOg==\r\n";
+             s.authResult = "334 UGFzc3dvcmQ6\r\n";
              s.script = [](const QString& l) -> std::optional<QByteArray> {
                  if (l == QLatin1String("*")) return QByteArray("501 5.7.0 Authentication cancelled\r\n");
-                 if (l.isEmpty()) return QByteArray();
                  return std::nullopt;
              };
          },
-         QStringLiteral("501 5.7.0 Authentication cancelled\r\n"), {"EHLO hotel-example.com", "AUTH Login", "", "*", "QUIT"},
-         "Host Login Failed!"},
+         QStringLiteral("501 5.7.0 Authentication cancelled\r\n"),
+         {"EHLO hotel-example.com", "AUTH LOGIN", "ZnJvbnRkZXNr", "czNjcmV0", "*", "QUIT"}, "Host Login Failed!"},
         {"no answer to the log-in", [](SmtpServer& s) { s.authResult.clear(); }, QStringLiteral("Host Login Failed!\r\n"),
-         {"EHLO hotel-example.com", "AUTH Login", "ZnJvbnRkZXNr", "czNjcmV0", "QUIT"}, "Closing Connection..."},
+         {"EHLO hotel-example.com", "AUTH LOGIN", "ZnJvbnRkZXNr", "czNjcmV0", "QUIT"}, "Closing Connection..."},
+        {"a prompt outside the log-on",
+         [](SmtpServer& s) {
+             s.script = [](const QString& l) -> std::optional<QByteArray> {
+                 if (l.startsWith(QLatin1String("MAIL"))) return QByteArray("334 UGFzc3dvcmQ6\r\n");
+                 return std::nullopt;
+             };
+         },
+         QStringLiteral("334 UGFzc3dvcmQ6\r\n"),
+         {"EHLO hotel-example.com", "AUTH LOGIN", "ZnJvbnRkZXNr", "czNjcmV0", "MAIL FROM: <desk@hotel-example.com>", "QUIT"},
+         "Closing Connection..."},
     };
     for (Case& c : cases) {
         SmtpServer smtp;
@@ -748,9 +840,10 @@ TEST_F(SendMail, PlainTextWithUUencodedFiles) {
     const QByteArray uuB = body.mid(beginB + 17, body.indexOf("end\r\n", beginB) - beginB - 17);
     EXPECT_TRUE(uuA.startsWith('M'));
     EXPECT_TRUE(uuA.split('\n')[1].startsWith('!'));
+    EXPECT_TRUE(uuA.endsWith("\r\n`\r\n")) << "the zero-length line before end";
     EXPECT_EQ(uudecode(uuA), a);
     EXPECT_EQ(uudecode(uuB), b);
-    EXPECT_TRUE(body.endsWith("end\r\n"));
+    EXPECT_TRUE(body.endsWith("`\r\nend\r\n"));
 }
 
 TEST_F(SendMail, EightBitText) {
@@ -763,10 +856,11 @@ TEST_F(SendMail, EightBitText) {
     m->Send();
     EXPECT_EQ(ev.successes, 1);
     const Received r(smtp.data.value(0));
-    EXPECT_EQ(r.header(QStringLiteral("Subject")), "=?ISO-8859-1?B?Q2Fm6SBCZWxsZXZ1ZSE=?=");
-    EXPECT_EQ(r.header(QStringLiteral("From")), "=?ISO-8859-1?B?SPR0ZWwgQmVsbGV2dWU=?= <desk@hotel-example.com>");
+    EXPECT_EQ(r.header(QStringLiteral("Subject")), "=?UTF-8?B?Q2Fmw6kgQmVsbGV2dWUh?=");
+    EXPECT_EQ(r.header(QStringLiteral("From")), "=?UTF-8?B?SMO0dGVsIEJlbGxldnVl?= <desk@hotel-example.com>");
     EXPECT_EQ(r.header(QStringLiteral("Content-Transfer-Encoding")), "8bit");
-    EXPECT_EQ(r.body, QByteArray("Total: \x80" "120 \x96 merci\r\n"));
+    EXPECT_TRUE(r.head.contains(QStringLiteral("\tcharset=\"utf-8\"")));
+    EXPECT_EQ(r.body, QStringLiteral("Total: \u20ac120 \u2013 merci\r\n").toUtf8());
 }
 
 TEST_F(SendMail, Pop3LogOnBeforeSmtp) {

@@ -1,0 +1,134 @@
+#pragma once
+// A mail server this project did not write: Debian's aiosmtpd, unmodified, started by
+// tests/mail/smtp_peer.py on loopback at a free port with a mailbox folder of its own,
+// and stopped when the object goes. What it received is read back with Python's email
+// package (headers decoded, MIME parts, attachments, UUencode through binascii).
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace mailtest {
+
+// Debian's Python, which has the python3-aiosmtpd package (not a private one on PATH).
+inline const QString kDebianPython = QStringLiteral("/usr/bin/python3");
+inline QString peerScript() { return QStringLiteral(QUORVEL_SOURCE_DIR "/tests/mail/smtp_peer.py"); }
+
+// Runs the peer script with the arguments and returns its standard output.
+inline QByteArray runPeer(const QStringList& args, QString* error = nullptr) {
+    QProcess p;
+    p.start(kDebianPython, QStringList{peerScript()} + args);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        if (error) *error = QString::fromUtf8(p.readAllStandardError()) + p.errorString();
+        return {};
+    }
+    return p.readAllStandardOutput();
+}
+
+class StandardSmtp {
+public:
+    // With a user, the server offers AUTH LOGIN (and PLAIN) and accepts that user with
+    // that password only; without one it offers no log-on.
+    explicit StandardSmtp(const QString& user = {}, const QString& password = {}) {
+        QStringList args{peerScript(), mailbox.path()};
+        if (!user.isEmpty()) args << user << password;
+        process.start(kDebianPython, args);
+        QByteArray out;
+        QElapsedTimer clock;
+        clock.start();
+        while (!out.contains('\n') && clock.elapsed() < 20000 && process.state() != QProcess::NotRunning) {
+            process.waitForReadyRead(200);
+            out += process.readAllStandardOutput();
+        }
+        if (out.startsWith("PORT ")) port = static_cast<quint16>(out.mid(5).trimmed().toUInt());
+        if (port == 0)
+            error = QStringLiteral("The SMTP server (python3-aiosmtpd, from scripts/install-deps) did not start: ") +
+                    QString::fromUtf8(process.readAllStandardError()) + process.errorString();
+    }
+    ~StandardSmtp() { stop(); }
+    StandardSmtp(const StandardSmtp&) = delete;
+    StandardSmtp& operator=(const StandardSmtp&) = delete;
+
+    // Ends the server (its input closes), or kills it when it does not end.
+    void stop() {
+        if (process.state() == QProcess::NotRunning) return;
+        process.closeWriteChannel();
+        if (!process.waitForFinished(5000)) {
+            process.kill();
+            process.waitForFinished(2000);
+        }
+    }
+    // The server process dies at once, as a crashed or restarted server would.
+    void kill() {
+        process.kill();
+        process.waitForFinished(2000);
+    }
+
+    // How many messages arrived.
+    int received() const {
+        return static_cast<int>(QDir(mailbox.path()).entryList({QStringLiteral("*.json")}, QDir::Files).size() -
+                                (QFile::exists(path("logons.json")) ? 1 : 0));
+    }
+    // Message n (from 1) as it arrived, its envelope, and what Python's email reads in it.
+    QByteArray raw(int n) const { return read(path(QStringLiteral("%1.eml").arg(n))); }
+    QJsonObject envelope(int n) const {
+        return QJsonDocument::fromJson(read(path(QStringLiteral("%1.json").arg(n)))).object();
+    }
+    QJsonObject message(int n) const {
+        QString err;
+        const QByteArray out = runPeer({QStringLiteral("--read"), path(QStringLiteral("%1.eml").arg(n))}, &err);
+        QJsonObject o = QJsonDocument::fromJson(out).object();
+        if (o.isEmpty()) o.insert(QStringLiteral("error"), err);
+        return o;
+    }
+    // Every log-on attempt: {mechanism, login, accepted}.
+    QList<QJsonObject> logons() const {
+        QList<QJsonObject> out;
+        for (const QByteArray& line : read(path(QStringLiteral("logons.json"))).split('\n'))
+            if (!line.trimmed().isEmpty()) out << QJsonDocument::fromJson(line).object();
+        return out;
+    }
+
+    QTemporaryDir mailbox;
+    QProcess process;
+    quint16 port = 0;
+    QString error;
+
+private:
+    QString path(const QString& name) const { return QDir(mailbox.path()).filePath(name); }
+    static QByteArray read(const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+// A decoded header of a message read back (empty when absent).
+inline QString headerOf(const QJsonObject& message, const QString& name) {
+    for (const QJsonValue& h : message.value(QStringLiteral("headers")).toArray())
+        if (h.toObject().value(QStringLiteral("name")).toString().compare(name, Qt::CaseInsensitive) == 0)
+            return h.toObject().value(QStringLiteral("value")).toString();
+    return {};
+}
+// The display names and addresses of an address header, in turn.
+inline QStringList addressesOf(const QJsonObject& message, const QString& name) {
+    QStringList out;
+    for (const QJsonValue& h : message.value(QStringLiteral("headers")).toArray()) {
+        if (h.toObject().value(QStringLiteral("name")).toString().compare(name, Qt::CaseInsensitive) != 0) continue;
+        for (const QJsonValue& a : h.toObject().value(QStringLiteral("addresses")).toArray())
+            out << a.toArray().at(0).toString() << a.toArray().at(1).toString();
+    }
+    return out;
+}
+inline QJsonArray partsOf(const QJsonObject& message) { return message.value(QStringLiteral("parts")).toArray(); }
+inline QByteArray bytesOf(const QJsonObject& part, const char* key = "data") {
+    return QByteArray::fromBase64(part.value(QLatin1String(key)).toString().toLatin1());
+}
+
+}  // namespace mailtest
