@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPixmap>
-#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QTabBar>
@@ -165,19 +164,9 @@ void frmAvailableRooms::loadinitialdata() {
 void frmAvailableRooms::refreshData() {
     list_->clear();
     const QDate today = sysclock::today();
-    QDate from = dates::fromShort(txtBookFrom->text());
-    QDate to = dates::fromShort(txtBookTo->text());
-    if (from.isValid() && from < today) {
-        // A window left open past midnight: the free rooms are those free from today,
-        // as the caption says, and a booking made from here starts today.
-        from = today;
-        txtBookFrom->setText(dates::toShort(from));
-        if (to.isValid() && to <= from) {
-            to = from.addDays(1);
-            txtBookTo->setText(dates::toShort(to));
-            lblBookToDay->setText(dates::weekday(to));
-        }
-    }
+    // The period is what the boxes say; a window left open past midnight keeps its From.
+    const QDate from = dates::fromShort(txtBookFrom->text());
+    const QDate to = dates::fromShort(txtBookTo->text());
     try {
         openConnection();
         db::Connection& c = connection_->rConnection();
@@ -231,13 +220,10 @@ void frmAvailableRooms::ListView1_ItemClick(QTreeWidgetItem* item) {
 void frmAvailableRooms::bookSelectedRoom() {
     if (app::UserAccessLevel < app::ReadEdit) return prompts::inform(kNoAccess);
     if (SelectedRoomNo == 0) return prompts::inform(QStringLiteral("Please select a room to book."));
-    QPointer<frmAvailableRooms> self(this);
     frmRoomAvailability& booking = frmRoomAvailability::instance();
     booking.loadinitialdata(SelectedBookingNo, int(SelectedRoomNo), SelectedCustomerNo, SelectedFromDate, SelectedToDate);
+    // Completing or cancelling the booking refreshes this list; closing it otherwise does not.
     prompts::showModal(booking);
-    // The booking window writes a stay's changes as they are made, also when it is left
-    // without saving: the list shows what the rooms are now.
-    if (self) refreshData();
 }
 
 void frmAvailableRooms::imgBookingTo_Click() {

@@ -24,7 +24,6 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPixmap>
-#include <QPointer>
 #include <QPushButton>
 #include <QStyleOptionHeader>
 #include <QTabBar>
@@ -374,12 +373,11 @@ void frmGraphicalBookings::cmdSelect_Click() {
 }
 
 void frmGraphicalBookings::openBooking() {
-    QPointer<frmGraphicalBookings> self(this);
     frmRoomAvailability& booking = frmRoomAvailability::instance();
     booking.loadinitialdata(SelectedBookingNo, int(SelectedRoomNo), SelectedCustomerNo, SelectedFromDate,
                             SelectedToDate);
+    // Completing or cancelling the booking redraws the calendar; closing it otherwise does not.
     prompts::showModal(booking);
-    if (self) redraw();
 }
 
 // ---- Navigation -------------------------------------------------------------------------------

@@ -888,7 +888,7 @@ void frmRoomAvailability::calculateRoomCharges() {
     taxRate_ = ch.taxRate;
     taxContent_ = ch.taxContent;
     txtNewPayment[6]->setText(money::format(ch.total));
-    recalculateBalance();
+    balanceFollowsTotal();
 }
 
 void frmRoomAvailability::cmdCalculateTotalStay_Click() {
@@ -926,7 +926,7 @@ void frmRoomAvailability::cmdOverride_Click() {
         subTotal_ = a.subtotal;
         taxContent_ = a.taxContent;
         txtNewPayment[6]->setText(money::format(total));
-        recalculateBalance();
+        balanceFollowsTotal();
         txtNewPayment[7]->setFocus();
     } catch (const db::Error& e) {
         prompts::inform(e.description());
@@ -941,6 +941,15 @@ void frmRoomAvailability::recalculateBalance() {
         txtNewPayment[7]->setText(QStringLiteral("0"));
         paid = 0;
     }
+    txtNewPayment[8]->setText(money::format(total - paid));
+}
+
+void frmRoomAvailability::balanceFollowsTotal() {
+    // With an amount paid entered, a balance left from the earlier total would be saved by
+    // OK as it stands. An empty or non-numeric Paid box is left for OK to refuse.
+    double total = 0;
+    double paid = 0;
+    if (!money::parse(txtNewPayment[6]->text(), &total) || !money::parse(txtNewPayment[7]->text(), &paid)) return;
     txtNewPayment[8]->setText(money::format(total - paid));
 }
 
@@ -1289,17 +1298,23 @@ void frmRoomAvailability::imgBookingTo_Click() {
 }
 
 void frmRoomAvailability::done(int result) {
-    Form_Unload();
+    // The provisional booking could not be removed: the window stays open, so that
+    // closing it again tries again. Nothing else would ever remove it.
+    if (!Form_Unload()) return;
     QDialog::done(result);
 }
 
-void frmRoomAvailability::Form_Unload() {
-    if (unloaded_) return;
+bool frmRoomAvailability::Form_Unload() {
+    if (unloaded_) return true;
     unloaded_ = true;
     // A new booking that was never completed does not survive its window. Someone else's
     // provisional booking, opened here, is theirs to finish.
-    if (createdHere_ && storedStatus_ == bookings::ProvisionalStatus && !bookingDeleted_) deleteBooking();
+    if (createdHere_ && storedStatus_ == bookings::ProvisionalStatus && !bookingDeleted_ && !deleteBooking()) {
+        unloaded_ = false;
+        return false;
+    }
     closeConnection();
+    return true;
 }
 
 bool frmRoomAvailability::deleteBooking() {

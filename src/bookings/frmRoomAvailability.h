@@ -61,6 +61,8 @@ public:
     void recalculateBalance();
     // Empties the Total box: the stay changed and must be priced again before OK.
     void clearTotal();
+    // A new total with a paid amount entered: Balance = Total - Paid.
+    void balanceFollowsTotal();
 
     // ---- Window state -----------------------------------------------------------------
     qint64 bookingNo() const { return bookingNo_; }
@@ -164,7 +166,7 @@ public:
     ListView* extrasList() const { return extrasList_; }
 
 public Q_SLOTS:
-    // However the window is closed (OK, Cancel, Escape, the close box), it unloads.
+    // However the window is closed (OK, Cancel, the close box), it unloads.
     void done(int result) override;
 
 private:
@@ -180,7 +182,9 @@ private:
     void buildButtons();
     void setTabOrders();
 
-    void Form_Unload();
+    // False when the provisional booking this window made could not be removed (the
+    // error has been shown); the window must then stay open.
+    bool Form_Unload();
     void openConnection();
     void closeConnection();
     db::Connection& connection();

@@ -1,6 +1,8 @@
 #include "core/forms.h"
 
+#include <QAbstractButton>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QList>
 #include <QMdiSubWindow>
 
@@ -10,12 +12,39 @@ QList<QPointer<QWidget>>& tracked() {
     static QList<QPointer<QWidget>> list;
     return list;
 }
+
+const char* const CancelButton = "quorvelCancelButton";
+const char* const EscapeRuled = "quorvelEscapeRule";
+
+// Escape closes a window only through its cancel button: a stray Escape must not throw
+// away what was typed in a window that offers no way to cancel.
+class EscapeRule : public QObject {
+public:
+    explicit EscapeRule(QDialog* dialog) : QObject(dialog) { dialog->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Escape) return false;
+        auto* button = qobject_cast<QAbstractButton*>(o->property(CancelButton).value<QObject*>());
+        if (button && button->isVisible() && button->isEnabled()) button->click();
+        e->accept();
+        return true;
+    }
+};
 }  // namespace
 
 void track(QWidget* w) {
     auto& list = tracked();
     list.removeAll(nullptr);
     list.append(w);
+    if (auto* d = qobject_cast<QDialog*>(w); d && !d->property(EscapeRuled).toBool()) {
+        d->setProperty(EscapeRuled, true);
+        new EscapeRule(d);
+    }
+}
+
+void setCancelButton(QDialog* dialog, QAbstractButton* button) {
+    dialog->setProperty(CancelButton, QVariant::fromValue<QObject*>(button));
 }
 
 void unloadAll(QWidget* except) {

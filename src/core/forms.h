@@ -4,9 +4,15 @@
 #include <QPointer>
 #include <QWidget>
 
+class QAbstractButton;
+class QDialog;
+
 namespace forms {
-// Registers a window so that unloadAll can reach it.
+// Registers a window so that unloadAll can reach it. A dialog's Escape key presses its
+// cancel button and does nothing in a dialog without one (Qt would reject the dialog).
 void track(QWidget* w);
+// Names the button that Escape presses in the dialog.
+void setCancelButton(QDialog* dialog, QAbstractButton* button);
 // Closes and destroys every loaded window but except (the shut-down's last step).
 void unloadAll(QWidget* except = nullptr);
 }  // namespace forms

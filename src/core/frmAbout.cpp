@@ -99,8 +99,9 @@ frmAbout::frmAbout() {
     setTabOrder(cmdOK, cmdSysInfo);
     cmdOK->setFocus();
 
-    // OK is also the cancel button: Escape rejects the dialog, which closes it the same way.
+    // OK is also the cancel button: Escape presses it.
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    forms::setCancelButton(this, cmdOK);
     connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::StartSysInfo);
 }
 

@@ -105,6 +105,7 @@ frmLogin::frmLogin() {
 
     connect(cmdOk, &QPushButton::clicked, this, &frmLogin::cmdOk_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
+    forms::setCancelButton(this, cmdCancel);
     connect(cmdHelp, &QPushButton::clicked, this, &frmLogin::cmdHelp_Click);
 
     // Nothing may be used while nobody is logged in.

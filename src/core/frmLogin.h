@@ -30,7 +30,7 @@ public:
     QPushButton* cmdHelp = nullptr;
 
 public Q_SLOTS:
-    // Escape and the closing box end the program, as Cancel does.
+    // The closing box ends the program, as Cancel (also pressed by Escape) does.
     void reject() override;
 
 private:

@@ -322,10 +322,7 @@ void mdiMainForm::runCommand(const QString& name) {
             // Bring the window to the front; a window that has gone is no error.
             for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
                 auto* child = qobject_cast<ChildForm*>(sub->widget());
-                if (child && child->windowKey() == QLatin1String(w.key)) {
-                    mdiArea_->setActiveSubWindow(sub);
-                    child->setFocus();
-                }
+                if (child && child->windowKey() == QLatin1String(w.key)) bringToFront(sub);
             }
             return;
         }
@@ -378,10 +375,19 @@ void mdiMainForm::showChild(QWidget* w) {
         sub->setWindowIcon(w->windowIcon());
         w->setAttribute(Qt::WA_DeleteOnClose, false);  // the sub-window owns it now
     }
-    sub->show();
     w->show();
+    bringToFront(sub);
+}
+
+void mdiMainForm::bringToFront(QMdiSubWindow* sub) {
+    // A minimised window comes back at its normal size; bringing only its icon to the
+    // front would look as if nothing happened.
+    if (sub->isMinimized())
+        sub->showNormal();
+    else
+        sub->show();
     mdiArea_->setActiveSubWindow(sub);
-    w->setFocus();
+    if (QWidget* w = sub->widget()) w->setFocus();
 }
 
 void mdiMainForm::runModal(QDialog* d) {

@@ -89,6 +89,8 @@ private:
     void openConnection();
     void shutDown();
     void showChild(QWidget* w);
+    // Shows the sub-window (restoring it when minimised), activates it and focuses it.
+    void bringToFront(QMdiSubWindow* sub);
     void runModal(QDialog* d);
     void childActivated(QMdiSubWindow* sub);
 

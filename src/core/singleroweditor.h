@@ -57,7 +57,7 @@ public:
 
 
 public Q_SLOTS:
-    // Escape and the window's close box go the same way as Close.
+    // The window's close box goes the same way as Close.
     void reject() override;
 
 protected:

@@ -25,5 +25,8 @@ bool hasRefused(const QString& s, const QString& refused);
 // Makes the box keep its rules: a refused character is dropped with a beep, the rest
 // is turned to the case. Text the program sets itself is left as it is.
 void apply(QLineEdit* box, const QString& refused, Case c);
+// The same rules for typed characters only (c is AsTyped or Upper): text pasted or
+// dropped into the box stays exactly as it came, quotes and small letters included.
+void applyToTyped(QLineEdit* box, const QString& refused, Case c);
 
 }  // namespace textrules

@@ -279,9 +279,8 @@ void frmCustomerDetails::cmdBooking_Click() {
     }
     frmRoomAvailability& window = frmRoomAvailability::instance();
     window.loadinitialdata(booking, roomNo_, 0, arrival_, departure_);
+    // The list is not read again afterwards; a cancellation there refreshes it.
     prompts::showModal(window);
-    // The booking's dates may have changed there.
-    refreshData();
 }
 
 void frmCustomerDetails::cmdLetters_Click() {

@@ -58,7 +58,7 @@ public:
     QPushButton* cmdClose = nullptr;
 
 public Q_SLOTS:
-    // Escape and the close box go the same way as Close.
+    // The close box goes the same way as Close.
     void reject() override;
 
 protected:

@@ -65,6 +65,9 @@ frmSearch::frmSearch() {
     ListView1->setAccessibleName(QStringLiteral("Customers found"));
     list_ = new ListView(ListView1);
     ListView1->header()->setSectionsMovable(false);
+    // The customer picked stays picked until another row is: a new search keeps it, so
+    // Select opens the customer last clicked even when the new results lack them.
+    list_->onRowClicked = [this](QTreeWidgetItem*) { selectedCustomer_ = list_->selectedKey(); };
 
     cmdSelect = button(this, QStringLiteral("cmdSelect"), QStringLiteral("Select"));
     cmdHelp = button(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"));
@@ -97,8 +100,6 @@ frmSearch::frmSearch() {
     setTabOrder(cmdHelp, cmdClose);
 
     connect(cmdSearch, &QPushButton::clicked, this, &frmSearch::cmdSearch_Click);
-    // Enter in the search box searches, as the Search button beside it.
-    connect(txtSearchText, &QLineEdit::returnPressed, this, &frmSearch::cmdSearch_Click);
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { cmdSelect_Click(); });
     connect(cmdSelect, &QPushButton::clicked, this, &frmSearch::cmdSelect_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &frmSearch::cmdHelp_Click);
@@ -109,7 +110,7 @@ frmSearch::frmSearch() {
 
 frmSearch::~frmSearch() = default;
 
-qint64 frmSearch::selectedCustomer() const { return list_->selectedKey(); }
+qint64 frmSearch::selectedCustomer() const { return selectedCustomer_; }
 
 void frmSearch::openConnection() { connection_ = std::make_unique<clsDBConnection>(); }
 

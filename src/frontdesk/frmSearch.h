@@ -27,6 +27,7 @@ public:
     // The Customers column a search area's caption searches; empty when there is none.
     static QString columnOf(const QString& area);
 
+    // The customer of the row last clicked (0 = none), kept across searches.
     qint64 selectedCustomer() const;
     ListView* list() const { return list_; }
 
@@ -51,5 +52,6 @@ private:
 
     std::unique_ptr<clsDBConnection> connection_;
     ListView* list_ = nullptr;
+    qint64 selectedCustomer_ = 0;  // CustomerNo of the row last clicked, 0 = none
     bool ascending_ = true;  // the result list's direction, kept across fresh helpers
 };

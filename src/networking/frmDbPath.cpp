@@ -4,12 +4,9 @@
 #include "core/formparts.h"
 #include "core/globals.h"
 #include "platform/appstate.h"
-#include "platform/clsDBConnection.h"
-#include "platform/database.h"
 #include "platform/prompts.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,8 +22,6 @@ namespace {
 const QString App = QStringLiteral("BRM2");
 const QString Section = QStringLiteral("Settings");
 const QString Key = QStringLiteral("DBPath");
-
-const QString NotSaved = QStringLiteral("The path has not been saved.");
 
 }  // namespace
 
@@ -133,33 +128,11 @@ void frmDbPath::cmdBrowse_Click() {
     txtNetworkPath->setText(QDir::toNativeSeparators(chosen));
 }
 
-QString frmDbPath::databaseProblem(const QString& path) {
-    if (!QFileInfo(path).isFile())
-        return QStringLiteral("The database file '%1' could not be found.\n").arg(path) + NotSaved;
-    // The same opening Quorvel makes at its start: the file, the key and one read.
-    const db::Connection c = db::Connection::connect(path, QString::fromLatin1(clsDBConnection::Password));
-    if (!c.isOpen()) return c.openError() + QLatin1Char('\n') + NotSaved;
-    // An empty or foreign file opens too; a hotel database has its settings row.
-    try {
-        c.scalar(QStringLiteral("Select Count(*) From Settings"));
-    } catch (const db::Error&) {
-        return QStringLiteral("The file '%1' is not a hotel database.\n").arg(path) + NotSaved;
-    }
-    return QString();
-}
-
 bool frmDbPath::cmdSave_Click() {
-    // Stored as typed. Empty means the default database under Quorvel's installation;
-    // anything else must be a database Quorvel can open, or every desk using this
-    // setting would start on a file it cannot read.
+    // Stored exactly as typed, unchecked: the share may not be mounted yet while a desk
+    // is set up. Empty means the default database under Quorvel's installation; a path
+    // that does not open is reported by Quorvel at its start.
     const QString path = txtNetworkPath->text();
-    if (!path.isEmpty()) {
-        const QString problem = databaseProblem(path);
-        if (!problem.isEmpty()) {
-            prompts::inform(problem);
-            return false;
-        }
-    }
     try {
         MRegistry::WriteRegistry(App, Section, Key, path);
     } catch (const MRegistry::RegistryError& e) {

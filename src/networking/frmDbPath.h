@@ -23,15 +23,11 @@ public:
     void Form_Load();
 
     void cmdBrowse_Click();
-    // True when the path was stored; a refusal or a failure has shown its message and
+    // True when the path was stored; a failure of the store has shown its message and
     // leaves Save enabled.
     bool cmdSave_Click();
     void cmdOK_Click();
     void cmdClose_Click();
-
-    // Why path cannot serve as the database (a message for the user), or empty when it
-    // is an existing file that opens with the program's key.
-    static QString databaseProblem(const QString& path);
 
     // The path as last read or saved.
     QString path() const { return path_; }
@@ -51,7 +47,7 @@ public:
     QPushButton* cmdClose = nullptr;
 
 public Q_SLOTS:
-    // Escape and the close box end the program like Cancel: no question, nothing saved.
+    // The close box ends the program like Cancel: no question, nothing saved.
     void reject() override;
 
 private:

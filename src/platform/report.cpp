@@ -8,7 +8,9 @@
 #include "platform/sysclock.h"
 
 #include <QApplication>
+#include <QLibrary>
 #include <QLocale>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -642,6 +644,22 @@ void Layout::drawPage(QPainter& painter, const Page& page, double scale) {
 
 QSizeF paperTwips(const QPrinter& printer) { return printer.pageLayout().fullRect(QPageLayout::Point).size() * 20; }
 
+namespace {
+// A job for a print queue goes to the print system (CUPS) when the painter ends; Qt drops
+// the answer, but it is still the print system's last status on this thread. Empty when
+// the job was taken (or there is no such print system).
+QString printSystemRefusal() {
+    using Status = int (*)();
+    using Text = const char* (*)();
+    static const auto status = reinterpret_cast<Status>(QLibrary::resolve(QStringLiteral("cups"), 2, "cupsLastError"));
+    static const auto text = reinterpret_cast<Text>(QLibrary::resolve(QStringLiteral("cups"), 2, "cupsLastErrorString"));
+    // IPP statuses below 0x0400 are successes.
+    if (!status || status() < 0x0400) return {};
+    const char* why = text ? text() : nullptr;
+    return why && *why ? QString::fromLocal8Bit(why) : QStringLiteral("The print system refused the job.");
+}
+}  // namespace
+
 bool Layout::print(QPrinter& printer, QString* error) const {
     printer.setFullPage(true);
     const QSizeF paper = paperTwips(printer);
@@ -656,8 +674,18 @@ bool Layout::print(QPrinter& printer, QString* error) const {
         if (i > 0) printer.newPage();
         drawPage(painter, doc.pages[i], scale);
     }
-    painter.end();
-    return true;
+    // A job for a print queue: native output to no file, drawn by the engine that feeds
+    // the print system (the preview draws the same printer with a picture engine).
+    const bool queued = printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty() &&
+                        printer.paintEngine() && printer.paintEngine()->type() == QPaintEngine::Pdf;
+    const bool ended = painter.end();
+    const QString refusal = queued ? printSystemRefusal() : QString();
+    if (ended && refusal.isEmpty()) return true;
+    if (error) {
+        *error = QStringLiteral("The report %1 could not be printed.").arg(title_);
+        if (!refusal.isEmpty()) *error += QLatin1Char('\n') + refusal;
+    }
+    return false;
 }
 
 void Layout::exportPdf(const QString& path) const {

@@ -228,8 +228,8 @@ public:
 
     // Draws one page of a document; scale is device units per twip.
     static void drawPage(QPainter& painter, const Page& page, double scale);
-    // Lays the report out for the printer's paper and prints every page.
-    // False (and the reason) when the printer cannot be started.
+    // Lays the report out for the printer's paper and prints every page. False (and the
+    // reason) when the printer cannot be started or the print system refuses the job.
     bool print(QPrinter& printer, QString* error = nullptr) const;
     // Writes the report as a PDF file on the layout's page size; throws Error when the
     // file cannot be written.

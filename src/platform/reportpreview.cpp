@@ -1,7 +1,10 @@
 #include "platform/reportpreview.h"
 
+#include "platform/prompts.h"
+
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
@@ -35,12 +38,25 @@ int PreviewWindow::pageCount() const {
 }
 
 void PreviewWindow::paint(QPrinter* printer) {
-    // Layout errors were raised before the window opened; the page set-up only changes
-    // the paper, so there is nothing left that can fail here but the drawing itself.
+    // Drawing the preview's own pages always starts; what fails here is a print. It is
+    // said, and the preview stays open (Qt would close it as if it had printed).
+    QString error;
     try {
-        layout_.print(*printer);
-    } catch (const db::Error&) {
+        if (layout_.print(*printer, &error)) return;
+    } catch (const db::Error& e) {
+        error = e.description();
     }
+    printFailed_ = true;
+    prompts::inform(error);
+    QTimer::singleShot(0, this, [this] { printFailed_ = false; });
+}
+
+void PreviewWindow::done(int result) {
+    if (printFailed_) {
+        printFailed_ = false;
+        return;
+    }
+    QPrintPreviewDialog::done(result);
 }
 
 }  // namespace report

@@ -19,10 +19,15 @@ public:
     // The number of pages the preview shows.
     int pageCount() const;
 
+public Q_SLOTS:
+    // A print that failed keeps the preview open.
+    void done(int result) override;
+
 private:
     void paint(QPrinter* printer);
 
     const Layout& layout_;
+    bool printFailed_ = false;
 };
 
 }  // namespace report

@@ -8,13 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace {
-
-// A room name never holds " or ', however it arrives: typed, pasted or answered in Edit.
-const QString NameWithoutQuotes = QStringLiteral("A room name cannot contain \" or '. Please enter it without them.");
-
-}  // namespace
-
 frmAddRemoveRooms::frmAddRemoveRooms()
     : TableEditor(
           {
@@ -38,8 +31,9 @@ frmAddRemoveRooms::frmAddRemoveRooms()
     Label1 = new QLabel(QStringLiteral("Room Name:"), Frame1);
     Label1->setObjectName(QStringLiteral("Label1"));
     addEntry(Label1, txtRoomNo);
-    // Typed and pasted text alike: quotes dropped with a beep, the rest in capitals.
-    textrules::apply(txtRoomNo, textrules::Quotes, textrules::Case::Upper);
+    // Typed characters: quotes dropped with a beep, the rest in capitals. Pasted text
+    // stays as it came; every value is a bound parameter, so a quote is safe.
+    textrules::applyToTyped(txtRoomNo, textrules::Quotes, textrules::Case::Upper);
 
     cboRoomType = new QComboBox(Frame1);
     cboRoomType->setObjectName(QStringLiteral("cboRoomType"));
@@ -83,11 +77,6 @@ bool frmAddRemoveRooms::checkInsert() {
         txtRoomNo->setFocus();
         return false;
     }
-    if (textrules::hasRefused(name, textrules::Quotes)) {
-        prompts::inform(NameWithoutQuotes);
-        txtRoomNo->setFocus();
-        return false;
-    }
     if (cboRoomType->currentIndex() < 0) {
         prompts::inform(QStringLiteral("Please select a room type!"));
         return false;
@@ -109,17 +98,9 @@ bool frmAddRemoveRooms::insertRow(db::Connection& c) {
     return true;
 }
 
-bool frmAddRemoveRooms::askEdit() {
-    if (!TableEditor::askEdit()) return false;
-    if (textrules::hasRefused(editAnswer, textrules::Quotes)) {
-        prompts::inform(NameWithoutQuotes);
-        return false;
-    }
-    return true;
-}
-
 void frmAddRemoveRooms::writeEdit(db::Connection& c, qint64 key) {
-    // Only the emptiness test trims: the name is stored as answered, in capitals.
+    // Only the emptiness test trims: the name is stored as answered, quotes included, in
+    // capitals.
     db::Recordset rs = c.openForEdit(QStringLiteral("Rooms"), QStringLiteral("RoomNo = ?"), {key});
     rs.setValue(QStringLiteral("RoomName"), textrules::upperCase(editAnswer));
     rs.update();

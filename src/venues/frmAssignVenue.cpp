@@ -198,10 +198,6 @@ void frmAssignVenue::keyPressEvent(QKeyEvent* e) {
             cmdAssign->click();
         e->accept();
         return;
-    case Qt::Key_Escape:
-        // Cancel is a button to press, not the Escape key: a stray Escape keeps the entries.
-        e->accept();
-        return;
     default:
         QDialog::keyPressEvent(e);
     }

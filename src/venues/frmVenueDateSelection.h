@@ -43,7 +43,7 @@ public:
     QPushButton* cmdCancel = nullptr;
 
 public slots:
-    // Every way of leaving without Select (Cancel, Escape, the close box) is a cancel.
+    // Every way of leaving without Select (Cancel, the close box) is a cancel.
     void reject() override;
 
 private:

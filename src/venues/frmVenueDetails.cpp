@@ -11,9 +11,6 @@
 
 namespace {
 
-// A detail never holds " or ', however it arrives: typed, pasted or answered in Edit.
-const QString DetailWithoutQuotes =
-    QStringLiteral("A venue detail cannot contain \" or '. Please enter it without them.");
 // The venue list is filled when the window opens; another desk may remove a venue since.
 const QString VenueGone =
     QStringLiteral("The selected venue is no longer in the database.\nPlease close this window and open it again.");
@@ -89,11 +86,6 @@ bool frmVenueDetails::checkInsert() {
         txtVenueDetail->setFocus();
         return false;
     }
-    if (textrules::hasRefused(detail, textrules::Quotes)) {
-        prompts::inform(DetailWithoutQuotes);
-        txtVenueDetail->setFocus();
-        return false;
-    }
     return true;
 }
 
@@ -106,15 +98,6 @@ bool frmVenueDetails::insertRow(db::Connection& c) {
                                 {venue, textrules::properCase(txtVenueDetail->text().trimmed()), venue});
     if (added == 0) {
         prompts::inform(VenueGone);
-        return false;
-    }
-    return true;
-}
-
-bool frmVenueDetails::askEdit() {
-    if (!TableEditor::askEdit()) return false;
-    if (textrules::hasRefused(editAnswer, textrules::Quotes)) {
-        prompts::inform(DetailWithoutQuotes);
         return false;
     }
     return true;

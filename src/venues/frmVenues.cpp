@@ -8,13 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-// A venue name never holds " or ', however it arrives: typed, pasted or answered in Edit.
-const QString NameWithoutQuotes = QStringLiteral("A venue name cannot contain \" or '. Please enter it without them.");
-
-}  // namespace
-
 frmVenues::frmVenues()
     : TableEditor(
           {
@@ -60,25 +53,11 @@ bool frmVenues::checkInsert() {
         txtVenue->setFocus();
         return false;
     }
-    if (textrules::hasRefused(name, textrules::Quotes)) {
-        prompts::inform(NameWithoutQuotes);
-        txtVenue->setFocus();
-        return false;
-    }
     return true;
 }
 
 bool frmVenues::insertRow(db::Connection& c) {
     c.insert(QStringLiteral("Venues"), {QStringLiteral("VenueName")}, {textrules::properCase(txtVenue->text().trimmed())});
-    return true;
-}
-
-bool frmVenues::askEdit() {
-    if (!TableEditor::askEdit()) return false;
-    if (textrules::hasRefused(editAnswer, textrules::Quotes)) {
-        prompts::inform(NameWithoutQuotes);
-        return false;
-    }
     return true;
 }
 

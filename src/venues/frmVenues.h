@@ -20,7 +20,6 @@ protected:
     QStringList rowTexts(const db::Recordset& rs) const override;
     bool checkInsert() override;
     bool insertRow(db::Connection& c) override;
-    bool askEdit() override;
     void writeEdit(db::Connection& c, qint64 key) override;
     void deleteRows(db::Connection& c, qint64 key) override;
 };

@@ -317,8 +317,9 @@ TEST_F(AvailableRooms, ReadOnlyUsersGetTheAccessMessage) {
     EXPECT_EQ(count("Select Count(*) From Bookings"), 0);
 }
 
-// The booking window saves a stay's changes as they are made: what it leaves behind shows.
-TEST_F(AvailableRooms, TheListIsReadAgainWhenTheBookingWindowCloses) {
+// A new booking left unfinished is removed when its window closes, and its removal
+// refreshes the list like a cancellation.
+TEST_F(AvailableRooms, TheListIsReadAgainWhenTheUnfinishedBookingIsRemoved) {
     const qint64 taken = addRoom("101", type);
     addRoom("102", type);
     frmAvailableRooms& w = open();
@@ -333,7 +334,7 @@ TEST_F(AvailableRooms, TheListIsReadAgainWhenTheBookingWindowCloses) {
     EXPECT_EQ(column(w, 1), QStringList({"102"}));
 }
 
-TEST_F(AvailableRooms, AWindowLeftOpenPastMidnightLooksFromTheNewToday) {
+TEST_F(AvailableRooms, AWindowLeftOpenPastMidnightKeepsItsFromDate) {
     const qint64 room = addRoom("101", type);
     addRoom("102", type);
     // Room 101's guest leaves on the morning of the 10th.
@@ -341,27 +342,16 @@ TEST_F(AvailableRooms, AWindowLeftOpenPastMidnightLooksFromTheNewToday) {
     frmAvailableRooms& w = open();
     EXPECT_EQ(column(w, 1), QStringList({"102"}));
 
+    // The period is still the one in the boxes; only the caption starts on the new today.
     sysclock::setFixed(QDateTime(Today.addDays(1), QTime(7, 30)));
     w.cmdRefresh->click();
-    EXPECT_EQ(w.txtBookFrom->text(), "10/12/2026");
-    EXPECT_EQ(w.txtBookTo->text(), "11/12/2026");
-    EXPECT_EQ(w.lblBookToDay->text(), "Friday");
-    EXPECT_EQ(w.tabRooms->tabText(0), "Available Rooms, 10 December 2026 - 11 December 2026");
-    EXPECT_EQ(column(w, 1), QStringList({"101", "102"}));
-    ASSERT_TRUE(clickRow(w.ListView1, "101"));
-    EXPECT_EQ(w.selectedFromDate(), Today.addDays(1));
-
-    // A later leave date stays as it was chosen.
-    prompts.expectModal("frmAvailableLeaveDate", [](QDialog& d) {
-        emit d.findChild<QCalendarWidget*>("MonthView1")->clicked(QDate(2026, 12, 20));
-        return d.result();
-    });
-    w.imgBookingTo->click();
-    flushDeletes();
-    sysclock::setFixed(QDateTime(Today.addDays(2), QTime(9, 0)));
-    w.cmdRefresh->click();
-    EXPECT_EQ(w.txtBookFrom->text(), "11/12/2026");
-    EXPECT_EQ(w.txtBookTo->text(), "20/12/2026");
+    EXPECT_EQ(w.txtBookFrom->text(), "09/12/2026");
+    EXPECT_EQ(w.txtBookTo->text(), "10/12/2026");
+    EXPECT_EQ(w.tabRooms->tabText(0), "Available Rooms, 10 December 2026 - 10 December 2026");
+    EXPECT_EQ(column(w, 1), QStringList({"102"}));
+    ASSERT_TRUE(clickRow(w.ListView1, "102"));
+    EXPECT_EQ(w.selectedFromDate(), Today);
+    EXPECT_EQ(w.selectedToDate(), Today.addDays(1));
 }
 
 TEST_F(AvailableRooms, OpeningAgainStartsOnTodayAndTomorrow) {

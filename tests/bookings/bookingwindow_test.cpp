@@ -483,9 +483,9 @@ TEST_F(BookingWindow, CalcPricesTheStayAndShowsTheBreakdown) {
     w.cmdCalculateTotalStay->click();
     EXPECT_EQ(w.txtNewPayment[6]->text(), "144.00");
     EXPECT_DOUBLE_EQ(w.subTotal(), 144);
-    // The balance follows the total at once.
-    EXPECT_EQ(w.txtNewPayment[7]->text(), "0");
-    EXPECT_EQ(w.txtNewPayment[8]->text(), "144.00");
+    // Nothing paid yet: Paid and Balance are left for the user (OK asks for them).
+    EXPECT_EQ(w.txtNewPayment[7]->text(), "");
+    EXPECT_EQ(w.txtNewPayment[8]->text(), "");
 
     // Another season or discount wants a new calculation.
     w.cboDiscount->setCurrentIndex(0);
@@ -502,6 +502,7 @@ TEST_F(BookingWindow, CalcPricesTheStayAndShowsTheBreakdown) {
     EXPECT_EQ(w.txtNewPayment[6]->text(), "188.00");  // 160 + 28 tax
     EXPECT_DOUBLE_EQ(w.taxContent(), 28);
     EXPECT_DOUBLE_EQ(w.taxRate(), 17.5);
+    // With an amount paid, the balance follows the new total at once.
     EXPECT_EQ(w.txtNewPayment[8]->text(), "138.00");
 }
 

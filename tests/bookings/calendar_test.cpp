@@ -484,8 +484,8 @@ TEST_F(Calendar, DoubleClickOpensTheCellsBookingOrANewOne) {
     EXPECT_EQ(count("Select Count(*) From Bookings"), 1);
 }
 
-// The booking window saves a stay's changes as they are made: what it leaves behind shows.
-TEST_F(Calendar, TheCalendarIsDrawnAgainWhenTheBookingWindowCloses) {
+// Only a completion or a cancellation redraws the calendar; Refresh shows the rest.
+TEST_F(Calendar, ClosingTheBookingWindowOtherwiseLeavesTheCalendarAsItWas) {
     const qint64 room = addRoom("101", addRoomType("Double"));
     const qint64 b = book(room, day(0), day(1));
     frmGraphicalBookings& w = open();
@@ -498,6 +498,9 @@ TEST_F(Calendar, TheCalendarIsDrawnAgainWhenTheBookingWindowCloses) {
     w.cmdSelect->click();
     flushDeletes();
     const QString text = "Lee [" + QString::number(b) + "]";
+    EXPECT_EQ(rowTexts(w, 1), QStringList({text, "", "", "", "", "", "", ""}));
+    EXPECT_EQ(w.selectedBookingNo(), b);
+    w.cmdRefresh->click();
     EXPECT_EQ(rowTexts(w, 1), QStringList({"", "", text, text, "", "", "", ""}));
     EXPECT_EQ(w.selectedBookingNo(), 0);
 }

@@ -436,6 +436,32 @@ TEST_F(Cancel, SomeoneElsesProvisionalBookingGoesButItsPlaceholderStays) {
     EXPECT_EQ(count("Select Count(*) From Customers Where CustomerNo = ?", {placeholder}), 1);
 }
 
+TEST_F(Cancel, ClosingANewBookingWhoseDeleteFailsKeepsTheWindowUntilItCanGo) {
+    frmRoomAvailability& w = ready();
+    const qint64 b = w.bookingNo();
+    hangEverythingOn(b);
+    addTrigger("Bookings", "DELETE", "database is locked");
+    const QString before = snapshot();
+    // Each try to close it shows the error and keeps the window, which alone can remove
+    // the booking it made.
+    prompts.expectMessageContaining("database is locked");
+    w.close();
+    EXPECT_TRUE(w.isVisible());
+    prompts.expectMessageContaining("database is locked");
+    w.reject();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(windowGone());
+    EXPECT_EQ(snapshot(), before);
+
+    // Closing again once the database lets it: the booking goes and so does the window.
+    dropTrigger("Bookings", "DELETE");
+    w.close();
+    EXPECT_TRUE(windowGone());
+    EXPECT_EQ(rowsOf(b), 0);
+    EXPECT_EQ(count("Select Count(*) From Customers"), 0);
+    EXPECT_EQ(orphans(), 0);
+}
+
 TEST_F(Cancel, ACancelThatFailsPartWayDeletesNothing) {
     frmRoomAvailability& w = ready();
     const qint64 b = w.bookingNo();

@@ -1,12 +1,18 @@
+#include "bookings/frmGraphicalGoToDate.h"
 #include "core/childform.h"
 #include "core/globals.h"
 #include "core/mdiMainForm.h"
+#include "frontdesk/frmCustomerDetails.h"
+#include "mail/frmPrintLetters.h"
 #include "platform/launcher.h"
 #include "support/fixture.h"
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -15,6 +21,19 @@
 namespace {
 
 void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// Escape where the keyboard is (the focused control, which passes it on to its window)
+// and on the window itself.
+void pressEscape(QWidget* w) {
+    for (QWidget* target : {w->focusWidget(), w}) {
+        if (!target) continue;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &release);
+        if (!w->isVisible()) return;
+    }
+}
 
 // A real child window standing in for the working windows of the Window list.
 class TestRooms : public ChildForm, public DefaultInstance<TestRooms> {
@@ -220,6 +239,28 @@ TEST_F(MainWindow, WindowListFollowsTheChildWindows) {
     EXPECT_FALSE(rooms->isVisible());
 }
 
+TEST_F(MainWindow, AMinimisedChildComesBackWhenItsCommandOrListItemIsChosen) {
+    main->resize(1000, 700);
+    TestRooms& rooms = main->openChild<TestRooms>([](TestRooms&) {});
+    main->openChild<TestStatus>([](TestStatus&) {});
+    auto* sub = qobject_cast<QMdiSubWindow*>(rooms.parentWidget());
+    ASSERT_NE(sub, nullptr);
+    const QSize normal = sub->size();
+
+    sub->showMinimized();
+    ASSERT_TRUE(sub->isMinimized());
+    main->runCommand("mnuWindowAvailableRooms");
+    EXPECT_FALSE(sub->isMinimized());
+    EXPECT_EQ(sub->size(), normal);
+    EXPECT_EQ(main->mdiArea()->activeSubWindow(), sub);
+
+    sub->showMinimized();
+    main->openChild<TestRooms>([](TestRooms&) {});  // what its menu command does
+    EXPECT_FALSE(sub->isMinimized());
+    EXPECT_EQ(sub->size(), normal);
+    EXPECT_EQ(main->mdiArea()->activeSubWindow(), sub);
+}
+
 TEST_F(MainWindow, TilesArrangeHorizontallyAndVertically) {
     main->resize(1000, 700);
     main->openChild<TestRooms>([](TestRooms&) {});
@@ -294,6 +335,91 @@ TEST_F(MainWindow, EveryCommandOpensItsWindow) {
     }
     flushDeletes();
     EXPECT_EQ(conn().scalar("Select Count(*) From Bookings").toInt(), 0) << "the unfinished new booking is gone";
+}
+
+TEST_F(MainWindow, EscapeClosesOnlyAWindowWithACancelButton) {
+    app::UserAccessLevel = 3;
+    auto stays = [](QDialog& d) {
+        pressEscape(&d);
+        EXPECT_TRUE(d.isVisible()) << d.objectName().toStdString();
+        return int(QDialog::Rejected);
+    };
+
+    // The new booking's window has no cancel button: its provisional booking and the
+    // window both stay.
+    prompts.expectModal("frmRoomAvailability", [this, &stays](QDialog& d) {
+        d.findChild<QLineEdit*>("txtNewCustomer_2")->setFocus();
+        stays(d);
+        EXPECT_EQ(conn().scalar("Select Count(*) From Bookings Where Status = 3").toInt(), 1);
+        return int(QDialog::Rejected);
+    });
+    main->runCommand("mnuNewBooking");
+    prompts.verify();
+
+    const struct {
+        const char* command;
+        const char* window;
+    } modals[] = {{"mnuSearch", "frmSearch"}, {"mnuReport", "frmReports"}, {"mnuImportCustomers", "frmImport"}};
+    for (const auto& m : modals) {
+        prompts.expectModal(m.window, stays);
+        main->runCommand(m.command);
+        prompts.verify();
+    }
+
+    // The system configuration and every editor it opens.
+    const struct {
+        const char* button;
+        const char* window;
+    } editors[] = {
+        {"cmdRoomTypes", "frmRoomTypes"},       {"cmdRoomNames", "frmAddRemoveRooms"},
+        {"cmdSeasons", "frmSeasons"},           {"cmdRoomRates", "frmRoomRates"},
+        {"cmdEmailSettings", "frmEmailSettings"}, {"cmdLetterSettings", "frmEditLetters"},
+        {"cmdSystemUsers", "frmSystemUsers"},   {"cmdHotelAddress", "frmHotelDetails"},
+        {"cmdVenues", "frmVenues"},             {"cmdVenueDetails", "frmVenueDetails"},
+    };
+    prompts.expectModal("frmSettings", [&](QDialog& settings) {
+        stays(settings);
+        for (const auto& e : editors) {
+            prompts.expectModal(e.window, stays);
+            settings.findChild<QPushButton*>(e.button)->click();
+        }
+        return int(QDialog::Rejected);
+    });
+    main->runCommand("mnuGeneralSettings");
+    prompts.verify();
+    flushDeletes();
+
+    // Windows opened from others: the customer record, the invoice window, a calendar.
+    const qint64 customer = conn().insert("Customers", {"Firstname", "Surname"}, {"Ann", "Lee"});
+    frmCustomerDetails::instance().loadinitialdata(customer);
+    frmPrintLetters::instance().loadinitialdata(1);
+    for (QDialog* d : std::initializer_list<QDialog*>{&frmCustomerDetails::instance(), &frmPrintLetters::instance(),
+                                                      &frmGraphicalGoToDate::instance()}) {
+        d->show();
+        stays(*d);
+        d->hide();
+    }
+
+    // The child windows inside the frame.
+    for (const char* command : {"mnuAvailableRooms", "mnuRoomBookings", "mnuCustomerRecords", "mnuVenueBookings",
+                                "mnuCheckIn", "mnuChangeRoomStatus"}) {
+        main->runCommand(command);
+        QMdiSubWindow* sub = main->mdiArea()->activeSubWindow();
+        ASSERT_NE(sub, nullptr) << command;
+        pressEscape(sub->widget());
+        pressEscape(sub);
+        EXPECT_TRUE(sub->isVisible()) << command;
+    }
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 6);
+
+    // The About box's OK is its cancel button: Escape presses it.
+    prompts.expectModal("frmAbout", [](QDialog& d) {
+        pressEscape(&d);
+        EXPECT_FALSE(d.isVisible());
+        return d.result();
+    });
+    main->runCommand("mnuAbout");
+    prompts.verify();
 }
 
 TEST_F(MainWindow, HelpOpensThePageInTheBrowser) {

@@ -219,9 +219,12 @@ TEST_F(CustomerRecord, AnEmptyNameIsRefusedAndClosingWithYesKeepsTheWindowOpen) 
     w.cmdClose->click();
     EXPECT_TRUE(w.isVisible());
 
-    // Escape asks the same; No closes without saving.
-    prompts.expectMessage("Would you like to save the customers details?", prompts::Answer::No);
+    // Escape does nothing (the window has no cancel button); the close box asks the
+    // same question, and No closes without saving.
     QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    prompts.expectMessage("Would you like to save the customers details?", prompts::Answer::No);
+    w.close();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(stored(c, "Surname").toString(), "Lee");
 }
@@ -297,8 +300,9 @@ TEST_F(CustomerRecord, BookingsAndInvoicesOpenTheSelectedBooking) {
         return 0;
     });
     w.cmdBooking->click();
-    EXPECT_EQ(column(w.ListView1, 1), QStringList{"09/12/2026 - 12/12/2026"});
-    EXPECT_EQ(w.selectedBooking(), 0);
+    // The list is not read again when the booking window closes; the selection stays.
+    EXPECT_EQ(column(w.ListView1, 1), QStringList{"09/12/2026 - 11/12/2026"});
+    EXPECT_EQ(w.selectedBooking(), b);
     EXPECT_EQ(w.lblBooking->buddy(), w.cmdBooking);
     EXPECT_EQ(w.lblLetters->text(), "View, Email and Print Customer Invoices");
 

@@ -139,22 +139,41 @@ TEST_F(CustomerSearch, AnEmptyTextOrNoMatchLeavesTheListEmpty) {
     search(w, "Surname", "X' OR '1'='1");
 }
 
-TEST_F(CustomerSearch, SelectOpensTheCustomerClickedAndANewSearchForgetsIt) {
+TEST_F(CustomerSearch, SelectOpensTheCustomerLastClickedAlsoAfterANewSearch) {
     const qint64 ann = addCustomer("Ann", "Lee");
-    addCustomer("Bob", "Ray");
+    const qint64 bob = addCustomer("Bob", "Ray");
     frmSearch& w = open();
     search(w, "Surname", "LEE");
     clickRow(w.ListView1, QString::number(ann));
-    prompts.expectModal("frmCustomerDetails", [ann](QDialog& d) {
-        EXPECT_EQ(static_cast<frmCustomerDetails&>(d).customerNo(), ann);
-        return 0;
-    });
+    auto expectRecord = [this](qint64 customer) {
+        prompts.expectModal("frmCustomerDetails", [customer](QDialog& d) {
+            EXPECT_EQ(static_cast<frmCustomerDetails&>(d).customerNo(), customer);
+            return 0;
+        });
+    };
+    expectRecord(ann);
     w.cmdSelect->click();
     // The results are not searched again, and stay.
     EXPECT_EQ(w.ListView1->topLevelItemCount(), 1);
 
+    // A new search keeps the customer picked, though Ann is not among its results;
+    // a search without results and an empty search keep it too.
     search(w, "Surname", "RAY");
-    prompts.expectMessage("Please select a customer record.");
+    ASSERT_EQ(w.ListView1->topLevelItemCount(), 1);
+    EXPECT_EQ(w.ListView1->topLevelItem(0)->text(0), QString::number(bob));
+    expectRecord(ann);
+    w.cmdSelect->click();
+    prompts.expectMessage("Your search has returned no results.");
+    search(w, "Surname", "ZZ");
+    prompts.expectMessage("Please enter the information you have.");
+    search(w, "Surname", " ");
+    expectRecord(ann);
+    w.cmdSelect->click();
+
+    // Until another row is clicked.
+    search(w, "Surname", "RAY");
+    clickRow(w.ListView1, QString::number(bob));
+    expectRecord(bob);
     w.cmdSelect->click();
 
     w.cmdHelp->click();

@@ -21,7 +21,6 @@ namespace {
 
 const QString Saved = "The path to the database has been saved!";
 const QString Question = "Would you like to save the database path changes?";
-const QString NotSaved = "The path has not been saved.";
 
 void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -177,51 +176,41 @@ TEST_F(Networking, AnEmptyPathIsStoredAsEmptyForTheDefaultDatabase) {
     EXPECT_FALSE(w.cmdSave->isEnabled());
 }
 
-TEST_F(Networking, APathThatIsNoDatabaseIsRefusedAndNothingIsStored) {
+TEST_F(Networking, AnyPathIsStoredAsTypedWithoutLookingAtIt) {
+    // A desk is set up before the share is mounted: nothing about the path is checked,
+    // and nothing at the path is opened or touched.
     QDir(dir()).mkpath("folder.mdb");
-    const QString otherKey = QDir(dir()).filePath("otherkey.mdb");
-    db::createDatabase(otherKey, "another password", "CREATE TABLE t (a);");
-    const QString emptyOne = QDir(dir()).filePath("empty.mdb");
-    file("empty.mdb", "");
+    const QByteArray text = "Dear guest, this is no database at all.\n";
+    const QString notes = file("notes.mdb", text);
     const struct {
         const char* what;
         QString path;
-        QString message;  // empty: only the ending is checked
     } cases[] = {
-        {"missing file", QDir(dir()).filePath("gone.mdb"),
-         QString("The database file '%1' could not be found.\n").arg(QDir(dir()).filePath("gone.mdb")) + NotSaved},
-        {"relative name", "data.mdb", "The database file 'data.mdb' could not be found.\n" + NotSaved},
-        {"blanks", "   ", "The database file '   ' could not be found.\n" + NotSaved},
-        {"path with a blank after it", dbPath + " ",
-         QString("The database file '%1 ' could not be found.\n").arg(dbPath) + NotSaved},
-        {"folder", QDir(dir()).filePath("folder.mdb"),
-         QString("The database file '%1' could not be found.\n").arg(QDir(dir()).filePath("folder.mdb")) + NotSaved},
-        {"text file", file("notes.mdb", "Dear guest, this is no database at all.\n"), {}},
-        {"database with another key", otherKey, {}},
-        {"empty file", emptyOne, QString("The file '%1' is not a hotel database.\n").arg(emptyOne) + NotSaved},
+        {"share not mounted yet", "/mnt/hotel-share/db/data.mdb"},
+        {"relative name", "data.mdb"},
+        {"blanks", "   "},
+        {"path with a blank after it", dbPath + " "},
+        {"folder", QDir(dir()).filePath("folder.mdb")},
+        {"text file", notes},
+        {"quotes and backslashes", "\\\\server\\share\\O'Neill \"old\".mdb"},
     };
-    store_("/srv/old/data.mdb");
-    const QByteArray before = storeBytes();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        store_("/srv/old/data.mdb");
         frmDbPath& w = open();
         retype(w.txtNetworkPath, c.path);
-        if (c.message.isEmpty()) {
-            prompts.expectMessageContaining(QString("The database file '%1' could not be opened: ").arg(c.path));
-        } else {
-            prompts.expectMessage(c.message, prompts::Icon::Information, "Brantmoor 2");
-        }
+        prompts.expectMessage(Saved, prompts::Icon::Information, "Brantmoor 2");
         w.cmdSave->click();
         prompts.verify();
-        if (c.message.isEmpty()) {
-            EXPECT_TRUE(prompts.messages().last().endsWith("\n" + NotSaved));
-        }
-        EXPECT_EQ(storeBytes(), before);
-        EXPECT_TRUE(w.cmdSave->isEnabled());
-        EXPECT_EQ(w.txtNetworkPath->text(), c.path);
-        EXPECT_EQ(w.path(), "/srv/old/data.mdb");
+        EXPECT_EQ(stored(), c.path);
+        EXPECT_EQ(w.path(), c.path);
+        EXPECT_FALSE(w.cmdSave->isEnabled());
         frmDbPath::unload();
     }
+    QFile f(notes);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), text);
+    EXPECT_FALSE(QFile::exists(QDir(dir()).filePath("gone.mdb")));
 }
 
 TEST_F(Networking, OKAsksOnlyWhenThereAreChangesAndEndsTheProgram) {
@@ -256,26 +245,9 @@ TEST_F(Networking, OKAsksOnlyWhenThereAreChangesAndEndsTheProgram) {
     }
 }
 
-TEST_F(Networking, OKWhoseSaveIsRefusedKeepsTheWindowAndThePath) {
-    store_("/srv/old/data.mdb");
-    frmDbPath& w = open();
-    const QString gone = QDir(dir()).filePath("gone.mdb");
-    retype(w.txtNetworkPath, gone);
-    prompts.expectMessage(Question, prompts::Answer::Yes);
-    prompts.expectMessageContaining(NotSaved);
-    w.cmdOK->click();
-    flushDeletes();
-    ASSERT_TRUE(frmDbPath::isLoaded());
-    EXPECT_FALSE(g_ended);
-    EXPECT_EQ(w.txtNetworkPath->text(), gone);
-    EXPECT_TRUE(w.cmdSave->isEnabled());
-    EXPECT_EQ(stored(), "/srv/old/data.mdb");
-}
-
-TEST_F(Networking, CancelEscapeAndTheCloseBoxEndWithoutAskingOrSaving) {
+TEST_F(Networking, CancelAndTheCloseBoxEndWithoutAskingOrSaving) {
     const std::function<void(frmDbPath&)> ways[] = {
         [](frmDbPath& w) { w.cmdClose->click(); },
-        [](frmDbPath& w) { pressKey(w.txtNetworkPath, Qt::Key_Escape); },
         [](frmDbPath& w) { w.close(); },
     };
     store_("/srv/old/data.mdb");
@@ -292,6 +264,22 @@ TEST_F(Networking, CancelEscapeAndTheCloseBoxEndWithoutAskingOrSaving) {
         EXPECT_FALSE(frmDbPath::isLoaded());
         EXPECT_EQ(stored(), "/srv/old/data.mdb");
     }
+}
+
+TEST_F(Networking, EscapeDoesNothing) {
+    // Cancel is a button to press; the window has no cancel button for Escape.
+    store_("/srv/old/data.mdb");
+    frmDbPath& w = open();
+    w.show();
+    retype(w.txtNetworkPath, dbPath);
+    pressKey(w.txtNetworkPath, Qt::Key_Escape);
+    pressKey(w.cmdBrowse, Qt::Key_Escape);
+    flushDeletes();
+    ASSERT_TRUE(frmDbPath::isLoaded());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(g_ended);
+    EXPECT_EQ(w.txtNetworkPath->text(), dbPath);
+    EXPECT_TRUE(w.cmdSave->isEnabled());
 }
 
 TEST_F(Networking, BrowseFillsTheBoxFromTheInstallationFolderAndCancelChangesNothing) {

@@ -4,13 +4,23 @@
 #include "platform/reportpreview.h"
 #include "support/fixture.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QImage>
+#include <QLibrary>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QThread>
+#include <QTimer>
+
+#include <unistd.h>
 
 #include <set>
 
@@ -427,6 +437,172 @@ TEST_F(ReportRuntime, ThePreviewIsAScriptedModalWindowThatPrints) {
     EXPECT_EQ(r.show(), 1);
     EXPECT_TRUE(ran);
     EXPECT_EQ(pdfText(pdf).count('\f'), pages);
+}
+
+TEST_F(ReportRuntime, APrintThatFailsIsSaidAndThePreviewStaysOpen) {
+    ListingLayout r;
+    r.bind(rows(3));
+    const QString unwritable = QDir(dir()).filePath("no such folder/printed.pdf");
+    prompts.expectModal("rptListing", [&](QDialog& dialog) {
+        auto* w = qobject_cast<report::PreviewWindow*>(&dialog);
+        auto* view = w ? w->findChild<QPrintPreviewWidget*>() : nullptr;
+        EXPECT_NE(view, nullptr);
+        if (!view) return 0;
+        // What the preview's Print command does once a printer is chosen: print, then
+        // close the preview.
+        w->printer()->setOutputFormat(QPrinter::PdfFormat);
+        w->printer()->setOutputFileName(unwritable);
+        prompts.expectMessage("The report Listing Report could not be printed.", prompts::Icon::Information,
+                              "Brantmoor 2");
+        view->print();
+        w->accept();
+        prompts.verify();
+        EXPECT_TRUE(w->isVisible()) << "the failed print left the preview open";
+
+        // Once the printer can print, the same command prints and closes the preview.
+        w->printer()->setOutputFileName(QDir(dir()).filePath("printed.pdf"));
+        view->print();
+        w->accept();
+        EXPECT_FALSE(w->isVisible());
+        return w->result();
+    });
+    EXPECT_EQ(r.show(), int(QDialog::Accepted));
+    EXPECT_FALSE(QFile::exists(unwritable));
+    EXPECT_TRUE(pdfText(QDir(dir()).filePath("printed.pdf")).contains("Listing Report"));
+}
+
+// A print system of its own for a test: a CUPS scheduler on loopback, run from a folder
+// of the test's, with one raw queue "Front" that is the default destination.
+class PrintSystem {
+public:
+    ~PrintSystem() {
+        if (cupsd_.state() != QProcess::NotRunning) {
+            cupsd_.terminate();
+            if (!cupsd_.waitForFinished(5000)) cupsd_.kill();
+            cupsd_.waitForFinished(2000);
+        }
+    }
+
+    // Empty when it runs, else why not.
+    QString start(const QString& folder) {
+        for (const char* tool : {"/usr/sbin/cupsd", "/usr/sbin/lpadmin", "/usr/bin/lpstat"})
+            if (!QFile::exists(tool))
+                return QString("%1 is missing: install cups-daemon and cups-client (scripts/install-deps)").arg(tool);
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        server = QString("127.0.0.1:%1").arg(probe.serverPort());
+        probe.close();
+        const QDir d(folder);
+        for (const char* sub : {"conf", "spool", "cache", "state", "log", "tmp"}) d.mkpath(sub);
+        write(d.filePath("conf/cupsd.conf"), QString("Listen %1\nLogLevel warn\nBrowsing Off\nWebInterface No\n"
+                                                     "DefaultAuthType None\n"
+                                                     "<Location />\n  Order allow,deny\n  Allow from 127.0.0.1\n"
+                                                     "</Location>\n<Policy default>\n  <Limit All>\n"
+                                                     "    Order deny,allow\n  </Limit>\n</Policy>\n")
+                                                 .arg(server));
+        QString files = QString("ServerRoot %1\nStateDir %2\nCacheDir %3\nRequestRoot %4\nTempDir %5\n"
+                                "AccessLog %6/access_log\nErrorLog %6/error_log\nPageLog %6/page_log\n"
+                                "ServerBin /usr/lib/cups\nDataDir /usr/share/cups\nFileDevice Yes\n")
+                            .arg(d.filePath("conf"), d.filePath("state"), d.filePath("cache"), d.filePath("spool"),
+                                 d.filePath("tmp"), d.filePath("log"));
+        // Started by root it runs its jobs as its own user (it refuses "User root"); started
+        // by anyone else, as that user.
+        if (getuid() != 0) files += QString("User %1\nGroup %2\n").arg(id("-un"), id("-gn"));
+        write(d.filePath("conf/cups-files.conf"), files);
+        errorLog_ = d.filePath("log/error_log");
+        cupsd_.setProcessChannelMode(QProcess::MergedChannels);
+        cupsd_.start("/usr/sbin/cupsd",
+                     {"-f", "-c", d.filePath("conf/cupsd.conf"), "-s", d.filePath("conf/cups-files.conf")});
+        if (!cupsd_.waitForStarted(5000)) return "cupsd did not start";
+        for (int i = 0; i < 100 && tool("/usr/bin/lpstat", {"-r"}).first != 0; ++i) QThread::msleep(50);
+        if (tool("/usr/bin/lpstat", {"-r"}).first != 0) return "cupsd is not answering: " + cupsd_.readAll() + log();
+        for (const QStringList& args : {QStringList{"-p", "Front", "-E", "-v", "file:/dev/null", "-m", "raw"},
+                                        QStringList{"-d", "Front"}}) {
+            const auto r = tool("/usr/sbin/lpadmin", args);
+            if (r.first != 0) return "lpadmin failed: " + r.second + log();
+        }
+        // This process's print system is this one from now on.
+        qputenv("CUPS_SERVER", server.toUtf8());
+        using SetServer = void (*)(const char*);
+        if (auto set = reinterpret_cast<SetServer>(QLibrary::resolve("cups", 2, "cupsSetServer")))
+            set(server.toUtf8().constData());
+        return {};
+    }
+
+    // Runs a CUPS client tool against this scheduler: its exit code and output.
+    std::pair<int, QString> tool(const QString& program, const QStringList& args) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(program, QStringList{"-h", server} + args);
+        if (!p.waitForFinished(10000)) return {-1, "timed out"};
+        return {p.exitCode(), QString::fromLocal8Bit(p.readAll())};
+    }
+    QString log() const {
+        QFile f(errorLog_);
+        return f.open(QIODevice::ReadOnly) ? "\n" + QString::fromLocal8Bit(f.readAll()) : QString();
+    }
+
+    QString server;
+
+private:
+    static void write(const QString& path, const QString& text) {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly)) f.write(text.toUtf8());
+    }
+    static QString id(const char* what) {
+        QProcess p;
+        p.start("id", {what});
+        p.waitForFinished(5000);
+        return QString::fromLocal8Bit(p.readAll()).trimmed();
+    }
+    QProcess cupsd_;
+    QString errorLog_;
+};
+
+// The preview's own Print command, as a user gives it: the print dialog opens and is
+// answered with its Print button, for the printer it offers.
+void printFromPreview(QPrintPreviewDialog& preview) {
+    QAction* print = nullptr;
+    for (QAction* a : preview.findChildren<QAction*>())
+        if (a->text() == QCoreApplication::translate("QPrintPreviewDialog", "Print")) print = a;
+    ASSERT_NE(print, nullptr);
+    QTimer::singleShot(0, &preview, [] {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) dialog->accept();
+    });
+    print->trigger();
+}
+
+TEST_F(ReportRuntime, AJobThePrintSystemRefusesIsSaidAndThePreviewStaysOpen) {
+    PrintSystem cups;
+    const QString why = cups.start(QDir(dir()).filePath("cups"));
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    ASSERT_EQ(cups.tool("/usr/sbin/cupsreject", {"Front"}).first, 0);
+
+    ListingLayout r;
+    r.bind(rows(3));
+    prompts.expectModal("rptListing", [&](QDialog& dialog) {
+        auto* w = qobject_cast<report::PreviewWindow*>(&dialog);
+        EXPECT_NE(w, nullptr);
+        if (!w) return 0;
+        EXPECT_EQ(w->printer()->outputFormat(), QPrinter::NativeFormat);
+        EXPECT_EQ(w->printer()->printerName(), "Front");
+
+        prompts.expectMessageContaining("The report Listing Report could not be printed.\n");
+        printFromPreview(*w);
+        prompts.verify();
+        EXPECT_TRUE(prompts.messages().value(0).contains("not accepting jobs")) << prompts.messages().value(0).toStdString() << cups.log().toStdString();
+        EXPECT_TRUE(w->isVisible()) << "the refused job left the preview open";
+        EXPECT_EQ(cups.tool("/usr/bin/lpstat", {"-W", "all", "-o"}).second.trimmed(), "");
+
+        // The queue takes jobs again: the same command prints and closes the preview.
+        EXPECT_EQ(cups.tool("/usr/sbin/cupsaccept", {"Front"}).first, 0);
+        printFromPreview(*w);
+        EXPECT_FALSE(w->isVisible());
+        return w->result();
+    });
+    EXPECT_EQ(r.show(), int(QDialog::Accepted));
+    EXPECT_TRUE(cups.tool("/usr/bin/lpstat", {"-W", "all", "-o"}).second.contains("Front-1"))
+        << cups.tool("/usr/bin/lpstat", {"-W", "all", "-o"}).second.toStdString() << cups.log().toStdString();
 }
 
 }  // namespace

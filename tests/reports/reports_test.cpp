@@ -355,7 +355,9 @@ TEST_F(ReportsWindow, ClosingAPickerWithoutAClickChangesNothing) {
     prompts.expectModal("frmReportFromDate", [](QDialog& d) {
         auto& picker = static_cast<frmReportFromDate&>(d);
         picker.MonthView1->setSelectedDate(QDate(2027, 3, 3));  // moved to, never clicked
-        QTest::keyClick(&picker, Qt::Key_Escape);
+        QTest::keyClick(&picker, Qt::Key_Escape);  // no cancel button: nothing happens
+        EXPECT_TRUE(picker.isVisible());
+        picker.close();
         return picker.result();
     });
     w.imgBookingFrom->click();

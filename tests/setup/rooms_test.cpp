@@ -14,7 +14,6 @@ namespace {
 
 const QString Supervisor = "You need supervisor access level to carry out this command.";
 const QString AttributeMessage = "Please enter a room attribute.\nFor example, Sea View, 3 bed etc...";
-const QString NoQuotes = "A room name cannot contain \" or '. Please enter it without them.";
 const QString RemoveQuestion =
     "Are you sure you want to remove this room?\nRemoving this room will also delete the rooms booking history.";
 
@@ -100,7 +99,7 @@ TEST_F(Rooms, InsertChecksInOrderAndStoresAVacantRoom) {
     }
 }
 
-TEST_F(Rooms, QuotesNeverReachARoomName) {
+TEST_F(Rooms, TypedQuotesAreRefusedWhilePastedAndAnsweredNamesKeepThem) {
     const qint64 dbl = addType("Double");
     const qint64 room = addRoom("101", dbl);
     frmAddRemoveRooms& w = open<frmAddRemoveRooms>();
@@ -111,29 +110,25 @@ TEST_F(Rooms, QuotesNeverReachARoomName) {
     EXPECT_EQ(w.txtRoomNo->text(), "OKB");
     EXPECT_EQ(prompts.beeps(), 2);
 
-    // Pasted: the same rules.
+    // Pasted: kept as it came, small letters and quotes included; typing on after it
+    // leaves it alone. Insert stores it trimmed and otherwise unchanged.
     w.txtRoomNo->clear();
-    QGuiApplication::clipboard()->setText("suite 'a\"");
+    QGuiApplication::clipboard()->setText(" o'neill's \"suite\"");
     w.txtRoomNo->paste();
-    EXPECT_EQ(w.txtRoomNo->text(), "SUITE A");
-
-    // Set by other means: Insert still refuses it.
-    w.txtRoomNo->setText("a'b");
+    keyClicks(w.txtRoomNo, " b");
+    EXPECT_EQ(w.txtRoomNo->text(), " o'neill's \"suite\" B");
+    EXPECT_EQ(prompts.beeps(), 2);
     w.txtRoomAttribute->setText("Sea View");
-    prompts.expectMessage(NoQuotes, prompts::Icon::Information, "Brantmoor 2");
     w.cmdInsert->click();
-    prompts.verify();
-    EXPECT_EQ(count("Select Count(*) From Rooms"), 1);
+    EXPECT_EQ(text("Select RoomName From Rooms Where RoomNo <> ?", {room}), "o'neill's \"suite\" B");
 
-    // Answered in Edit's input box: refused with a message, nothing written.
-    for (const char* answer : {"10'1", "\"101\""}) {
-        click(w.ListView1, row(w.ListView1, 1, "101"));
-        prompts.expectInput("Please enter the new room name.", answer);
-        prompts.expectMessage(NoQuotes, prompts::Icon::Information, "Brantmoor 2");
-        w.cmdEdit->click();
-        prompts.verify();
-        EXPECT_EQ(text("Select RoomName From Rooms Where RoomNo = ?", {room}), "101") << answer;
-    }
+    // Answered in Edit's input box: stored in capitals with its quotes.
+    click(w.ListView1, row(w.ListView1, 1, "101"));
+    prompts.expectInput("Please enter the new room name.", "o'neill's \"bar\" ");
+    w.cmdEdit->click();
+    prompts.verify();
+    EXPECT_EQ(text("Select RoomName From Rooms Where RoomNo = ?", {room}), "O'NEILL'S \"BAR\" ");
+    EXPECT_EQ(column(w.ListView1, 1).contains("O'NEILL'S \"BAR\" "), true);
 }
 
 TEST_F(Rooms, EditRenamesInCapitalsAsAnswered) {

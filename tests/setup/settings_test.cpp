@@ -401,7 +401,7 @@ TEST_F(SettingsWindow, ARefusedSaveAtCloseKeepsTheWindowOpenWithTheEdits) {
     EXPECT_TRUE(w.cmdSave->isEnabled());
     EXPECT_EQ(row(), "£|0|0|20|");
 
-    // The close box and Escape ask the same; No lets the window go.
+    // The close box asks the same; No lets the window go.
     prompts.expectMessage(SaveQuestion, prompts::Answer::Yes);
     prompts.expectMessage("Please enter a currency symbol.");
     w.reject();

@@ -260,7 +260,6 @@ TEST_F(VenueBookingsView, LeavingTheSelectionWithoutAChoiceChangesNothing) {
     } ways[] = {
         {"Cancel", [](QDialog& d) { d.findChild<QPushButton*>("cmdCancel")->click(); }},
         {"close box", [](QDialog& d) { d.close(); }},
-        {"Escape", [](QDialog& d) { d.reject(); }},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);

@@ -27,8 +27,6 @@ const QString RemoveVenue =
 const QString RemoveDetail =
     "Are you sure you want to remove this venue detail?\nRemoving the venue detail will also remove the venue "
     "booking history.";
-const QString VenueQuotes = "A venue name cannot contain \" or '. Please enter it without them.";
-const QString DetailQuotes = "A venue detail cannot contain \" or '. Please enter it without them.";
 
 class RecordingLauncher : public launcher::Launcher {
 public:
@@ -95,19 +93,21 @@ TEST_F(VenueEditors, EveryChangeNeedsTheSupervisorButListingAndSortingDoNot) {
     }
 }
 
-TEST_F(VenueEditors, QuotesAreRefusedTypedPastedAndAnswered) {
+TEST_F(VenueEditors, QuotesAreRefusedInTheBoxAndKeptInEditsAnswer) {
     const qint64 v = addVenue("Bar");
-    addDetail(v, "Stool");
+    const qint64 stool = addDetail(v, "Stool");
     struct Editor {
         const char* window;
         const char* box;
-        QString message;
         QString editPrompt;
         const char* listed;  // the row to click for Edit
         int column;
+        QString select;      // the name as stored after Edit
     } editors[] = {
-        {"frmVenues", "txtVenue", VenueQuotes, "Please enter the new venue.", "Bar", 1},
-        {"frmVenueDetails", "txtVenueDetail", DetailQuotes, "Please enter the new venue detail.", "Stool", 2},
+        {"frmVenues", "txtVenue", "Please enter the new venue.", "Bar", 1,
+         QString("Select VenueName From Venues Where VenueID = %1").arg(v)},
+        {"frmVenueDetails", "txtVenueDetail", "Please enter the new venue detail.", "Stool", 2,
+         QString("Select Description From VenueDetails Where VenueDetailID = %1").arg(stool)},
     };
     for (const Editor& e : editors) {
         SCOPED_TRACE(e.window);
@@ -116,7 +116,6 @@ TEST_F(VenueEditors, QuotesAreRefusedTypedPastedAndAnswered) {
         else w = &open<frmVenueDetails>();
         auto* box = w->findChild<QLineEdit*>(e.box);
         auto* list = w->findChild<QTreeWidget*>("ListView1");
-        const QString before = venueSnapshot();
 
         // Typed: each quote is dropped with a beep.
         const int beeps = prompts.beeps();
@@ -125,27 +124,22 @@ TEST_F(VenueEditors, QuotesAreRefusedTypedPastedAndAnswered) {
         EXPECT_EQ(box->text(), "oneils");
         EXPECT_EQ(prompts.beeps(), beeps + 2);
 
-        // Pasted: the quotes never reach the box.
+        // Pasted: the quotes never reach the box either.
         box->clear();
         QApplication::clipboard()->setText("king's \"arms\"");
         box->paste();
         EXPECT_EQ(box->text(), "kings arms");
         EXPECT_EQ(prompts.beeps(), beeps + 3);
 
-        // Set by other means: Insert refuses it and adds nothing.
-        box->setText("Tom's");
-        prompts.expectMessage(e.message, prompts::Icon::Information, Title);
-        w->findChild<QPushButton*>("cmdInsert")->click();
-        prompts.verify();
-        EXPECT_EQ(box->text(), "Tom's");
-
-        // Answered in Edit's input box: refused, nothing renamed.
+        // Answered in Edit's input box: stored with its quotes, in proper case, untrimmed,
+        // without a message of any kind.
         click(list, row(list, e.column, e.listed));
-        prompts.expectInput(e.editPrompt, "Joe's Corner");
-        prompts.expectMessage(e.message, prompts::Icon::Information, Title);
+        prompts.expectInput(e.editPrompt, "o'neill's  \"bar\" ");
         w->findChild<QPushButton*>("cmdEdit")->click();
         prompts.verify();
-        EXPECT_EQ(venueSnapshot(), before);
+        EXPECT_EQ(text(e.select), "O'neill's  \"bar\" ");
+        EXPECT_NE(row(list, e.column, "O'neill's  \"bar\" "), nullptr);
+        EXPECT_EQ(prompts.beeps(), beeps + 3);
         forms::unloadAll();
         flushDeletes();
     }
