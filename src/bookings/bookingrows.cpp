@@ -1,6 +1,7 @@
 #include "bookings/bookingrows.h"
 
 #include "bookings/modRoomFinancial.h"
+#include "bookings/occupancy.h"
 
 namespace bookings {
 
@@ -21,24 +22,57 @@ NewBooking createProvisionalBooking(db::Connection& c, const BookingFields& f, q
                   QStringLiteral("AdultCount"), QStringLiteral("ChildCount"), QStringLiteral("RoomNo")},
                  {nb.bookingNo, QStringLiteral("No Name"), QStringLiteral("No"), 1, 0, roomNo});
     c.insert(QStringLiteral("Payments"), {QStringLiteral("BookingNo")}, {nb.bookingNo});
+    // The rows as written are the rows the window has read.
+    nb.rows.customer = c.open(QStringLiteral("Select * From Customers Where CustomerNo = ?"), {nb.customerNo}).rowValues();
+    nb.rows.booking = c.open(QStringLiteral("Select * From Bookings Where BookingNo = ?"), {nb.bookingNo}).rowValues();
+    nb.rows.payment = c.open(QStringLiteral("Select * From Payments Where BookingNo = ?"), {nb.bookingNo}).rowValues();
     t.commit();
     return nb;
 }
 
-void writeBookingRow(db::Connection& c, qint64 bookingNo, const BookingFields& f) {
-    db::Recordset rs = c.openForEdit(QStringLiteral("Bookings"), QStringLiteral("BookingNo = ?"), {bookingNo});
-    if (rs.eof())
-        throw db::Error(QStringLiteral("Booking No: %1 no longer exists; it may have been cancelled at another desk.").arg(bookingNo));
-    rs.setValue(QStringLiteral("CustomerNo"), f.customerNo);
-    rs.setValue(QStringLiteral("BookDate"), f.bookDate);
-    rs.setValue(QStringLiteral("LeaveDate"), f.leaveDate);
-    rs.setValue(QStringLiteral("Status"), f.status);
-    rs.setValue(QStringLiteral("RoomCount"), f.rooms);
-    rs.setValue(QStringLiteral("AdultCount"), f.adults);
-    rs.setValue(QStringLiteral("ChildrenCount"), f.children);
-    rs.setValue(QStringLiteral("CarCount"), f.cars);
-    rs.setValue(QStringLiteral("Notes"), f.notes);
-    rs.update();
+namespace {
+
+QString changedMessage(qint64 bookingNo, const QString& what) {
+    return QStringLiteral("Booking No: %1 could not be saved: its %2 were changed at another desk after this window "
+                          "read them. Nothing has been saved.\nPlease close this window and open the booking again.")
+        .arg(bookingNo)
+        .arg(what);
+}
+
+// Writes values to the one row where picks, provided the columns written still hold
+// what asRead says (the row as the window read it). A row that is gone is a db::Error
+// saying gone; one changed at another desk a db::Conflict saying changed. skip: a column
+// written without that check. Returns the row as now stored.
+QVariantMap writeAsRead(db::Connection& c, const QString& table, const QString& where, const db::Params& params,
+                        const db::ColumnValues& values, const QVariantMap& asRead, const QString& gone,
+                        const QString& changed, const QString& skip = {}) {
+    QVariantMap check;
+    if (!asRead.isEmpty())
+        for (const auto& v : values)
+            if (v.first != skip) check.insert(v.first, asRead.value(v.first));
+    try {
+        return c.updateRow(table, where, params, values, check);
+    } catch (const db::Conflict& e) {
+        if (e.gone()) throw db::Error(gone);
+        throw db::Conflict(changed);
+    }
+}
+
+db::ColumnValues bookingValues(qint64 customerNo, const BookingFields& f) {
+    return {{QStringLiteral("CustomerNo"), customerNo}, {QStringLiteral("BookDate"), f.bookDate},
+            {QStringLiteral("LeaveDate"), f.leaveDate}, {QStringLiteral("Status"), f.status},
+            {QStringLiteral("RoomCount"), f.rooms},     {QStringLiteral("AdultCount"), f.adults},
+            {QStringLiteral("ChildrenCount"), f.children}, {QStringLiteral("CarCount"), f.cars},
+            {QStringLiteral("Notes"), f.notes}};
+}
+
+}  // namespace
+
+QVariantMap writeBookingRow(db::Connection& c, qint64 bookingNo, const BookingFields& f, const QVariantMap& asRead) {
+    return writeAsRead(c, QStringLiteral("Bookings"), QStringLiteral("BookingNo = ?"), {bookingNo},
+                       bookingValues(f.customerNo, f), asRead,
+                       QStringLiteral("Booking No: %1 no longer exists; it may have been cancelled at another desk.").arg(bookingNo),
+                       changedMessage(bookingNo, QStringLiteral("booking details")));
 }
 
 bool deletePlaceholderCustomer(db::Connection& c, qint64 customerNo) {
@@ -61,19 +95,41 @@ void deleteBooking(db::Connection& c, qint64 bookingNo, qint64 placeholderCustom
     t.commit();
 }
 
-void saveGuest(db::Connection& c, qint64 bookingNo, qint64 roomNo, const QString& guestName, int adults, int children) {
-    db::Recordset rs =
-        c.openForEdit(QStringLiteral("Guests"), QStringLiteral("BookingNo = ? And RoomNo = ?"), {bookingNo, roomNo});
-    if (rs.eof()) {
-        rs.addNew();
-        rs.setValue(QStringLiteral("BookingNo"), bookingNo);
-        rs.setValue(QStringLiteral("CheckIn"), QStringLiteral("No"));
-        rs.setValue(QStringLiteral("RoomNo"), roomNo);
+GuestSave saveGuest(db::Connection& c, qint64 bookingNo, qint64 roomNo, const QString& guestName, int adults,
+                    int children, const QVariantMap& asRead) {
+    // The write lock is held from here to the end, so the checks still hold when the
+    // row is written: no other desk can book the room or cancel the booking in between.
+    db::Transaction t(c);
+    const db::Recordset stay = c.open(QStringLiteral("Select BookDate, LeaveDate From Bookings Where BookingNo = ?"), {bookingNo});
+    if (stay.eof()) return GuestSave::BookingGone;
+    const bool there = db::toLong(c.scalar(QStringLiteral("Select Count(*) From Guests Where BookingNo = ? And RoomNo = ?"),
+                                           {bookingNo, roomNo})) > 0;
+    if (there != !asRead.isEmpty()) return GuestSave::Changed;
+    const db::ColumnValues values = {{QStringLiteral("GuestName"), guestName},
+                                     {QStringLiteral("AdultCount"), adults},
+                                     {QStringLiteral("ChildCount"), children}};
+    if (there) {
+        QVariantMap check;
+        for (const auto& v : values) check.insert(v.first, asRead.value(v.first));
+        try {
+            c.updateRow(QStringLiteral("Guests"), QStringLiteral("BookingNo = ? And RoomNo = ?"), {bookingNo, roomNo},
+                        values, check);
+        } catch (const db::Conflict&) {
+            return GuestSave::Changed;
+        }
+    } else {
+        // The night rule on the booking's dates as stored now, against every other booking.
+        const QDate from = db::toDate(stay.value(0)), to = db::toDate(stay.value(1));
+        if (from.isValid() && to.isValid() &&
+            occupancy::busyKeys(c, from, to, occupancy::Key::RoomNo, bookingNo).contains(roomNo))
+            return GuestSave::RoomTaken;
+        c.insert(QStringLiteral("Guests"),
+                 {QStringLiteral("BookingNo"), QStringLiteral("CheckIn"), QStringLiteral("RoomNo"), QStringLiteral("GuestName"),
+                  QStringLiteral("AdultCount"), QStringLiteral("ChildCount")},
+                 {bookingNo, QStringLiteral("No"), roomNo, guestName, adults, children});
     }
-    rs.setValue(QStringLiteral("GuestName"), guestName);
-    rs.setValue(QStringLiteral("AdultCount"), adults);
-    rs.setValue(QStringLiteral("ChildCount"), children);
-    rs.update();
+    t.commit();
+    return GuestSave::Saved;
 }
 
 void removeRoom(db::Connection& c, qint64 bookingNo, qint64 roomNo) {
@@ -94,57 +150,70 @@ void removeAllRooms(db::Connection& c, qint64 bookingNo) {
     t.commit();
 }
 
-namespace {
-db::Recordset rowOf(db::Connection& c, const QString& table, const QString& key, qint64 value, const QString& what) {
-    db::Recordset rs = c.openForEdit(table, key + QStringLiteral(" = ?"), {value});
-    if (rs.eof())
-        throw db::Error(QStringLiteral("The %1 of this booking no longer exists; it may have been deleted at another desk.")
-                            .arg(what));
-    return rs;
-}
-}  // namespace
-
-void completeBooking(db::Connection& c, const Completion& done) {
+CompletionResult completeBooking(db::Connection& c, const Completion& done, const RowsAsRead& asRead) {
     db::Transaction t(c);
-
-    db::Recordset cust = rowOf(c, QStringLiteral("Customers"), QStringLiteral("CustomerNo"), done.customerNo,
-                               QStringLiteral("customer"));
-    for (size_t i = 0; i < CustomerColumns.size(); ++i)
-        cust.setValue(QString::fromLatin1(CustomerColumns[i]), done.customer[i]);
-    cust.update();
-
     const BookingFields& f = done.booking;
-    db::Recordset b = rowOf(c, QStringLiteral("Bookings"), QStringLiteral("BookingNo"), done.bookingNo,
-                            QStringLiteral("booking"));
-    b.setValue(QStringLiteral("CustomerNo"), done.customerNo);
-    if (done.bookingDate.isValid()) b.setValue(QStringLiteral("BookingDate"), done.bookingDate);
-    b.setValue(QStringLiteral("BookDate"), f.bookDate);
-    b.setValue(QStringLiteral("LeaveDate"), f.leaveDate);
-    b.setValue(QStringLiteral("Status"), f.status);
-    b.setValue(QStringLiteral("RoomCount"), f.rooms);
-    b.setValue(QStringLiteral("AdultCount"), f.adults);
-    b.setValue(QStringLiteral("ChildrenCount"), f.children);
-    b.setValue(QStringLiteral("CarCount"), f.cars);
-    b.setValue(QStringLiteral("Notes"), f.notes);
-    b.update();
+    // Checked again here, under the write lock: no other desk can take a room between
+    // this check and the save.
+    if (occupancy::roomConflicts(c, done.bookingNo, f.bookDate, f.leaveDate)) return CompletionResult::RoomTaken;
+
+    auto gone = [](const char* what) {
+        return QStringLiteral("The %1 of this booking no longer exists; it may have been deleted at another desk.")
+            .arg(QString::fromLatin1(what));
+    };
+
+    db::ColumnValues customer;
+    for (size_t i = 0; i < CustomerColumns.size(); ++i)
+        customer.append({QString::fromLatin1(CustomerColumns[i]), done.customer[i]});
+    writeAsRead(c, QStringLiteral("Customers"), QStringLiteral("CustomerNo = ?"), {done.customerNo}, customer,
+                asRead.customer, gone("customer"), changedMessage(done.bookingNo, QStringLiteral("customer details")));
+
+    db::ColumnValues booking = bookingValues(done.customerNo, f);
+    // The day the booking was made: its first completion.
+    if (done.bookingDate.isValid()) booking.insert(1, {QStringLiteral("BookingDate"), done.bookingDate});
+    writeAsRead(c, QStringLiteral("Bookings"), QStringLiteral("BookingNo = ?"), {done.bookingNo}, booking,
+                asRead.booking, gone("booking"), changedMessage(done.bookingNo, QStringLiteral("booking details")));
 
     const PaymentFields& p = done.payment;
-    db::Recordset pay = rowOf(c, QStringLiteral("Payments"), QStringLiteral("BookingNo"), done.bookingNo,
-                              QStringLiteral("payment record"));
-    pay.setValue(QStringLiteral("PricingRate"), p.pricingRate);
-    pay.setValue(QStringLiteral("Discount"), p.discount);
-    pay.setValue(QStringLiteral("PayMethod"), p.payMethod);
-    for (size_t i = 0; i < CardColumns.size(); ++i) pay.setValue(QString::fromLatin1(CardColumns[i]), p.card[i]);
-    pay.setValue(QStringLiteral("SubTotal"), p.subTotal);
-    pay.setValue(QStringLiteral("Tax"), p.tax);
-    pay.setValue(QStringLiteral("TaxContent"), p.taxContent);
-    pay.setValue(QStringLiteral("Total"), p.total);
-    pay.setValue(QStringLiteral("Deposit"), p.deposit);
-    pay.setValue(QStringLiteral("Balance"), p.balance);
-    pay.update();
+    db::ColumnValues payment = {{QStringLiteral("PricingRate"), p.pricingRate},
+                                {QStringLiteral("Discount"), p.discount},
+                                {QStringLiteral("PayMethod"), p.payMethod}};
+    for (size_t i = 0; i < CardColumns.size(); ++i) {
+        const QString column = QString::fromLatin1(CardColumns[i]);
+        if (column == QLatin1String("CardNumber") && p.keepCardNumber) continue;
+        // The security code serves the payment being taken and is never kept: writing it
+        // empty also clears one stored before.
+        payment.append({column, column == QLatin1String("CardSecurity") ? QStringLiteral("") : p.card[i]});
+    }
+    payment << db::ColumnValues{{QStringLiteral("SubTotal"), p.subTotal}, {QStringLiteral("Tax"), p.tax},
+                                {QStringLiteral("TaxContent"), p.taxContent}, {QStringLiteral("Total"), p.total},
+                                {QStringLiteral("Deposit"), p.deposit}, {QStringLiteral("Balance"), p.balance}};
+    // Clearing a security code loses nothing, so it is written without the check.
+    writeAsRead(c, QStringLiteral("Payments"), QStringLiteral("BookingNo = ?"), {done.bookingNo}, payment,
+                asRead.payment, gone("payment record"), changedMessage(done.bookingNo, QStringLiteral("payment details")),
+                QStringLiteral("CardSecurity"));
 
     modRoomFinancial::BuildRoomFinancial(c, done.bookingNo);
     t.commit();
+    return CompletionResult::Saved;
+}
+
+QString maskedCardNumber(const QString& stored) {
+    qsizetype digits = 0;
+    for (const QChar ch : stored)
+        if (ch.isDigit()) ++digits;
+    const qsizetype shown = digits >= 12 ? 4 : 0;
+    QString out = stored;
+    qsizetype seen = 0;
+    for (QChar& ch : out) {
+        if (ch.isDigit()) {
+            if (++seen > digits - shown) continue;
+            ch = QLatin1Char('*');
+        } else if (ch.isLetter()) {
+            ch = QLatin1Char('*');
+        }
+    }
+    return out;
 }
 
 }  // namespace bookings

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantMap>
 
 #include <array>
 
@@ -32,9 +33,18 @@ struct BookingFields {
     QString notes;
 };
 
+// The customer, booking and payment rows of a booking as the booking window read them
+// (or last wrote them), every column by name. Each save compares the columns it writes
+// with these, so that a change made at another desk in the meantime is reported and
+// never overwritten.
+struct RowsAsRead {
+    QVariantMap customer, booking, payment;
+};
+
 struct NewBooking {
     qint64 customerNo = 0;
     qint64 bookingNo = 0;
+    RowsAsRead rows;  // the rows just written
 };
 
 // Writes a provisional booking: the placeholder customer, the Bookings row (status 3,
@@ -43,9 +53,12 @@ struct NewBooking {
 // BookingNo. All or nothing.
 NewBooking createProvisionalBooking(db::Connection& c, const BookingFields& fields, qint64 roomNo);
 
-// Writes fields to the booking's Bookings row (BookingDate untouched). A row that is
-// gone, or was changed at another desk since it was read, is a db::Error.
-void writeBookingRow(db::Connection& c, qint64 bookingNo, const BookingFields& fields);
+// Writes fields to the booking's Bookings row (BookingDate untouched), provided the row
+// still holds what asRead says. A row that is gone is a db::Error; a row changed at
+// another desk since it was read is a db::Conflict, and nothing is written. Returns the
+// row as now stored (the next save's asRead).
+QVariantMap writeBookingRow(db::Connection& c, qint64 bookingNo, const BookingFields& fields,
+                            const QVariantMap& asRead);
 
 // Deletes the placeholder customer unless a booking still points at it (the picker
 // lists placeholders too, so another booking may have been given it). Returns whether
@@ -60,9 +73,27 @@ void deleteBooking(db::Connection& c, qint64 bookingNo, qint64 placeholderCustom
 
 // ---- Rooms and guests ----------------------------------------------------------------
 
-// Writes the Guests row of a room of a booking: the one row of that booking and room is
-// updated, or added (CheckIn "No") when there is none.
-void saveGuest(db::Connection& c, qint64 bookingNo, qint64 roomNo, const QString& guestName, int adults, int children);
+// What refuses a room to a booking: the message the booking window and the rooms dialog
+// show when another booking holds one of its rooms on one of its nights.
+inline const QString RoomConflictMessage = QStringLiteral(
+    "One or more selected rooms conflict with rooms previously booked.\n"
+    "Please select alternative rooms by clicking \"Add / Remove Rooms\"");
+
+enum class GuestSave {
+    Saved,
+    RoomTaken,    // another booking holds the room on a night of this booking
+    BookingGone,  // the booking was cancelled at another desk
+    Changed,      // the room's row was added, changed or removed at another desk
+};
+
+// Writes the Guests row of a room of a booking in one transaction that holds the write
+// lock from its start: the one row of that booking and room is updated, or added
+// (CheckIn "No") when there is none. asRead is that row as the dialog read it, empty
+// when the room had none. Nothing is written unless the booking still exists, the row
+// is still as read, and (for a room new to the booking) no other booking holds the
+// room on one of this booking's nights as stored now.
+GuestSave saveGuest(db::Connection& c, qint64 bookingNo, qint64 roomNo, const QString& guestName, int adults,
+                    int children, const QVariantMap& asRead);
 // Takes one room, or every room, out of a booking with the venue bookings of its guests;
 // one transaction each.
 void removeRoom(db::Connection& c, qint64 bookingNo, qint64 roomNo);
@@ -74,7 +105,11 @@ struct PaymentFields {
     qint64 pricingRate = 0;  // SeasonID
     int discount = 0;
     int payMethod = 0;
-    std::array<QString, 6> card;  // CardColumns
+    // CardColumns. The security code is never stored: CardSecurity is written empty,
+    // whatever card[4] holds.
+    std::array<QString, 6> card;
+    // The card number box still shows the stored number masked: CardNumber keeps it.
+    bool keepCardNumber = false;
     double subTotal = 0, tax = 0, taxContent = 0;
     double total = 0, deposit = 0, balance = 0;
 };
@@ -88,9 +123,18 @@ struct Completion {
     PaymentFields payment;
 };
 
-// Saves a completed booking in one transaction: its Customers, Bookings and Payments
-// rows, then its rebuilt RoomFinancial lines. A row that is missing, or was changed at
-// another desk since it was read, is a db::Error and nothing is saved.
-void completeBooking(db::Connection& c, const Completion& done);
+enum class CompletionResult { Saved, RoomTaken };
+
+// Saves a completed booking in one transaction that holds the write lock from its
+// start: its Customers, Bookings and Payments rows, then its rebuilt RoomFinancial
+// lines. RoomTaken (nothing saved): another booking holds one of its rooms on one of its
+// nights. A row that is missing is a db::Error, one changed at another desk since the
+// window read it (asRead) a db::Conflict; nothing is saved then either.
+CompletionResult completeBooking(db::Connection& c, const Completion& done, const RowsAsRead& asRead);
+
+// A stored card number as the booking window shows it: the last four digits of a number
+// of twelve or more digits, every other letter and digit as "*" (blanks and hyphens
+// stay); a shorter number is masked whole.
+QString maskedCardNumber(const QString& stored);
 
 }  // namespace bookings

@@ -150,10 +150,12 @@ void frmAssignRoom::loadinitialdata(qint64 bookingNo, qint64 roomNo) {
     txtGuestName->clear();
     txtAdults->setText(QStringLiteral("1"));
     txtChildren->setText(QStringLiteral("0"));
+    asRead_.clear();
     try {
         openConnection();
         const db::Recordset rs = connection_->rConnection().open(
             QStringLiteral("Select * From Guests Where BookingNo = ? And RoomNo = ?"), {bookingNo, roomNo});
+        asRead_ = rs.rowValues();
         if (!rs.eof()) {
             // An empty column leaves its box as it was.
             const QVariant name = rs.value(QStringLiteral("GuestName"));
@@ -173,6 +175,7 @@ void frmAssignRoom::loadinitialdata(qint64 bookingNo, qint64 roomNo) {
 void frmAssignRoom::cmdAssign_Click() {
     const QString typed = txtGuestName->text();
     const QString name = typed.trimmed().isEmpty() ? QStringLiteral("No Name") : textrules::properCase(typed);
+    bookings::GuestSave saved = bookings::GuestSave::Saved;
     try {
         const int adults = countOf(txtAdults, QStringLiteral("adults"));
         const int children = countOf(txtChildren, QStringLiteral("children"));
@@ -181,11 +184,27 @@ void frmAssignRoom::cmdAssign_Click() {
             return;
         }
         openConnection();
-        bookings::saveGuest(connection_->rConnection(), bookingNo_, roomNo_, name, adults, children);
+        saved = bookings::saveGuest(connection_->rConnection(), bookingNo_, roomNo_, name, adults, children, asRead_);
         closeConnection();
     } catch (const db::Error& e) {
         prompts::inform(e.description());
         return;
     }
-    accept();
+    // Another desk got there first: nothing was written. The dialog closes, so that the
+    // rooms list is read again and shows what the other desk did.
+    switch (saved) {
+    case bookings::GuestSave::Saved: break;
+    case bookings::GuestSave::RoomTaken: prompts::inform(bookings::RoomConflictMessage); break;
+    case bookings::GuestSave::BookingGone:
+        prompts::inform(QStringLiteral("Booking No: %1 no longer exists; it may have been cancelled at another desk.").arg(bookingNo_));
+        break;
+    case bookings::GuestSave::Changed:
+        prompts::inform(QStringLiteral("The guest details of this room were changed at another desk after this window read "
+                                       "them. Nothing has been saved.\nPlease open the room again."));
+        break;
+    }
+    if (saved == bookings::GuestSave::Saved)
+        accept();
+    else
+        reject();
 }

@@ -2,6 +2,7 @@
 #include "core/forms.h"
 
 #include <QDialog>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -50,4 +51,5 @@ private:
     std::unique_ptr<clsDBConnection> connection_;
     qint64 bookingNo_ = 0;
     qint64 roomNo_ = 0;
+    QVariantMap asRead_;  // the room's Guests row as read; empty when it had none
 };

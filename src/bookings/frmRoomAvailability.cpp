@@ -270,6 +270,8 @@ frmRoomAvailability::frmRoomAvailability() {
         connect(b, &QLineEdit::textEdited, b, [b] { b->setModified(true); });
     }
     for (QLineEdit* b : txtNewPayment) textrules::apply(b, textrules::Quotes, textrules::Case::Upper);
+    // After the typing rules, which have already shaped the text.
+    connect(txtNewPayment[1], &QLineEdit::textEdited, this, [this](const QString&) { cardNumberEdited(); });
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, &frmRoomAvailability::focusMoved);
 
     // Window load: what the user may change follows the access level.
@@ -704,6 +706,9 @@ void frmRoomAvailability::loadExistingBooking() {
         showCount(txtCars, UpDownCars, db::toLong(rs.value(QStringLiteral("CarCount"))));
         txtNotes->setPlainText(db::toText(rs.value(QStringLiteral("Notes"))));
         setWindowTitle(QStringLiteral("Booking No: %1").arg(bookingNo_));
+        // The customer and booking columns as shown: what a save must still find.
+        asRead_.customer = rs.rowValues();
+        asRead_.booking = rs.rowValues();
     }
 
     const db::Recordset pay = connection().open(QStringLiteral("Select * From Payments Where BookingNo = ?"), {bookingNo_});
@@ -713,8 +718,17 @@ void frmRoomAvailability::loadExistingBooking() {
         selectCode(cboDiscount, pay.value(QStringLiteral("Discount")));
         selectCode(cboPaymentMethod, pay.value(QStringLiteral("PayMethod")));
         for (int i = 0; i < 6; ++i) {
+            // A security code stored by an earlier version is never shown again.
+            if (i == 4) continue;
             const QVariant v = pay.value(QString::fromLatin1(bookings::CardColumns[size_t(i)]));
-            if (v.isValid() && !v.isNull()) txtNewPayment[size_t(i)]->setText(db::toText(v));
+            if (!v.isValid() || v.isNull()) continue;
+            if (i == 1) {
+                // A card number is shown masked; left as it is, the stored number stays.
+                txtNewPayment[1]->setText(bookings::maskedCardNumber(db::toText(v)));
+                cardMask_ = txtNewPayment[1]->text();
+                continue;
+            }
+            txtNewPayment[size_t(i)]->setText(db::toText(v));
         }
         auto stored = [&pay](const char* column, double& field) {
             const QVariant v = pay.value(QString::fromLatin1(column));
@@ -729,6 +743,7 @@ void frmRoomAvailability::loadExistingBooking() {
             if (v.isValid() && !v.isNull()) txtNewPayment[size_t(6 + i)]->setText(money::format(db::toDouble(v)));
         }
     }
+    asRead_.payment = pay.rowValues();
     // Only a booking read in full may be written back: after a failure above the boxes
     // hold the opener's dates and no customer.
     recordReady_ = found;
@@ -747,6 +762,7 @@ void frmRoomAvailability::createNewBooking() {
     const bookings::NewBooking nb = bookings::createProvisionalBooking(connection(), f, roomNo_);
     customerNo_ = nb.customerNo;
     bookingNo_ = nb.bookingNo;
+    asRead_ = nb.rows;
     storedStatus_ = bookings::ProvisionalStatus;
     createdHere_ = true;
     recordReady_ = true;
@@ -758,7 +774,7 @@ void frmRoomAvailability::createNewBooking() {
 
 void frmRoomAvailability::updateBookingRecord() {
     if (app::UserAccessLevel < app::ReadEdit) return;
-    if (!recordReady_ || bookingDeleted_) return;
+    if (!recordReady_ || bookingDeleted_ || changedElsewhere_) return;
     try {
         openConnection();
         bookings::BookingFields f;
@@ -773,7 +789,11 @@ void frmRoomAvailability::updateBookingRecord() {
         f.children = countOf(txtChildren, QStringLiteral("Children"));
         f.cars = countOf(txtCars, QStringLiteral("Cars"));
         f.notes = txtNotes->toPlainText().trimmed();
-        bookings::writeBookingRow(connection(), bookingNo_, f);
+        asRead_.booking = bookings::writeBookingRow(connection(), bookingNo_, f, asRead_.booking);
+    } catch (const db::Conflict& e) {
+        // Said once; every later write would only say it again.
+        changedElsewhere_ = true;
+        prompts::inform(e.description());
     } catch (const db::Error& e) {
         prompts::inform(e.description());
     }
@@ -801,13 +821,16 @@ void frmRoomAvailability::returnExistingCustomer(qint64 customerNo) {
         f.children = countOf(txtChildren, QStringLiteral("Children"));
         f.cars = countOf(txtCars, QStringLiteral("Cars"));
         f.notes = txtNotes->toPlainText().trimmed();
+        QVariantMap booking;
         {
             // The booking moves to the chosen customer before the placeholder goes.
             db::Transaction t(c);
-            bookings::writeBookingRow(c, bookingNo_, f);
+            booking = bookings::writeBookingRow(c, bookingNo_, f, asRead_.booking);
             if (placeholder_) bookings::deletePlaceholderCustomer(c, customerNo_);
             t.commit();
         }
+        asRead_.booking = booking;
+        asRead_.customer = rs.rowValues();
         customerNo_ = customerNo;
         placeholder_ = false;
         // Every box shows the chosen customer, an empty column as an empty box, so that
@@ -1075,6 +1098,24 @@ void frmRoomAvailability::txtNewPayment_LostFocus(int index) {
     if (index == 7) recalculateBalance();
 }
 
+void frmRoomAvailability::cardNumberEdited() {
+    if (cardMask_.isEmpty()) return;
+    // What the user typed replaces the masked number as a whole; the stars never become
+    // part of a number.
+    QLineEdit* box = txtNewPayment[1];
+    const QString now = box->text();
+    qsizetype head = 0;
+    while (head < now.size() && head < cardMask_.size() && now[head] == cardMask_[head]) ++head;
+    qsizetype tail = 0;
+    while (tail < now.size() - head && tail < cardMask_.size() - head &&
+           now[now.size() - 1 - tail] == cardMask_[cardMask_.size() - 1 - tail])
+        ++tail;
+    const QString typed = now.mid(head, now.size() - head - tail);
+    cardMask_.clear();
+    box->setText(typed);
+    box->setCursorPosition(int(typed.size()));
+}
+
 void frmRoomAvailability::txtNights_Change() {
     // The arrows follow the box whoever writes it (the date pickers do).
     UpDownNights->followBuddy();
@@ -1152,9 +1193,7 @@ bool frmRoomAvailability::completionChecksPass() {
         return refuse(PaymentTab, QStringLiteral("Amount paid and balance must be entered as numbers only!"));
     switch (checkRoomConflicts()) {
     case ConflictCheck::NoConflict: return true;
-    case ConflictCheck::Conflict:
-        return refuse(BookingTab, QStringLiteral("One or more selected rooms conflict with rooms previously booked.\n"
-                                                 "Please select alternative rooms by clicking \"Add / Remove Rooms\""));
+    case ConflictCheck::Conflict: return refuse(BookingTab, bookings::RoomConflictMessage);
     case ConflictCheck::Failed:
         // The check has said why it could not be made; a booking that may clash is not saved.
         return false;
@@ -1185,6 +1224,7 @@ bookings::Completion frmRoomAvailability::completionRows() const {
     p.discount = selectedCode(cboDiscount, QStringLiteral("discount"));
     p.payMethod = selectedCode(cboPaymentMethod, QStringLiteral("payment method"));
     for (size_t i = 0; i < p.card.size(); ++i) p.card[i] = txtNewPayment[i]->text().trimmed();
+    p.keepCardNumber = !cardMask_.isEmpty() && txtNewPayment[1]->text() == cardMask_;
     p.subTotal = subTotal_;
     p.tax = taxRate_;
     p.taxContent = taxContent_;
@@ -1212,6 +1252,7 @@ void frmRoomAvailability::cmdCompleteBooking_Click() {
     const bool firstCompletion = storedStatus_ == bookings::ProvisionalStatus;
     int status = 0;
     QDate arrival;
+    bookings::CompletionResult result = bookings::CompletionResult::Saved;
     try {
         const bookings::Completion rows = completionRows();
         status = rows.booking.status;
@@ -1219,9 +1260,19 @@ void frmRoomAvailability::cmdCompleteBooking_Click() {
         openConnection();
         // Customer, booking, payment and money lines together or not at all: a booking
         // half saved would stay provisional and go when the window closes.
-        bookings::completeBooking(connection(), rows);
+        result = bookings::completeBooking(connection(), rows, asRead_);
+    } catch (const db::Conflict& e) {
+        changedElsewhere_ = true;
+        prompts::inform(e.description());
+        return;
     } catch (const db::Error& e) {
         prompts::inform(e.description());
+        return;
+    }
+    if (result == bookings::CompletionResult::RoomTaken) {
+        // Another desk took a room after the check above; nothing was saved.
+        TabStrip1->setCurrentIndex(BookingTab);
+        prompts::msgBox(bookings::RoomConflictMessage, prompts::Buttons::Ok, prompts::Icon::Information);
         return;
     }
     // From here on the booking is a real one, so closing the window keeps it.

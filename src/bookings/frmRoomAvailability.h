@@ -174,6 +174,8 @@ private:
     void focusMoved(QWidget* old, QWidget* now);
     void txtNewCustomer_LostFocus(int index);
     void txtNewPayment_LostFocus(int index);
+    // Typing into the masked card number starts a new number.
+    void cardNumberEdited();
     void cboStatus_Click();
 
     void buildGeneral();
@@ -247,6 +249,16 @@ private:
     qint64 chargeSeason_ = 0;
     int chargeNights_ = 0, chargeAdults_ = 0, chargeChildren_ = 0, chargeDiscount_ = 0;
     pricing::Charges charges_;
+
+    // The booking's rows as this window read them, or last wrote them: what its saves
+    // must still find in the database.
+    bookings::RowsAsRead asRead_;
+    // Set once a save found the booking changed at another desk: the window writes no
+    // more row updates of its own accord (OK still tries, and says why it cannot).
+    bool changedElsewhere_ = false;
+    // The card number box shows the stored number masked, as this text, until the user
+    // types a new number; empty when it shows none.
+    QString cardMask_;
 
     bool recordReady_ = false;
     bool createdHere_ = false;

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -14,6 +15,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+namespace {
+// How long a backup waits for a desk that holds the database locked before it gives up.
+constexpr qint64 kLockWaitMs = 5000;
+}  // namespace
 
 QString BackupFileName(const QString& backupPath, const QDate& day) {
     const QString path = backupPath.trimmed();
@@ -52,18 +58,23 @@ void BackupDatabase() {
     sqlite3_key(dest, pw.constData(), int(pw.size()));
     sqlite3_backup* b = sqlite3_backup_init(dest, "main", src, "main");
     if (!b) fail(QString::fromUtf8(sqlite3_errmsg(dest)));
-    // Copy in steps, waiting briefly while another desk holds a write lock.
+    // Every page in one step, under one read lock: another desk's write waits for the
+    // copy instead of making it start again, so the copy ends however busy the file is.
+    // Getting the read lock waits as long as any other change would (the connection's
+    // busy timeout), and is tried again until kLockWaitMs has passed.
+    QElapsedTimer waited;
+    waited.start();
     for (;;) {
-        rc = sqlite3_backup_step(b, 256);
-        if (rc == SQLITE_DONE) break;
-        if (rc == SQLITE_OK) continue;
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-            sqlite3_sleep(50);
-            continue;
-        }
-        break;
+        rc = sqlite3_backup_step(b, -1);
+        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) break;
+        if (waited.elapsed() >= kLockWaitMs) break;
+        sqlite3_sleep(50);
     }
     sqlite3_backup_finish(b);
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        fail(QStringLiteral("another desk kept the database locked for more than %1 seconds, so no copy was made. "
+                            "Please try again in a moment.")
+                 .arg(kLockWaitMs / 1000));
     if (rc != SQLITE_DONE) fail(QString::fromUtf8(sqlite3_errstr(rc)));
     rc = sqlite3_close_v2(dest);
     dest = nullptr;

@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "core/mdiMainForm.h"
 #include "platform/clsDBConnection.h"
+#include "platform/database.h"
 #include "platform/prompts.h"
 
 #include "core/formparts.h"
@@ -129,12 +130,36 @@ db::Connection& SingleRowEditor::connection() {
     return connection_->rConnection();
 }
 
+void SingleRowEditor::rowRead(const db::Recordset& rs) {
+    rowRead_ = true;
+    asRead_ = rs.rowValues();
+}
+
+void SingleRowEditor::forgetRow() {
+    rowRead_ = false;
+    asRead_.clear();
+}
+
 void SingleRowEditor::writeRow(db::Connection& c, const QString& table, const QString& where,
                                const QVariantList& params, const QList<QPair<QString, QVariant>>& values) {
-    db::Recordset rs = c.openForEdit(table, where, params);
-    // setValue on a missing row raises the layer's "no current record" error.
-    for (const auto& v : values) rs.setValue(v.first, v.second);
-    rs.update();
+    // Values that were never read cannot tell what another desk saved meanwhile. Where
+    // the row still cannot be read, that error says why.
+    if (!rowRead_) {
+        c.open(QStringLiteral("Select * From %1 Where %2").arg(table, where), params);
+        throw db::Error(QStringLiteral("The saved details could not be read when this window opened, so they are not "
+                                       "overwritten.\nPlease close the window and open it again."));
+    }
+    QVariantMap check;
+    if (!asRead_.isEmpty())
+        for (const auto& v : values) check.insert(v.first, asRead_.value(v.first));
+    try {
+        asRead_ = c.updateRow(table, where, params, values, check);
+    } catch (const db::Conflict& e) {
+        if (e.gone()) throw;
+        throw db::Conflict(QStringLiteral("These details were changed at another desk after this window read them, so "
+                                          "they have not been saved.\nPlease close the window and open it again to see "
+                                          "the changes."));
+    }
 }
 
 QBoxLayout* SingleRowEditor::buttonRow() {

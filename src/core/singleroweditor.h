@@ -12,6 +12,7 @@
 #include <QList>
 #include <QPair>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -26,6 +27,7 @@ class clsDBConnection;
 
 namespace db {
 class Connection;
+class Recordset;
 }
 
 class SingleRowEditor : public QDialog {
@@ -86,10 +88,16 @@ protected:
     db::Connection& openConnection();
     db::Connection& connection();
 
-    // Writes the given columns of the one row that where (with ? parameters) picks. A
-    // missing row is an error, never a silent success.
-    static void writeRow(db::Connection& c, const QString& table, const QString& where, const QVariantList& params,
-                         const QList<QPair<QString, QVariant>>& values);
+    // The row the window shows, as just read (a recordset past its end: there is none).
+    // Saves compare with it. forgetRow: a loading begins, nothing has been read yet.
+    void rowRead(const db::Recordset& rs);
+    void forgetRow();
+    // Writes the given columns of the one row that where (with ? parameters) picks,
+    // provided they still hold what rowRead saw: a change made at another desk since is
+    // reported (db::Conflict), never overwritten. A missing row, or one that could not be
+    // read, is an error, never a silent success.
+    void writeRow(db::Connection& c, const QString& table, const QString& where, const QVariantList& params,
+                  const QList<QPair<QString, QVariant>>& values);
 
     // Edit, Save, Help and Close in a row at the right.
     QBoxLayout* buttonRow();
@@ -98,5 +106,7 @@ private:
     QString saveQuestion_;
     QString helpPage_;
     std::unique_ptr<clsDBConnection> connection_;
+    bool rowRead_ = false;
+    QVariantMap asRead_;
     bool closing_ = false;
 };

@@ -188,9 +188,11 @@ void frmEditLetters::loadinitialdata() {
 void frmEditLetters::loadLetter() {
     // A letter that cannot be read shows empty boxes, never the texts of the one before.
     QString texts[4];
+    forgetRow();
     try {
         const db::Recordset rs =
             openConnection().open(QStringLiteral("Select * From Letters Where LetterID = ?"), {letterId_});
+        rowRead(rs);
         if (!rs.eof())
             for (int i = 0; i < 4; ++i) texts[i] = NullToString(rs.value(QString::fromLatin1(kColumns[i])));
     } catch (const db::Error& e) {

@@ -198,8 +198,10 @@ void frmEmailSettings::chkPopAuthentication_Click() {
 }
 
 void frmEmailSettings::loadinitialdata() {
+    forgetRow();
     try {
         const db::Recordset rs = openConnection().open(QStringLiteral("Select * from Emails"));
+        rowRead(rs);
         if (!rs.eof()) {
             for (int i = 0; i < 6; ++i) txtEmail[i]->setText(NullToString(rs.value(QString::fromLatin1(Columns[i]))));
             chkPopAuthentication->setChecked(emailsending::isTrue(rs.value(QStringLiteral("PopAuthentication"))));

@@ -15,6 +15,8 @@ namespace db {
 Error::Error(const QString& description, int code)
     : std::runtime_error(description.toStdString()), description_(description), code_(code) {}
 
+Conflict::Conflict(const QString& description, bool gone) : Error(description), gone_(gone) {}
+
 // One open, keyed handle per database file, shared by every Connection to that file
 // in this process: SQLCipher's key derivation is slow and is paid once.
 class Handle {
@@ -153,6 +155,21 @@ QString ident(const QString& name) {
     return '"' + n + '"';
 }
 
+// The test that a column still holds the value read. IS matches Null only with Null and
+// compares numbers by value (an integer column never holds 2 and 2.0 apart); the column's
+// own collation (NOCASE for text) would take "LEE" for "Lee", so text is compared byte
+// for byte.
+void exactlyAsRead(QStringList& checks, Params& params, const QString& column, const QVariant& value) {
+    checks << ident(column) + QStringLiteral(" IS ? COLLATE BINARY");
+    params << value;
+}
+
+const QString kChanged = QStringLiteral(
+    "The change could not be saved because the record was changed or deleted at another desk since it was read. "
+    "Open it again and repeat the change.");
+// updateRow: the row is not there (any more), as for any recordset without a current row.
+const QString kNoCurrentRecord = QStringLiteral("Either BOF or EOF is True, or the current record has been deleted.");
+
 }  // namespace
 
 // ---- Recordset -------------------------------------------------------------------
@@ -175,7 +192,7 @@ int Recordset::indexOf(const QString& name) const {
 
 void Recordset::requireRow() const {
     if (pos_ < 0 || pos_ >= int(rows_.size()))
-        throw Error(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+        throw Error(kNoCurrentRecord);
 }
 
 QVariant Recordset::value(const QString& name) const {
@@ -191,6 +208,13 @@ QVariant Recordset::value(int column) const {
         throw Error(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal (%1).").arg(column));
     requireRow();
     return rows_[size_t(pos_)][size_t(column)];
+}
+
+QVariantMap Recordset::rowValues() const {
+    QVariantMap m;
+    if (pos_ < 0 || pos_ >= int(rows_.size())) return m;
+    for (size_t i = 0; i < columns_.size(); ++i) m.insert(columns_[i], rows_[size_t(pos_)][i]);
+    return m;
 }
 
 void Recordset::setValue(const QString& name, const QVariant& v) {
@@ -249,14 +273,15 @@ void Recordset::update() {
         for (const QString& c : cols) sets << c + QStringLiteral(" = ?");
         p << rowids_[r];
         for (size_t i = 0; i < columns_.size(); ++i)
-            if (dirty[i]) {
-                checks << ident(columns_[i]) + QStringLiteral(" IS ?");
-                p << original_[r][i];
-            }
+            if (dirty[i]) exactlyAsRead(checks, p, columns_[i], original_[r][i]);
         const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ? AND %3")
                                 .arg(ident(table_), sets.join(QStringLiteral(", ")), checks.join(QStringLiteral(" AND ")));
-        if (run(db, sql, p) == 0)
-            throw Error(QStringLiteral("The change could not be saved because the record was changed or deleted at another desk since it was read. Open it again and repeat the change."));
+        if (run(db, sql, p) == 0) {
+            std::vector<QString> c;
+            std::vector<std::vector<QVariant>> still;
+            readAll(db, QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?").arg(ident(table_)), {rowids_[r]}, c, still);
+            throw Conflict(kChanged, still.empty());
+        }
     }
     original_[r] = row;
     std::fill(dirty.begin(), dirty.end(), false);
@@ -370,6 +395,41 @@ Recordset Connection::openForAdd(const QString& table) {
     if (info.empty()) throw Error(QStringLiteral("no such table: %1").arg(table));
     for (const auto& r : info) rs.columns_.push_back(r[1].toString());
     return rs;
+}
+
+QVariantMap Connection::updateRow(const QString& table, const QString& where, const Params& params,
+                                  const ColumnValues& values, const QVariantMap& asRead) {
+    require();
+    sqlite3* db = handle_->db;
+    Transaction t(*this);
+    std::vector<QString> cols;
+    std::vector<std::vector<QVariant>> rows;
+    std::vector<qint64> rowids;
+    readAll(db, QStringLiteral("SELECT rowid, * FROM %1 WHERE %2").arg(ident(table), where), params, cols, rows, &rowids);
+    if (rows.empty()) throw Conflict(kNoCurrentRecord, true);
+    if (rows.size() > 1) throw Error(QStringLiteral("More than one %1 row matches; nothing was changed.").arg(table));
+
+    QStringList sets, checks;
+    Params p;
+    for (const auto& v : values) {
+        sets << ident(v.first) + QStringLiteral(" = ?");
+        p << bindable(v.second);
+    }
+    p << rowids[0];
+    for (auto it = asRead.cbegin(); it != asRead.cend(); ++it) exactlyAsRead(checks, p, it.key(), bindable(it.value()));
+    if (!sets.isEmpty()) {
+        QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(ident(table), sets.join(QStringLiteral(", ")));
+        if (!checks.isEmpty()) sql += QStringLiteral(" AND ") + checks.join(QStringLiteral(" AND "));
+        if (run(db, sql, p) == 0) throw Conflict(kChanged);
+    }
+
+    rows.clear();
+    readAll(db, QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(ident(table)), {rowids[0]}, cols, rows);
+    QVariantMap now;
+    if (!rows.empty())
+        for (size_t i = 0; i < cols.size(); ++i) now.insert(cols[i], rows[0][i]);
+    t.commit();
+    return now;
 }
 
 qint64 Connection::insert(const QString& table, const QStringList& columns, const Params& values) {

@@ -8,6 +8,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -32,7 +34,20 @@ private:
     int code_;
 };
 
+// A change refused because the row was changed (or, gone(), deleted) at another desk
+// since it was read. Nothing was written.
+class Conflict : public Error {
+public:
+    explicit Conflict(const QString& description, bool gone = false);
+    bool gone() const { return gone_; }
+
+private:
+    bool gone_;
+};
+
 using Params = QVariantList;
+// Columns with their values, in the order they are written.
+using ColumnValues = QList<QPair<QString, QVariant>>;
 
 class Handle;
 class Connection;
@@ -58,14 +73,17 @@ public:
     QVariant value(const QString& name) const;
     QVariant value(int column) const;
     QVariant operator[](const QString& name) const { return value(name); }
+    // Every column of the current row by name (empty when there is no current row).
+    QVariantMap rowValues() const;
 
     // Editing (only for recordsets opened with Connection::openForEdit / openForAdd).
     void setValue(const QString& name, const QVariant& v);
     void addNew();
     // Writes the current row: an INSERT for a row begun by addNew (the new row is read
     // back, key included), otherwise UPDATE ... WHERE rowid = ? that also checks the
-    // original values of the changed columns, so a row changed or deleted by someone
-    // else since it was read raises an error instead of being overwritten.
+    // original values of the changed columns exactly (see Connection::updateRow), so a
+    // row changed or deleted by someone else since it was read raises db::Conflict
+    // instead of being overwritten.
     void update();
     bool editable() const { return !table_.isEmpty(); }
 
@@ -116,6 +134,15 @@ public:
                           const Params& params = {}, const QString& orderBy = {});
     // An editable recordset of one table with no rows read; call addNew on it.
     Recordset openForAdd(const QString& table);
+    // Sets the columns of values in the one row of table that where (with ? parameters)
+    // picks, provided every column of asRead still holds exactly the value given there:
+    // the row as a window read it. Text is compared with regard to case, numbers by
+    // value, Null only with Null. A row changed since is a db::Conflict, a row that is
+    // gone a db::Conflict with gone(); nothing is written then. Returns every column of
+    // the row as it is now stored, to check the next change against. One transaction
+    // (a savepoint of the caller's).
+    QVariantMap updateRow(const QString& table, const QString& where, const Params& params,
+                          const ColumnValues& values, const QVariantMap& asRead);
     // INSERT of the named columns; returns the new row's key (rowid).
     qint64 insert(const QString& table, const QStringList& columns, const Params& values);
 

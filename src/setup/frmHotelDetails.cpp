@@ -112,8 +112,10 @@ void frmHotelDetails::SetEditable(bool editable) {
 }
 
 void frmHotelDetails::loadinitialdata() {
+    forgetRow();
     try {
         const db::Recordset rs = openConnection().open(QStringLiteral("Select * from Hotels Where HotelNo = ?"), {1});
+        rowRead(rs);
         if (!rs.eof())
             for (int i = 0; i < 10; ++i) txtHotel[i]->setText(NullToString(rs.value(QString::fromLatin1(Columns[i]))));
     } catch (const db::Error& e) {

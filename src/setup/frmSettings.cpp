@@ -222,8 +222,10 @@ void frmSettings::loadinitialdata() {
     cboTaxable->addItem(QStringLiteral("No"), 0);
     cboTaxable->addItem(QStringLiteral("Yes"), 1);
     cboTaxable->setCurrentIndex(0);
+    forgetRow();
     try {
         const db::Recordset rs = openConnection().open(QStringLiteral("Select * From Settings"));
+        rowRead(rs);
         if (!rs.eof()) {
             // A Null column leaves its control as the lists' filling left it.
             const auto has = [&rs](const char* column) {

@@ -6,6 +6,8 @@
 #include "window_fixture.h"
 
 #include <QFile>
+
+#include <functional>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -227,6 +229,63 @@ TEST_F(AssignRooms, TheRoomDialogWritesOneGuestRowPerBookingAndRoom) {
     EXPECT_EQ(r.UpDownChildren->value(), 1);
     r.cmdAssign->click();
     EXPECT_EQ(conn().scalar("Select CheckIn From Guests").toString(), "Yes");
+}
+
+// Between the room dialog's reading and its saving, another desk got there first: the
+// save writes nothing, says why, and closes the dialog so the lists are read again.
+TEST_F(AssignRooms, TheRoomDialogWritesNothingOverAnotherDesksChange) {
+    const QString changed = "The guest details of this room were changed at another desk after this window read them. "
+                            "Nothing has been saved.\nPlease open the room again.";
+    struct Case {
+        const char* what;
+        bool roomHadGuest;
+        std::function<void(qint64 booking, qint64 room)> otherDesk;
+        QString message;
+        QString guestsAfter;  // every Guests row of the room: booking, name
+    };
+    const Case cases[] = {
+        {"renamed the guest", true,
+         [this](qint64 b, qint64 room) { conn().execute("Update Guests Set GuestName = 'Bo Ray' Where BookingNo = ? And RoomNo = ?", {b, room}); },
+         changed, "own:Bo Ray"},
+        {"only changed the letter case of the name", true,
+         [this](qint64 b, qint64 room) { conn().execute("Update Guests Set GuestName = 'ANN LEE' Where BookingNo = ? And RoomNo = ?", {b, room}); },
+         changed, "own:ANN LEE"},
+        {"removed the room", true,
+         [this](qint64 b, qint64 room) { conn().execute("Delete From Guests Where BookingNo = ? And RoomNo = ?", {b, room}); },
+         changed, ""},
+        {"assigned the same room to this booking", false, [this](qint64 b, qint64 room) { addGuest(b, room, 1, 0, "Bo Ray"); },
+         changed, "own:Bo Ray"},
+        {"gave the room to another booking for a night of this stay", false,
+         [this](qint64, qint64 room) { addGuest(addBooking(addCustomer("Bo", "Ray"), "2026-12-12", "2026-12-14"), room, 1, 0, "Bo Ray"); },
+         bookings::RoomConflictMessage, "other:Bo Ray"},
+        {"cancelled the booking", false,
+         [this](qint64 b, qint64) { bookings::deleteBooking(conn(), b, 0); }, QString(), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 b = booking(1);
+        const qint64 room = addRoom(QString("R%1").arg(b), type);
+        if (c.roomHadGuest) addGuest(b, room, 1, 0, "Ann Lee");
+        frmAssignRoom& r = frmAssignRoom::instance();
+        r.loadinitialdata(b, room);
+        r.show();
+        c.otherDesk(b, room);
+        r.txtGuestName->setText("tom lee");
+        r.UpDownAdults->stepUp();
+        prompts.expectMessage(c.message.isEmpty()
+                                  ? QString("Booking No: %1 no longer exists; it may have been cancelled at another desk.").arg(b)
+                                  : c.message);
+        r.cmdAssign->click();
+        EXPECT_FALSE(r.isVisible());
+        EXPECT_EQ(r.result(), QDialog::Rejected);
+        flushDeletes();
+        QStringList guests;
+        db::Recordset g = conn().open("Select BookingNo, GuestName From Guests Where RoomNo = ?", {room});
+        for (; !g.eof(); g.moveNext())
+            guests << (db::toLong(g["BookingNo"]) == b ? "own:" : "other:") + g["GuestName"].toString();
+        EXPECT_EQ(guests.join(","), c.guestsAfter);
+        EXPECT_EQ(orphans(), 0);
+    }
 }
 
 TEST_F(AssignRooms, TheRoomDialogRefusesAnEmptyRoomAndStartsFromOneAdult) {

@@ -126,7 +126,67 @@ TEST_F(BookingRows, WritingAMissingRowIsAnError) {
     bookings::BookingFields f;
     f.bookDate = d(2026, 12, 9);
     f.leaveDate = d(2026, 12, 10);
-    EXPECT_THROW(bookings::writeBookingRow(conn(), 77, f), db::Error);
+    EXPECT_THROW(bookings::writeBookingRow(conn(), 77, f, {}), db::Error);
+}
+
+// A card number is shown as its last four digits at most, and never whole.
+TEST_F(BookingRows, CardNumbersAreMasked) {
+    const struct {
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        {"4111111111111111", "************1111"},
+        {"4111 1111 1111 1234", "**** **** **** 1234"},
+        {"5500-0000-0000-0004", "****-****-****-0004"},
+        {"378282246310005", "***********0005"},
+        {"4111", "****"},                  // too short to show any of it
+        {"12345678901", "***********"},    // eleven digits: none shown
+        {"AB12 3456 7890 1234", "**** **** **** 1234"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(bookings::maskedCardNumber(c.stored), QString(c.shown)) << c.stored;
+}
+
+// Completing a booking checks the rooms under the write lock, never keeps a security
+// code, and keeps the stored card number when the window left it masked.
+TEST_F(BookingRows, CompletionChecksRoomsUnderTheLockAndKeepsNoSecurityCode) {
+    const qint64 type = addRoomType("Double");
+    const qint64 room = addRoom("7", type);
+    bookings::BookingFields f;
+    f.bookDate = d(2026, 12, 9);
+    f.leaveDate = d(2026, 12, 11);
+    bookings::NewBooking nb = bookings::createProvisionalBooking(conn(), f, room);
+    conn().execute("Update Payments Set CardNumber = '4111111111111111', CardSecurity = '123' Where BookingNo = ?",
+                   {nb.bookingNo});
+    nb.rows.payment = conn().open("Select * From Payments Where BookingNo = ?", {nb.bookingNo}).rowValues();
+
+    bookings::Completion done;
+    done.bookingNo = nb.bookingNo;
+    done.customerNo = nb.customerNo;
+    done.customer[1] = "Ann";
+    done.customer[2] = "Lee";
+    done.booking = f;
+    done.booking.status = 1;
+    done.bookingDate = d(2026, 12, 9);
+    done.payment.card = {"A LEE", "************1111", "12/28", "", "123", ""};
+    done.payment.keepCardNumber = true;
+    done.payment.total = 10;
+
+    // Another desk has given the room to a booking of its own for the second night.
+    const qint64 other = addBooking(addCustomer("Bo", "Ray"), "2026-12-10", "2026-12-12");
+    const qint64 guest = addGuest(other, room);
+    EXPECT_EQ(bookings::completeBooking(conn(), done, nb.rows), bookings::CompletionResult::RoomTaken);
+    EXPECT_EQ(count("Select Status From Bookings Where BookingNo = ?", {nb.bookingNo}), 3) << "nothing saved";
+    EXPECT_EQ(count("Select Count(*) From Customers Where Surname = 'Lee'"), 0);
+
+    conn().execute("Delete From Guests Where GuestNo = ?", {guest});
+    EXPECT_EQ(bookings::completeBooking(conn(), done, nb.rows), bookings::CompletionResult::Saved);
+    db::Recordset p = conn().open("Select * From Payments Where BookingNo = ?", {nb.bookingNo});
+    EXPECT_EQ(p["CardNumber"].toString(), "4111111111111111");
+    EXPECT_EQ(p["CardSecurity"].toString(), "");
+    EXPECT_FALSE(p["CardSecurity"].isNull());
+    EXPECT_EQ(p["NameOnCard"].toString(), "A LEE");
+    EXPECT_EQ(count("Select Status From Bookings Where BookingNo = ?", {nb.bookingNo}), 1);
 }
 
 }  // namespace

@@ -193,7 +193,8 @@ TEST_F(Completion, ANewBookingIsSavedWithItsRowsAndMoneyLines) {
     EXPECT_EQ(db::toLong(pay["PricingRate"]), season);
     EXPECT_EQ(db::toLong(pay["Discount"]), 10);
     EXPECT_EQ(db::toLong(pay["PayMethod"]), 8);
-    const char* storedCard[6] = {"A LEE", "4111", "12/28", "01/25", "123", ""};
+    // The security code served the payment and is not kept.
+    const char* storedCard[6] = {"A LEE", "4111", "12/28", "01/25", "", ""};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(pay[bookings::CardColumns[size_t(i)]].toString(), storedCard[i]) << bookings::CardColumns[size_t(i)];
     EXPECT_DOUBLE_EQ(db::toDouble(pay["SubTotal"]), 122.85);
@@ -211,6 +212,46 @@ TEST_F(Completion, ANewBookingIsSavedWithItsRowsAndMoneyLines) {
     EXPECT_DOUBLE_EQ(db::toDouble(lines["TaxContent"]), 21.5);
     EXPECT_DOUBLE_EQ(db::toDouble(lines["Total"]), 144.35);
     EXPECT_EQ(count("Select Count(*) From Guests Where BookingNo = ?", {b}), 1);
+}
+
+// A booking opened again shows its card number masked and no security code (one kept by
+// an earlier version goes at the next save); left masked, the number stays as stored,
+// and typing into the box starts a new number.
+TEST_F(Completion, CardNumbersShowMaskedAndSecurityCodesAreNotKept) {
+    const qint64 b = completedBooking();
+    conn().execute("Update Payments Set PayMethod = 8, NameOnCard = 'A LEE', CardNumber = '4929 1234 5678 9012', "
+                   "CardSecurity = '123' Where BookingNo = ?",
+                   {b});
+    struct Case {
+        const char* what;
+        QString typed;  // into the card number box; empty: left as shown
+        QString stored;
+    };
+    const Case cases[] = {
+        {"left masked", "", "4929 1234 5678 9012"},
+        {"a new number typed over it", "5", "5500000000000004"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frmRoomAvailability& w = openExisting(b);
+        QLineEdit* number = w.txtNewPayment[1];
+        EXPECT_EQ(number->text(), "**** **** **** 9012");
+        EXPECT_EQ(w.txtNewPayment[4]->text(), "");
+        EXPECT_FALSE(w.txtNewPayment[4]->isReadOnly()) << "the code can still be typed while the payment is taken";
+        if (!c.typed.isEmpty()) {
+            number->setFocus();
+            number->end(false);
+            QTest::keyClicks(number, c.typed);
+            EXPECT_EQ(number->text(), c.typed) << "the stars went with the first key";
+            QTest::keyClicks(number, "500000000000004");
+        }
+        w.txtNewPayment[4]->setText("999");
+        prompts.expectMessage("Booking saved successfully!", prompts::Icon::Information, "");
+        w.cmdCompleteBooking->click();
+        EXPECT_TRUE(windowGone());
+        EXPECT_EQ(paymentValue(b, "CardNumber").toString(), c.stored);
+        EXPECT_EQ(paymentValue(b, "CardSecurity").toString(), "");
+    }
 }
 
 TEST_F(Completion, AnEditedBookingKeepsItsBookingDateAndSaysSaved) {

@@ -17,6 +17,21 @@
 #include <QTest>
 #include <QTreeWidget>
 
+// Clicks the row of a list whose column shows text, as a user would; false when there is
+// no such row or the click did not pick it.
+inline bool clickListRow(QTreeWidget* tree, int column, const QString& text) {
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = tree->topLevelItem(i);
+        if (item->text(column) != text) continue;
+        tree->scrollToItem(item);
+        const QRect r = tree->visualItemRect(item);
+        const QPoint p(tree->header()->sectionViewportPosition(1) + 4, r.center().y());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, p);
+        return tree->currentItem() == item;
+    }
+    return false;
+}
+
 class BookingWindowTest : public BookingsTest {
 protected:
     void TearDown() override {
@@ -79,18 +94,7 @@ protected:
     }
 
     // Clicks the row of a list whose column shows text, as a user would.
-    static bool clickRow(QTreeWidget* tree, int column, const QString& text) {
-        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* item = tree->topLevelItem(i);
-            if (item->text(column) != text) continue;
-            tree->scrollToItem(item);
-            const QRect r = tree->visualItemRect(item);
-            const QPoint p(tree->header()->sectionViewportPosition(1) + 4, r.center().y());
-            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, p);
-            return tree->currentItem() == item;
-        }
-        return false;
-    }
+    static bool clickRow(QTreeWidget* tree, int column, const QString& text) { return clickListRow(tree, column, text); }
     static QStringList column(QTreeWidget* tree, int c) {
         QStringList out;
         for (int i = 0; i < tree->topLevelItemCount(); ++i) out << tree->topLevelItem(i)->text(c);

@@ -628,4 +628,19 @@ TEST_F(EmailSettingsWindow, TheConfigurationWindowOpensItAndHelpShowsItsPage) {
     EXPECT_TRUE(QFile::exists(QStringLiteral(QUORVEL_SOURCE_DIR "/help/emailsettings.html")));
 }
 
+// A password changed at another desk after this window read the row, if only in letter
+// case, is not overwritten by a save of the other settings.
+TEST_F(EmailSettingsWindow, ASaveOverAnotherDesksChangeIsRefused) {
+    setRow({"Harbour View", "desk@example.com", "smtp.example.com", "desk", "secret", "", 0});
+    frmEmailSettings& w = open();
+    w.cmdEdit->click();
+    w.txtEmail[0]->setText("Harbour View Hotel");
+    conn().execute("Update Emails Set Password = 'SECRET' Where EmailNo = 1");  // another desk
+    prompts.expectMessage("These details were changed at another desk after this window read them, so they have not "
+                          "been saved.\nPlease close the window and open it again to see the changes.");
+    w.cmdSave->click();
+    EXPECT_EQ(row(), "Harbour View|desk@example.com|smtp.example.com|desk|SECRET||0");
+    EXPECT_TRUE(w.cmdSave->isEnabled());
+}
+
 }  // namespace

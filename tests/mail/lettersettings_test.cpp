@@ -398,4 +398,28 @@ TEST_F(LetterSettings, HelpOpensItsPage) {
     EXPECT_EQ(l.urls[0].toLocalFile(), QDir(dir()).filePath("help/lettersettings.html"));
 }
 
+// Each letter is saved against the row as it was read for its tab: another desk's change
+// to one letter, if only of letter case, refuses that letter's save and no other.
+TEST_F(LetterSettings, ASaveOverAnotherDesksChangeIsRefusedLetterByLetter) {
+    const QString changed = "These details were changed at another desk after this window read them, so they have not "
+                            "been saved.\nPlease close the window and open it again to see the changes.";
+    for (int id : {1, 2})
+        conn().execute("Update Letters Set Salutation = ?, Intro = ?, Footer = ?, Finish = ? Where LetterID = ?",
+                       {Texts[0], Texts[1], Texts[2], Texts[3], id});
+    frmEditLetters& w = openForEditing();
+    retype(w.txtSalutation, "Dear guest");
+    conn().execute("Update Letters Set Intro = 'WE LOOK FORWARD TO YOUR VISIT.' Where LetterID = 1");  // another desk
+    const std::string first = row(1);
+    prompts.expectMessage(changed);
+    w.cmdSave->click();
+    EXPECT_EQ(row(1), first);
+
+    prompts.expectMessage(SaveQuestion, prompts::Answer::No);
+    w.TabStrip1->setCurrentIndex(1);
+    EXPECT_EQ(w.letterShown(), 2);
+    retype(w.txtSalutation, "Dear guest");
+    w.cmdSave->click();
+    EXPECT_EQ(row(2), "Dear guest|We look forward to your visit.|Kind regards from the desk.|Best wishes,");
+}
+
 }  // namespace

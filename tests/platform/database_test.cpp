@@ -140,6 +140,61 @@ TEST_F(DatabaseLayer, UpdateByRowidChecksOriginalValues) {
     }
 }
 
+// A save finds the row exactly as it was read, or refuses: a change of letter case, a
+// trailing blank, a Null for an empty text, the smallest change of a real. A row
+// another desk left as it was, or changed in a column this save does not write, is no
+// conflict. Both the recordset's update and updateRow compare so.
+TEST_F(DatabaseLayer, SavesCompareWithTheRowAsReadExactly) {
+    db::Connection c = open();
+    struct Case {
+        const char* name;
+        const char* stored;     // the Plain row 9 as read: Total, Note
+        const char* otherDesk;  // what another desk did meanwhile
+        bool conflict;
+    } cases[] = {
+        {"letter case", "0.3, 'Lee'", "Update Plain Set Note = 'LEE' Where BookingNo = 9", true},
+        {"a trailing blank", "0.3, 'Lee'", "Update Plain Set Note = 'Lee ' Where BookingNo = 9", true},
+        {"empty text for Null", "0.3, NULL", "Update Plain Set Note = '' Where BookingNo = 9", true},
+        {"Null for empty text", "0.3, ''", "Update Plain Set Note = NULL Where BookingNo = 9", true},
+        {"the last digit of a real", "0.3, 'Lee'", "Update Plain Set Total = 0.1 + 0.2 Where BookingNo = 9", true},
+        {"Null for zero", "0, 'Lee'", "Update Plain Set Total = NULL Where BookingNo = 9", true},
+        {"the row deleted", "0.3, 'Lee'", "Delete From Plain Where BookingNo = 9", true},
+        {"the same values written again", "0.3, 'Lee'", "Update Plain Set Total = 0.3, Note = 'Lee' Where BookingNo = 9", false},
+    };
+    for (const Case& k : cases) {
+        for (const bool viaRecordset : {true, false}) {
+            SCOPED_TRACE(std::string(k.name) + (viaRecordset ? ", recordset" : ", updateRow"));
+            c.execute("Delete From Plain Where BookingNo = 9");
+            c.execute(QString("Insert Into Plain Values (9, %1)").arg(k.stored));
+            db::Recordset mine = c.openForEdit("Plain", "BookingNo = 9");
+            const QVariantMap asRead = mine.rowValues();
+            c.execute(k.otherDesk);
+            try {
+                if (viaRecordset) {
+                    mine.setValue("Total", mine.value("Total"));
+                    mine.setValue("Note", mine.value("Note"));
+                    mine.update();
+                } else {
+                    c.updateRow("Plain", "BookingNo = ?", {9}, {{"Total", asRead["Total"]}, {"Note", asRead["Note"]}},
+                                {{"Total", asRead["Total"]}, {"Note", asRead["Note"]}});
+                }
+                EXPECT_FALSE(k.conflict) << "the other desk's change was overwritten";
+            } catch (const db::Conflict& e) {
+                EXPECT_TRUE(k.conflict) << e.what();
+                EXPECT_EQ(e.gone(), QString(k.otherDesk).startsWith("Delete"));
+            }
+        }
+    }
+    // Only the columns a save checks count: another desk's change elsewhere in the row
+    // stays, and the row as now stored comes back for the next save.
+    c.execute("Update Plain Set Total = 1, Note = 'a' Where BookingNo = 9");
+    const QVariantMap read = c.open("Select * From Plain Where BookingNo = 9").rowValues();
+    c.execute("Update Plain Set Note = 'b' Where BookingNo = 9");
+    const QVariantMap now = c.updateRow("Plain", "BookingNo = ?", {9}, {{"Total", 2.5}}, {{"Total", read["Total"]}});
+    EXPECT_EQ(now["Total"].toDouble(), 2.5);
+    EXPECT_EQ(now["Note"].toString(), "b");
+}
+
 TEST_F(DatabaseLayer, AddNewReadsBackTheKeyAndKeysAreNeverReused) {
     db::Connection c = open();
     db::Recordset rs = c.openForAdd("Things");

@@ -175,6 +175,12 @@ TEST_F(SchemaTest, EveryViewHasTheColumnsTheProgramReads) {
     // Nothing else: every view of the file is one the program reads.
     db::Recordset all = conn().open("Select name From sqlite_master Where type = 'view'");
     EXPECT_EQ(all.recordCount(), int(viewColumns().size()));
+    // No view hands a card number or security code to an invoice, letter, report or export.
+    for (; !all.eof(); all.moveNext()) {
+        const db::Recordset rs = conn().open(QString("Select * From %1").arg(all.value(0).toString()));
+        for (const char* secret : {"CardNumber", "CardSecurity"})
+            EXPECT_FALSE(rs.hasField(secret)) << all.value(0).toString().toStdString() << " shows " << secret;
+    }
 }
 
 TEST_F(SchemaTest, EveryTableHasItsColumns) {

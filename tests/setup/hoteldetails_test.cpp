@@ -162,6 +162,26 @@ TEST_F(HotelDetailsWindow, EditNeedsASupervisorThenAnyChangeEnablesSave) {
     }
 }
 
+// A save over a change made at another desk since the window read the row is refused
+// and says so, even when the change was only one of letter case; the window's own
+// earlier save is no such change.
+TEST_F(HotelDetailsWindow, ASaveOverAnotherDesksChangeIsRefused) {
+    const QString changed = "These details were changed at another desk after this window read them, so they have not "
+                            "been saved.\nPlease close the window and open it again to see the changes.";
+    setRow({"Harbour View", "1 Quay Street", "", "Whitby", "North Yorkshire", "YO21 3PU", "01947 600100", "", "", ""});
+    frmHotelDetails& w = openForEditing();
+    retype(w.txtHotel[6], "01947 600200");
+    w.cmdSave->click();
+    EXPECT_FALSE(w.cmdSave->isEnabled());
+    w.cmdEdit->click();
+    retype(w.txtHotel[6], "01947 600300");
+    conn().execute("Update Hotels Set Name = 'HARBOUR VIEW' Where HotelNo = 1");  // another desk
+    prompts.expectMessage(changed, prompts::Icon::Information, "");
+    w.cmdSave->click();
+    EXPECT_TRUE(w.cmdSave->isEnabled()) << "the edits stay on screen";
+    EXPECT_EQ(row(), "HARBOUR VIEW|1 Quay Street||Whitby|North Yorkshire|YO21 3PU|01947 600200|||");
+}
+
 TEST_F(HotelDetailsWindow, SaveStoresTrimmedValuesSilentlyAndLocksTheBoxes) {
     frmHotelDetails& w = openForEditing();
     QStringList padded;

@@ -288,6 +288,28 @@ TEST_F(SettingsWindow, SaveWritesTheRowAndOnlyTheBackupPathTakesEffectAtOnce) {
     EXPECT_FALSE(frmSettings::isLoaded());
 }
 
+// Another desk saved the settings after this window read them: this save is refused,
+// whether the other desk changed a number or only the letter case of the backup path.
+TEST_F(SettingsWindow, ASaveOverAnotherDesksChangeIsRefused) {
+    const QString changed = "These details were changed at another desk after this window read them, so they have not "
+                            "been saved.\nPlease close the window and open it again to see the changes.";
+    for (const char* otherDesk : {"Update Settings Set TaxRate = 17.5000001", "Update Settings Set BackupPath = '/SRV/b.mdb'"}) {
+        SCOPED_TRACE(otherDesk);
+        setRow("$", 0, 0, 17.5, "/srv/b.mdb");
+        frmSettings& w = openForEditing();
+        retype(w.txtCurrency, "EUR");
+        conn().execute(otherDesk);
+        const std::string before = row();
+        prompts.expectMessage(changed, prompts::Icon::Information, "Brantmoor 2");
+        w.cmdSave->click();
+        EXPECT_EQ(row(), before);
+        EXPECT_TRUE(w.cmdSave->isEnabled());
+        prompts.expectMessage("Would you like to save the settings?", prompts::Answer::No);
+        w.cmdClose->click();
+        flushDeletes();
+    }
+}
+
 TEST_F(SettingsWindow, TaxRateAndCurrencyChecks) {
     struct Case {
         const char* currency;

@@ -1,4 +1,7 @@
-// Every test program runs with a QApplication on the offscreen platform and en_GB.
+// Every test program runs with a QApplication on the offscreen platform and en_GB. Started
+// again as a desk (support/desks.h), it runs that desk's worker instead of the tests.
+#include "support/desks.h"
+
 #include <QApplication>
 #include <QLocale>
 
@@ -11,6 +14,7 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     Q_INIT_RESOURCE(resources);
     QApplication app(argc, argv);
+    if (const std::optional<int> desk = desks::runIfDesk(argc, argv)) return *desk;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
