@@ -8,10 +8,12 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -340,6 +342,35 @@ TEST_F(CustomerFile, AFailureBeyondTheFirstBatchNamesItsLineInTheWindow) {
     EXPECT_FALSE(w.lblRecordImport->isVisible());
     EXPECT_TRUE(w.cmdImport->isEnabled());
     EXPECT_TRUE(w.cmdClose->isEnabled());
+}
+
+// Between batches the window handles its events: it redraws, but nothing the user does
+// can start a second import or take the window away before the import has ended.
+TEST_F(CustomerFile, DuringAnImportTheWindowCannotBeClosedOrStartedAgain) {
+    frmImport& w = frmImport::instance();
+    w.show();
+    bool ran = false;
+    QTimer::singleShot(0, &w, [&] {
+        ran = true;
+        EXPECT_TRUE(w.lblRecordImport->isVisible());
+        EXPECT_EQ(w.lblRecordImport->text(), "Importing Record: 1");
+        EXPECT_FALSE(w.cmdImport->isEnabled());
+        EXPECT_FALSE(w.cmdBrowse->isEnabled());
+        EXPECT_FALSE(w.txtFileName->isEnabled());
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&w, &escape);
+        w.close();
+        EXPECT_TRUE(w.isVisible());
+    });
+    prompts.expectMessage(imported(3));
+    importFile(file("in.csv", numberedLines(3)));
+    EXPECT_TRUE(ran) << "events are handled during the import";
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(surnames(), numberedSurnames(3));
+    EXPECT_TRUE(w.cmdImport->isEnabled());
+    EXPECT_TRUE(w.txtFileName->isEnabled());
+    w.cmdClose->click();
+    EXPECT_FALSE(w.isVisible()) << "closes as usual afterwards";
 }
 
 TEST_F(CustomerFile, ImportNeedsAFileAndSupervisorRights) {
