@@ -127,7 +127,7 @@ CREATE TABLE RoomRates (
 CREATE TABLE Logon (
     LogonID         INTEGER PRIMARY KEY AUTOINCREMENT,
     UserName        TEXT COLLATE NOCASE,
-    UserPassword    TEXT COLLATE NOCASE,
+    UserPassword    TEXT COLLATE NOCASE,     -- an Argon2id hash, about 97 characters (an older row: as typed)
     UserAccessLevel INTEGER                  -- 1 read only, 2 read/edit, 3 supervisor
 );
 

@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "core/mdiMainForm.h"
+#include "core/passwords.h"
 #include "core/textrules.h"
 #include "platform/clsDBConnection.h"
 #include "platform/prompts.h"
@@ -19,6 +20,25 @@ namespace {
 
 void enableMainWindow(bool flag) {
     if (mdiMainForm::isLoaded()) mdiMainForm::instance().enableDisableButtons(flag);
+}
+
+// A row that still holds the password as typed (or a hash of older limits) is written
+// again as a fresh hash, unless another desk has changed it meanwhile. Returns what the
+// row holds now. The user has given the right password, so a failure here (the file
+// busy or read-only) does not stop the login: the row stays as it was and is stored
+// hashed at a later login.
+QString storeHashed(db::Connection& c, const QVariant& logonId, const QString& stored, const QString& password) {
+    try {
+        const QString hashed = passwords::hash(password);
+        // The space the typed password leaves in the file is overwritten with zeros.
+        c.execute(QStringLiteral("PRAGMA secure_delete = 1"));
+        const int changed = c.execute(
+            QStringLiteral("Update Logon Set UserPassword = ? Where LogonID = ? And UserPassword = ? Collate Binary"),
+            {hashed, logonId, stored});
+        return changed == 1 ? hashed : stored;
+    } catch (const db::Error&) {
+        return stored;
+    }
 }
 
 }  // namespace
@@ -156,15 +176,24 @@ void frmLogin::cmdOk_Click() {
     bool found = false;
     try {
         clsDBConnection c;
-        const db::Recordset rs = c.rConnection().open(
-            QStringLiteral("Select * from Logon Where UserName = ? And UserPassword = ?"), {name, password});
-        if (!rs.eof()) {
+        db::Connection& cn = c.rConnection();
+        // Passwords are stored hashed, so the database finds the user's rows and the
+        // password is checked here; the first row that matches logs in, as before.
+        db::Recordset rs =
+            cn.open(QStringLiteral("Select * from Logon Where UserName = ? Order By LogonID"), {name});
+        for (; !rs.eof(); rs.moveNext()) {
+            QString stored = db::toText(rs.value(QStringLiteral("UserPassword")));
+            if (!passwords::matches(password, stored)) continue;
             found = true;
+            if (passwords::needsRehash(stored))
+                stored = storeHashed(cn, rs.value(QStringLiteral("LogonID")), stored, password);
             app::LoggedIn = true;
             app::PasswordLogin = true;
             app::UserName = db::toText(rs.value(QStringLiteral("UserName")));
-            app::UserPassword = db::toText(rs.value(QStringLiteral("UserPassword")));
+            // What the row holds: the hash, never the password as typed.
+            app::UserPassword = stored;
             app::UserAccessLevel = int(db::toLong(rs.value(QStringLiteral("UserAccessLevel"))));
+            break;
         }
     } catch (const db::Error& e) {
         prompts::inform(e.description());

@@ -3,6 +3,7 @@
 #include "core/frmSystemUsers.h"
 #include "core/globals.h"
 #include "core/mdiMainForm.h"
+#include "core/passwords.h"
 #include "core/singleroweditor.h"
 #include "core/textrules.h"
 #include "platform/clsDBConnection.h"
@@ -176,7 +177,8 @@ void frmNewUser::cmdCreate_Click() {
         db::Recordset rs = connection_->rConnection().openForAdd(QStringLiteral("Logon"));
         rs.addNew();
         rs.setValue(QStringLiteral("UserName"), name);
-        rs.setValue(QStringLiteral("UserPassword"), txtPassword1->text().trimmed());
+        // Stored as a one-way hash: nobody reads a password back from the file.
+        rs.setValue(QStringLiteral("UserPassword"), passwords::hash(txtPassword1->text().trimmed()));
         rs.setValue(QStringLiteral("UserAccessLevel"), levelOf(cboAccessLevel->currentText()));
         rs.update();
     } catch (const db::Error& e) {

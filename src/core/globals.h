@@ -9,7 +9,7 @@ namespace app {
 inline bool LoggedIn = false;         // somebody is logged in (also when nobody needs to)
 inline bool PasswordLogin = false;    // the current login was made with a name and password
 inline QString UserName;              // "Supervisor" when nobody needs to log in
-inline QString UserPassword;
+inline QString UserPassword;          // the logged-in user's row as stored: a hash, never as typed
 inline int UserAccessLevel = 0;       // 1 Read Only, 2 Read/Edit, 3 Supervisor; 0 before a login
 inline bool NoUsersDefined = false;   // the Logon table was empty at the last login
 

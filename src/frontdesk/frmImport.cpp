@@ -9,6 +9,7 @@
 #include "platform/prompts.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -119,12 +120,20 @@ void frmImport::cmdImport_Click() {
         return;
     }
     openConnection();
+    // The window keeps drawing between batches; meanwhile its controls are off and it
+    // cannot be closed, so nothing can start a second import or pull the window away.
+    importing_ = true;
+    const QList<QWidget*> controls = {txtFileName, cmdBrowse, cmdImport, cmdHelp, cmdClose};
+    for (QWidget* w : controls) w->setEnabled(false);
     const customerfile::ImportResult r =
         customerfile::importFrom(connection_->rConnection(), path, [this](int line) {
             lblRecordImport->setVisible(true);
             lblRecordImport->setText(QStringLiteral("Importing Record: %1").arg(line));
             lblRecordImport->repaint();
+            QCoreApplication::processEvents();
         });
+    for (QWidget* w : controls) w->setEnabled(true);
+    importing_ = false;
     lblRecordImport->setVisible(false);
     lblRecordImport->repaint();
 
@@ -154,6 +163,11 @@ void frmImport::cmdImport_Click() {
         break;
     }
     }
+}
+
+void frmImport::reject() {
+    if (importing_) return;
+    QDialog::reject();
 }
 
 void frmImport::cmdHelp_Click() { mdiMainForm::instance().displayHelp(QStringLiteral("import")); }

@@ -36,9 +36,14 @@ public:
     QPushButton* cmdHelp = nullptr;
     QPushButton* cmdClose = nullptr;
 
+public Q_SLOTS:
+    // Close, Escape and the closing box wait until an import has ended.
+    void reject() override;
+
 private:
     void openConnection();
     void cmdHelp_Click();
 
     std::unique_ptr<clsDBConnection> connection_;
+    bool importing_ = false;
 };

@@ -7,7 +7,10 @@
 #include "platform/database.h"
 #include "platform/prompts.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+
+#include <climits>
 
 namespace customerfile {
 
@@ -40,7 +43,73 @@ bool exportTo(db::Connection& c, const QString& path, int* count, QString* error
     return csv::writeFile(path, records, error);
 }
 
-ImportResult importFrom(db::Connection& c, const QString& path, const std::function<void(int)>& progress) {
+namespace {
+
+bool wellFormed(const csv::Record& r) { return r.complete && r.fields.size() == int(CustomerFileColumns.size()); }
+
+// What one batch did: records [from, end) are saved and committed.
+struct Batch {
+    enum Stop { None, BadLine, Failed } stop = None;
+    qsizetype end = 0;     // the first record not saved
+    QString description;   // Failed: why record `end` was not saved
+};
+
+// Saves records from `from` on in one transaction until `until`, a record that is not
+// a customer line, a record the database refuses, or the batch's limits. A begin or
+// commit that fails throws: nothing of the batch is saved.
+//
+// A refused record undoes its whole batch, and the records before it are saved again
+// in a fresh one: a failing statement may leave part of its work behind (a trigger that
+// fails after writing) or the engine may drop the whole transaction with it (a full
+// disk, a trigger that rolls back). A savepoint a line would do the same at three
+// times the cost of the import, and a failure comes at most once an import.
+Batch saveBatch(db::Connection& c, const QList<csv::Record>& records, const QStringList& columns, qsizetype from,
+                qsizetype until, const ImportBatches& limits) {
+    Batch b;
+    b.end = from;
+    qsizetype i = from;
+    {
+        QElapsedTimer clock;
+        clock.start();
+        db::Transaction batch(c);
+        while (i < until) {
+            const csv::Record& r = records.at(i);
+            if (!wellFormed(r)) {
+                b.stop = Batch::BadLine;
+                break;
+            }
+            db::Params values;
+            for (const QString& f : r.fields) values << trimBlanks(f);
+            try {
+                c.insert(QStringLiteral("Customers"), columns, values);
+            } catch (const db::Error& e) {
+                b.stop = Batch::Failed;
+                b.description = e.description();
+                break;
+            }
+            ++i;
+            if (i - from >= limits.maxLines || clock.elapsed() >= limits.maxMillis) break;
+        }
+        if (b.stop != Batch::Failed) {
+            batch.commit();
+            b.end = i;
+        }
+    }
+    if (b.stop == Batch::Failed) {
+        Batch again = saveBatch(c, records, columns, from, i, ImportBatches{INT_MAX, INT_MAX});
+        if (again.stop == Batch::None) {
+            again.stop = Batch::Failed;
+            again.description = b.description;
+        }
+        return again;
+    }
+    return b;
+}
+
+}  // namespace
+
+ImportResult importFrom(db::Connection& c, const QString& path, const std::function<void(int)>& progress,
+                        const ImportBatches& limits) {
     ImportResult result;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -57,28 +126,30 @@ ImportResult importFrom(db::Connection& c, const QString& path, const std::funct
     const QList<csv::Record> records = csv::parse(text);
     QStringList columns;
     for (const char* column : CustomerFileColumns) columns << QString::fromLatin1(column);
-    int line = 1;
-    for (const csv::Record& r : records) {
-        if (!r.complete || r.fields.size() != int(CustomerFileColumns.size())) {
-            result.kind = ImportResult::BadLine;
-            result.line = line;
-            return result;
-        }
-        if (progress) progress(line);
-        db::Params values;
-        for (const QString& f : r.fields) values << trimBlanks(f);
+    qsizetype next = 0;
+    int shown = 0;
+    while (next < records.size()) {
+        shown = int(next) + 1;
+        if (progress) progress(shown);  // between batches: no transaction is open
+        Batch b;
         try {
-            // Each customer is saved on its own: a later failure keeps the lines before it.
-            c.insert(QStringLiteral("Customers"), columns, values);
+            b = saveBatch(c, records, columns, next, records.size(), limits);
         } catch (const db::Error& e) {
             result.kind = ImportResult::Failed;
-            result.line = line;
+            result.line = int(next) + 1;
             result.description = e.description();
             return result;
         }
-        ++result.imported;
-        ++line;
+        result.imported += int(b.end - next);
+        next = b.end;
+        if (b.stop != Batch::None) {
+            result.kind = b.stop == Batch::BadLine ? ImportResult::BadLine : ImportResult::Failed;
+            result.line = int(next) + 1;
+            result.description = b.description;
+            return result;
+        }
     }
+    if (progress && shown != int(records.size())) progress(int(records.size()));  // the last line
     return result;
 }
 

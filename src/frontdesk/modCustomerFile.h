@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <climits>
 #include <functional>
 
 namespace db {
@@ -35,10 +36,23 @@ struct ImportResult {
     QString description;  // Failed: what went wrong
 };
 
-// Reads path and saves each of its customers on its own, stopping at the first record
-// that has other than eleven fields or cannot be saved; everything before it stays
-// saved. progress is called with each record's line number before it is saved.
-ImportResult importFrom(db::Connection& c, const QString& path, const std::function<void(int)>& progress = {});
+// How much one transaction of an import may hold: customers are committed in batches
+// of about maxMillis of work, so other desks wait on the write lock for a tenth of a
+// second at most and the progress label is redrawn about ten times a second. maxLines
+// bounds a batch by its count as well (the tests place batch boundaries with it).
+struct ImportBatches {
+    int maxLines = INT_MAX;
+    int maxMillis = 100;
+};
+
+// Reads path and saves its customers, stopping at the first record that has other than
+// eleven fields or cannot be saved; every record before it is saved and committed,
+// nothing of it or after it is. Records are committed in batches; a refused record
+// undoes its batch, whose records before it are then saved again. progress is called
+// between batches, when no transaction is open, with the line the next batch starts
+// at, and at the end with the last line.
+ImportResult importFrom(db::Connection& c, const QString& path, const std::function<void(int)>& progress = {},
+                        const ImportBatches& limits = {});
 
 // Blanks removed from both ends (spaces only, as the file's fields were always trimmed).
 QString trimBlanks(const QString& s);

@@ -2,6 +2,7 @@
 #include "core/frmLogin.h"
 #include "core/globals.h"
 #include "core/mdiMainForm.h"
+#include "core/passwords.h"
 #include "platform/launcher.h"
 #include "support/fixture.h"
 
@@ -90,9 +91,28 @@ protected:
         QuorvelTest::TearDown();
     }
 
+    // The password as given: a hash, or a password kept as typed by an earlier version.
     void addUser(const QString& name, const QString& password, int level) {
         conn().execute("Insert Into Logon (UserName, UserPassword, UserAccessLevel) Values (?, ?, ?)",
                        {name, password, level});
+    }
+    QString storedPassword(const QString& name) {
+        return db::toText(conn().scalar("Select UserPassword From Logon Where UserName = ? Order By LogonID", {name}));
+    }
+    QStringList storedPasswords() {
+        QStringList out;
+        db::Recordset rs = conn().open("Select UserPassword From Logon Order By LogonID");
+        for (; !rs.eof(); rs.moveNext()) out << db::toText(rs.value(0));
+        return out;
+    }
+    // Types a name and password and presses OK; expects the refusal when refused is set.
+    static void tryLogin(frmLogin& f, ScriptedPrompts& prompts, const QString& name, const QString& password,
+                         bool refused) {
+        f.txtUsername->setText(name);
+        f.txtPassword->setText(password);
+        if (refused) prompts.expectMessage("Your login details are incorrect. Please try again.");
+        f.cmdOk->click();
+        EXPECT_EQ(f.isVisible(), refused) << name.toStdString() << "/" << password.toStdString();
     }
     // The main window's top menus (the toolbar follows them).
     static bool commandsEnabled() {
@@ -286,7 +306,7 @@ TEST_F(Login, RightDetailsTypedInLowerCaseLogTheUserIn) {
     EXPECT_TRUE(app::LoggedIn);
     EXPECT_TRUE(app::PasswordLogin);
     EXPECT_EQ(app::UserName, "BOB");
-    EXPECT_EQ(app::UserPassword, "SECRET");
+    EXPECT_EQ(app::UserPassword, storedPassword("BOB")) << "what the row holds, never the typed password";
     EXPECT_EQ(app::UserAccessLevel, 1);
     EXPECT_FALSE(app::NoUsersDefined);
     EXPECT_TRUE(commandsEnabled());
@@ -330,7 +350,7 @@ TEST_F(Login, LogOffKeepsThePreviousUserUntilTheNextLoginSucceeds) {
     frmLogin::loadinitialdata();
     EXPECT_TRUE(app::LoggedIn);
     EXPECT_EQ(app::UserName, "ANN");
-    EXPECT_EQ(app::UserPassword, "ANNPW");
+    EXPECT_EQ(app::UserPassword, storedPassword("ANN"));
     EXPECT_EQ(app::UserAccessLevel, 1);
     EXPECT_TRUE(commandsEnabled());
 }
@@ -379,6 +399,85 @@ TEST_F(Login, EscapeAndTheClosingBoxEndTheProgramLikeCancel) {
         EXPECT_FALSE(frmLogin::isLoaded());
         EXPECT_FALSE(app::LoggedIn);
     }
+}
+
+TEST_F(Login, AHashedPasswordLogsInAndWrongOnesAreRefused) {
+    addUser("BOB", passwords::hash("SECRET"), 2);
+    const QString stored = storedPassword("BOB");
+    mdiMainForm::instance();
+    prompts.expectModal("frmLogin", [&](QDialog& d) {
+        frmLogin& f = login(d);
+        tryLogin(f, prompts, "BOB", "WRONG", true);
+        tryLogin(f, prompts, "ANN", "SECRET", true);
+        // Somebody who has read the stored hash cannot log in by typing it.
+        tryLogin(f, prompts, "BOB", stored, true);
+        EXPECT_EQ(f.txtPassword->text(), "") << "both boxes cleared, as for any wrong details";
+        EXPECT_FALSE(app::LoggedIn);
+        typeKeys(f.txtUsername, "bob");
+        typeKeys(f.txtPassword, "secret");
+        f.cmdOk->click();
+        return f.result();
+    });
+    frmLogin::loadinitialdata();
+    EXPECT_TRUE(app::LoggedIn);
+    EXPECT_EQ(app::UserName, "BOB");
+    EXPECT_EQ(app::UserAccessLevel, 2);
+    EXPECT_EQ(app::UserPassword, stored);
+    EXPECT_EQ(storedPassword("BOB"), stored) << "a current hash is not written again";
+}
+
+TEST_F(Login, APasswordKeptAsTypedLogsInOnceAndIsThenStoredHashed) {
+    // Rows from before passwords were hashed. The first row of a name that matches logs
+    // in, and only that row is written again.
+    addUser("BOB", "ONE", 1);
+    addUser("BOB", "SECRET", 3);
+    addUser("ANN", "ANNPW", 2);
+    mdiMainForm::instance();
+    prompts.expectModal("frmLogin", [&](QDialog& d) {
+        frmLogin& f = login(d);
+        tryLogin(f, prompts, "BOB", "WRONG", true);
+        tryLogin(f, prompts, "BOB", "ANNPW", true);
+        EXPECT_EQ(storedPasswords(), QStringList({"ONE", "SECRET", "ANNPW"})) << "a refusal writes nothing";
+        tryLogin(f, prompts, "BOB", "SECRET", false);
+        return f.result();
+    });
+    frmLogin::loadinitialdata();
+    EXPECT_TRUE(app::LoggedIn);
+    EXPECT_EQ(app::UserAccessLevel, 3);
+    QStringList rows = storedPasswords();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0], "ONE");
+    EXPECT_TRUE(passwords::isHash(rows[1])) << rows[1].toStdString();
+    EXPECT_FALSE(rows[1].contains("SECRET"));
+    EXPECT_EQ(rows[2], "ANNPW");
+    EXPECT_EQ(app::UserPassword, rows[1]);
+
+    // The next login checks the hash, and leaves it as it is.
+    flushDeletes();
+    prompts.expectModal("frmLogin", [&](QDialog& d) {
+        frmLogin& f = login(d);
+        tryLogin(f, prompts, "BOB", "SECRET", false);
+        return f.result();
+    });
+    frmLogin::loadinitialdata();
+    EXPECT_EQ(app::UserAccessLevel, 3);
+    EXPECT_EQ(storedPasswords(), rows);
+}
+
+TEST_F(Login, AFailureToStoreTheHashDoesNotStopTheLogin) {
+    addUser("BOB", "SECRET", 3);
+    // The file refuses the change (as a read-only or locked one would).
+    conn().execute("Create Trigger keep Before Update On Logon Begin Select Raise(Abort, 'read only'); End");
+    mdiMainForm::instance();
+    prompts.expectModal("frmLogin", [&](QDialog& d) {
+        frmLogin& f = login(d);
+        tryLogin(f, prompts, "BOB", "SECRET", false);
+        return f.result();
+    });
+    frmLogin::loadinitialdata();
+    EXPECT_TRUE(app::LoggedIn);
+    EXPECT_EQ(storedPasswords(), QStringList({"SECRET"})) << "written hashed at a later login";
+    EXPECT_EQ(app::UserPassword, "SECRET");
 }
 
 }  // namespace

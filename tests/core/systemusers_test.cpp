@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "core/listview.h"
 #include "core/mdiMainForm.h"
+#include "core/passwords.h"
 #include "platform/launcher.h"
 #include "support/fixture.h"
 
@@ -106,12 +107,19 @@ protected:
     qint64 addUser(const QString& name, const QVariant& level, const QString& password = "PW") {
         return conn().insert("Logon", {"UserName", "UserPassword", "UserAccessLevel"}, {name, password, level});
     }
+    // Name/password/level of each row; a stored hash shows as "hashed".
     QStringList users() {
         QStringList out;
         db::Recordset rs = conn().open("Select UserName, UserPassword, UserAccessLevel From Logon Order By LogonID");
-        for (; !rs.eof(); rs.moveNext())
-            out << db::toText(rs.value(0)) + "/" + db::toText(rs.value(1)) + "/" + db::toText(rs.value(2));
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString password = db::toText(rs.value(1));
+            out << db::toText(rs.value(0)) + "/" + (passwords::isHash(password) ? "hashed" : password) + "/" +
+                       db::toText(rs.value(2));
+        }
         return out;
+    }
+    QString storedPassword(const QString& name) {
+        return db::toText(conn().scalar("Select UserPassword From Logon Where UserName = ?", {name}));
     }
     frmSystemUsers& open() {
         frmSystemUsers& w = frmSystemUsers::instance();
@@ -358,7 +366,13 @@ TEST_F(SystemUsers, CreateFromTheUsersWindowAddsTheUserAndRefreshesTheList) {
     w.cmdAdd->click();
     flushDeletes();
     EXPECT_FALSE(frmNewUser::isLoaded());
-    EXPECT_EQ(users(), QStringList({"ANN/PW/3", "ZOE/PW1/3"}));
+    EXPECT_EQ(users(), QStringList({"ANN/PW/3", "ZOE/hashed/3"}));
+    // Stored as a hash of the trimmed password, never as typed.
+    const QString stored = storedPassword("ZOE");
+    EXPECT_FALSE(stored.contains("PW1"));
+    EXPECT_TRUE(passwords::matches("PW1", stored));
+    EXPECT_FALSE(passwords::matches(" PW1 ", stored));
+    EXPECT_FALSE(passwords::matches("PW", stored));
     EXPECT_EQ(column(w.ListView1, 1), QStringList({"ANN", "ZOE"}));
     EXPECT_EQ(w.selectedLogonID(), 0);
     EXPECT_FALSE(app::NoUsersDefined);
@@ -378,7 +392,7 @@ TEST_F(SystemUsers, EachLevelIsStoredAsItsNumber) {
         flushDeletes();
         EXPECT_FALSE(frmNewUser::isLoaded());
     }
-    EXPECT_EQ(users(), QStringList({"ANN/PW/3", "READER/P/1", "EDITOR/P/2", "SUPER/P/3"}));
+    EXPECT_EQ(users(), QStringList({"ANN/PW/3", "READER/hashed/1", "EDITOR/hashed/2", "SUPER/hashed/3"}));
 }
 
 TEST_F(SystemUsers, ADatabaseFailureIsShownAndTheListKeepsItsRows) {

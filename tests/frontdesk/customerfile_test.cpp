@@ -8,10 +8,16 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+#include <climits>
 
 namespace {
 
@@ -237,6 +243,134 @@ TEST_F(CustomerFile, ADatabaseFailurePartWayKeepsTheLinesBeforeAndSaysWhereToRes
     importFile(file("in.csv", Good1 + Good2 + bad + Good1));
     EXPECT_EQ(surnames(), (QStringList{"Smith", "Lee"}));
     EXPECT_FALSE(frmImport::instance().lblRecordImport->isVisible());
+}
+
+// A file of n customer lines, surnames "S1" … "Sn".
+QByteArray numberedLines(int n) {
+    QByteArray out;
+    for (int i = 1; i <= n; ++i) out += QStringLiteral("Mr,Al,S%1,1,a,b,c,d,e,f,g\r\n").arg(i).toUtf8();
+    return out;
+}
+
+QStringList numberedSurnames(int n) {
+    QStringList out;
+    for (int i = 1; i <= n; ++i) out << QStringLiteral("S%1").arg(i);
+    return out;
+}
+
+// Lines are committed in batches (here three lines each); a line that fails, wherever it
+// falls in its batch, leaves every line before it saved and is the line to resume from.
+TEST_F(CustomerFile, ALineThatFailsInAnyPlaceOfABatchKeepsEveryLineBeforeIt) {
+    const customerfile::ImportBatches threeLines{3, INT_MAX};
+    const struct {
+        const char* how;
+        const char* trigger;  // refuses the customer whose surname is the failing line's
+        customerfile::ImportResult::Kind kind;
+    } failures[] = {
+        {"refused", "Before Insert On Customers When New.Surname = '%1' Begin Select Raise(Abort, 'refused'); End",
+         customerfile::ImportResult::Failed},
+        // The row is written before the refusal: the line's savepoint takes it back.
+        {"refused after writing", "After Insert On Customers When New.Surname = '%1' Begin Select Raise(Fail, 'refused'); End",
+         customerfile::ImportResult::Failed},
+        // The database drops the whole transaction: the lines before are saved again.
+        {"transaction dropped", "Before Insert On Customers When New.Surname = '%1' Begin Select Raise(Rollback, 'refused'); End",
+         customerfile::ImportResult::Failed},
+        {"twelve fields", nullptr, customerfile::ImportResult::BadLine},
+    };
+    // 3 ends the first batch, 4 starts the second, 5 is inside it.
+    for (const auto& f : failures) {
+        for (int k : {1, 2, 3, 4, 5, 8}) {
+            SCOPED_TRACE(testing::Message() << f.how << ", line " << k);
+            conn().execute("Delete From Customers");
+            conn().execute("Drop Trigger If Exists refuse");
+            QByteArray bytes = numberedLines(8);
+            if (f.trigger) {
+                conn().execute(QStringLiteral("Create Trigger refuse ") + QString::fromLatin1(f.trigger).arg(QStringLiteral("S%1").arg(k)));
+            } else {
+                QList<QByteArray> lines = bytes.split('\n');
+                lines[k - 1] = Twelve.chopped(1);
+                bytes = lines.join('\n');
+            }
+            QList<int> shown;
+            const customerfile::ImportResult r = customerfile::importFrom(
+                conn(), file("in.csv", bytes),
+                [&](int line) {
+                    shown << line;
+                    EXPECT_TRUE(sqlite3_get_autocommit(conn().raw())) << "no transaction is open meanwhile";
+                },
+                threeLines);
+            EXPECT_EQ(r.kind, f.kind);
+            EXPECT_EQ(r.line, k);
+            EXPECT_EQ(r.imported, k - 1);
+            if (f.trigger) {
+                EXPECT_EQ(r.description, "refused");
+            }
+            EXPECT_EQ(surnames(), numberedSurnames(k - 1));
+            EXPECT_EQ(shown.value(0), 1);
+            EXPECT_EQ(shown.size(), (k - 1) / 3 + 1) << "once before each batch";
+        }
+    }
+    conn().execute("Drop Trigger If Exists refuse");
+
+    // A whole file: the label shows each batch's first line and the last line at the end.
+    conn().execute("Delete From Customers");
+    QList<int> shown;
+    const customerfile::ImportResult r =
+        customerfile::importFrom(conn(), file("in.csv", numberedLines(8)), [&](int line) { shown << line; }, threeLines);
+    EXPECT_EQ(r.kind, customerfile::ImportResult::Imported);
+    EXPECT_EQ(r.imported, 8);
+    EXPECT_EQ(shown, QList<int>({1, 4, 7, 8}));
+    EXPECT_EQ(surnames(), numberedSurnames(8));
+
+    // A batch also ends when its time is up, here after every line.
+    conn().execute("Delete From Customers");
+    shown.clear();
+    customerfile::importFrom(conn(), file("in.csv", numberedLines(4)), [&](int line) { shown << line; },
+                             customerfile::ImportBatches{INT_MAX, 0});
+    EXPECT_EQ(shown, QList<int>({1, 2, 3, 4}));
+}
+
+TEST_F(CustomerFile, AFailureBeyondTheFirstBatchNamesItsLineInTheWindow) {
+    conn().execute("Create Trigger refuse Before Insert On Customers When New.Surname = 'S1501' "
+                   "Begin Select Raise(Abort, 'customer refused'); End");
+    prompts.expectMessage("An unexpected error has occurred.\ncustomer refused\n\n"
+                          "Please correct the error and import customers from line: 1501 onwards.");
+    importFile(file("in.csv", numberedLines(2500)));
+    EXPECT_EQ(count("Select Count(*) From Customers"), 1500);
+    EXPECT_EQ(surnames().last(), "S1500");
+    frmImport& w = frmImport::instance();
+    EXPECT_FALSE(w.lblRecordImport->isVisible());
+    EXPECT_TRUE(w.cmdImport->isEnabled());
+    EXPECT_TRUE(w.cmdClose->isEnabled());
+}
+
+// Between batches the window handles its events: it redraws, but nothing the user does
+// can start a second import or take the window away before the import has ended.
+TEST_F(CustomerFile, DuringAnImportTheWindowCannotBeClosedOrStartedAgain) {
+    frmImport& w = frmImport::instance();
+    w.show();
+    bool ran = false;
+    QTimer::singleShot(0, &w, [&] {
+        ran = true;
+        EXPECT_TRUE(w.lblRecordImport->isVisible());
+        EXPECT_EQ(w.lblRecordImport->text(), "Importing Record: 1");
+        EXPECT_FALSE(w.cmdImport->isEnabled());
+        EXPECT_FALSE(w.cmdBrowse->isEnabled());
+        EXPECT_FALSE(w.txtFileName->isEnabled());
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&w, &escape);
+        w.close();
+        EXPECT_TRUE(w.isVisible());
+    });
+    prompts.expectMessage(imported(3));
+    importFile(file("in.csv", numberedLines(3)));
+    EXPECT_TRUE(ran) << "events are handled during the import";
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(surnames(), numberedSurnames(3));
+    EXPECT_TRUE(w.cmdImport->isEnabled());
+    EXPECT_TRUE(w.txtFileName->isEnabled());
+    w.cmdClose->click();
+    EXPECT_FALSE(w.isVisible()) << "closes as usual afterwards";
 }
 
 TEST_F(CustomerFile, ImportNeedsAFileAndSupervisorRights) {
