@@ -202,11 +202,23 @@ void TableEditor::loadinitialdata() {
 
 void TableEditor::refreshList() {
     list_->clear();
+    shown_.clear();
     try {
         openConnection();
-        db::Recordset rs = connection().open(listSql());
+        db::Connection& c = connection();
+        QStringList own;
+        for (db::Recordset cols = c.open(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table())); !cols.eof(); cols.moveNext())
+            own << db::toText(cols.value(QStringLiteral("name")));
+        db::Recordset rs = c.open(listSql());
         if (rs.recordCount() > 0) {
-            for (rs.moveFirst(); !rs.eof(); rs.moveNext()) list_->addRow(rowTexts(rs));
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+                list_->addRow(rowTexts(rs));
+                // Edit and Delete compare with this: the row as the user saw it.
+                QVariantMap row;
+                for (const QString& column : own)
+                    if (rs.hasField(column)) row.insert(column, rs.value(column));
+                shown_.insert(db::toLong(rs.value(keyColumn())), row);
+            }
             // An empty table leaves the sort settings as they were.
             list_->sortBy(sortColumn(), list_->sortAscending());
         }
@@ -267,14 +279,42 @@ void TableEditor::cmdEdit_Click() {
     editAnswer.clear();
     if (!askEdit()) return;
     try {
+        // Written only while the columns written still hold what the list showed.
+        const db::ColumnValues values = editValues();
+        const QVariantMap shown = asShown(key);
+        QVariantMap check;
+        for (const auto& v : values) check.insert(v.first, shown.value(v.first));
         openConnection();
-        writeEdit(connection(), key);
+        connection().updateRow(table(), keyColumn() + QStringLiteral(" = ?"), {key}, values, check);
+    } catch (const db::Conflict& e) {
+        changedElsewhere(QStringLiteral("This %1 was %2 at another desk after this window read it, so the change has "
+                                        "not been saved.\n%3")
+                             .arg(texts_.what, e.gone() ? QStringLiteral("removed") : QStringLiteral("changed"),
+                                  e.gone() ? QStringLiteral("The list now shows what is left.")
+                                           : QStringLiteral("The list now shows it as it is; please select it and "
+                                                            "edit it again if it still needs changing.")));
+        return;
     } catch (const db::Error& e) {
         prompts::inform(e.description());
         return;
     }
     focusHome();
     refreshList();
+}
+
+QVariantMap TableEditor::asShown(qint64 key) const {
+    const auto it = shown_.constFind(key);
+    if (it == shown_.cend())
+        throw db::Error(QStringLiteral("This %1 was not read when the list was filled, so nothing has been done.\n"
+                                       "Please close the window and open it again.")
+                            .arg(texts_.what));
+    return *it;
+}
+
+void TableEditor::changedElsewhere(const QString& message) {
+    focusHome();
+    refreshList();
+    prompts::inform(message);
 }
 
 void TableEditor::cmdDelete_Click() {
@@ -288,10 +328,25 @@ void TableEditor::cmdDelete_Click() {
     // Asked before the transaction begins: no question waits while the database is locked.
     if (!prompts::askYesNo(texts_.removeQuestion, prompts::Icon::Exclamation)) return;
     try {
+        const QVariantMap shown = asShown(key);
         openConnection();
         db::Transaction t(connection());
+        // The user confirmed the removal of the row as listed: one changed at another desk
+        // since is kept. One removed there already is as good as removed here; the
+        // cascade still clears whatever might hang on its key.
+        try {
+            connection().checkRow(table(), keyColumn() + QStringLiteral(" = ?"), {key}, shown);
+        } catch (const db::Conflict& e) {
+            if (!e.gone()) throw;
+        }
         deleteRows(connection(), key);
         t.commit();
+    } catch (const db::Conflict&) {
+        changedElsewhere(QStringLiteral("This %1 was changed at another desk after this window read it, so it has not "
+                                        "been removed.\nThe list now shows it as it is; please select it and remove it "
+                                        "again if it should still go.")
+                             .arg(texts_.what));
+        return;
     } catch (const db::Error& e) {
         // Rolled back: the row and everything hanging on it are still there.
         prompts::inform(e.description());

@@ -7,10 +7,15 @@
 // Every write needs the supervisor; every refill and every write works on a freshly
 // opened connection; after every write the list is refilled, which forgets the clicked
 // row. Deletions run in one transaction, asked for before it begins.
+//
+// Edit and Delete act on the row as the list showed it: the list keeps each row's
+// columns of the editor's table as read, and a row changed at another desk since is
+// neither overwritten nor removed (the user is told, and the list is read again).
 #include "core/listview.h"
 #include "platform/database.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -39,6 +44,7 @@ public:
         QString removeQuestion;  // Delete's Yes/No question
         QString editPrompt;      // Edit's input box (editors that ask one answer)
         QString helpPage;        // the help page's name, without ".html"
+        QString what;            // the row in messages: "room type"
     };
 
     TableEditor(const Texts& texts, const QString& picture, QWidget* parent = nullptr);
@@ -87,6 +93,10 @@ protected:
     // Fills the drop-down lists (once per opening); the connection is fresh.
     virtual void loadLookups(db::Connection&) {}
     virtual QString listSql() const = 0;
+    // The table whose rows the list shows, and its key column. The list query gives the
+    // key and every column of that table the editor writes under the table's own names.
+    virtual QString table() const = 0;
+    virtual QString keyColumn() const = 0;
     // The texts of one list row, key first.
     virtual QStringList rowTexts(const db::Recordset& rs) const = 0;
     // The column the list is sorted on after every refill (the name).
@@ -102,7 +112,8 @@ protected:
     // Asks for the new value(s); false changes nothing. The default asks editPrompt once
     // (an empty or blank answer, or Cancel, is false) and keeps the answer in editAnswer.
     virtual bool askEdit();
-    virtual void writeEdit(db::Connection& c, qint64 key) = 0;
+    // The columns Edit writes, with the new values askEdit kept.
+    virtual db::ColumnValues editValues() const = 0;
     // Removes the row and what hangs on it; runs inside one transaction.
     virtual void deleteRows(db::Connection& c, qint64 key) = 0;
 
@@ -127,6 +138,10 @@ private:
     void cmdDelete_Click();
     void cmdHelp_Click();
     void chainTabOrder();
+    // The row of key as the list showed it; an error when the list did not read it.
+    QVariantMap asShown(qint64 key) const;
+    // Reads the list again, then says why the row was not changed or removed.
+    void changedElsewhere(const QString& message);
 
     Texts texts_;
     ListView* list_ = nullptr;
@@ -137,4 +152,6 @@ private:
     QStringList headers_;
     QList<double> widths_;
     std::unique_ptr<clsDBConnection> connection_;
+    // The table's columns of every listed row, as the list read them, by key.
+    QHash<qint64, QVariantMap> shown_;
 };

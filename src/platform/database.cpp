@@ -397,17 +397,27 @@ Recordset Connection::openForAdd(const QString& table) {
     return rs;
 }
 
+namespace {
+
+// The rowid of the one row of table that where picks; a Conflict saying gone when there is none.
+qint64 theOneRow(sqlite3* db, const QString& table, const QString& where, const Params& params) {
+    std::vector<QString> cols;
+    std::vector<std::vector<QVariant>> rows;
+    std::vector<qint64> rowids;
+    readAll(db, QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(ident(table), where), params, cols, rows, &rowids);
+    if (rowids.empty()) throw Conflict(kNoCurrentRecord, true);
+    if (rowids.size() > 1) throw Error(QStringLiteral("More than one %1 row matches; nothing was changed.").arg(table));
+    return rowids[0];
+}
+
+}  // namespace
+
 QVariantMap Connection::updateRow(const QString& table, const QString& where, const Params& params,
                                   const ColumnValues& values, const QVariantMap& asRead) {
     require();
     sqlite3* db = handle_->db;
     Transaction t(*this);
-    std::vector<QString> cols;
-    std::vector<std::vector<QVariant>> rows;
-    std::vector<qint64> rowids;
-    readAll(db, QStringLiteral("SELECT rowid, * FROM %1 WHERE %2").arg(ident(table), where), params, cols, rows, &rowids);
-    if (rows.empty()) throw Conflict(kNoCurrentRecord, true);
-    if (rows.size() > 1) throw Error(QStringLiteral("More than one %1 row matches; nothing was changed.").arg(table));
+    const qint64 rowid = theOneRow(db, table, where, params);
 
     QStringList sets, checks;
     Params p;
@@ -415,7 +425,7 @@ QVariantMap Connection::updateRow(const QString& table, const QString& where, co
         sets << ident(v.first) + QStringLiteral(" = ?");
         p << bindable(v.second);
     }
-    p << rowids[0];
+    p << rowid;
     for (auto it = asRead.cbegin(); it != asRead.cend(); ++it) exactlyAsRead(checks, p, it.key(), bindable(it.value()));
     if (!sets.isEmpty()) {
         QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(ident(table), sets.join(QStringLiteral(", ")));
@@ -423,13 +433,31 @@ QVariantMap Connection::updateRow(const QString& table, const QString& where, co
         if (run(db, sql, p) == 0) throw Conflict(kChanged);
     }
 
-    rows.clear();
-    readAll(db, QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(ident(table)), {rowids[0]}, cols, rows);
+    std::vector<QString> cols;
+    std::vector<std::vector<QVariant>> rows;
+    readAll(db, QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(ident(table)), {rowid}, cols, rows);
     QVariantMap now;
     if (!rows.empty())
         for (size_t i = 0; i < cols.size(); ++i) now.insert(cols[i], rows[0][i]);
     t.commit();
     return now;
+}
+
+void Connection::checkRow(const QString& table, const QString& where, const Params& params,
+                          const QVariantMap& asRead) const {
+    require();
+    sqlite3* db = handle_->db;
+    const qint64 rowid = theOneRow(db, table, where, params);
+    if (asRead.isEmpty()) return;
+    QStringList checks;
+    Params p{rowid};
+    for (auto it = asRead.cbegin(); it != asRead.cend(); ++it) exactlyAsRead(checks, p, it.key(), bindable(it.value()));
+    std::vector<QString> cols;
+    std::vector<std::vector<QVariant>> rows;
+    readAll(db,
+            QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ? AND %2").arg(ident(table), checks.join(QStringLiteral(" AND "))),
+            p, cols, rows);
+    if (rows.empty()) throw Conflict(kChanged);
 }
 
 qint64 Connection::insert(const QString& table, const QStringList& columns, const Params& values) {

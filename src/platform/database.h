@@ -143,6 +143,11 @@ public:
     // (a savepoint of the caller's).
     QVariantMap updateRow(const QString& table, const QString& where, const Params& params,
                           const ColumnValues& values, const QVariantMap& asRead);
+    // The same test for a change that writes no value of the row (a deletion): raises what
+    // updateRow would when the one row that where picks no longer holds exactly asRead
+    // (db::Conflict, with gone() when there is no such row), and does nothing otherwise.
+    // Run it inside the change's own transaction.
+    void checkRow(const QString& table, const QString& where, const Params& params, const QVariantMap& asRead) const;
     // INSERT of the named columns; returns the new row's key (rowid).
     qint64 insert(const QString& table, const QStringList& columns, const Params& values);
 

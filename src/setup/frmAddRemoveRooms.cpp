@@ -22,6 +22,7 @@ frmAddRemoveRooms::frmAddRemoveRooms()
                              "Removing this room will also delete the rooms booking history."),
               QStringLiteral("Please enter the new room name."),
               QStringLiteral("addremoverooms"),
+              QStringLiteral("room"),
           },
           QStringLiteral(":/tb_rooms.png")) {
     setObjectName(QStringLiteral("frmAddRemoveRooms"));
@@ -98,12 +99,10 @@ bool frmAddRemoveRooms::insertRow(db::Connection& c) {
     return true;
 }
 
-void frmAddRemoveRooms::writeEdit(db::Connection& c, qint64 key) {
+db::ColumnValues frmAddRemoveRooms::editValues() const {
     // Only the emptiness test trims: the name is stored as answered, quotes included, in
     // capitals.
-    db::Recordset rs = c.openForEdit(QStringLiteral("Rooms"), QStringLiteral("RoomNo = ?"), {key});
-    rs.setValue(QStringLiteral("RoomName"), textrules::upperCase(editAnswer));
-    rs.update();
+    return {{QStringLiteral("RoomName"), textrules::upperCase(editAnswer)}};
 }
 
 void frmAddRemoveRooms::deleteRows(db::Connection& c, qint64 key) {

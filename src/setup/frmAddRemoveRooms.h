@@ -23,9 +23,11 @@ public:
 protected:
     void loadLookups(db::Connection& c) override;
     QString listSql() const override;
+    QString table() const override { return QStringLiteral("Rooms"); }
+    QString keyColumn() const override { return QStringLiteral("RoomNo"); }
     QStringList rowTexts(const db::Recordset& rs) const override;
     bool checkInsert() override;
     bool insertRow(db::Connection& c) override;
-    void writeEdit(db::Connection& c, qint64 key) override;
+    db::ColumnValues editValues() const override;
     void deleteRows(db::Connection& c, qint64 key) override;
 };

@@ -51,6 +51,7 @@ frmRoomRates::frmRoomRates()
               QStringLiteral("Are you sure you want to remove this room rate?."),
               QString(),  // Edit asks two answers of its own
               QStringLiteral("addremoveroomrates"),
+              QStringLiteral("room rate"),
           },
           QStringLiteral(":/tb_settings.png")) {
     setObjectName(QStringLiteral("frmRoomRates"));
@@ -175,11 +176,8 @@ bool frmRoomRates::askEdit() {
     return true;
 }
 
-void frmRoomRates::writeEdit(db::Connection& c, qint64 key) {
-    db::Recordset rs = c.openForEdit(QStringLiteral("RoomRates"), QStringLiteral("RoomRateNo = ?"), {key});
-    rs.setValue(QStringLiteral("AdultRate"), newAdult_);
-    rs.setValue(QStringLiteral("ChildRate"), newChild_);
-    rs.update();
+db::ColumnValues frmRoomRates::editValues() const {
+    return {{QStringLiteral("AdultRate"), newAdult_}, {QStringLiteral("ChildRate"), newChild_}};
 }
 
 void frmRoomRates::deleteRows(db::Connection& c, qint64 key) {

@@ -22,6 +22,7 @@ frmRoomTypes::frmRoomTypes()
                              "rooms associated with this room type."),
               QStringLiteral("Please enter the new room type."),
               QStringLiteral("addremoveroomtypes"),
+              QStringLiteral("room type"),
           },
           QStringLiteral(":/tb_rooms.png")) {
     setObjectName(QStringLiteral("frmRoomTypes"));
@@ -57,11 +58,9 @@ bool frmRoomTypes::insertRow(db::Connection& c) {
     return true;
 }
 
-void frmRoomTypes::writeEdit(db::Connection& c, qint64 key) {
+db::ColumnValues frmRoomTypes::editValues() const {
     // The answer is kept as typed (blanks included), only turned to proper case.
-    db::Recordset rs = c.openForEdit(QStringLiteral("RoomTypes"), QStringLiteral("RoomTypeID = ?"), {key});
-    rs.setValue(QStringLiteral("RoomType"), textrules::properCase(editAnswer));
-    rs.update();
+    return {{QStringLiteral("RoomType"), textrules::properCase(editAnswer)}};
 }
 
 void frmRoomTypes::deleteRows(db::Connection& c, qint64 key) {

@@ -17,9 +17,11 @@ public:
 
 protected:
     QString listSql() const override;
+    QString table() const override { return QStringLiteral("RoomTypes"); }
+    QString keyColumn() const override { return QStringLiteral("RoomTypeID"); }
     QStringList rowTexts(const db::Recordset& rs) const override;
     bool checkInsert() override;
     bool insertRow(db::Connection& c) override;
-    void writeEdit(db::Connection& c, qint64 key) override;
+    db::ColumnValues editValues() const override;
     void deleteRows(db::Connection& c, qint64 key) override;
 };

@@ -21,6 +21,7 @@ frmSeasons::frmSeasons()
                              "Removing this season will remove all of the room rates associated with this season."),
               QStringLiteral("Please enter the new season."),
               QStringLiteral("addremoveseasons"),
+              QStringLiteral("season"),
           },
           QStringLiteral(":/tb_bookings.png")) {
     setObjectName(QStringLiteral("frmSeasons"));
@@ -56,11 +57,9 @@ bool frmSeasons::insertRow(db::Connection& c) {
     return true;
 }
 
-void frmSeasons::writeEdit(db::Connection& c, qint64 key) {
+db::ColumnValues frmSeasons::editValues() const {
     // Stored as answered (blanks included), in proper case.
-    db::Recordset rs = c.openForEdit(QStringLiteral("Seasons"), QStringLiteral("SeasonID = ?"), {key});
-    rs.setValue(QStringLiteral("SeasonName"), textrules::properCase(editAnswer));
-    rs.update();
+    return {{QStringLiteral("SeasonName"), textrules::properCase(editAnswer)}};
 }
 
 void frmSeasons::deleteRows(db::Connection& c, qint64 key) {

@@ -16,9 +16,11 @@ public:
 
 protected:
     QString listSql() const override;
+    QString table() const override { return QStringLiteral("Seasons"); }
+    QString keyColumn() const override { return QStringLiteral("SeasonID"); }
     QStringList rowTexts(const db::Recordset& rs) const override;
     bool checkInsert() override;
     bool insertRow(db::Connection& c) override;
-    void writeEdit(db::Connection& c, qint64 key) override;
+    db::ColumnValues editValues() const override;
     void deleteRows(db::Connection& c, qint64 key) override;
 };

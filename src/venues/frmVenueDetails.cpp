@@ -31,6 +31,7 @@ frmVenueDetails::frmVenueDetails()
                              "Removing the venue detail will also remove the venue booking history."),
               QStringLiteral("Please enter the new venue detail."),
               QStringLiteral("addremovevenuedetails"),
+              QStringLiteral("venue detail"),
           },
           QStringLiteral(":/tb_bookings.png")) {
     setObjectName(QStringLiteral("frmVenueDetails"));
@@ -103,11 +104,9 @@ bool frmVenueDetails::insertRow(db::Connection& c) {
     return true;
 }
 
-void frmVenueDetails::writeEdit(db::Connection& c, qint64 key) {
+db::ColumnValues frmVenueDetails::editValues() const {
     // Only the description changes, never the venue; stored as answered, in proper case.
-    db::Recordset rs = c.openForEdit(QStringLiteral("VenueDetails"), QStringLiteral("VenueDetailID = ?"), {key});
-    rs.setValue(QStringLiteral("Description"), textrules::properCase(editAnswer));
-    rs.update();
+    return {{QStringLiteral("Description"), textrules::properCase(editAnswer)}};
 }
 
 void frmVenueDetails::deleteRows(db::Connection& c, qint64 key) {

@@ -23,6 +23,7 @@ frmVenues::frmVenues()
                              "associated with this venue."),
               QStringLiteral("Please enter the new venue."),
               QStringLiteral("addremovevenues"),
+              QStringLiteral("venue"),
           },
           QStringLiteral(":/tb_bookings.png")) {
     setObjectName(QStringLiteral("frmVenues"));
@@ -61,11 +62,9 @@ bool frmVenues::insertRow(db::Connection& c) {
     return true;
 }
 
-void frmVenues::writeEdit(db::Connection& c, qint64 key) {
+db::ColumnValues frmVenues::editValues() const {
     // Only the emptiness test trims: the name is stored as answered, in proper case.
-    db::Recordset rs = c.openForEdit(QStringLiteral("Venues"), QStringLiteral("VenueID = ?"), {key});
-    rs.setValue(QStringLiteral("VenueName"), textrules::properCase(editAnswer));
-    rs.update();
+    return {{QStringLiteral("VenueName"), textrules::properCase(editAnswer)}};
 }
 
 void frmVenues::deleteRows(db::Connection& c, qint64 key) {

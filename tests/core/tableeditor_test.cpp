@@ -27,7 +27,7 @@ public:
         : TableEditor({"Add / Remove Venues", "Add / Remove Venues", "Add or Remove the venues.", "New Venue",
                        "Current Venues in Database", "Please select a venue to be edited.",
                        "Please select a venue to be removed.", "Are you sure you want to remove this venue?",
-                       "Please enter the new venue.", "addremovevenues"},
+                       "Please enter the new venue.", "addremovevenues", "venue"},
                       ":/tb_rooms.png") {
         setObjectName("TestVenues");
         txtVenue = new QLineEdit(Frame1);
@@ -50,6 +50,8 @@ public:
 protected:
     void loadLookups(db::Connection&) override { ++lookups; }
     QString listSql() const override { return "Select VenueID, VenueName From Venues Order By VenueName"; }
+    QString table() const override { return "Venues"; }
+    QString keyColumn() const override { return "VenueID"; }
     QStringList rowTexts(const db::Recordset& rs) const override {
         return {db::toText(rs.value("VenueID")), db::toText(rs.value("VenueName")), QString()};
     }
@@ -69,9 +71,7 @@ protected:
         c.insert("Venues", {"VenueName"}, {txtVenue->text().trimmed()});
         return true;
     }
-    void writeEdit(db::Connection& c, qint64 key) override {
-        c.execute("Update Venues Set VenueName = ? Where VenueID = ?", {editAnswer, key});
-    }
+    db::ColumnValues editValues() const override { return {{"VenueName", editAnswer}}; }
     void deleteRows(db::Connection& c, qint64 key) override {
         c.execute("Delete From VenueBookings Where VenueDetailID In (Select VenueDetailID From VenueDetails Where VenueID = ?)", {key});
         c.execute("Delete From VenueDetails Where VenueID = ?", {key});

@@ -143,7 +143,7 @@ TEST_F(DatabaseLayer, UpdateByRowidChecksOriginalValues) {
 // A save finds the row exactly as it was read, or refuses: a change of letter case, a
 // trailing blank, a Null for an empty text, the smallest change of a real. A row
 // another desk left as it was, or changed in a column this save does not write, is no
-// conflict. Both the recordset's update and updateRow compare so.
+// conflict. The recordset's update, updateRow and checkRow (for a deletion) compare so.
 TEST_F(DatabaseLayer, SavesCompareWithTheRowAsReadExactly) {
     db::Connection c = open();
     struct Case {
@@ -162,18 +162,20 @@ TEST_F(DatabaseLayer, SavesCompareWithTheRowAsReadExactly) {
         {"the same values written again", "0.3, 'Lee'", "Update Plain Set Total = 0.3, Note = 'Lee' Where BookingNo = 9", false},
     };
     for (const Case& k : cases) {
-        for (const bool viaRecordset : {true, false}) {
-            SCOPED_TRACE(std::string(k.name) + (viaRecordset ? ", recordset" : ", updateRow"));
+        for (const std::string via : {"recordset", "updateRow", "checkRow"}) {
+            SCOPED_TRACE(k.name + (", " + via));
             c.execute("Delete From Plain Where BookingNo = 9");
             c.execute(QString("Insert Into Plain Values (9, %1)").arg(k.stored));
             db::Recordset mine = c.openForEdit("Plain", "BookingNo = 9");
             const QVariantMap asRead = mine.rowValues();
             c.execute(k.otherDesk);
             try {
-                if (viaRecordset) {
+                if (via == "recordset") {
                     mine.setValue("Total", mine.value("Total"));
                     mine.setValue("Note", mine.value("Note"));
                     mine.update();
+                } else if (via == "checkRow") {
+                    c.checkRow("Plain", "BookingNo = ?", {9}, asRead);
                 } else {
                     c.updateRow("Plain", "BookingNo = ?", {9}, {{"Total", asRead["Total"]}, {"Note", asRead["Note"]}},
                                 {{"Total", asRead["Total"]}, {"Note", asRead["Note"]}});

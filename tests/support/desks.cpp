@@ -80,7 +80,7 @@ prompts::Answer Desk::message(const QString& text, prompts::Buttons buttons, pro
 
 QString Desk::input(const QString& prompt, const QString&, const QString&) {
     say("message", prompt);
-    return {};
+    return inputs.isEmpty() ? QString() : inputs.takeFirst();
 }
 
 int Desk::exec(QDialog& dialog) {

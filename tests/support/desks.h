@@ -52,6 +52,8 @@ public:
     // Questions are answered with this (Yes by default); notices with OK. Every message
     // shown is passed on to the test.
     prompts::Answer answer = prompts::Answer::Yes;
+    // Input boxes are answered with these in turn, then as Cancel answers (empty).
+    QStringList inputs;
     // Modal dialogs by objectName: the function drives the dialog and gives its result.
     // A dialog without one is closed at once (Rejected).
     std::map<QString, std::function<int(QDialog&)>> modal;

@@ -292,9 +292,10 @@ TEST_F(VenueEditors, VenueEditOfAVenueRemovedAtAnotherDeskIsReportedNotIgnored) 
     pick(w, 1, "Bar");
     conn().execute("Delete From Venues");
     prompts.expectInput("Please enter the new venue.", "Lounge");
-    prompts.expectMessageContaining("current record has been deleted");
+    prompts.expectMessageContaining("This venue was removed at another desk after this window read it");
     w.cmdEdit->click();
     EXPECT_EQ(count("Select Count(*) From Venues"), 0);
+    EXPECT_EQ(w.ListView1->topLevelItemCount(), 0) << "the list is read again";
 }
 
 TEST_F(VenueEditors, VenueDeleteAsksFirstAndClearsTheSelection) {
