@@ -35,7 +35,7 @@ const QString kGone = QStringLiteral(
     "The guest or the venue detail chosen is no longer in the database.\n"
     "Please cancel and open this window again.");
 
-// The columns of a venue booking that a save writes, read back to tell another desk's change.
+// The columns of a venue booking that a save writes; a save compares them with the row as read.
 const QStringList kSavedColumns = {QStringLiteral("GuestNo"),    QStringLiteral("VenueDetailID"),
                                    QStringLiteral("BookingDate"), QStringLiteral("ArriveDate"),
                                    QStringLiteral("ArriveTime"), QStringLiteral("Notes")};
@@ -86,13 +86,6 @@ QComboBox* dropDown(QWidget* parent, const char* name) {
     c->setMinimumContentsLength(22);
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     return c;
-}
-
-// Two stored values are the same when both are missing or their texts agree.
-bool same(const QVariant& a, const QVariant& b) {
-    const bool nullA = !a.isValid() || a.isNull(), nullB = !b.isValid() || b.isNull();
-    if (nullA || nullB) return nullA == nullB;
-    return db::toText(a) == db::toText(b);
 }
 
 }  // namespace
@@ -220,8 +213,7 @@ QTime frmAssignVenue::arriveTime() const {
 void frmAssignVenue::loadinitialdata(qint64 bookingNo, qint64 venueBookingNo) {
     BookingNo = bookingNo;
     VenueBookingNo = venueBookingNo;
-    loaded_ = false;
-    original_.clear();
+    asRead_.clear();
     cboGuests->clear();
     {
         const QSignalBlocker block(cboVenue);
@@ -277,8 +269,7 @@ void frmAssignVenue::loadVenueBooking() {
                        "From qVenueBookings Where VenueBookingNo = ?"),
         {VenueBookingNo});
     if (rs.eof()) return;
-    loaded_ = true;
-    for (const QString& column : kSavedColumns) original_ << rs.value(column);
+    for (const QString& column : kSavedColumns) asRead_.insert(column, rs.value(column));
 
     // An entry that is not in its list leaves that list as it was.
     SelectListItemByData(cboGuests, db::toLong(rs.value(QStringLiteral("GuestNo"))));
@@ -328,13 +319,6 @@ std::optional<frmAssignVenue::Holder> frmAssignVenue::isSlotBooked(db::Connectio
     return Holder{NullToString(rs.value(QStringLiteral("GuestName"))), NullToString(rs.value(QStringLiteral("RoomName")))};
 }
 
-bool frmAssignVenue::changedElsewhere(const db::Recordset& row) const {
-    if (!loaded_) return false;
-    for (int i = 0; i < kSavedColumns.size(); ++i)
-        if (!same(row.value(kSavedColumns[i]), original_.value(i))) return true;
-    return false;
-}
-
 void frmAssignVenue::cmdAssign_Click() {
     if (cboGuests->currentIndex() < 0) {
         prompts::inform(QStringLiteral("Please select a guest to assign to the venue booking!"));
@@ -379,22 +363,42 @@ void frmAssignVenue::cmdAssign_Click() {
         } else if ((holder = isSlotBooked(c, detail, day, time))) {
             outcome = Outcome::Clash;
         } else {
-            db::Recordset rs =
-                c.openForEdit(QStringLiteral("VenueBookings"), QStringLiteral("VenueBookingNo = ?"), {VenueBookingNo});
-            if (!rs.eof() && changedElsewhere(rs)) {
-                outcome = Outcome::Changed;
-            } else {
-                // Removed at another desk meanwhile (or new): saved as a new venue booking.
-                if (rs.eof()) rs.addNew();
-                rs.setValue(QStringLiteral("GuestNo"), guest);
-                rs.setValue(QStringLiteral("VenueDetailID"), detail);
-                rs.setValue(QStringLiteral("BookingDate"), db::dateText(sysclock::today()));
-                rs.setValue(QStringLiteral("ArriveDate"), db::dateText(day));
-                rs.setValue(QStringLiteral("ArriveTime"), db::timeText(time));
-                rs.setValue(QStringLiteral("Notes"), notes);
-                rs.update();
-                t.commit();
+            const db::ColumnValues values = {{QStringLiteral("GuestNo"), guest},
+                                             {QStringLiteral("VenueDetailID"), detail},
+                                             {QStringLiteral("BookingDate"), db::dateText(sysclock::today())},
+                                             {QStringLiteral("ArriveDate"), db::dateText(day)},
+                                             {QStringLiteral("ArriveTime"), db::timeText(time)},
+                                             {QStringLiteral("Notes"), notes}};
+            const QString table = QStringLiteral("VenueBookings"), where = QStringLiteral("VenueBookingNo = ?");
+            bool asNew = VenueBookingNo == 0;
+            if (!asNew) {
+                // Written only while the row still holds exactly what this window read.
+                try {
+                    if (asRead_.isEmpty()) {
+                        // Not read when the window opened: a row that is there is not overwritten unseen.
+                        c.checkRow(table, where, {VenueBookingNo}, {});
+                        outcome = Outcome::Changed;
+                    } else {
+                        c.updateRow(table, where, {VenueBookingNo}, values, asRead_);
+                    }
+                } catch (const db::Conflict& e) {
+                    // Removed at another desk meanwhile: saved again as a new venue booking.
+                    if (e.gone())
+                        asNew = true;
+                    else
+                        outcome = Outcome::Changed;
+                }
             }
+            if (asNew) {
+                QStringList columns;
+                db::Params params;
+                for (const auto& v : values) {
+                    columns << v.first;
+                    params << v.second;
+                }
+                c.insert(table, columns, params);
+            }
+            if (outcome == Outcome::Saved) t.commit();
         }
     } catch (const db::Error& e) {
         // Nothing was written: the window stays open with the entries.

@@ -5,7 +5,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QTime>
-#include <QVariant>
+#include <QVariantMap>
 
 #include <memory>
 #include <optional>
@@ -76,13 +76,11 @@ private:
     // exactly that day and time, if any.
     std::optional<Holder> isSlotBooked(db::Connection& c, qint64 venueDetailID, const QDate& arriveDate,
                                        const QTime& arriveTime) const;
-    // Whether the stored row differs from the row as it was read when the window opened.
-    bool changedElsewhere(const db::Recordset& row) const;
 
     std::unique_ptr<clsDBConnection> connection_;
     qint64 BookingNo = 0;
     qint64 VenueBookingNo = 0;
-    // The venue booking's row as it was read, to tell a change made at another desk.
-    bool loaded_ = false;
-    QVariantList original_;
+    // The columns of the venue booking that a save writes, as they were read when the
+    // window opened (empty when there was none to read); a save compares with them.
+    QVariantMap asRead_;
 };

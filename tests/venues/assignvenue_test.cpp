@@ -413,18 +413,42 @@ TEST_F(VenueEditor, AFailedSaveWritesNothingAndKeepsTheEntries) {
 }
 
 TEST_F(VenueEditor, AnotherDesksChangeIsNeverOverwrittenAndNoOrphanIsSaved) {
-    const qint64 mine = book(ann, stool, "2026-12-01", "09:00:00", "Early");
     const QString changed = "This venue booking has been changed at another desk since this window was opened.\n"
                             "Please cancel and open it again.";
-    run(stay, mine, [&](frmAssignVenue& w) {
-        conn().execute("Update VenueBookings Set Notes = 'Changed at reception' Where VenueBookingNo = ?", {mine});
-        w.txtNotes->setPlainText("Mine");
-        prompts.expectMessage(changed, prompts::Icon::Information, Title);
-        w.cmdAssign->click();
-        EXPECT_TRUE(w.isVisible());
-        w.cmdClose->click();
-    });
-    EXPECT_EQ(text("Select Notes From VenueBookings Where VenueBookingNo = ?", {mine}), "Changed at reception");
+    // Between the window reading the venue booking and Assign, another desk changes it
+    // (by so little as a letter's case) or writes it again as it was.
+    struct Case {
+        const char* otherDesk;
+        bool refused;
+    } cases[] = {
+        {"Update VenueBookings Set Notes = 'Changed at reception' Where VenueBookingNo = ?", true},
+        {"Update VenueBookings Set Notes = 'EARLY' Where VenueBookingNo = ?", true},
+        {"Update VenueBookings Set ArriveTime = '09:00:01' Where VenueBookingNo = ?", true},
+        {"Update VenueBookings Set BookingDate = '2026-12-08' Where VenueBookingNo = ?", true},
+        {"Update VenueBookings Set Notes = 'Early', ArriveTime = '09:00:00' Where VenueBookingNo = ?", false},
+    };
+    const QString row = "Select GuestNo || '|' || VenueDetailID || '|' || BookingDate || '|' || ArriveDate || '|' || "
+                        "ArriveTime || '|' || Notes From VenueBookings Where VenueBookingNo = ?";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.otherDesk);
+        const qint64 mine = book(ann, stool, "2026-12-01", "09:00:00", "Early");
+        QString theirs;
+        run(stay, mine, [&](frmAssignVenue& w) {
+            conn().execute(c.otherDesk, {mine});
+            theirs = text(row, {mine});
+            w.txtNotes->setPlainText("Mine");
+            if (c.refused) prompts.expectMessage(changed, prompts::Icon::Information, Title);
+            w.cmdAssign->click();
+            EXPECT_EQ(w.isVisible(), c.refused);
+            if (c.refused) w.cmdClose->click();
+        });
+        if (c.refused)
+            EXPECT_EQ(text(row, {mine}).toStdString(), theirs.toStdString()) << "the other desk's row stays as it left it";
+        else
+            EXPECT_EQ(text(row, {mine}).toStdString(), QString("%1|%2|2026-12-09|2026-12-01|09:00:00|Mine").arg(ann).arg(stool).toStdString());
+        conn().execute("Delete From VenueBookings Where VenueBookingNo = ?", {mine});
+    }
+    const qint64 mine = book(ann, stool, "2026-12-01", "09:00:00", "Changed at reception");
 
     // Removed at another desk meanwhile: saved again as a new venue booking.
     run(stay, mine, [&](frmAssignVenue& w) {
