@@ -189,6 +189,27 @@ TEST_F(EntryRules, ASurnameThatBeginsLikeACustomersOffersThePicker) {
     prompts.verify();
 }
 
+TEST_F(EntryRules, ALowerCaseForeignSurnameOffersTheCustomerItBeginsLike) {
+    // Typed in lower case, "öz" must find Özil, or the booking makes him a second record.
+    addCustomer("Mesut", "Özil");
+    addCustomer("Anna", "Éclair");
+    frmRoomAvailability& w = activeNew();
+    QLineEdit* surname = w.txtNewCustomer[2];
+    for (const char* typed : {"öz", "éc"}) {
+        SCOPED_TRACE(typed);
+        QStringList listed;
+        expectPickerCancelled(&listed);
+        surname->clear();
+        showTabOf(w, surname);
+        surname->setFocus(Qt::MouseFocusReason);
+        for (QChar ch : QString::fromUtf8(typed)) QTest::sendKeyEvent(QTest::Click, surname, Qt::Key_unknown, QString(ch), {});
+        EXPECT_EQ(surname->text(), QString::fromUtf8(typed));
+        tabOut(surname);
+        prompts.verify();
+        EXPECT_EQ(listed.size(), 1);
+    }
+}
+
 TEST_F(EntryRules, FocusLostToAnotherWindowIsNotLeavingTheBox) {
     addCustomer("Bo", "Smithson");
     frmRoomAvailability& w = activeNew();

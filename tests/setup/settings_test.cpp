@@ -2,6 +2,7 @@
 #include "core/frmSystemUsers.h"
 #include "core/globals.h"
 #include "core/mdiMainForm.h"
+#include "core/textrules.h"
 #include "platform/clsDBConnection.h"
 #include "platform/launcher.h"
 #include "setup/frmHotelDetails.h"
@@ -160,9 +161,9 @@ TEST_F(SettingsWindow, ShowsItsCaptionsListsAndTabOrder) {
         EXPECT_EQ(p.label->text(), p.caption);
         EXPECT_EQ(p.label->buddy(), p.box) << p.caption;
     }
-    EXPECT_EQ(w.txtCurrency->maxLength(), 4);
-    EXPECT_EQ(w.txtTaxRate->maxLength(), 5);
-    EXPECT_EQ(w.txtBackupPath->maxLength(), 250);
+    EXPECT_EQ(textrules::limitOf(w.txtCurrency), 4);
+    EXPECT_EQ(textrules::limitOf(w.txtTaxRate), 5);
+    EXPECT_EQ(textrules::limitOf(w.txtBackupPath), 250);
     ASSERT_EQ(w.cboCalculation->count(), 2);
     EXPECT_EQ(w.cboCalculation->itemText(0), "Per Room");
     EXPECT_EQ(w.cboCalculation->itemData(0).toInt(), 0);

@@ -1,11 +1,13 @@
 #pragma once
 // The common test fixture: a fresh database made from db/schema.sql in a temporary
-// folder, a fixed clock (Wednesday 9 December 2026, 10:00), the en_GB locale, a
-// temporary machine and user registry store, and the scripted prompts.
+// folder, a fixed clock (Wednesday 9 December 2026, 10:00), the test run's locale
+// (en_GB unless QUORVEL_TEST_LOCALE names another), a temporary machine and user
+// registry store, and the scripted prompts.
 #include "platform/clsDBConnection.h"
 #include "platform/fonts.h"
 #include "support/scripted_prompts.h"
 
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -19,6 +21,15 @@ void makeDatabase(const QString& path);
 // The schema text.
 QString schemaText();
 
+// The locale the tests run in: QUORVEL_TEST_LOCALE ("en_US.UTF-8", "de_DE.UTF-8"), or
+// en_GB.UTF-8 when it is not set. The test programs are run in each of these (ctest).
+QString localeName();
+QLocale testLocale();
+bool britishLocale();
+// What the program shows in the test run's locale, from a table of the three: the
+// British, the American and the German text.
+QString byLocale(const QString& gb, const QString& us, const QString& de);
+
 }  // namespace testsupport
 
 // Tests that measure laid-out text need the font the layouts were measured with. Without
@@ -26,6 +37,13 @@ QString schemaText();
 #define REQUIRE_LAYOUT_FONT()                                                        \
     do {                                                                             \
         if (!fonts::layoutFontInstalled()) GTEST_SKIP() << fonts::missingLayoutFontMessage().toStdString(); \
+    } while (0)
+
+// A test of a text that only the British locale writes (a date as 09/12/2026, a long
+// date with "Wednesday, 9 December 2026") runs in that locale only.
+#define BRITISH_TEXTS_ONLY()                                                           \
+    do {                                                                             \
+        if (!testsupport::britishLocale()) GTEST_SKIP() << "British texts, checked under en_GB"; \
     } while (0)
 
 class QuorvelTest : public ::testing::Test {
