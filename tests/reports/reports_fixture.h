@@ -24,14 +24,6 @@
 #include <optional>
 #include <ostream>
 
-// Readable failures: texts as texts, not as arrays of characters.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) {
-    *os << "{";
-    for (qsizetype i = 0; i < l.size(); ++i) *os << (i ? ", " : "") << '"' << l[i].toStdString() << '"';
-    *os << "}";
-}
-
 class ReportsTest : public QuorvelTest {
 protected:
     void SetUp() override {

@@ -6,6 +6,7 @@
 #include "platform/clsDBConnection.h"
 #include "platform/fonts.h"
 #include "support/scripted_prompts.h"
+#include "support/shown.h"
 
 #include <QLocale>
 #include <QTemporaryDir>
@@ -13,6 +14,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+
+// Readable failures: texts as texts, not as arrays of characters.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << "{";
+    for (qsizetype i = 0; i < l.size(); ++i) *os << (i ? ", " : "") << '"' << l[i].toStdString() << '"';
+    *os << "}";
+}
 
 namespace testsupport {
 
