@@ -41,9 +41,9 @@ protected:
         frmRoomAvailability& w = openNew(inRoom ? inRoom : room);
         w.txtNewCustomer[1]->setText("Ann");
         w.txtNewCustomer[2]->setText("Lee");
-        w.txtNewPayment[6]->setText("45.50");
+        w.txtNewPayment[6]->setText(shown::numbers("45.50"));
         w.txtNewPayment[7]->setText("0");
-        w.txtNewPayment[8]->setText("45.50");
+        w.txtNewPayment[8]->setText(shown::numbers("45.50"));
         return w;
     }
     QVariant bookingValue(qint64 b, const QString& column) {
@@ -99,7 +99,7 @@ TEST_F(Completion, ChecksRefuseInOrderOnTheirTabAndSaveNothing) {
         {"no total", [](frmRoomAvailability& w) { w.txtNewPayment[6]->clear(); }, calc, 2},
         {"a total that is no number", [](frmRoomAvailability& w) { w.txtNewPayment[6]->setText("TBA"); }, calc, 2},
         {"a balance in letters", [](frmRoomAvailability& w) {
-             w.txtNewPayment[7]->setText("10.50");
+             w.txtNewPayment[7]->setText(shown::numbers("10.50"));
              w.txtNewPayment[8]->setText("ABC");
          }, numbers, 2},
         {"a paid amount in letters", [](frmRoomAvailability& w) { w.txtNewPayment[7]->setText("TEN"); }, numbers, 2},
@@ -160,10 +160,10 @@ TEST_F(Completion, ANewBookingIsSavedWithItsRowsAndMoneyLines) {
     for (int i = 0; i < 6; ++i) w.txtNewPayment[size_t(i)]->setText(card[i]);
     w.txtNotes->setPlainText("  Cot needed ");
     w.calculateRoomCharges();
-    EXPECT_EQ(w.txtNewPayment[6]->text(), "144.35");
+    EXPECT_EQ(w.txtNewPayment[6]->text(), shown::numbers("144.35"));
     w.txtNewPayment[7]->setText("50");
     w.recalculateBalance();
-    EXPECT_EQ(w.txtNewPayment[8]->text(), "94.35");
+    EXPECT_EQ(w.txtNewPayment[8]->text(), shown::numbers("94.35"));
 
     prompts.expectMessage(savedQuestion(b, false), prompts::Icon::Information, "", prompts::Answer::No);
     w.cmdCompleteBooking->click();
@@ -216,7 +216,7 @@ TEST_F(Completion, ANewBookingIsSavedWithItsRowsAndMoneyLines) {
 TEST_F(Completion, AnEditedBookingKeepsItsBookingDateAndSaysSaved) {
     const qint64 b = completedBooking();
     frmRoomAvailability& w = openExisting(b);
-    EXPECT_EQ(w.txtNewPayment[6]->text(), "1,234.50");
+    EXPECT_EQ(w.txtNewPayment[6]->text(), shown::numbers("1,234.50"));
     w.cboStatus->setCurrentIndex(0);
     w.txtNewPayment[7]->setText("300");
     w.recalculateBalance();
@@ -263,8 +263,8 @@ TEST_F(Completion, ANewBookingArrivingTodayInADirtyRoomSaysSoAndYesOpensTheLette
 TEST_F(Completion, ADirtyRoomForALaterArrivalGetsTheInvoiceNote) {
     const qint64 dirty = addRoom("102", type, "Dirty");
     frmRoomAvailability& w = ready(dirty);
-    w.txtBookFrom->setText("10/12/2026");
-    w.txtBookTo->setText("11/12/2026");
+    w.txtBookFrom->setText(shown::date(2026, 12, 10));
+    w.txtBookTo->setText(shown::date(2026, 12, 11));
     prompts.expectMessage(savedQuestion(w.bookingNo(), false), prompts::Answer::No);
     w.cmdCompleteBooking->click();
     EXPECT_TRUE(windowGone());
@@ -315,7 +315,7 @@ TEST_F(Completion, ANewBookingThatFailedToSaveGoesWhenTheWindowCloses) {
 
 TEST_F(Completion, AFailedConflictCheckRefusesTheBooking) {
     frmRoomAvailability& w = ready();
-    w.txtBookTo->setText("31/02/2026");
+    w.txtBookTo->setText(shown::date(2026, 2, 31));
     prompts.expectMessageContaining("is not a valid date");
     w.cmdCompleteBooking->click();
     EXPECT_TRUE(w.isVisible());

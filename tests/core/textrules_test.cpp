@@ -21,16 +21,16 @@ TEST_F(TextRules, ALineBoxLimitsTypingAndPastingButNotTheProgramsText) {
     box.setFocus();
 
     // The program's own text, however long, is shown and kept whole.
-    box.setText("1,234,567.89");
-    EXPECT_EQ(box.text(), "1,234,567.89");
+    box.setText(shown::numbers("1,234,567.89"));
+    EXPECT_EQ(box.text(), shown::numbers("1,234,567.89"));
     EXPECT_FALSE(box.isModified());
 
     // Typing into it adds nothing while it is over the limit; deleting works.
     box.end(false);
     QTest::keyClicks(&box, "0");
-    EXPECT_EQ(box.text(), "1,234,567.89");
+    EXPECT_EQ(box.text(), shown::numbers("1,234,567.89"));
     QTest::keyClick(&box, Qt::Key_Backspace);
-    EXPECT_EQ(box.text(), "1,234,567.8");
+    EXPECT_EQ(box.text(), shown::numbers("1,234,567.8"));
 
     // What the user types stops at the limit, wherever it is typed.
     box.clear();

@@ -16,7 +16,7 @@
 namespace {
 
 const QString kPeriod = QStringLiteral("Report Period: 10/12/2026-13/12/2026");
-const QString kToday = QStringLiteral("Wednesday, 9 December 2026");
+QString kToday() { return shown::longDate(QDate(2026, 12, 9)); }
 
 class HotelReports : public ReportsTest {
 protected:
@@ -39,7 +39,7 @@ struct PageCase {
 
 TEST_F(HotelReports, EachReportPrintsItsRowsSumsAndFooter) {
     REQUIRE_LAYOUT_FONT();
-    const QString d10 = "10/12/2026", d12 = "12/12/2026", d15 = "15/12/2026";
+    const QString d10 = shown::date(2026, 12, 10), d12 = shown::date(2026, 12, 12), d15 = shown::date(2026, 12, 15);
     const QList<PageCase> cases{
         {"Bookings Car Count Report", "rptBookingCarCount", "Booking Car Count Report",
          {"Booking Car Count Report", "Booking No", "Arrive Date", "Leave Date", "Customer Name", "Car Count"},
@@ -72,16 +72,16 @@ TEST_F(HotelReports, EachReportPrintsItsRowsSumsAndFooter) {
          {"txtBookingNo", "txtBookDate", "txtLeaveDate", "txtRoomName", "txtGuestName", "txtCheckIn"},
          {{"1", d10, d12, "101", "John Smith", "Yes"}, {"2", d12, d15, "201", "", "Yes"}},
          {"lblRecCount=2 guests listed"},
-         kToday},
+         kToday()},
         {"Customer Loyalty Report", "rptCustomerLoyalty", "Customer Loyalty Report",
          {"Customer Loyalty Report", "Customer No", "Customer Name", "Email Address", "Last Book Date", "Bookings"},
          {"txtCustomerNo", "txtName", "txtEmailAddress", "txtLastBookDate", "txtBookingsCount"},
-         {{"3", "Fothers, Ann", "ann@fothers.example", "09/12/2026", "1"},
+         {{"3", "Fothers, Ann", "ann@fothers.example", shown::date(2026, 12, 9), "1"},
           {"2", "O'Brien, Mary", "", d12, "1"},
           {"1", "Smith, John", "john@smith.example", d10, "1"},
           {"4", QString::fromUtf8("Zed, Zoë"), "", "", "0"}},
          {"lblRecCount=4 Customers listed"},
-         kToday},
+         kToday()},
         {"Customer Payments Report", "rptCustomerPayments", "Customer Payments Report",
          {"Customer Payments Report", "Booking No", "Customer Name", "Total (£)", "Paid (£)", "Balance (£)"},
          {"txtBookingNo", "txtName", "txtTotal", "txtDeposit", "txtBalance"},
@@ -113,19 +113,19 @@ TEST_F(HotelReports, EachReportPrintsItsRowsSumsAndFooter) {
         {"Room History Report", "rptRoomHistory", "Room History Report",
          {"Room History Report", "Booking No", "Arrive Date", "Leave Date", "Room Name", "Booked By", "Guest Name"},
          {"txtBookingNo", "txtBookDate", "txtLeaveDate", "txtRoomName", "txtName", "txtGuestName"},
-         {{"3", "09/12/2026", d10, "101", "Fothers, Ann", "Ann Fothers"},
+         {{"3", shown::date(2026, 12, 9), d10, "101", "Fothers, Ann", "Ann Fothers"},
           {"1", d10, d12, "101", "Smith, John", "John Smith"},
           {"2", d12, d15, "102", "O'Brien, Mary", "Mary O'Brien"},
           {"2", d12, d15, "201", "O'Brien, Mary", ""}},
          {"lblRecCount=4 records listed"},
-         kToday},
+         kToday()},
         {"Room Status Report", "rptRoomStatus", "Room Status Report",
          {"Room Status Report", "Room Name", "Room Type", "Attribute", "Room State"},
          {"txtRoomName", "txtRoomType", "txtAttribute", "txtState"},
          {{"101", "Double", "Sea view", "Vacant"}, {"102", "Double", "", "Occupied"},
           {"201", "Twin Suite", "Balcony, bath", "Dirty"}},
          {"lblRecCount=3 rooms listed"},
-         kToday},
+         kToday()},
         {"Room Allocation Report", "rptRoomAllocation", "Room Allocation Report",
          {"Room Allocation Report", "Booking No", "Arrive Date", "Leave Date", "Room Name", "Adult Count",
           "Child Count"},
@@ -148,8 +148,8 @@ TEST_F(HotelReports, EachReportPrintsItsRowsSumsAndFooter) {
         {"Venue Bookings Report", "rptVenueBookings", "Venue Bookings Report",
          {"Venue Bookings Report", "Guest Name", "Room Name", "Venue", "Detail", "Arrive Date", "Arrive Time"},
          {"txtGuestName", "txtRoomName", "txtVenue", "txtDetail", "txtArriveDate", "txtArriveTime"},
-         {{"John Smith", "101", "Ballroom", "Dinner, dance", "11/12/2026", "19:30:00"},
-          {"", "201", "Library", "Morning", "13/12/2026", "09:00:00"}},
+         {{"John Smith", "101", "Ballroom", "Dinner, dance", shown::date(2026, 12, 11), shown::time(19, 30)},
+          {"", "201", "Library", "Morning", shown::date(2026, 12, 13), shown::time(9, 0)}},
          {"lblRecCount=2 bookings listed"},
          kPeriod},
     };
@@ -182,13 +182,13 @@ TEST_F(HotelReports, ReportsWithoutAPeriodListTheSameRowsWhateverTheDates) {
                                          std::pair{"Room Status Report", "rptRoomStatus"}}) {
         SCOPED_TRACE(report);
         QStringList seen;
-        for (const auto& [from, to] : {std::pair{"10/12/2026", "13/12/2026"}, std::pair{"01/01/2030", "02/01/2030"}}) {
+        for (const auto& [from, to] : {std::pair{shown::date(2026, 12, 10), shown::date(2026, 12, 13)}, std::pair{shown::date(2030, 1, 1), shown::date(2030, 1, 2)}}) {
             frmReports& w = open(from, to);
             const auto doc = preview(w, report, layout);
             ASSERT_TRUE(doc.has_value());
             const report::Page& page = doc->pages[0];
             EXPECT_FALSE(texts(page, "Section3").join(' ').contains("Report Period"));
-            EXPECT_TRUE(texts(page, "Section3").contains(kToday));
+            EXPECT_TRUE(texts(page, "Section3").contains(kToday()));
             if (seen.isEmpty())
                 seen = detail(page);
             else
@@ -243,8 +243,8 @@ TEST_F(ReportsTest, ThePeriodHoldsTheBookingsWithANightInIt) {
     EXPECT_EQ(exported, expected);
 
     // A period in which nobody stays: no rows, a count of 0, sums of nothing.
-    w.txtBookFrom->setText("01/01/2027");
-    w.txtBookTo->setText("02/01/2027");
+    w.txtBookFrom->setText(shown::date(2027, 1, 1));
+    w.txtBookTo->setText(shown::date(2027, 1, 2));
     const auto none = preview(w, "Bookings Car Count Report", "rptBookingCarCount");
     ASSERT_TRUE(none.has_value());
     EXPECT_TRUE(detail(none->pages[0]).isEmpty());
@@ -290,7 +290,7 @@ TEST_F(ReportsTest, ManyRowsBreakOntoPagesThatRepeatTheTitleHeadingsAndFooter) {
     const report::Page& last = doc->pages.back();
     EXPECT_EQ(last.lines("lblRecCount"), QStringList{"160 bookings listed"});
     EXPECT_EQ(last.lines("fSumTotal"), QStringList{QString::number(total, 'f', 2)});
-    EXPECT_EQ(last.lines("fSumPaid"), QStringList{"1600.00"});
+    EXPECT_EQ(last.lines("fSumPaid"), QStringList{shown::numbers("1600.00")});
     EXPECT_EQ(last.lines("fSumBalance"), QStringList{QString::number(total - 1600, 'f', 2)});
 }
 
@@ -320,7 +320,7 @@ TEST_F(ReportsTest, NullsPrintAsNothingAndSumAsNothing) {
         EXPECT_TRUE(page.lines("lblRecCount").value(0).startsWith("1 ")) << page.lines("lblRecCount").value(0).toStdString();
         for (const hotelreports::Binding& s : d.sums) {
             const QString format = d.layout().section("Section5").control(s.control).format();
-            EXPECT_EQ(page.lines(s.control), QStringList{format == "0.00" ? "0.00" : "0"}) << s.control.toStdString();
+            EXPECT_EQ(page.lines(s.control), QStringList{format == "0.00" ? shown::numbers("0.00") : "0"}) << s.control.toStdString();
         }
         if (d.taxCell) {
             EXPECT_EQ(page.lines("lblSumTax"), QStringList{"0%"});
@@ -413,8 +413,8 @@ TEST_F(HotelReports, EveryPreviewIsBuiltAfreshFromTheDataAndSettingsOfTheMoment)
     doc = preview(w, "Customer Payments Report", "rptCustomerPayments");
     ASSERT_TRUE(doc.has_value());
     EXPECT_EQ(texts(doc->pages[0], "Section2").mid(3), (QStringList{"Total ()", "Paid ()", "Balance ()"}));
-    EXPECT_EQ(doc->pages[0].lines("txtTotal"), (QStringList{"117.50", "12.00"}));
-    EXPECT_EQ(doc->pages[0].lines("fSumTotal"), QStringList{"129.50"});
+    EXPECT_EQ(doc->pages[0].lines("txtTotal"), (QStringList{shown::numbers("117.50"), shown::numbers("12.00")}));
+    EXPECT_EQ(doc->pages[0].lines("fSumTotal"), QStringList{shown::numbers("129.50")});
     EXPECT_EQ(&rptCustomerPayments::instance(), &hotelreports::definition(5).layout());
 
     // The rows go with the reports window; the layouts stay for its next opening.

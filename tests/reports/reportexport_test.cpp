@@ -27,7 +27,7 @@ struct ExportCase {
 };
 
 TEST_F(ReportExport, EachReportWritesItsHeaderAndOneRecordPerRow) {
-    const QString d09 = "09/12/2026", d10 = "10/12/2026", d12 = "12/12/2026", d15 = "15/12/2026";
+    const QString d09 = shown::date(2026, 12, 9), d10 = shown::date(2026, 12, 10), d12 = shown::date(2026, 12, 12), d15 = shown::date(2026, 12, 15);
     const QList<ExportCase> cases{
         {"Bookings Car Count Report",
          {{"BookingNo", "Arrive Date", "Leave Date", "Customer Name", "Car Count"},
@@ -95,8 +95,8 @@ TEST_F(ReportExport, EachReportWritesItsHeaderAndOneRecordPerRow) {
           {"201", "Twin Suite", "200", "20", "40", "240"}}},
         {"Venue Bookings Report",
          {{"GuestName", "RoomName", "VenueName", "Description", "ArriveDate", "ArriveTime", "Notes"},
-          {"John Smith", "101", "Ballroom", "Dinner, dance", "11/12/2026", "19:30:00", "Table for 8, by the window"},
-          {"", "201", "Library", "Morning", "13/12/2026", "09:00:00", ""}}},
+          {"John Smith", "101", "Ballroom", "Dinner, dance", shown::date(2026, 12, 11), shown::time(19, 30), "Table for 8, by the window"},
+          {"", "201", "Library", "Morning", shown::date(2026, 12, 13), shown::time(9, 0), ""}}},
     };
     ASSERT_EQ(cases.size(), 15);
 
@@ -134,7 +134,7 @@ TEST_F(ReportExport, CancellingTheSaveDialogWritesNothingAndSaysNothing) {
 }
 
 TEST_F(ReportExport, APeriodWithoutBookingsHasNothingToExportAndTouchesNoFile) {
-    frmReports& w = open("01/01/2027", "02/01/2027");
+    frmReports& w = open(shown::date(2027, 1, 1), shown::date(2027, 1, 2));
     const QString kept = file("kept.csv");
     {
         QFile f(kept);

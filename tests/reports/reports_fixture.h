@@ -41,7 +41,7 @@ protected:
         QuorvelTest::TearDown();
     }
 
-    frmReports& open(const QString& from = QStringLiteral("10/12/2026"), const QString& to = QStringLiteral("13/12/2026")) {
+    frmReports& open(const QString& from = shown::date(2026, 12, 10), const QString& to = shown::date(2026, 12, 13)) {
         frmReports& w = frmReports::instance();
         w.loadinitialdata();
         w.txtBookFrom->setText(from);

@@ -194,7 +194,7 @@ TEST_F(SettingsWindow, OpensReadOnlyWithTheRowsValues) {
     EXPECT_EQ(w.txtCurrency->text(), "EUR");
     EXPECT_EQ(w.cboCalculation->currentText(), "Per Person");
     EXPECT_EQ(w.cboTaxable->currentText(), "Yes");
-    EXPECT_EQ(w.txtTaxRate->text(), "17.5");
+    EXPECT_EQ(w.txtTaxRate->text(), shown::numbers("17.5"));
     EXPECT_EQ(w.txtBackupPath->text(), "/srv/backups/hotel.mdb");
     EXPECT_TRUE(allEnabled(values(w), false));
     EXPECT_FALSE(w.cmdBrowse->isEnabled());

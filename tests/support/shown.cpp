@@ -2,6 +2,7 @@
 #include "support/fixture.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace shown {
 
@@ -46,7 +47,10 @@ QString longDate(const QDate& d) {
     }
 }
 
+QString caption(const QDate& d) { return testsupport::testLocale().toString(d, QStringLiteral("dd MMMM yyyy")); }
+
 QString weekday(const QDate& d) { return testsupport::testLocale().dayName(d.dayOfWeek(), QLocale::LongFormat); }
+QString weekday(Qt::DayOfWeek day) { return testsupport::testLocale().dayName(day, QLocale::LongFormat); }
 
 QString amount(double v) {
     const qint64 cents = qRound64(v * 100);
@@ -67,6 +71,23 @@ QString number(const QString& english) {
     QString s = english;
     s.replace(QLatin1Char('.'), QLatin1Char(','));
     return s;
+}
+
+QString numbers(const QString& english) {
+    if (current() != L::DE) return english;
+    static const QRegularExpression number(
+        QStringLiteral("(?<![\\d.,/:])(\\d{1,3}(?:,\\d{3})+(?:\\.\\d+)?|\\d+\\.\\d+)(?![\\d/:])"));
+    QString out;
+    qsizetype at = 0;
+    for (auto it = number.globalMatch(english); it.hasNext();) {
+        const auto m = it.next();
+        out += english.mid(at, m.capturedStart() - at);
+        QString n = m.captured();
+        for (QChar& c : n) c = c == QLatin1Char(',') ? QLatin1Char('.') : c == QLatin1Char('.') ? QLatin1Char(',') : c;
+        out += n;
+        at = m.capturedEnd();
+    }
+    return out + english.mid(at);
 }
 
 }  // namespace shown
