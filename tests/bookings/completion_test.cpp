@@ -315,7 +315,7 @@ TEST_F(Completion, ANewBookingThatFailedToSaveGoesWhenTheWindowCloses) {
 
 TEST_F(Completion, AFailedConflictCheckRefusesTheBooking) {
     frmRoomAvailability& w = ready();
-    w.txtBookTo->setText(shown::date(2026, 2, 31));
+    w.txtBookTo->setText("31/02/2026");
     prompts.expectMessageContaining("is not a valid date");
     w.cmdCompleteBooking->click();
     EXPECT_TRUE(w.isVisible());

@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kPeriod = QStringLiteral("Report Period: 10/12/2026-13/12/2026");
+QString kPeriod() { return "Report Period: " + shown::date(2026, 12, 10) + "-" + shown::date(2026, 12, 13); }
 QString kToday() { return shown::longDate(QDate(2026, 12, 9)); }
 
 class HotelReports : public ReportsTest {
@@ -46,26 +46,26 @@ TEST_F(HotelReports, EachReportPrintsItsRowsSumsAndFooter) {
          {"txtBookingNo", "txtBookDate", "txtLeaveDate", "txtName", "txtCarCount"},
          {{"1", d10, d12, "Smith, John", "1,200"}, {"2", d12, d15, "O'Brien, Mary", ""}},
          {"lblRecCount=2 bookings listed", "fSumCarCount=1200"},
-         kPeriod},
+         kPeriod()},
         {"Bookings Guest Count Report", "rptBookingGuestCount", "Booking Guest Count Report",
          {"Booking Guest Count Report", "Booking No", "Arrive Date", "Leave Date", "Customer Name", "Adult Count",
           "Child Count"},
          {"txtBookingNo", "txtBookDate", "txtLeaveDate", "txtName", "txtAdultCount", "txtChildrenCount"},
          {{"1", d10, d12, "Smith, John", "2", "1"}, {"2", d12, d15, "O'Brien, Mary", "1", ""}},
          {"lblRecCount=2 bookings listed", "fSumAdultCount=3", "fSumChildrenCount=1"},
-         kPeriod},
+         kPeriod()},
         {"Bookings Room Count Report", "rptBookingRoomCount", "Booking Room Count Report",
          {"Booking Room Count Report", "Booking No", "Arrive Date", "Leave Date", "Customer Name", "Room Count"},
          {"txtBookingNo", "txtBookDate", "txtLeaveDate", "txtName", "txtRoomCount"},
          {{"1", d10, d12, "Smith, John", "1"}, {"2", d12, d15, "O'Brien, Mary", "2"}},
          {"lblRecCount=2 bookings listed", "fSumRoomCount=3"},
-         kPeriod},
+         kPeriod()},
         {"Bookings Notes Report", "rptBookingNotes", "Booking Notes",
          {"Booking Notes Report", "Booking No", "Customer Name", "Notes"},
          {"txtBookingNo", "txtName", "txtNotes"},
          {{"1", "Smith, John", "Late arrival, after 22:00\nCot needed"}, {"2", "O'Brien, Mary", ""}},
          {"lblRecCount=2 bookings listed"},
-         kPeriod},
+         kPeriod()},
         {"Checked In Guests Report", "rptHotelCheckIns", "Checked In Guests Report",
          {"Checked In Guests Report", "Booking No", "Arrive Date", "Leave Date", "Room Name", "Guest Name",
           "Checked In"},
@@ -87,7 +87,7 @@ TEST_F(HotelReports, EachReportPrintsItsRowsSumsAndFooter) {
          {"txtBookingNo", "txtName", "txtTotal", "txtDeposit", "txtBalance"},
          {{"1", "Smith, John", "117.50", "50.00", "67.50"}, {"2", "O'Brien, Mary", "", "", ""}},
          {"lblRecCount=2 bookings listed", "fSumTotal=117.50", "fSumPaid=50.00", "fSumBalance=67.50"},
-         kPeriod},
+         kPeriod()},
         {"Guest Arrivals Report", "rptGuestArrivals", "Guest Arrivals Report",
          {"Guest Arrivals Report", "Booking No", "Arrive Date", "Leave Date", "Booked By", "Guest Name", "Room Name"},
          {"txtBookingNo", "txtBookDate", "txtLeaveDate", "txtName", "txtGuestName", "txtRoomName"},
@@ -95,7 +95,7 @@ TEST_F(HotelReports, EachReportPrintsItsRowsSumsAndFooter) {
           {"2", d12, d15, "O'Brien, Mary", "Mary O'Brien", "102"},
           {"2", d12, d15, "O'Brien, Mary", "", "201"}},
          {"lblRecCount=3 guests listed"},
-         kPeriod},
+         kPeriod()},
         {"Hotel Accounting Report", "rptHotelAccounting", "Hotel Accounting Report",
          {"Hotel Accounting Report", "Booking No", "Customer Name", "Subtotal (£)", "Tax (%)", "Tax Content (£)",
           "Total (£)"},
@@ -103,13 +103,13 @@ TEST_F(HotelReports, EachReportPrintsItsRowsSumsAndFooter) {
          {{"1", "Smith, John", "100.00", "17.5", "17.50", "117.50"}, {"2", "O'Brien, Mary", "", "", "", ""}},
          {"lblRecCount=2 bookings listed", "fSumSubTotal=100.00", "lblSumTax=17.5%", "fSumTaxContent=17.50",
           "fSumTotal=117.50"},
-         kPeriod},
+         kPeriod()},
         {"Hotel Services Report", "rptHotelServices", "Hotel Services Report",
          {"Hotel Services Report", "Booking No", "Arrive Date", "Leave Date", "Customer Name", "Service Name"},
          {"txtBookingNo", "txtBookDate", "txtLeaveDate", "txtName", "txtServiceName"},
          {{"1", d10, d12, "Smith, John", "Newspaper"}, {"2", d12, d15, "O'Brien, Mary", "Airport transfer"}},
          {"lblRecCount=2 records listed"},
-         kPeriod},
+         kPeriod()},
         {"Room History Report", "rptRoomHistory", "Room History Report",
          {"Room History Report", "Booking No", "Arrive Date", "Leave Date", "Room Name", "Booked By", "Guest Name"},
          {"txtBookingNo", "txtBookDate", "txtLeaveDate", "txtRoomName", "txtName", "txtGuestName"},
@@ -132,7 +132,7 @@ TEST_F(HotelReports, EachReportPrintsItsRowsSumsAndFooter) {
          {"txtBookingNo", "txtBookDate", "txtLeaveDate", "txtRoomName", "txtAdultCount", "txtChildCount"},
          {{"1", d10, d12, "101", "2", "1"}, {"2", d12, d15, "102", "1", "0"}, {"2", d12, d15, "201", "1", ""}},
          {"lblRecCount=3 records listed"},
-         kPeriod},
+         kPeriod()},
         // One room twice: its bookings of the period carry two tax rates.
         {"Room Financial Report", "rptRoomFinancial", "Room Financial Report",
          {"Room Financial Report", "Room Name", "Room Type", "Subtotal (£)", "Tax (%)", "Tax Content (£)",
@@ -143,7 +143,7 @@ TEST_F(HotelReports, EachReportPrintsItsRowsSumsAndFooter) {
           {"201", "Twin Suite", "200.00", "20", "40.00", "240.00"}},
          {"lblRecCount=3 rooms listed", "fSumSubTotal=450.00", "lblSumTax=17.5%", "fSumTaxContent=87.50",
           "fSumTotal=537.50"},
-         kPeriod},
+         kPeriod()},
         // The notes are read but not printed.
         {"Venue Bookings Report", "rptVenueBookings", "Venue Bookings Report",
          {"Venue Bookings Report", "Guest Name", "Room Name", "Venue", "Detail", "Arrive Date", "Arrive Time"},
@@ -151,7 +151,7 @@ TEST_F(HotelReports, EachReportPrintsItsRowsSumsAndFooter) {
          {{"John Smith", "101", "Ballroom", "Dinner, dance", shown::date(2026, 12, 11), shown::time(19, 30)},
           {"", "201", "Library", "Morning", shown::date(2026, 12, 13), shown::time(9, 0)}},
          {"lblRecCount=2 bookings listed"},
-         kPeriod},
+         kPeriod()},
     };
     ASSERT_EQ(cases.size(), 15);
 
@@ -167,8 +167,8 @@ TEST_F(HotelReports, EachReportPrintsItsRowsSumsAndFooter) {
         EXPECT_EQ(texts(page, "Section4"),
                   (QStringList{"The Grange", "1 High Street", "Lewes", "East Sussex", "BN7 1AA", "01273 000000"}));
         EXPECT_EQ(texts(page, "Section2"), c.headings);
-        EXPECT_EQ(detail(page), detail(c.boxes, c.rows));
-        EXPECT_EQ(named(page, "Section5"), c.footer);
+        EXPECT_EQ(detail(page), shown::numbers(detail(c.boxes, c.rows)));
+        EXPECT_EQ(named(page, "Section5"), shown::numbers(c.footer));
         EXPECT_EQ(texts(page, "Section3"), (QStringList{"Page 1 of 1", c.pageFoot}));
         // Closing the preview returns to the reports window, still open for the next report.
         EXPECT_TRUE(frmReports::isLoaded());
@@ -276,7 +276,7 @@ TEST_F(ReportsTest, ManyRowsBreakOntoPagesThatRepeatTheTitleHeadingsAndFooter) {
         const bool first = p == 0, last = p == doc->pageCount() - 1;
         EXPECT_EQ(texts(page, "Section2"), (QStringList{"Customer Payments Report", "Booking No", "Customer Name",
                                                         "Total (£)", "Paid (£)", "Balance (£)"}));
-        EXPECT_EQ(texts(page, "Section3"), (QStringList{QString("Page %1 of %2").arg(p + 1).arg(pages), kPeriod}));
+        EXPECT_EQ(texts(page, "Section3"), (QStringList{QString("Page %1 of %2").arg(p + 1).arg(pages), kPeriod()}));
         EXPECT_EQ(page.lines("lblHotelName"), first ? QStringList{"The Grange"} : QStringList{});
         EXPECT_EQ(page.lines("lblRecCount").size(), last ? 1 : 0);
         EXPECT_EQ(page.lines("fSumTotal").size(), last ? 1 : 0);
@@ -289,9 +289,9 @@ TEST_F(ReportsTest, ManyRowsBreakOntoPagesThatRepeatTheTitleHeadingsAndFooter) {
     for (int i = 1; i <= n; ++i) EXPECT_EQ(seen[i - 1], QString("Number %1, Guest").arg(i, 3, 10, QChar('0')));
     const report::Page& last = doc->pages.back();
     EXPECT_EQ(last.lines("lblRecCount"), QStringList{"160 bookings listed"});
-    EXPECT_EQ(last.lines("fSumTotal"), QStringList{QString::number(total, 'f', 2)});
+    EXPECT_EQ(last.lines("fSumTotal"), QStringList{shown::number(QString::number(total, 'f', 2))});
     EXPECT_EQ(last.lines("fSumPaid"), QStringList{shown::numbers("1600.00")});
-    EXPECT_EQ(last.lines("fSumBalance"), QStringList{QString::number(total - 1600, 'f', 2)});
+    EXPECT_EQ(last.lines("fSumBalance"), QStringList{shown::number(QString::number(total - 1600, 'f', 2))});
 }
 
 // Every column of every report Null (or its row missing): nothing crashes, nothing

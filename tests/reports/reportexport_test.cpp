@@ -112,10 +112,17 @@ TEST_F(ReportExport, EachReportWritesItsHeaderAndOneRecordPerRow) {
         EXPECT_TRUE(bytes.startsWith(c.records[0].join(',').toUtf8() + "\r\n"));
         EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
         EXPECT_TRUE(bytes.endsWith("\r\n"));
-        EXPECT_EQ(oursOf(path), c.records);
+        // Numbers as the system writes them (117,5 under a decimal comma, quoted in the file).
+        QList<QStringList> records;
+        for (const QStringList& r : c.records) records << shown::numbers(r);
+        EXPECT_EQ(oursOf(path), records);
     }
     const QList<QList<QStringList>> theirs = pythonsOf(paths);
-    for (qsizetype i = 0; i < cases.size(); ++i) EXPECT_EQ(theirs.value(i), cases[i].records) << cases[i].report;
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        QList<QStringList> records;
+        for (const QStringList& r : cases[i].records) records << shown::numbers(r);
+        EXPECT_EQ(theirs.value(i), records) << cases[i].report;
+    }
     // Nothing but the fifteen files: no temporary file left behind.
     QStringList csvs = filesInDir().filter(".csv");
     EXPECT_EQ(csvs.size(), 15);

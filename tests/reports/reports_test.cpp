@@ -213,15 +213,15 @@ TEST_F(ReportsWindow, AnEmptyHotelGivesNoBookingsAndABadDateIsAnError) {
     frmReports& w = open();
     EXPECT_EQ(w.GetPeriodBookingNumbers(), "0");
     // Never read as "no bookings": the builders report it.
-    setPeriod(w, shown::date(2026, 2, 31), shown::date(2026, 12, 10));
+    setPeriod(w, "31/02/2026", shown::date(2026, 12, 10));
     EXPECT_THROW(w.GetPeriodBookingNumbers(), db::Error);
 }
 
 TEST_F(ReportsWindow, ReportPeriodTextShowsTheBoxesAsTheyStand) {
     frmReports& w = open();
-    EXPECT_EQ(w.GetReportPeriodText(), "Report Period: 09/12/2026-10/12/2026");
+    EXPECT_EQ(w.GetReportPeriodText(), "Report Period: " + shown::date(2026, 12, 9) + "-" + shown::date(2026, 12, 10));
     setPeriod(w, shown::date(2027, 2, 1), shown::date(2027, 2, 28));
-    EXPECT_EQ(w.GetReportPeriodText(), "Report Period: 01/02/2027-28/02/2027");
+    EXPECT_EQ(w.GetReportPeriodText(), "Report Period: " + shown::date(2027, 2, 1) + "-" + shown::date(2027, 2, 28));
 }
 
 TEST_F(ReportsWindow, HotelHeaderLeavesOutOnlyTheOptionalEmptyLines) {
@@ -295,8 +295,8 @@ TEST_F(ReportsWindow, FromPickerStartsAOneNightPeriodOnTheClickedDay) {
         w.imgBookingFrom->click();
         flushDeletes();
         EXPECT_FALSE(frmReportFromDate::isLoaded());
-        EXPECT_EQ(w.txtBookFrom->text(), day.toString("dd/MM/yyyy"));
-        EXPECT_EQ(w.txtBookTo->text(), day.addDays(1).toString("dd/MM/yyyy"));
+        EXPECT_EQ(w.txtBookFrom->text(), shown::date(day));
+        EXPECT_EQ(w.txtBookTo->text(), shown::date(day.addDays(1)));
     }
 
     // The keyboard picks a day too.

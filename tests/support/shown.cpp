@@ -76,7 +76,7 @@ QString number(const QString& english) {
 QString numbers(const QString& english) {
     if (current() != L::DE) return english;
     static const QRegularExpression number(
-        QStringLiteral("(?<![\\d.,/:])(\\d{1,3}(?:,\\d{3})+(?:\\.\\d+)?|\\d+\\.\\d+)(?![\\d/:])"));
+        QStringLiteral("(?<![\\d.,/:])(\\d{1,3}(?:,\\d{3})+(?:\\.\\d+)?|\\d+\\.\\d+)(?![\\d/:]|[.,]\\d)"));
     QString out;
     qsizetype at = 0;
     for (auto it = number.globalMatch(english); it.hasNext();) {
@@ -88,6 +88,12 @@ QString numbers(const QString& english) {
         at = m.capturedEnd();
     }
     return out + english.mid(at);
+}
+
+QStringList numbers(const QStringList& english) {
+    QStringList out;
+    for (const QString& s : english) out << numbers(s);
+    return out;
 }
 
 }  // namespace shown

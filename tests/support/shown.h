@@ -4,6 +4,7 @@
 // come from the program's own formatting.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 namespace shown {
@@ -26,5 +27,6 @@ QString number(const QString& english);
 // each written the locale's way ("£1.234,50", "17,5%" in de_DE); dates and times are
 // not touched.
 QString numbers(const QString& english);
+QStringList numbers(const QStringList& english);
 
 }  // namespace shown
