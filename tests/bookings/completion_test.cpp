@@ -238,6 +238,67 @@ TEST_F(Completion, AnEditedBookingKeepsItsBookingDateAndSaysSaved) {
     EXPECT_EQ(count("Select Count(*) From Customers Where CustomerNo = ?", {customer}), 1);
 }
 
+TEST_F(Completion, MillionsAndLongStoredTextsAreSavedAsTheyAre) {
+    // A booking read back and saved unchanged: amounts of millions, a customer whose
+    // title, address and e-mail are longer than the booking window's boxes take from a
+    // user, and a note longer than the thousand characters a user may type.
+    const QString title = "Professor Dr";
+    const QString address = "The Old Rectory, Church Lane, Little Snoring near Fakenham";
+    const QString email = "the.accounts.department@a-rather-long-company-name.example.com";
+    const QString notes = QString(1100, 'n') + " end";
+    customer = conn().insert("Customers", {"Title", "Firstname", "Surname", "Address1", "EmailAddress"},
+                             {title, "Ann", "Lee", address, email});
+    const qint64 b = conn().insert("Bookings",
+                                   {"CustomerNo", "BookingDate", "BookDate", "LeaveDate", "Status", "RoomCount",
+                                    "AdultCount", "ChildrenCount", "CarCount", "Notes"},
+                                   {customer, "2026-11-01", "2026-12-20", "2026-12-23", 1, 1, 2, 0, 0, notes});
+    conn().insert("Payments",
+                  {"BookingNo", "PricingRate", "Discount", "PayMethod", "SubTotal", "Tax", "TaxContent", "Total",
+                   "Deposit", "Balance"},
+                  {b, season, 0, 0, 2345678.5, 0.0, 0.0, 2345678.5, 100100.25, 2245578.25});
+    addGuest(b, room, 2, 0, "Ann Lee");
+    frmRoomAvailability& w = openExisting(b);
+    EXPECT_EQ(w.txtNewPayment[6]->text(), shown::amount(2345678.5));
+    EXPECT_EQ(w.txtNewPayment[7]->text(), shown::amount(100100.25));
+    EXPECT_EQ(w.txtNewPayment[8]->text(), shown::amount(2245578.25));
+    EXPECT_EQ(w.txtNewCustomer[0]->text(), title);
+    EXPECT_EQ(w.txtNotes->toPlainText(), notes);
+    prompts.expectMessage("Booking saved successfully!", prompts::Icon::Information, "");
+    w.cmdCompleteBooking->click();
+    ASSERT_TRUE(windowGone());
+    EXPECT_DOUBLE_EQ(db::toDouble(paymentValue(b, "Total")), 2345678.5);
+    EXPECT_DOUBLE_EQ(db::toDouble(paymentValue(b, "Deposit")), 100100.25);
+    EXPECT_DOUBLE_EQ(db::toDouble(paymentValue(b, "Balance")), 2245578.25);
+    db::Recordset c = conn().open("Select * From Customers Where CustomerNo = ?", {customer});
+    EXPECT_EQ(c["Title"].toString(), title);
+    EXPECT_EQ(c["Address1"].toString(), address);
+    EXPECT_EQ(c["EmailAddress"].toString(), email);
+    EXPECT_EQ(bookingValue(b, "Notes").toString(), notes);
+}
+
+TEST_F(Completion, APriceAdjustedToMillionsIsSavedToThePenny) {
+    const std::pair<double, const char*> cases[] = {{1234567.89, "201"}, {123456789.01, "202"}};
+    for (const auto& [total, roomName] : cases) {
+        SCOPED_TRACE(total);
+        frmRoomAvailability& w = ready(addRoom(roomName, type));
+        const qint64 b = w.bookingNo();
+        w.txtNewPayment[7]->setText("1000");
+        prompts.expectInput("Please enter the new booking total inclusive of VAT.",
+                            shown::number(QString::number(total, 'f', 2)));
+        w.cmdOverride->click();
+        prompts.verify();
+        EXPECT_EQ(w.txtNewPayment[6]->text(), shown::amount(total));
+        EXPECT_EQ(w.txtNewPayment[8]->text(), shown::amount(total - 1000));
+        prompts.expectMessage(savedQuestion(b, false), prompts::Answer::No);
+        w.cmdCompleteBooking->click();
+        ASSERT_TRUE(windowGone());
+        EXPECT_DOUBLE_EQ(db::toDouble(paymentValue(b, "Total")), total);
+        EXPECT_DOUBLE_EQ(db::toDouble(paymentValue(b, "SubTotal")), total);
+        EXPECT_DOUBLE_EQ(db::toDouble(paymentValue(b, "Deposit")), 1000);
+        EXPECT_DOUBLE_EQ(db::toDouble(paymentValue(b, "Balance")), total - 1000);
+    }
+}
+
 TEST_F(Completion, ANewBookingArrivingTodayInADirtyRoomSaysSoAndYesOpensTheLetters) {
     const qint64 dirty = addRoom("102", type, "Dirty");
     frmRoomAvailability& w = ready(dirty);
