@@ -227,6 +227,25 @@ TEST_F(InvoiceReport, TheFinalInvoiceOnPaper) {
     for (const auto& line : words) EXPECT_LE(line.back().xMax, (1440 + 142 + 7800) / 20.0 + 1) << joined(line).toStdString();
 }
 
+TEST_F(InvoiceReport, AmountsOfHundredsOfMillionsPrintWhole) {
+    REQUIRE_LAYOUT_FONT();
+    setPayment("SubTotal", 105076760.41);
+    setPayment("TaxContent", 18388433.07);
+    setPayment("Total", 123465193.48);
+    setPayment("Deposit", 1250000.5);
+    setPayment("Balance", 122215192.98);
+    rptCustomerInvoice& r = fill(3, 1, booking);
+    const QString pdf = QDir(dir()).filePath("large.pdf");
+    r.exportPdf(pdf);
+    QStringList texts;
+    for (int p = 1; p <= r.paginate().pageCount(); ++p)
+        for (const auto& line : pdfLines(pdf, p)) texts << joined(line);
+    const QString all = texts.join('\n');
+    for (const char* line : {"Sub Total: £105,076,760.41", "Total: £123,465,193.48", "Received: £1,250,000.50",
+                             "Balance: £122,215,192.98"})
+        EXPECT_TRUE(all.contains(shown::numbers(line))) << line << "\n" << all.toStdString();
+}
+
 TEST_F(InvoiceReport, ALongLetterGoesOnToASecondPage) {
     for (int i = 1; i <= 40; ++i) addExtra(booking, QString("Service %1").arg(i, 2, 10, QChar('0')), i);
     rptCustomerInvoice& r = fill(2, 1, booking);

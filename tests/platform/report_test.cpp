@@ -10,7 +10,9 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -491,6 +493,40 @@ TEST_F(ReportRuntime, ThePreviewIsAScriptedModalWindowThatPrints) {
     EXPECT_EQ(r.show(), 1);
     EXPECT_TRUE(ran);
     EXPECT_EQ(pdfText(pdf).count('\f'), pages);
+}
+
+TEST_F(ReportRuntime, ThePreviewShowsThePagesOfThePaperThatWillPrint) {
+    // The default printer's paper, or with none the locale's: Letter under en_US, where a
+    // preview on A4 would show three pages of what prints as four.
+    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    const QPageSize expected = !printer.isNull() ? printer.defaultPageSize()
+                                                 : QPageSize(testsupport::byLocale("A4", "Letter", "A4") == "A4"
+                                                                 ? QPageSize::A4
+                                                                 : QPageSize::Letter);
+    EXPECT_EQ(report::defaultPaper().id(), expected.id());
+    ListingLayout r;
+    r.bind(rows(150));
+    EXPECT_EQ(r.pageSize().id(), expected.id());
+    bool ran = false;
+    prompts.expectModal("rptListing", [&](QDialog& dialog) {
+        auto* w = qobject_cast<report::PreviewWindow*>(&dialog);
+        if (!w) return 0;
+        ran = true;
+        EXPECT_EQ(w->printer()->pageLayout().pageSize().id(), expected.id());
+        const int pages = r.paginate(expected.size(QPageSize::Point) * 20).pageCount();
+        EXPECT_EQ(w->pageCount(), pages);
+        // Another paper chosen in the preview or the print dialog: laid out again for it.
+        const QPageSize other(expected.id() == QPageSize::A5 ? QPageSize::A4 : QPageSize::A5);
+        w->printer()->setPageSize(other);
+        w->findChild<QPrintPreviewWidget*>()->updatePreview();
+        const int otherPages = r.paginate(other.size(QPageSize::Point) * 20).pageCount();
+        EXPECT_NE(otherPages, pages);
+        EXPECT_EQ(w->pageCount(), otherPages);
+        EXPECT_EQ(w->document().pageCount(), otherPages);
+        return 1;
+    });
+    EXPECT_EQ(r.show(), 1);
+    EXPECT_TRUE(ran);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // and failures while building.
 #include "reports/reports_fixture.h"
 
+#include "platform/fonts.h"
 #include "reports/rptBookingNotes.h"
 #include "reports/rptCustomerPayments.h"
 #include "reports/rptHotelAccounting.h"
@@ -292,6 +293,57 @@ TEST_F(ReportsTest, ManyRowsBreakOntoPagesThatRepeatTheTitleHeadingsAndFooter) {
     EXPECT_EQ(last.lines("fSumTotal"), QStringList{shown::number(QString::number(total, 'f', 2))});
     EXPECT_EQ(last.lines("fSumPaid"), QStringList{shown::numbers("1600.00")});
     EXPECT_EQ(last.lines("fSumBalance"), QStringList{shown::number(QString::number(total - 1600, 'f', 2))});
+}
+
+TEST_F(ReportsTest, AmountsOfAnySizeKeepEveryDigitInTheMoneyReports) {
+    REQUIRE_LAYOUT_FONT();
+    // Columns drawn for seven digits and amounts of eight and nine: nothing is cut off,
+    // the grand totals included (123465193.48 once printed as ".23465193.48").
+    setHotel("The Grange", "1 High Street", "Lewes", "East Sussex", "BN7 1AA");
+    const qint64 room = addRoom("1", addRoomType("Double"));
+    const QList<double> amounts = {98765432.10, 24699761.38};
+    for (double a : amounts) {
+        const qint64 b = addBooking(addCustomer("Guest", "Rich"), "2026-12-10", "2026-12-11");
+        addGuest(b, room, QVariant(), 1, 0);
+        addPayment(b, a, 17.5, a, a, a, a);
+        addRoomMoney(b, "1", "Double", a, 17.5, a, a);
+    }
+    const QString single = shown::number("98765432.10"), grand = shown::number("123465193.48");
+    frmReports& w = open();
+    const struct {
+        const char* report;
+        const char* layout;
+        QStringList detail, sums;
+        QString line;  // an amount the detail shows
+    } cases[] = {
+        {"Customer Payments Report", "rptCustomerPayments", {"txtTotal", "txtDeposit", "txtBalance"},
+         {"fSumTotal", "fSumPaid", "fSumBalance"}, single},
+        {"Hotel Accounting Report", "rptHotelAccounting", {"txtSubtotal", "txtTaxContent", "txtTotal"},
+         {"fSumSubTotal", "fSumTaxContent", "fSumTotal"}, single},
+        // One line per room: the two bookings' amounts added up.
+        {"Room Financial Report", "rptRoomFinancial", {"txtSubTotal", "txtTaxContent", "txtTotal"},
+         {"fSumSubTotal", "fSumTaxContent", "fSumTotal"}, grand},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        const auto doc = preview(w, c.report, c.layout);
+        ASSERT_TRUE(doc.has_value());
+        const report::Page& page = doc->pages.back();
+        auto fits = [](const report::Item* it) {
+            QFont f(fonts::metricFamily(it->font.family));
+            f.setPixelSize(int(std::lround(it->font.points * 20)));
+            f.setBold(it->font.bold);
+            return QFontMetricsF(f).horizontalAdvance(it->text) <= it->rect.width() + 0.5;
+        };
+        for (const QString& box : c.detail) {
+            EXPECT_TRUE(page.lines(box).contains(c.line)) << box.toStdString();
+            for (const report::Item* it : page.all(box)) EXPECT_TRUE(fits(it)) << box.toStdString();
+        }
+        for (const QString& sum : c.sums) {
+            EXPECT_EQ(page.lines(sum).join(""), grand) << sum.toStdString();
+            for (const report::Item* it : page.all(sum)) EXPECT_TRUE(fits(it)) << sum.toStdString();
+        }
+    }
 }
 
 // Every column of every report Null (or its row missing): nothing crashes, nothing

@@ -333,6 +333,37 @@ TEST_F(SettingsWindow, TaxRateAndCurrencyChecks) {
     }
 }
 
+TEST_F(SettingsWindow, StoredValuesLongerThanTheBoxesTakeAreShownAndSavedWhole) {
+    // The limits bound what a supervisor types; the row's own values and a chosen file
+    // are shown whole and saved unchanged.
+    const QString longPath = "/srv/" + QString(260, 'b') + "/hotel.mdb";
+    setRow("CHF F", 0, 1, 12.345, longPath);
+    frmSettings& w = openForEditing();
+    EXPECT_EQ(w.txtCurrency->text(), "CHF F");
+    EXPECT_EQ(w.txtTaxRate->text(), shown::number("12.345"));
+    EXPECT_EQ(w.txtBackupPath->text(), longPath);
+    pressKey(w.cboCalculation, Qt::Key_Down);
+    prompts.expectMessage(Restart, prompts::Icon::Information, "Brantmoor 2");
+    w.cmdSave->click();
+    EXPECT_EQ(row(), ("CHF F|1|1|12.345|" + longPath).toStdString());
+
+    // A chosen file longer than a user may type goes in whole too.
+    const QString chosen = "/mnt/" + QString(300, 'c') + "/backup.mdb";
+    w.cmdEdit->click();
+    prompts.expectSaveFile(chosen);
+    w.cmdBrowse->click();
+    EXPECT_EQ(w.txtBackupPath->text(), chosen);
+    // What is typed stops at the box's limit.
+    retype(w.txtTaxRate, "12.3456");
+    EXPECT_EQ(w.txtTaxRate->text(), "12.34");
+    retype(w.txtCurrency, "EURO");
+    typeKeys(w.txtCurrency, "S");
+    EXPECT_EQ(w.txtCurrency->text(), "EURO");
+    prompts.expectMessage(Restart, prompts::Icon::Information, "Brantmoor 2");
+    w.cmdSave->click();
+    EXPECT_EQ(row(), ("EURO|1|1|12.34|" + chosen).toStdString());
+}
+
 TEST_F(SettingsWindow, BlankBackupPathClearsTheBackupOfferAtOnce) {
     setRow("$", 0, 0, 5, "/srv/hotel.mdb");
     app::BackupPath = "/srv/hotel.mdb";
