@@ -29,8 +29,6 @@ QString localeName() {
 
 QLocale testLocale() { return QLocale(localeName().section(QLatin1Char('.'), 0, 0)); }
 
-bool britishLocale() { return testLocale() == QLocale(QLocale::English, QLocale::UnitedKingdom); }
-
 QString byLocale(const QString& gb, const QString& us, const QString& de) {
     const QLocale l = testLocale();
     if (l.language() == QLocale::German) return de;

@@ -35,7 +35,6 @@ QString schemaText();
 // en_GB.UTF-8 when it is not set. The test programs are run in each of these (ctest).
 QString localeName();
 QLocale testLocale();
-bool britishLocale();
 // What the program shows in the test run's locale, from a table of the three: the
 // British, the American and the German text.
 QString byLocale(const QString& gb, const QString& us, const QString& de);
@@ -47,13 +46,6 @@ QString byLocale(const QString& gb, const QString& us, const QString& de);
 #define REQUIRE_LAYOUT_FONT()                                                        \
     do {                                                                             \
         if (!fonts::layoutFontInstalled()) GTEST_SKIP() << fonts::missingLayoutFontMessage().toStdString(); \
-    } while (0)
-
-// A test of a text that only the British locale writes (a date as 09/12/2026, a long
-// date with "Wednesday, 9 December 2026") runs in that locale only.
-#define BRITISH_TEXTS_ONLY()                                                           \
-    do {                                                                             \
-        if (!testsupport::britishLocale()) GTEST_SKIP() << "British texts, checked under en_GB"; \
     } while (0)
 
 class QuorvelTest : public ::testing::Test {
