@@ -255,11 +255,11 @@ TEST_F(Completion, MillionsAndLongStoredTextsAreSavedAsTheyAre) {
     conn().insert("Payments",
                   {"BookingNo", "PricingRate", "Discount", "PayMethod", "SubTotal", "Tax", "TaxContent", "Total",
                    "Deposit", "Balance"},
-                  {b, season, 0, 0, 2345678.5, 0.0, 0.0, 2345678.5, 100100.25, 2245578.25});
+                  {b, season, 0, 0, 2345678.5, 0.0, 0.0, 2345678.5, 1250000.5, 2245578.25});
     addGuest(b, room, 2, 0, "Ann Lee");
     frmRoomAvailability& w = openExisting(b);
     EXPECT_EQ(w.txtNewPayment[6]->text(), shown::amount(2345678.5));
-    EXPECT_EQ(w.txtNewPayment[7]->text(), shown::amount(100100.25));
+    EXPECT_EQ(w.txtNewPayment[7]->text(), shown::amount(1250000.5));
     EXPECT_EQ(w.txtNewPayment[8]->text(), shown::amount(2245578.25));
     EXPECT_EQ(w.txtNewCustomer[0]->text(), title);
     EXPECT_EQ(w.txtNotes->toPlainText(), notes);
@@ -267,7 +267,7 @@ TEST_F(Completion, MillionsAndLongStoredTextsAreSavedAsTheyAre) {
     w.cmdCompleteBooking->click();
     ASSERT_TRUE(windowGone());
     EXPECT_DOUBLE_EQ(db::toDouble(paymentValue(b, "Total")), 2345678.5);
-    EXPECT_DOUBLE_EQ(db::toDouble(paymentValue(b, "Deposit")), 100100.25);
+    EXPECT_DOUBLE_EQ(db::toDouble(paymentValue(b, "Deposit")), 1250000.5);
     EXPECT_DOUBLE_EQ(db::toDouble(paymentValue(b, "Balance")), 2245578.25);
     db::Recordset c = conn().open("Select * From Customers Where CustomerNo = ?", {customer});
     EXPECT_EQ(c["Title"].toString(), title);
