@@ -4,6 +4,7 @@
 #include "core/formparts.h"
 #include "core/listview.h"
 #include "core/modCommonFunctions.h"
+#include "core/textrules.h"
 #include "platform/clsDBConnection.h"
 #include "platform/database.h"
 #include "platform/prompts.h"
@@ -58,16 +59,6 @@ frmExistingCustomer::frmExistingCustomer() {
 
 frmExistingCustomer::~frmExistingCustomer() = default;
 
-QString frmExistingCustomer::surnamePattern(const QString& text) {
-    QString escaped;
-    escaped.reserve(text.size() + 1);
-    for (QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    return escaped + QLatin1Char('%');
-}
-
 qint64 frmExistingCustomer::selectedCustomer() const { return list_->selectedKey(); }
 
 void frmExistingCustomer::loadinitialdata(const QString& surname) {
@@ -75,10 +66,12 @@ void frmExistingCustomer::loadinitialdata(const QString& surname) {
     list_->clear();
     try {
         connection_ = std::make_unique<clsDBConnection>();
+        const textrules::Match m =
+            textrules::beginsWith(QStringLiteral("Surname"), surname, textrules::Wildcards::Literal);
         db::Recordset rs = connection_->rConnection().open(
-            QStringLiteral("Select CustomerNo, Firstname, Surname From Customers Where Surname Like ? ") + LikeEscape +
+            QStringLiteral("Select CustomerNo, Firstname, Surname From Customers Where ") + m.condition +
                 QStringLiteral(" Order By Surname"),
-            {surnamePattern(surname)});
+            {m.value});
         const bool any = !rs.eof();
         for (; !rs.eof(); rs.moveNext())
             list_->addRow({NullToString(rs.value(QStringLiteral("CustomerNo"))),

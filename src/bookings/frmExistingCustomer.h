@@ -22,13 +22,9 @@ public:
     frmExistingCustomer();
     ~frmExistingCustomer() override;
 
-    // Lists the customers whose surname begins with surname, whatever its case.
+    // Lists the customers whose surname begins with surname, whatever its case (in any
+    // alphabet); % and _ typed in a name are letters, not wildcards.
     void loadinitialdata(const QString& surname);
-
-    // "Begins with text" as a LIKE pattern: % and _ typed in a name are letters, not
-    // wildcards. Used with LikeEscape after the "Like ?".
-    static QString surnamePattern(const QString& text);
-    static inline const QString LikeEscape = QStringLiteral("Escape '\\'");
 
     // CustomerNo of the last clicked row; 0 for none.
     qint64 selectedCustomer() const;

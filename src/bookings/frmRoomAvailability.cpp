@@ -43,7 +43,6 @@
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
 #include <QTabWidget>
-#include <QTextCursor>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -153,8 +152,8 @@ void selectCode(QComboBox* box, const QVariant& stored) {
     box->setCurrentIndex(0);
 }
 
-// The notes box: quotes are refused with a beep and the text stops at the row's 1000
-// characters, whether typed, pasted or dropped. Text the program sets is left as it is.
+// The notes box: quotes are refused with a beep, whether typed, pasted or dropped; its
+// length limit is the shared one (textrules::limit).
 class NotesBox : public QPlainTextEdit {
 public:
     using QPlainTextEdit::QPlainTextEdit;
@@ -167,19 +166,13 @@ protected:
             prompts::beep();
             return;
         }
-        if (inserts && !textCursor().hasSelection() && toPlainText().size() >= kMaxNotes) return;
         QPlainTextEdit::keyPressEvent(e);
     }
     void insertFromMimeData(const QMimeData* source) override {
         if (!source || !source->hasText()) return;
         const QString text = source->text();
-        QString clean = textrules::withoutRefused(text, textrules::Quotes);
+        const QString clean = textrules::withoutRefused(text, textrules::Quotes);
         if (clean != text) prompts::beep();
-        // What does not fit is dropped from the inserted text, never from what the box
-        // already holds.
-        const QTextCursor c = textCursor();
-        const qsizetype kept = toPlainText().size() - (c.selectionEnd() - c.selectionStart());
-        clean.truncate(std::max<qsizetype>(0, kMaxNotes - kept));
         insertPlainText(clean);
     }
 };
@@ -254,14 +247,6 @@ frmRoomAvailability::frmRoomAvailability() {
     connect(UpDownNights, &QSpinBox::valueChanged, this, [this](int) { UpDownNights_Change(); });
     connect(UpDownAdults, &QSpinBox::valueChanged, this, [this](int) { UpDownAdults_Change(); });
     connect(UpDownChildren, &QSpinBox::valueChanged, this, [this](int) { UpDownChildren_Change(); });
-    connect(txtNotes, &QPlainTextEdit::textChanged, this, [this] {
-        // The row holds at most 1000 characters, pasted text included.
-        const QString t = txtNotes->toPlainText();
-        if (t.size() <= kMaxNotes) return;
-        const QSignalBlocker block(txtNotes);
-        txtNotes->setPlainText(t.left(kMaxNotes));
-        txtNotes->moveCursor(QTextCursor::End);
-    });
 
     // Typing rules, for pasted text as well as typed.
     for (QLineEdit* b : txtNewCustomer) {
@@ -418,7 +403,7 @@ void frmRoomAvailability::buildGeneral() {
     for (int i = 0; i < 11; ++i) {
         auto* box = new QLineEdit(fraCustomerDetails);
         box->setObjectName(QStringLiteral("txtNewCustomer_%1").arg(i));
-        box->setMaxLength(kCustomerLengths[i]);
+        textrules::limit(box, kCustomerLengths[i]);
         txtNewCustomer[size_t(i)] = box;
         lblNewCustomer[size_t(i)] =
             label(QString::fromLatin1(kCustomerLabels[i]), box, fraCustomerDetails, QStringLiteral("lblNewCustomer_%1").arg(i));
@@ -484,6 +469,8 @@ void frmRoomAvailability::buildPayment() {
     txtNotes = new NotesBox(fraBookingNotes);
     txtNotes->setObjectName(QStringLiteral("txtNotes"));
     txtNotes->setTabChangesFocus(true);
+    // The row's 1000 characters bound what the user types; a longer stored note loads whole.
+    textrules::limit(txtNotes, kMaxNotes);
     lblNotes = label(QStringLiteral("Car registration numbers, dietary needs, accommodation requirements, estimated time of "
                                     "arrival etc can be added here. (Max 1000 characters)"),
                      txtNotes, fraBookingNotes, QStringLiteral("lblNotes"));
@@ -512,7 +499,7 @@ void frmRoomAvailability::buildPayment() {
     for (int i = 0; i < 9; ++i) {
         auto* box = new QLineEdit(g);
         box->setObjectName(QStringLiteral("txtNewPayment_%1").arg(i));
-        box->setMaxLength(kPaymentLengths[i]);
+        textrules::limit(box, kPaymentLengths[i]);
         txtNewPayment[size_t(i)] = box;
         lblNewPayment[size_t(i)] =
             label(QString::fromLatin1(kPaymentLabels[i]), box, g, QString::fromLatin1(labelNames[i]));
@@ -1072,11 +1059,10 @@ void frmRoomAvailability::txtNewCustomer_LostFocus(int index) {
             bool found = false;
             try {
                 openConnection();
-                found = !connection()
-                             .open(QStringLiteral("Select * From Customers Where Surname Like ? ") +
-                                       frmExistingCustomer::LikeEscape,
-                                   {frmExistingCustomer::surnamePattern(surname)})
-                             .eof();
+                // The picker's own rule, so that it opens exactly when it has a customer to list.
+                const textrules::Match m =
+                    textrules::beginsWith(QStringLiteral("Surname"), surname, textrules::Wildcards::Literal);
+                found = !connection().open(QStringLiteral("Select * From Customers Where ") + m.condition, {m.value}).eof();
             } catch (const db::Error& e) {
                 prompts::inform(e.description());
                 return;

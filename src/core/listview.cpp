@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace {
 
 // Rows sort on their text, without regard to case, as the hotel's staff read them.
@@ -57,8 +59,15 @@ void ListView::layoutColumns() {
     for (int i = 0; i < widths_.size() && i < tree_->columnCount(); ++i) {
         const double w = widths_[i];
         tree_->setColumnHidden(i, w <= 0);
-        if (w > 0) tree_->setColumnWidth(i, std::max(24, int(total * w)));
+        if (w > 0) tree_->setColumnWidth(i, std::max({24, int(total * w), int(minimumWidths_.value(i))}));
     }
+}
+
+void ListView::setMinimumColumnWidth(int column, int pixels) {
+    if (column < 0) return;
+    while (minimumWidths_.size() <= column) minimumWidths_ << 0;
+    minimumWidths_[column] = pixels;
+    layoutColumns();
 }
 
 bool ListView::eventFilter(QObject* o, QEvent* e) {

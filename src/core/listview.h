@@ -46,6 +46,9 @@ public:
 
     // Lays the column widths out again from the list's current width.
     void layoutColumns();
+    // A column never narrower than pixels, whatever its share of the width (a time of
+    // day in a 12-hour locale is wider than in a 24-hour one).
+    void setMinimumColumnWidth(int column, int pixels);
 
     static QString itemKey(const QTreeWidgetItem* item);
 
@@ -58,6 +61,7 @@ private:
 
     QTreeWidget* tree_;
     QList<double> widths_;
+    QList<int> minimumWidths_;
     int running_ = 0;
     int sortColumn_ = -1;
     bool ascending_ = true;

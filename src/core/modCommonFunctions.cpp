@@ -2,10 +2,10 @@
 
 #include "platform/dates.h"
 #include "platform/database.h"
+#include "platform/money.h"
 
 #include <QComboBox>
 #include <QListWidget>
-#include <QLocale>
 
 namespace {
 
@@ -23,10 +23,7 @@ QTime readTime(const QString& text) {
         time = QTime::fromString(t, QString::fromLatin1(f));
         if (time.isValid()) return time;
     }
-    const QLocale loc;
-    time = loc.toTime(t, QLocale::LongFormat);
-    if (!time.isValid()) time = loc.toTime(t, QLocale::ShortFormat);
-    return time;
+    return dates::fromTimeText(t);
 }
 
 }  // namespace
@@ -84,6 +81,9 @@ QString NullToString(const QVariant& value) {
         const QString day = dates::toShort(dt.date());
         return dt.time() == QTime(0, 0) ? day : day + QLatin1Char(' ') + dates::timeText(dt.time());
     }
+    case QMetaType::Double:
+        // As the system writes numbers: 17,5 under a decimal comma.
+        return money::plain(value.toDouble());
     default:
         return db::toText(value);
     }

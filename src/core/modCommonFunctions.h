@@ -16,7 +16,8 @@ bool SelectListItemByData(QListWidget* list, qint64 id);
 bool SelectListItemByText(QComboBox* list, const QString& text);
 bool SelectListItemByText(QListWidget* list, const QString& text);
 
-// A database value as text: Null gives "", numbers their plain form (db::toText),
+// A database value as text: Null gives "", numbers their plain form (money::plain, with
+// the locale's decimal sign),
 // QDate / QTime / QDateTime values the system's short date and time forms. Stored
 // dates are ISO text and come back as that text: a window that shows a date column
 // reads it with db::toDate and formats it with dates::toShort.

@@ -6,6 +6,11 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
 
 namespace textrules {
 
@@ -59,6 +64,115 @@ private:
     Case case_;
     bool resending_ = false;
 };
+// A box's rules, kept as a child of the box so that every rule runs in one handler:
+// the refused characters, the case and the limit all act on what the user added.
+class Rules : public QObject {
+public:
+    explicit Rules(QObject* box) : QObject(box) { setObjectName(QStringLiteral("textrules")); }
+    QString refused;
+    Case textCase = Case::AsTyped;
+    int maxLength = 0;
+    QString before;  // the box's text after its last change
+    bool trimming = false;
+};
+
+Rules* findRules(const QObject* box) { return box->findChild<Rules*>(QStringLiteral("textrules"), Qt::FindDirectChildrenOnly); }
+
+// An edit that turned before into after: after.mid(at, inserted.size()) took the place
+// of what lay between the first at and the last kept - at characters of before.
+struct Edit {
+    qsizetype at = 0;
+    qsizetype tail = 0;  // characters after the insertion, unchanged
+    QString inserted;
+    qsizetype kept() const { return at + tail; }
+};
+
+Edit diff(const QString& before, const QString& after, qsizetype cursor) {
+    Edit e;
+    // The cursor stands after what was typed or pasted; what follows it is unchanged.
+    qsizetype tail = after.size() - cursor;
+    if (cursor < 0 || tail < 0 || tail > before.size() || !before.endsWith(after.right(tail))) {
+        tail = 0;
+        const qsizetype most = std::min(before.size(), after.size());
+        qsizetype head = 0;
+        while (head < most && before[head] == after[head]) ++head;
+        while (tail < most - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) ++tail;
+    }
+    const qsizetype most = std::min(before.size() - tail, after.size() - tail);
+    qsizetype head = 0;
+    while (head < most && before[head] == after[head]) ++head;
+    e.at = head;
+    e.tail = tail;
+    e.inserted = after.mid(head, after.size() - head - tail);
+    return e;
+}
+
+// What the rules let through of an insertion into a box that keeps kept characters.
+QString admitted(const Rules& r, const QString& inserted, qsizetype kept, bool* refusedSome) {
+    QString out = inserted;
+    if (!r.refused.isEmpty()) {
+        const QString clean = withoutRefused(out, r.refused);
+        *refusedSome = clean != out;
+        out = clean;
+    }
+    if (r.textCase == Case::Upper) out = upperCase(out);
+    if (r.maxLength > 0) out.truncate(std::max<qsizetype>(0, r.maxLength - kept));
+    return out;
+}
+
+void lineEdited(QLineEdit* box, Rules* r, const QString& text) {
+    const Edit e = diff(r->before, text, box->cursorPosition());
+    bool refusedSome = false;
+    const QString in = admitted(*r, e.inserted, e.kept(), &refusedSome);
+    QString out = text.left(e.at) + in + text.right(e.tail);
+    if (r->textCase == Case::Proper) out = properCase(out);
+    if (out != text) {
+        // setText is not a user edit, so this handler does not run again; the text is
+        // still the user's.
+        box->setText(out);
+        box->setCursorPosition(int(e.at + in.size()));
+        box->setModified(true);
+    }
+    if (refusedSome) prompts::beep();
+}
+
+Rules* rulesOf(QLineEdit* box) {
+    if (Rules* r = findRules(box)) return r;
+    auto* r = new Rules(box);
+    r->before = box->text();
+    QObject::connect(box, &QLineEdit::textEdited, r, [box, r](const QString& text) { lineEdited(box, r, text); });
+    // After an edit whose text the handler replaced, the edit's own textChanged still
+    // follows with the replaced text: the box's text is what counts.
+    QObject::connect(box, &QLineEdit::textChanged, r, [box, r] { r->before = box->text(); });
+    return r;
+}
+
+void plainChanged(QPlainTextEdit* box, Rules* r) {
+    if (r->trimming) return;
+    const QString now = box->toPlainText();
+    // setPlainText and clear write with the document's undo turned off: the program's
+    // text, kept whole. Everything the user does is undoable.
+    if (!box->document()->isUndoRedoEnabled() || r->maxLength <= 0) {
+        r->before = now;
+        return;
+    }
+    const Edit e = diff(r->before, now, box->textCursor().position());
+    const qsizetype room = std::max<qsizetype>(0, r->maxLength - e.kept());
+    if (e.inserted.size() > room) {
+        // What does not fit is dropped from the insertion, never from what the box held.
+        r->trimming = true;
+        QTextCursor c(box->document());
+        c.setPosition(int(e.at + room));
+        c.setPosition(int(e.at + e.inserted.size()), QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+        QTextCursor at = box->textCursor();
+        at.setPosition(int(e.at + room));
+        box->setTextCursor(at);
+        r->trimming = false;
+    }
+    r->before = box->toPlainText();
+}
+
 }  // namespace
 
 QString properCase(const QString& s) {
@@ -97,28 +211,42 @@ bool hasRefused(const QString& s, const QString& refused) {
 }
 
 void apply(QLineEdit* box, const QString& refused, Case c) {
-    QObject::connect(box, &QLineEdit::textEdited, box, [box, refused, c](const QString& text) {
-        int cursor = box->cursorPosition();
-        QString out;
-        out.reserve(text.size());
-        bool dropped = false;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (refused.contains(text[i])) {
-                dropped = true;
-                if (i < cursor) --cursor;
-                continue;
-            }
-            out += text[i];
+    Rules* r = rulesOf(box);
+    r->refused = refused;
+    r->textCase = c;
+}
+
+void limit(QLineEdit* box, int maxLength) { rulesOf(box)->maxLength = maxLength; }
+
+void limit(QPlainTextEdit* box, int maxLength) {
+    Rules* r = findRules(box);
+    if (!r) {
+        r = new Rules(box);
+        r->before = box->toPlainText();
+        QObject::connect(box, &QPlainTextEdit::textChanged, r, [box, r] { plainChanged(box, r); });
+    }
+    r->maxLength = maxLength;
+}
+
+int limitOf(const QObject* box) {
+    const Rules* r = box ? findRules(box) : nullptr;
+    return r ? r->maxLength : 0;
+}
+
+Match beginsWith(const QString& column, const QString& typed, Wildcards wildcards) {
+    // Both sides in capitals by the same function (UCase is QString::toUpper too), so
+    // "éc" finds Éclair and "strasse" finds Straße.
+    QString pattern = typed.toUpper();
+    if (wildcards == Wildcards::Literal) {
+        QString escaped;
+        escaped.reserve(pattern.size() + 4);
+        for (QChar c : pattern) {
+            if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) escaped += QLatin1Char('\\');
+            escaped += c;
         }
-        if (c == Case::Upper) out = upperCase(out);
-        if (c == Case::Proper) out = properCase(out);
-        if (out != text) {
-            // setText is not a user edit, so this handler does not run again.
-            box->setText(out);
-            box->setCursorPosition(cursor);
-        }
-        if (dropped) prompts::beep();
-    });
+        return {QStringLiteral("UCase(%1) Like ? Escape '\\'").arg(column), escaped + QLatin1Char('%')};
+    }
+    return {QStringLiteral("UCase(%1) Like ?").arg(column), pattern + QLatin1Char('%')};
 }
 
 void applyToTyped(QLineEdit* box, const QString& refused, Case c) { new TypedRule(box, refused, c); }

@@ -59,9 +59,9 @@ frmCustomerDetails::frmCustomerDetails() {
     for (int i = 0; i < 11; ++i) {
         auto* box = new QLineEdit(fraCustomer);
         box->setObjectName(QStringLiteral("txtCustomerDetails_%1").arg(i));
-        box->setMaxLength(255);
         box->setEnabled(false);
         textrules::apply(box, textrules::QuotesAndBrackets, textrules::Case::AsTyped);
+        textrules::limit(box, 255);
         // Runs after the typing rules, so the box already holds what they let through.
         connect(box, &QLineEdit::textEdited, this, [this, i, box] {
             if (box->text() == lastText_[size_t(i)]) return;

@@ -147,13 +147,12 @@ void frmSearch::cmdSearch_Click() {
     if (column.isEmpty()) return;
     try {
         openConnection();
-        // "%" and "_" typed in the text keep their meaning as wildcards. LIKE ignores the
-        // case of English letters only; both sides in capitals make "MÜL" find Müller too.
+        // "%" and "_" typed in the text keep their meaning as wildcards here.
+        const textrules::Match m = textrules::beginsWith(column, text, textrules::Wildcards::Active);
         db::Recordset rs = connection_->rConnection().open(
-            QStringLiteral("SELECT CustomerNo, Title, Firstname, Surname FROM Customers WHERE UCase(%1) LIKE ? "
-                           "ORDER BY Surname")
-                .arg(column),
-            {text.toUpper() + QStringLiteral("%")});
+            QStringLiteral("SELECT CustomerNo, Title, Firstname, Surname FROM Customers WHERE ") + m.condition +
+                QStringLiteral(" ORDER BY Surname"),
+            {m.value});
         if (rs.eof()) {
             prompts::inform(QStringLiteral("Your search has returned no results."));
             return;

@@ -2,6 +2,7 @@
 
 #include "core/formparts.h"
 #include "core/modCommonFunctions.h"
+#include "core/textrules.h"
 #include "platform/clsDBConnection.h"
 #include "platform/prompts.h"
 
@@ -10,7 +11,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QLabel>
 #include <QMimeData>
@@ -45,42 +45,15 @@ const char* const kColumns[4] = {"Salutation", "Intro", "Footer", "Finish"};
 
 LetterTextBox::LetterTextBox(QWidget* parent) : QPlainTextEdit(parent) {
     setTabChangesFocus(true);
-    // Anything that still gets past the key and paste checks (an input method, say)
-    // is cut back to the limit.
-    connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (programSets_ || document()->characterCount() - 1 <= MaxLength) return;
-        QTextCursor c(document());
-        c.setPosition(MaxLength);
-        c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        c.removeSelectedText();
-    });
+    textrules::limit(this, MaxLength);
 }
 
-void LetterTextBox::setText(const QString& text) {
-    programSets_ = true;
-    setPlainText(asBoxText(text));
-    programSets_ = false;
-}
-
-qsizetype LetterTextBox::room() const {
-    const QTextCursor c = textCursor();
-    const qsizetype held = toPlainText().size() - (c.selectionEnd() - c.selectionStart());
-    return std::max<qsizetype>(0, MaxLength - held);
-}
-
-void LetterTextBox::keyPressEvent(QKeyEvent* e) {
-    const QString t = e->text();
-    const bool inserts = !t.isEmpty() && (t.at(0).isPrint() || t.at(0) == QLatin1Char('\r'));
-    if (inserts && t.size() > room()) return;  // the box is full
-    QPlainTextEdit::keyPressEvent(e);
-}
+void LetterTextBox::setText(const QString& text) { setPlainText(asBoxText(text)); }
 
 void LetterTextBox::insertFromMimeData(const QMimeData* source) {
     if (!source || !source->hasText()) return;
-    // What does not fit is dropped from the inserted text, never from what the box holds.
-    QString text = asBoxText(source->text());
-    text.truncate(room());
-    textCursor().insertText(text);
+    // Pasted line ends become the box's own; the limit keeps what fits.
+    textCursor().insertText(asBoxText(source->text()));
     ensureCursorVisible();
 }
 

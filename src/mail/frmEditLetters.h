@@ -20,13 +20,7 @@ public:
     void setText(const QString& text);
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
     void insertFromMimeData(const QMimeData* source) override;
-
-private:
-    // Room left for an insertion that replaces the current selection.
-    qsizetype room() const;
-    bool programSets_ = false;
 };
 
 // "Invoice Settings": the salutation, introduction, ending and close of the three

@@ -31,11 +31,28 @@ QDate fromShort(const QString& text) {
 QString longDate(const QDate& d) { return QLocale().toString(d, QLocale::LongFormat); }
 QString weekday(const QDate& d) { return QLocale().toString(d, QStringLiteral("dddd")); }
 QString periodCaption(const QDate& d) { return QLocale().toString(d, QStringLiteral("dd MMMM yyyy")); }
-QString timeText(const QTime& t) {
-    // The long time format without its time-zone part.
+namespace {
+// The long time format without its time-zone part: "HH:mm:ss", "h:mm:ss AP".
+QString timeFormat() {
     QString f = QLocale().timeFormat(QLocale::LongFormat);
     f.remove(QLatin1Char('t'));
-    return QLocale().toString(t, f.trimmed());
+    return f.trimmed();
+}
+}  // namespace
+
+QString timeText(const QTime& t) { return QLocale().toString(t, timeFormat()); }
+
+QTime fromTimeText(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return {};
+    const QLocale loc;
+    QTime time = loc.toTime(t, timeFormat());
+    if (!time.isValid()) {
+        QString f = loc.timeFormat(QLocale::ShortFormat);
+        f.remove(QLatin1Char('t'));
+        time = loc.toTime(t, f.trimmed());
+    }
+    return time;
 }
 
 }  // namespace dates

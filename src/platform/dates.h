@@ -14,5 +14,8 @@ QString longDate(const QDate& d);         // "Wednesday, 9 December 2026"
 QString weekday(const QDate& d);          // "Wednesday"
 QString periodCaption(const QDate& d);    // "09 December 2026"
 QString timeText(const QTime& t);         // the system's time format
+// Reads a time of day written by timeText (or typed in the system's short form); an
+// invalid time when the text is none.
+QTime fromTimeText(const QString& text);
 
 }  // namespace dates

@@ -5,15 +5,17 @@
 #include <QLocale>
 
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 
 namespace money {
 
 double round2(double v) {
     if (!std::isfinite(v) || v == 0) return v;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));  // d.dddddddddddddde±XX: 15 digits
+    // d.dddddddddddddde±XX: 15 digits. QString::number writes the same in every locale,
+    // where printf and strtod follow the C library's (a decimal comma under de_DE).
+    const QByteArray text = QByteArray::number(std::fabs(v), 'e', 14);
+    const char* buf = text.constData();
     const char* e = std::strchr(buf, 'e');
     const int exponent = std::atoi(e + 1);
     char digits[16];
@@ -22,7 +24,7 @@ double round2(double v) {
         if (*p >= '0' && *p <= '9') digits[n++] = *p;
     const int keep = exponent + 3;  // digits up to the hundredths
     const double sign = v < 0 ? -1.0 : 1.0;
-    if (keep >= 15) return sign * std::strtod(buf, nullptr);
+    if (keep >= 15) return sign * text.toDouble();
     if (keep < 0) return 0.0;
     long long whole = 0;
     for (int i = 0; i < keep; ++i) whole = whole * 10 + (digits[i] - '0');

@@ -13,12 +13,17 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+
+#ifdef __GLIBC__
+#include <langinfo.h>
+#endif
 
 namespace report {
 namespace {
@@ -84,6 +89,60 @@ QStringList wrapped(const QString& paragraph, const QFont& font, double width, i
     return out;
 }
 
+double naturalWidth(const QString& text, const QFont& font, int tabStop) {
+    QTextLayout tl(text, font);
+    tl.setTextOption(textOption(Align::Left, tabStop, false));
+    tl.beginLayout();
+    QTextLine line = tl.createLine();
+    double width = 0;
+    if (line.isValid()) {
+        line.setLineWidth(1e9);
+        width = line.naturalTextWidth();
+    }
+    tl.endLayout();
+    return width;
+}
+
+// The smallest share of its size a line is drawn at before it is broken into lines.
+constexpr double minimumShrink = 0.6;
+
+struct Fitted {
+    Font font;
+    QStringList lines;
+};
+
+// One line of a control that does not grow, made to fit its width.
+Fitted fitted(const QString& line, const Font& font, double width, int tabStop) {
+    Fitted f{font, {line}};
+    if (line.isEmpty() || width <= 0) return f;
+    const double natural = naturalWidth(line, qfont(font), tabStop);
+    if (natural <= width) return f;
+    const double smallest = std::max(1.0 / 20, font.points * minimumShrink);
+    // In proportion, then down in twentieths of a point (the unit fonts are sized in)
+    // until the line fits.
+    for (double points = std::floor(font.points * 20 * width / natural) / 20; points >= smallest; points -= 1.0 / 20) {
+        f.font.points = points;
+        if (naturalWidth(line, qfont(f.font), tabStop) <= width) return f;
+    }
+    f.font.points = smallest;
+    const QFont q = qfont(f.font);
+    f.lines.clear();
+    QTextLayout tl(line, q);
+    QTextOption o = textOption(Align::Left, tabStop, true);
+    o.setWrapMode(QTextOption::WrapAnywhere);
+    tl.setTextOption(o);
+    tl.beginLayout();
+    for (;;) {
+        QTextLine l = tl.createLine();
+        if (!l.isValid()) break;
+        l.setLineWidth(width);
+        f.lines << line.mid(l.textStart(), l.textLength());
+    }
+    tl.endLayout();
+    if (f.lines.isEmpty()) f.lines << line;
+    return f;
+}
+
 bool isNumber(const QVariant& v) {
     switch (v.typeId()) {
     case QMetaType::Int:
@@ -143,8 +202,10 @@ QString formatted(const QVariant& v, const QString& format) {
         return loc.toString(x, 'f', 2);
     }
     if (format == QLatin1String("#,##0") && isNumber(v)) {
-        const qlonglong n = isWhole(v) ? v.toLongLong() : qlonglong(std::llround(money::round2(v.toDouble())));
-        return QLocale().toString(n);
+        if (isWhole(v)) return QLocale().toString(v.toLongLong());
+        // Rounded as a double: a value beyond the range of 64-bit integers keeps its digits.
+        const double x = std::round(money::round2(v.toDouble()));
+        return QLocale().toString(x == 0 ? 0.0 : x, 'f', 0);
     }
     return defaultText(v);
 }
@@ -277,17 +338,39 @@ Block Paginator::block(const Section& s, bool hasRow) {
                 else
                     lines << p;
             }
-            if (c.canGrow())
+            if (c.canGrow()) {
                 height = std::max(height, double(lines.size()) * lh);
-            else
-                lines = lines.mid(0, std::max(1, g.height() / std::max(1, lh)));
-            for (int i = 0; i < lines.size(); ++i) {
-                if (lines[i].isEmpty()) continue;
-                Item it = base;
-                it.text = lines[i];
-                it.rect = QRectF(x0 + g.x(), g.y() + double(i) * lh, g.width(), lh);
-                b.items.push_back(std::move(it));
+                for (int i = 0; i < lines.size(); ++i) {
+                    if (lines[i].isEmpty()) continue;
+                    Item it = base;
+                    it.text = lines[i];
+                    it.rect = QRectF(x0 + g.x(), g.y() + double(i) * lh, g.width(), lh);
+                    b.items.push_back(std::move(it));
+                }
+                break;
             }
+            lines = lines.mid(0, std::max(1, g.height() / std::max(1, lh)));
+            double y = g.y();
+            for (const QString& line : lines) {
+                // A line wider than its control (an amount of nine digits in a column
+                // drawn for seven) never loses a character: a smaller font, and lines
+                // broken anywhere when even the smallest is too wide.
+                const Fitted f = fitted(line, base.font, g.width(), c.tabStop());
+                const int fh = lineHeight(qfont(f.font));
+                // The first line stands on the control's baseline, as at full size.
+                const double shift = f.lines.size() == 1 ? (qf.pixelSize() - qfont(f.font).pixelSize()) * designAscent : 0;
+                for (const QString& part : f.lines) {
+                    if (!part.isEmpty()) {
+                        Item it = base;
+                        it.font = f.font;
+                        it.text = part;
+                        it.rect = QRectF(x0 + g.x(), y + shift, g.width(), f.lines.size() == 1 ? lh : fh);
+                        b.items.push_back(std::move(it));
+                    }
+                    y += f.lines.size() == 1 ? lh : fh;
+                }
+            }
+            height = std::max(height, y - g.y());
             break;
         }
         }
@@ -604,7 +687,7 @@ void Layout::clearDataSource() {
     dataMember_.clear();
 }
 
-Document Layout::paginate() const { return paginate(pageSize_.size(QPageSize::Point) * 20); }
+Document Layout::paginate() const { return paginate(pageSize().size(QPageSize::Point) * 20); }
 
 Document Layout::paginate(const QSizeF& paperTwips) const { return Paginator(*this, paperTwips).run(); }
 
@@ -640,6 +723,28 @@ void Layout::drawPage(QPainter& painter, const Page& page, double scale) {
         }
     }
     painter.restore();
+}
+
+QPageSize defaultPaper() {
+    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    if (!printer.isNull()) {
+        const QPageSize size = printer.defaultPageSize();
+        if (size.isValid()) return size;
+    }
+#ifdef __GLIBC__
+    // The paper of the user's locale (LC_PAPER): what every other program here prints on.
+    union Word {
+        const char* string;
+        unsigned int word;
+    };
+    const Word width{nl_langinfo(_NL_PAPER_WIDTH)}, height{nl_langinfo(_NL_PAPER_HEIGHT)};
+    if (width.word > 0 && height.word > 0 && width.word < 10000 && height.word < 10000) {
+        const QPageSize size(QSizeF(width.word, height.word), QPageSize::Millimeter);
+        if (size.isValid()) return size;
+    }
+#endif
+    return QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize(QPageSize::Letter)
+                                                                     : QPageSize(QPageSize::A4);
 }
 
 QSizeF paperTwips(const QPrinter& printer) { return printer.pageLayout().fullRect(QPageLayout::Point).size() * 20; }
@@ -692,7 +797,7 @@ void Layout::exportPdf(const QString& path) const {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
-    printer.setPageSize(pageSize_);
+    printer.setPageSize(pageSize());
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setDocName(title_);
     printer.setCreator(QStringLiteral("Quorvel"));

@@ -35,6 +35,11 @@ public:
     using db::Error::Error;
 };
 
+// The paper a report is laid out on before anyone chooses: the default printer's, or,
+// with no printer, the locale's (Letter in the United States and Canada, A4 in most
+// other places), so that the preview shows the pages that will print.
+QPageSize defaultPaper();
+
 enum class SectionKind { ReportHeader, PageHeader, Detail, PageFooter, ReportFooter };
 enum class ControlKind { Label, TextBox, Sum, Picture, Rule };
 enum class Align { Left, Right, Center };
@@ -60,7 +65,9 @@ public:
     Control& setAlignment(Align align);
     Align alignment() const { return align_; }
     // Grows downward to fit its text, word-wrapped at its width; otherwise the text is
-    // one line per line break, cut at the control's width and height.
+    // one line per line break, cut at the control's height. No character is ever cut
+    // off sideways: a line wider than the control is drawn in a smaller font, and when
+    // even that is too wide it wraps and the section grows.
     Control& setCanGrow(bool grow);
     bool canGrow() const { return canGrow_; }
     // "0.00" (two decimals, no grouping) or "#,##0" (whole number, grouping); empty:
@@ -197,9 +204,10 @@ public:
     int bottomMargin() const { return bottom_; }
     void setDefaultFont(const Font& font) { defaultFont_ = font; }
     const Font& defaultFont() const { return defaultFont_; }
-    // Paper of PDF files and the preview's first choice (A4 unless set).
+    // Paper of PDF files and the preview's first choice; unless set, the paper that
+    // printing would use (defaultPaper()).
     void setPageSize(const QPageSize& size) { pageSize_ = size; }
-    const QPageSize& pageSize() const { return pageSize_; }
+    QPageSize pageSize() const { return pageSize_ ? *pageSize_ : defaultPaper(); }
     // The preview window's size when it opens (twips); empty: a size of its own.
     void setPreviewSize(const QSize& twips) { previewSize_ = twips; }
     QSize previewSize() const { return previewSize_; }
@@ -246,7 +254,7 @@ private:
     int reportWidth_ = 8010;
     int left_ = 1440, top_ = 1440, right_ = 1440, bottom_ = 1440;
     Font defaultFont_;
-    QPageSize pageSize_{QPageSize::A4};
+    std::optional<QPageSize> pageSize_;
     QSize previewSize_;
     std::vector<std::unique_ptr<Section>> sections_;
     std::optional<db::Recordset> source_;

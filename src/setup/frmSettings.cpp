@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/modBackupDatabase.h"
 #include "core/modCommonFunctions.h"
+#include "core/textrules.h"
 #include "mail/frmEmailSettings.h"
 #include "mail/frmEditLetters.h"
 #include "platform/money.h"
@@ -88,7 +89,7 @@ frmSettings::frmSettings()
     Label7 = formparts::boldLabel(fraBilling, QStringLiteral("Label7"), QStringLiteral("Room Booking Calculation"));
     txtCurrency = new QLineEdit(fraBilling);
     txtCurrency->setObjectName(QStringLiteral("txtCurrency"));
-    txtCurrency->setMaxLength(4);
+    textrules::limit(txtCurrency, 4);
     Label1 = label(fraBilling, QStringLiteral("Label1"), QStringLiteral("Currency Symbol:"));
     Label1->setBuddy(txtCurrency);
     cboCalculation = new QComboBox(fraBilling);
@@ -101,14 +102,14 @@ frmSettings::frmSettings()
     Label3->setBuddy(cboTaxable);
     txtTaxRate = new QLineEdit(fraBilling);
     txtTaxRate->setObjectName(QStringLiteral("txtTaxRate"));
-    txtTaxRate->setMaxLength(5);
+    textrules::limit(txtTaxRate, 5);
     Label4 = label(fraBilling, QStringLiteral("Label4"), QStringLiteral("Tax Rate (%)"));
     Label4->setBuddy(txtTaxRate);
 
     Label5 = formparts::boldLabel(fraBilling, QStringLiteral("Label5"), QStringLiteral("Database Backup"));
     txtBackupPath = new QLineEdit(fraBilling);
     txtBackupPath->setObjectName(QStringLiteral("txtBackupPath"));
-    txtBackupPath->setMaxLength(250);
+    textrules::limit(txtBackupPath, 250);
     Label9 = label(fraBilling, QStringLiteral("Label9"), QStringLiteral("Path:"));
     Label9->setBuddy(txtBackupPath);
     cmdBrowse = button(fraBilling, QStringLiteral("cmdBrowse"), QStringLiteral("Browse"));

@@ -40,13 +40,9 @@ int bandOf(int hour) {
     return std::min(int(kBands.size()) - 1, (hour - 8) / 2 + 1);
 }
 
-// The hour of a time of day, 0 to 23, read from its difference to midnight.
-int arrivalHour(const QTime& time) {
-    const QString diff = TimeDifference(QStringLiteral("00:00"), time.toString(QStringLiteral("HH:mm")));
-    int digits = 0;
-    while (digits < diff.size() && diff.at(digits).isDigit()) ++digits;
-    return std::clamp(diff.left(digits).toInt(), 0, 23);
-}
+// The hour of the stored time, 0 to 23, whatever the locale writes times like ("7:00:00
+// PM", "19:00:00"); a missing time counts as midnight.
+int arrivalHour(const QTime& time) { return time.isValid() ? time.hour() : 0; }
 
 const QColor kBandColour(0, 128, 0);
 
@@ -64,6 +60,11 @@ frmVenueBookings::frmVenueBookings() : ChildForm(QString::fromLatin1(WindowKey))
     fraOptions = page.frame;
     // The sheet keeps the order of arrival: no sorting on a header click.
     ListView1->header()->setSectionsClickable(false);
+    // Every time of day shows whole, also where the locale writes "12:00:00 PM".
+    int widest = 0;
+    for (int hour = 0; hour < 24; ++hour)
+        widest = std::max(widest, ListView1->fontMetrics().horizontalAdvance(dates::timeText(QTime(hour, 58, 58))));
+    list_->setMinimumColumnWidth(0, widest + 16);
 
     Image1 = new QLabel(fraOptions);
     Image1->setObjectName(QStringLiteral("Image1"));

@@ -357,7 +357,7 @@ TEST_F(AssignRooms, TheBookingWindowFollowsEveryChange) {
     addRoom("102", type);
     frmRoomAvailability& w = openNew();
     w.TabStrip1->setCurrentIndex(1);
-    w.txtNewPayment[6]->setText("100.00");
+    w.txtNewPayment[6]->setText(shown::numbers("100.00"));
 
     prompts.expectModal("frmAssignRooms", [&](QDialog& d) {
         auto& a = static_cast<frmAssignRooms&>(d);
@@ -373,12 +373,12 @@ TEST_F(AssignRooms, TheBookingWindowFollowsEveryChange) {
         EXPECT_FALSE(a.cmdAssign->isEnabled());
 
         // A new name alone does not change the price.
-        w.txtNewPayment[6]->setText("100.00");
+        w.txtNewPayment[6]->setText(shown::numbers("100.00"));
         EXPECT_TRUE(clickRow(a.ListView2, 1, "102"));
         expectRoomDialog("Tom Lee Jr");
         a.cmdEdit->click();
         EXPECT_EQ(column(w.lstRoomDetails, 1), QStringList({"Tom Lee Jr"}));
-        EXPECT_EQ(w.txtNewPayment[6]->text(), "100.00");
+        EXPECT_EQ(w.txtNewPayment[6]->text(), shown::numbers("100.00"));
         // Another guest count does, at once, even when the dialog is then cancelled.
         EXPECT_TRUE(clickRow(a.ListView2, 1, "102"));
         prompts.expectModal("frmAssignRoom", [&](QDialog& rd) {
@@ -391,7 +391,7 @@ TEST_F(AssignRooms, TheBookingWindowFollowsEveryChange) {
         a.cmdEdit->click();
         EXPECT_EQ(count("Select ChildCount From Guests"), 0);
 
-        w.txtNewPayment[6]->setText("100.00");
+        w.txtNewPayment[6]->setText(shown::numbers("100.00"));
         EXPECT_TRUE(clickRow(a.ListView2, 1, "102"));
         prompts.expectMessage(kRemoveOne, prompts::Answer::Yes);
         a.cmdRemove->click();

@@ -131,10 +131,10 @@ TEST_F(AvailableRooms, OpensOnTodayAndTomorrowWithEveryFreeRoomByName) {
 
     frmAvailableRooms& w = open();
     EXPECT_EQ(w.windowTitle(), "Available Rooms");
-    EXPECT_EQ(w.txtBookFrom->text(), "09/12/2026");
-    EXPECT_EQ(w.txtBookTo->text(), "10/12/2026");
-    EXPECT_EQ(w.lblBookToDay->text(), "Thursday");
-    EXPECT_EQ(w.tabRooms->tabText(0), "Available Rooms, 09 December 2026 - 10 December 2026");
+    EXPECT_EQ(w.txtBookFrom->text(), shown::date(2026, 12, 9));
+    EXPECT_EQ(w.txtBookTo->text(), shown::date(2026, 12, 10));
+    EXPECT_EQ(w.lblBookToDay->text(), shown::weekday(Qt::Thursday));
+    EXPECT_EQ(w.tabRooms->tabText(0), QString("Available Rooms, ") + shown::caption(QDate(2026, 12, 9)) + " - " + shown::caption(QDate(2026, 12, 10)));
     ASSERT_EQ(w.ListView1->columnCount(), 5);
     const QStringList headers = {"Room No", "Room Name", "Room Type", "Room Attributes", "Last Booked"};
     for (int c = 0; c < 5; ++c) EXPECT_EQ(w.ListView1->headerItem()->text(c), headers[c]);
@@ -144,7 +144,7 @@ TEST_F(AvailableRooms, OpensOnTodayAndTomorrowWithEveryFreeRoomByName) {
     EXPECT_EQ(column(w, 2), QStringList({"", "Double", "Double", ""}));
     EXPECT_EQ(column(w, 3), QStringList({"", "Sea view", "", ""}));
     // The last arrival of any status, "-" for a room never booked.
-    EXPECT_EQ(column(w, 4), QStringList({"-", "-", "01/11/2026", "-"}));
+    EXPECT_EQ(column(w, 4), QStringList({"-", "-", shown::date(2026, 11, 1), "-"}));
     EXPECT_EQ(w.list()->sortColumn(), 1);
     EXPECT_TRUE(w.list()->sortAscending());
     // Keys count the rows in the query's order.
@@ -162,14 +162,14 @@ TEST_F(AvailableRooms, LastBookedIsTheRoomsLatestArrival) {
         QVariantList arrivals;
         QString shown;
     } cases[] = {
-        {"A recent", {"2019-05-01", "2026-11-20", "2024-02-02"}, "20/11/2026"},
-        {"B years back", {"2021-03-04", "2023-08-09"}, "09/08/2023"},
+        {"A recent", {"2019-05-01", "2026-11-20", "2024-02-02"}, shown::date(2026, 11, 20)},
+        {"B years back", {"2021-03-04", "2023-08-09"}, shown::date(2023, 8, 9)},
         {"C never", {}, "-"},
-        {"D ahead", {"2027-03-01", "2020-01-01"}, "01/03/2027"},
+        {"D ahead", {"2027-03-01", "2020-01-01"}, shown::date(2027, 3, 1)},
         {"E no date", {QVariant()}, "-"},
-        {"F time of day", {"2025-12-24 15:00:00", "2025-12-01"}, "24/12/2025"},
-        {"G just a year back", {"2025-12-09"}, "09/12/2025"},
-        {"H a day more", {"2025-12-08"}, "08/12/2025"},
+        {"F time of day", {"2025-12-24 15:00:00", "2025-12-01"}, shown::date(2025, 12, 24)},
+        {"G just a year back", {"2025-12-09"}, shown::date(2025, 12, 9)},
+        {"H a day more", {"2025-12-08"}, shown::date(2025, 12, 8)},
     };
     QStringList expected;
     for (const Case& c : cases) {
@@ -185,7 +185,7 @@ TEST_F(AvailableRooms, LastBookedIsTheRoomsLatestArrival) {
     db::Recordset rs = conn().open("Select RoomName, LastBooked From qAvailableRooms Order By RoomName");
     for (int i = 0; !rs.eof(); rs.moveNext(), ++i) {
         const QDate d = db::toDate(rs.value(1));
-        EXPECT_EQ(column(w, 4).at(i), d.isValid() ? d.toString("dd/MM/yyyy") : QString("-")) << cases[i].room;
+        EXPECT_EQ(column(w, 4).at(i), d.isValid() ? shown::date(d) : QString("-")) << cases[i].room;
     }
 }
 
@@ -238,9 +238,9 @@ TEST_F(AvailableRooms, WithoutAFreeRoomTheListIsEmptyAndItsOrderKept) {
     EXPECT_EQ(w.ListView1->topLevelItemCount(), 0);
     EXPECT_EQ(w.list()->sortColumn(), 2);
     EXPECT_FALSE(w.list()->sortAscending());
-    EXPECT_EQ(w.txtBookTo->text(), "24/12/2026");
-    EXPECT_EQ(w.lblBookToDay->text(), "Thursday");
-    EXPECT_EQ(w.tabRooms->tabText(0), "Available Rooms, 09 December 2026 - 24 December 2026");
+    EXPECT_EQ(w.txtBookTo->text(), shown::date(2026, 12, 24));
+    EXPECT_EQ(w.lblBookToDay->text(), shown::weekday(Qt::Thursday));
+    EXPECT_EQ(w.tabRooms->tabText(0), QString("Available Rooms, ") + shown::caption(QDate(2026, 12, 9)) + " - " + shown::caption(QDate(2026, 12, 24)));
 }
 
 TEST_F(AvailableRooms, AColumnClickTurnsTheOrderWhichTheNextRefreshKeepsForTheName) {
@@ -279,8 +279,8 @@ TEST_F(AvailableRooms, SelectStartsANewBookingForTheRoomAndThePeriod) {
         auto& b = static_cast<frmRoomAvailability&>(d);
         EXPECT_NE(b.bookingNo(), 0);
         EXPECT_EQ(b.roomNo(), room);
-        EXPECT_EQ(b.txtBookFrom->text(), "09/12/2026");
-        EXPECT_EQ(b.txtBookTo->text(), "13/12/2026");
+        EXPECT_EQ(b.txtBookFrom->text(), shown::date(2026, 12, 9));
+        EXPECT_EQ(b.txtBookTo->text(), shown::date(2026, 12, 13));
         EXPECT_EQ(count("Select Count(*) From Guests Where RoomNo = ?", {room}), 1);
         d.reject();
         return int(QDialog::Rejected);
@@ -345,9 +345,9 @@ TEST_F(AvailableRooms, AWindowLeftOpenPastMidnightKeepsItsFromDate) {
     // The period is still the one in the boxes; only the caption starts on the new today.
     sysclock::setFixed(QDateTime(Today.addDays(1), QTime(7, 30)));
     w.cmdRefresh->click();
-    EXPECT_EQ(w.txtBookFrom->text(), "09/12/2026");
-    EXPECT_EQ(w.txtBookTo->text(), "10/12/2026");
-    EXPECT_EQ(w.tabRooms->tabText(0), "Available Rooms, 10 December 2026 - 10 December 2026");
+    EXPECT_EQ(w.txtBookFrom->text(), shown::date(2026, 12, 9));
+    EXPECT_EQ(w.txtBookTo->text(), shown::date(2026, 12, 10));
+    EXPECT_EQ(w.tabRooms->tabText(0), QString("Available Rooms, ") + shown::caption(QDate(2026, 12, 10)) + " - " + shown::caption(QDate(2026, 12, 10)));
     EXPECT_EQ(column(w, 1), QStringList({"102"}));
     ASSERT_TRUE(clickRow(w.ListView1, "102"));
     EXPECT_EQ(w.selectedFromDate(), Today);
@@ -360,10 +360,10 @@ TEST_F(AvailableRooms, OpeningAgainStartsOnTodayAndTomorrow) {
     expectLeaveDate(QDate(2027, 1, 5));
     w.imgBookingTo->click();
     flushDeletes();
-    ASSERT_EQ(w.txtBookTo->text(), "05/01/2027");
+    ASSERT_EQ(w.txtBookTo->text(), shown::date(2027, 1, 5));
     frmAvailableRooms& again = open();
     EXPECT_EQ(&again, &w);
-    EXPECT_EQ(w.txtBookTo->text(), "10/12/2026");
+    EXPECT_EQ(w.txtBookTo->text(), shown::date(2026, 12, 10));
     EXPECT_EQ(w.ListView1->columnCount(), 5);
     EXPECT_EQ(w.ListView1->topLevelItemCount(), 1);
     EXPECT_EQ(app::OpenWindowCount, 1);
@@ -430,7 +430,7 @@ TEST_F(AvailableRooms, LayoutKeepsEveryControlInsideAndApart) {
         }
         w.lblBookToDay->setText("Wednesday");
         EXPECT_GE(w.lblBookToDay->width(), w.lblBookToDay->sizeHint().width());
-        EXPECT_GE(w.txtBookTo->width(), w.txtBookTo->fontMetrics().horizontalAdvance("30/12/2026") + 6);
+        EXPECT_GE(w.txtBookTo->width(), w.txtBookTo->fontMetrics().horizontalAdvance(shown::date(2026, 12, 30)) + 6);
         EXPECT_EQ(w.lblBookFrom->buddy(), w.txtBookFrom);
         EXPECT_EQ(w.lblBookTo->buddy(), w.txtBookTo);
         EXPECT_EQ(w.imgBookingTo->toolTip(), "Click to display calendar");

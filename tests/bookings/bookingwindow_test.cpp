@@ -94,10 +94,10 @@ TEST_F(BookingWindow, NewBookingOpensOnAProvisionalBooking) {
     EXPECT_EQ(count("Select Count(*) From Payments Where BookingNo = ?", {b}), 1);
     EXPECT_EQ(count("Select Count(*) From Guests"), 0);
 
-    EXPECT_EQ(w.txtBookFrom->text(), "09/12/2026");
-    EXPECT_EQ(w.lblBookFromDay->text(), "Wednesday");
-    EXPECT_EQ(w.txtBookTo->text(), "10/12/2026");
-    EXPECT_EQ(w.lblBookToDay->text(), "Thursday");
+    EXPECT_EQ(w.txtBookFrom->text(), shown::date(2026, 12, 9));
+    EXPECT_EQ(w.lblBookFromDay->text(), shown::weekday(Qt::Wednesday));
+    EXPECT_EQ(w.txtBookTo->text(), shown::date(2026, 12, 10));
+    EXPECT_EQ(w.lblBookToDay->text(), shown::weekday(Qt::Thursday));
     EXPECT_EQ(w.txtNights->text(), "1");
     EXPECT_EQ(w.txtRooms->text(), "1");
     EXPECT_EQ(w.txtAdults->text(), "1");
@@ -181,10 +181,10 @@ TEST_F(BookingWindow, ExistingBookingShowsItsDetails) {
     EXPECT_EQ(w.customerNo(), customer);
     const char* expected[11] = {"Mrs", "Ann", "Lee", "12", "High St", "", "Leeds", "Yorks", "LS1 1AA", "0113", "ann@example.com"};
     for (int i = 0; i < 11; ++i) EXPECT_EQ(w.txtNewCustomer[size_t(i)]->text(), expected[i]) << i;
-    EXPECT_EQ(w.txtBookFrom->text(), "20/12/2026");
-    EXPECT_EQ(w.lblBookFromDay->text(), "Sunday");
-    EXPECT_EQ(w.txtBookTo->text(), "23/12/2026");
-    EXPECT_EQ(w.lblBookToDay->text(), "Wednesday");
+    EXPECT_EQ(w.txtBookFrom->text(), shown::date(2026, 12, 20));
+    EXPECT_EQ(w.lblBookFromDay->text(), shown::weekday(Qt::Sunday));
+    EXPECT_EQ(w.txtBookTo->text(), shown::date(2026, 12, 23));
+    EXPECT_EQ(w.lblBookToDay->text(), shown::weekday(Qt::Wednesday));
     EXPECT_EQ(w.txtNights->text(), "3");
     EXPECT_EQ(w.UpDownNights->value(), 3);
     EXPECT_EQ(w.txtAdults->text(), "2");
@@ -198,9 +198,9 @@ TEST_F(BookingWindow, ExistingBookingShowsItsDetails) {
     EXPECT_EQ(w.cboPaymentMethod->currentText(), "Master Card");
     for (int i = 0; i < 6; ++i) EXPECT_FALSE(w.txtNewPayment[size_t(i)]->isReadOnly()) << i;
     EXPECT_EQ(w.txtNewPayment[0]->text(), "A LEE");
-    EXPECT_EQ(w.txtNewPayment[6]->text(), "1,234.50");
-    EXPECT_EQ(w.txtNewPayment[7]->text(), "200.00");
-    EXPECT_EQ(w.txtNewPayment[8]->text(), "1,034.50");
+    EXPECT_EQ(w.txtNewPayment[6]->text(), shown::numbers("1,234.50"));
+    EXPECT_EQ(w.txtNewPayment[7]->text(), shown::numbers("200.00"));
+    EXPECT_EQ(w.txtNewPayment[8]->text(), shown::numbers("1,034.50"));
     EXPECT_DOUBLE_EQ(w.subTotal(), 1028.75);
     EXPECT_DOUBLE_EQ(w.taxRate(), 20);
     EXPECT_DOUBLE_EQ(w.taxContent(), 205.75);
@@ -300,18 +300,18 @@ TEST_F(BookingWindow, NightsUpDownMovesTheDepartureWritesTheRowAndEmptiesTheTota
     ASSERT_FALSE(w.txtNewPayment[6]->text().isEmpty());
     w.UpDownNights->stepUp();
     EXPECT_EQ(w.txtNights->text(), "4");
-    EXPECT_EQ(w.txtBookTo->text(), "24/12/2026");
-    EXPECT_EQ(w.lblBookToDay->text(), "Thursday");
+    EXPECT_EQ(w.txtBookTo->text(), shown::date(2026, 12, 24));
+    EXPECT_EQ(w.lblBookToDay->text(), shown::weekday(Qt::Thursday));
     EXPECT_EQ(bookingValue(b, "LeaveDate").toString(), "2026-12-24");
     EXPECT_TRUE(w.txtNewPayment[6]->text().isEmpty());
 
-    w.txtNewPayment[6]->setText("10.00");
+    w.txtNewPayment[6]->setText(shown::numbers("10.00"));
     w.UpDownChildren->stepDown();
     EXPECT_EQ(db::toLong(bookingValue(b, "ChildrenCount")), 0);
     EXPECT_TRUE(w.txtNewPayment[6]->text().isEmpty());
     // A date picker writes the nights box itself: the departure and the arrows follow.
     w.txtNights->setText("1");
-    EXPECT_EQ(w.txtBookTo->text(), "21/12/2026");
+    EXPECT_EQ(w.txtBookTo->text(), shown::date(2026, 12, 21));
     EXPECT_EQ(w.UpDownNights->value(), 1);
     // The up-downs stop at their ends.
     w.UpDownChildren->stepDown();
@@ -442,7 +442,7 @@ TEST_F(BookingWindow, ListsShowRoomsVenuesAndExtras) {
     EXPECT_EQ(w.lstVenueDetails->topLevelItem(0)->text(2), "Table 4");
     ASSERT_EQ(w.lstBookingExtras->topLevelItemCount(), 3);
     EXPECT_EQ(w.lstBookingExtras->topLevelItem(0)->text(0), "C Paper");
-    EXPECT_EQ(w.lstBookingExtras->topLevelItem(2)->text(1), "£12.5");
+    EXPECT_EQ(w.lstBookingExtras->topLevelItem(2)->text(1), shown::numbers("£12.5"));
 
     conn().execute("Delete From Guests");
     w.refreshData();
@@ -466,8 +466,8 @@ TEST_F(BookingWindow, CalcPricesTheStayAndShowsTheBreakdown) {
     prompts.expectMessage(QString("Total stay costs breakdown:\n\n"
                                   "Booking Ref: \t%1\n"
                                   "Customer name: \tAnn Lee\n"
-                                  "Book from: \tWednesday, 9 December 2026\n"
-                                  "Book to: \t\tSaturday, 12 December 2026\n"
+                                  "Book from: \t%2\n"
+                                  "Book to: \t\t%3\n"
                                   "Nights: \t\t3\n"
                                   "Adults: \t\t1\n"
                                   "Children: \t\t0\n\n"
@@ -475,13 +475,15 @@ TEST_F(BookingWindow, CalcPricesTheStayAndShowsTheBreakdown) {
                                   "Rooms: \n1 x Double = £50 (Per night)\n\n"
                                   "Extras: \n1 x Breakfast = £10\n\n"
                                   "Discount: \t10%\n\n"
-                                  "Subtotal: \t\t£144.00\n"
-                                  "Tax (0%): \t£0.00\n"
-                                  "Total: \t\t£144.00\t\t")
-                              .arg(w.bookingNo()),
+                                  "Subtotal: \t\t£%4\n"
+                                  "Tax (0%): \t£%5\n"
+                                  "Total: \t\t£%4\t\t")
+                              .arg(w.bookingNo())
+                              .arg(shown::longDate(QDate(2026, 12, 9)), shown::longDate(QDate(2026, 12, 12)),
+                                   shown::amount(144), shown::amount(0)),
                           prompts::Icon::Information, "");
     w.cmdCalculateTotalStay->click();
-    EXPECT_EQ(w.txtNewPayment[6]->text(), "144.00");
+    EXPECT_EQ(w.txtNewPayment[6]->text(), shown::numbers("144.00"));
     EXPECT_DOUBLE_EQ(w.subTotal(), 144);
     // Nothing paid yet: Paid and Balance are left for the user (OK asks for them).
     EXPECT_EQ(w.txtNewPayment[7]->text(), "");
@@ -490,7 +492,7 @@ TEST_F(BookingWindow, CalcPricesTheStayAndShowsTheBreakdown) {
     // Another season or discount wants a new calculation.
     w.cboDiscount->setCurrentIndex(0);
     EXPECT_TRUE(w.txtNewPayment[6]->text().isEmpty());
-    w.txtNewPayment[6]->setText("144.00");
+    w.txtNewPayment[6]->setText(shown::numbers("144.00"));
     w.cboPricingRate->addItem("Spring", 999);
     w.cboPricingRate->setCurrentIndex(1);
     EXPECT_TRUE(w.txtNewPayment[6]->text().isEmpty());
@@ -499,11 +501,11 @@ TEST_F(BookingWindow, CalcPricesTheStayAndShowsTheBreakdown) {
     app::Taxable = 1;
     app::TaxRate = 17.5;
     w.calculateRoomCharges();
-    EXPECT_EQ(w.txtNewPayment[6]->text(), "188.00");  // 160 + 28 tax
+    EXPECT_EQ(w.txtNewPayment[6]->text(), shown::numbers("188.00"));  // 160 + 28 tax
     EXPECT_DOUBLE_EQ(w.taxContent(), 28);
     EXPECT_DOUBLE_EQ(w.taxRate(), 17.5);
     // With an amount paid, the balance follows the new total at once.
-    EXPECT_EQ(w.txtNewPayment[8]->text(), "138.00");
+    EXPECT_EQ(w.txtNewPayment[8]->text(), shown::numbers("138.00"));
 }
 
 TEST_F(BookingWindow, PriceAdjustmentWorksTheTaxBackOut) {
@@ -514,17 +516,17 @@ TEST_F(BookingWindow, PriceAdjustmentWorksTheTaxBackOut) {
 
     prompts.expectInput("Please enter the new booking total inclusive of VAT.", "120");
     w.cmdOverride->click();
-    EXPECT_EQ(w.txtNewPayment[6]->text(), "120.00");
+    EXPECT_EQ(w.txtNewPayment[6]->text(), shown::numbers("120.00"));
     EXPECT_DOUBLE_EQ(w.subTotal(), 100);
     EXPECT_DOUBLE_EQ(w.taxContent(), 20);
     EXPECT_DOUBLE_EQ(w.taxRate(), 20);
-    EXPECT_EQ(w.txtNewPayment[8]->text(), "100.00");
+    EXPECT_EQ(w.txtNewPayment[8]->text(), shown::numbers("100.00"));
 
     prompts.expectInput("Please enter the new booking total inclusive of VAT.", "lots");
     w.cmdOverride->click();
     prompts.expectInput("Please enter the new booking total inclusive of VAT.", "");
     w.cmdOverride->click();
-    EXPECT_EQ(w.txtNewPayment[6]->text(), "120.00");
+    EXPECT_EQ(w.txtNewPayment[6]->text(), shown::numbers("120.00"));
     EXPECT_DOUBLE_EQ(w.subTotal(), 100);
 }
 

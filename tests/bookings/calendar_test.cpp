@@ -30,6 +30,9 @@
 
 namespace {
 
+// A day column's heading: the short weekday name and the date.
+QString heading(const QDate& d) { return testsupport::testLocale().toString(d, "ddd") + " " + shown::date(d); }
+
 void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 class RecordingLauncher : public launcher::Launcher {
@@ -173,9 +176,9 @@ TEST_F(Calendar, DrawsRoomsByDaysWithBookingsInTheirStatusColours) {
     EXPECT_EQ(w.windowTitle(), "Bookings Calendar");
     EXPECT_EQ(w.Rows(), 5);
     EXPECT_EQ(w.TextMatrix(0, 0), "Room | Type");
-    EXPECT_EQ(w.TextMatrix(0, 1), "Wed 09/12/2026");
-    EXPECT_EQ(w.TextMatrix(0, 8), "Wed 16/12/2026");
-    EXPECT_EQ(w.tabBookings->tabText(0), "Room Bookings, 09 December 2026 - 16 December 2026");
+    EXPECT_EQ(w.TextMatrix(0, 1), heading(QDate(2026, 12, 9)));
+    EXPECT_EQ(w.TextMatrix(0, 8), heading(QDate(2026, 12, 16)));
+    EXPECT_EQ(w.tabBookings->tabText(0), QString("Room Bookings, ") + shown::caption(QDate(2026, 12, 9)) + " - " + shown::caption(QDate(2026, 12, 16)));
     EXPECT_EQ(QStringList({w.TextMatrix(1, 0), w.TextMatrix(2, 0), w.TextMatrix(3, 0), w.TextMatrix(4, 0)}),
               QStringList({"101   [Double]", "102   [Single]", "103   []", "104   [Double]"}));
     for (int c = 0; c < w.Cols(); ++c) EXPECT_TRUE(w.CellFontBold(0, c));
@@ -272,7 +275,7 @@ TEST_F(Calendar, WithoutRoomsOnlyTheHeadingRowAndWithoutBookingsAllWhite) {
     frmGraphicalBookings& w = open();
     EXPECT_EQ(w.Rows(), 1);
     EXPECT_EQ(w.TextMatrix(0, 0), "Room | Type");
-    EXPECT_EQ(w.TextMatrix(0, 1), "Wed 09/12/2026");
+    EXPECT_EQ(w.TextMatrix(0, 1), heading(QDate(2026, 12, 9)));
     EXPECT_FALSE(w.flexBookings->currentIndex().isValid());
     prompts.expectMessage(kNothingSelected, prompts::Icon::Information, "");
     w.cmdSelect->click();
@@ -311,8 +314,8 @@ TEST_F(Calendar, DayColumnsFollowTheGridsWidth) {
     QCoreApplication::processEvents();
     EXPECT_EQ(w.Cols(), calendargrid::columnsFor(w.flexBookings->width() * 15));
     EXPECT_EQ(w.Cols(), 12);
-    EXPECT_EQ(w.TextMatrix(0, 11), "Sat 19/12/2026");
-    EXPECT_EQ(w.tabBookings->tabText(0), "Room Bookings, 09 December 2026 - 19 December 2026");
+    EXPECT_EQ(w.TextMatrix(0, 11), heading(QDate(2026, 12, 19)));
+    EXPECT_EQ(w.tabBookings->tabText(0), QString("Room Bookings, ") + shown::caption(QDate(2026, 12, 9)) + " - " + shown::caption(QDate(2026, 12, 19)));
 
     // A grid too narrow for a day: the room column alone, as wide as the grid.
     w.flexBookings->resize(200, w.flexBookings->height());
@@ -362,8 +365,9 @@ TEST_F(Calendar, ABookedCellShowsTheBookingsSummary) {
     frmGraphicalBookings& w = open();
     click(w, 1, 2);
     EXPECT_EQ(w.txtRoomInfo->text(),
-              "Room: Sea View  |  Customer: Lee, Ann  |  Arrive: 09/12/2026  |  Leave: 12/12/2026  |  "
-              "Stay Total: £1,234.50  |  Paid: £100.00  |  Balance: £1,134.50");
+              "Room: Sea View  |  Customer: Lee, Ann  |  Arrive: " + shown::date(2026, 12, 9) +
+                  "  |  Leave: " + shown::date(2026, 12, 12) + "  |  " +
+                  shown::numbers("Stay Total: £1,234.50  |  Paid: £100.00  |  Balance: £1,134.50"));
     EXPECT_EQ(w.selectedBookingNo(), b);
     EXPECT_EQ(w.selectedCustomerNo(), 0);
     EXPECT_EQ(w.selectedFromDate(), Today);
@@ -372,13 +376,14 @@ TEST_F(Calendar, ABookedCellShowsTheBookingsSummary) {
 
     click(w, 1, 5);
     EXPECT_EQ(w.txtRoomInfo->text(),
-              "Room: Sea View  |  Customer: New booking  |  Arrive: 13/12/2026  |  Leave: 14/12/2026  |  "
+              "Room: Sea View  |  Customer: New booking  |  Arrive: " + shown::date(2026, 12, 13) +
+                  "  |  Leave: " + shown::date(2026, 12, 14) + "  |  "
               "Stay Total:   |  Paid:   |  Balance: ");
     EXPECT_EQ(w.selectedBookingNo(), p);
 
     click(w, 1, 7);
     EXPECT_EQ(w.TextMatrix(1, 7), " [" + QString::number(gone) + "]");
-    EXPECT_TRUE(w.txtRoomInfo->text().startsWith("Room: Sea View  |  Customer:   |  Arrive: 15/12/2026"));
+    EXPECT_TRUE(w.txtRoomInfo->text().startsWith("Room: Sea View  |  Customer:   |  Arrive: " + shown::date(2026, 12, 15)));
 
     // A booking deleted on another desk since the drawing: no summary.
     conn().execute("Delete From Bookings Where BookingNo = ?", {b});
@@ -418,8 +423,8 @@ TEST_F(Calendar, SelectOpensTheBookingOrANewOneForTheRoomAndDay) {
         EXPECT_NE(d.bookingNo(), 0);
         EXPECT_NE(d.bookingNo(), b);
         EXPECT_EQ(d.roomNo(), other);
-        EXPECT_EQ(d.txtBookFrom->text(), "11/12/2026");
-        EXPECT_EQ(d.txtBookTo->text(), "12/12/2026");
+        EXPECT_EQ(d.txtBookFrom->text(), shown::date(2026, 12, 11));
+        EXPECT_EQ(d.txtBookTo->text(), shown::date(2026, 12, 12));
     });
     w.cmdSelect->click();
     flushDeletes();
@@ -476,8 +481,8 @@ TEST_F(Calendar, DoubleClickOpensTheCellsBookingOrANewOne) {
 
     expectBookingWindow([&](frmRoomAvailability& d) {
         EXPECT_EQ(d.roomNo(), room);
-        EXPECT_EQ(d.txtBookFrom->text(), "13/12/2026");
-        EXPECT_EQ(d.txtBookTo->text(), "14/12/2026");
+        EXPECT_EQ(d.txtBookFrom->text(), shown::date(2026, 12, 13));
+        EXPECT_EQ(d.txtBookTo->text(), shown::date(2026, 12, 14));
     });
     doubleClick(w, 1, 5);
     flushDeletes();

@@ -41,9 +41,9 @@ protected:
         frmRoomAvailability& w = openNew(inRoom ? inRoom : room);
         w.txtNewCustomer[1]->setText("Ann");
         w.txtNewCustomer[2]->setText("Lee");
-        w.txtNewPayment[6]->setText("45.50");
+        w.txtNewPayment[6]->setText(shown::numbers("45.50"));
         w.txtNewPayment[7]->setText("0");
-        w.txtNewPayment[8]->setText("45.50");
+        w.txtNewPayment[8]->setText(shown::numbers("45.50"));
         return w;
     }
     QVariant bookingValue(qint64 b, const QString& column) {
@@ -99,7 +99,7 @@ TEST_F(Completion, ChecksRefuseInOrderOnTheirTabAndSaveNothing) {
         {"no total", [](frmRoomAvailability& w) { w.txtNewPayment[6]->clear(); }, calc, 2},
         {"a total that is no number", [](frmRoomAvailability& w) { w.txtNewPayment[6]->setText("TBA"); }, calc, 2},
         {"a balance in letters", [](frmRoomAvailability& w) {
-             w.txtNewPayment[7]->setText("10.50");
+             w.txtNewPayment[7]->setText(shown::numbers("10.50"));
              w.txtNewPayment[8]->setText("ABC");
          }, numbers, 2},
         {"a paid amount in letters", [](frmRoomAvailability& w) { w.txtNewPayment[7]->setText("TEN"); }, numbers, 2},
@@ -160,10 +160,10 @@ TEST_F(Completion, ANewBookingIsSavedWithItsRowsAndMoneyLines) {
     for (int i = 0; i < 6; ++i) w.txtNewPayment[size_t(i)]->setText(card[i]);
     w.txtNotes->setPlainText("  Cot needed ");
     w.calculateRoomCharges();
-    EXPECT_EQ(w.txtNewPayment[6]->text(), "144.35");
+    EXPECT_EQ(w.txtNewPayment[6]->text(), shown::numbers("144.35"));
     w.txtNewPayment[7]->setText("50");
     w.recalculateBalance();
-    EXPECT_EQ(w.txtNewPayment[8]->text(), "94.35");
+    EXPECT_EQ(w.txtNewPayment[8]->text(), shown::numbers("94.35"));
 
     prompts.expectMessage(savedQuestion(b, false), prompts::Icon::Information, "", prompts::Answer::No);
     w.cmdCompleteBooking->click();
@@ -257,7 +257,7 @@ TEST_F(Completion, CardNumbersShowMaskedAndSecurityCodesAreNotKept) {
 TEST_F(Completion, AnEditedBookingKeepsItsBookingDateAndSaysSaved) {
     const qint64 b = completedBooking();
     frmRoomAvailability& w = openExisting(b);
-    EXPECT_EQ(w.txtNewPayment[6]->text(), "1,234.50");
+    EXPECT_EQ(w.txtNewPayment[6]->text(), shown::numbers("1,234.50"));
     w.cboStatus->setCurrentIndex(0);
     w.txtNewPayment[7]->setText("300");
     w.recalculateBalance();
@@ -277,6 +277,67 @@ TEST_F(Completion, AnEditedBookingKeepsItsBookingDateAndSaysSaved) {
     EXPECT_EQ(count("Select Count(*) From RoomFinancial Where BookingNo = ?", {b}), 1);
     EXPECT_DOUBLE_EQ(db::toDouble(conn().scalar("Select Total From RoomFinancial")), 136.5);
     EXPECT_EQ(count("Select Count(*) From Customers Where CustomerNo = ?", {customer}), 1);
+}
+
+TEST_F(Completion, MillionsAndLongStoredTextsAreSavedAsTheyAre) {
+    // A booking read back and saved unchanged: amounts of millions, a customer whose
+    // title, address and e-mail are longer than the booking window's boxes take from a
+    // user, and a note longer than the thousand characters a user may type.
+    const QString title = "Professor Dr";
+    const QString address = "The Old Rectory, Church Lane, Little Snoring near Fakenham";
+    const QString email = "the.accounts.department@a-rather-long-company-name.example.com";
+    const QString notes = QString(1100, 'n') + " end";
+    customer = conn().insert("Customers", {"Title", "Firstname", "Surname", "Address1", "EmailAddress"},
+                             {title, "Ann", "Lee", address, email});
+    const qint64 b = conn().insert("Bookings",
+                                   {"CustomerNo", "BookingDate", "BookDate", "LeaveDate", "Status", "RoomCount",
+                                    "AdultCount", "ChildrenCount", "CarCount", "Notes"},
+                                   {customer, "2026-11-01", "2026-12-20", "2026-12-23", 1, 1, 2, 0, 0, notes});
+    conn().insert("Payments",
+                  {"BookingNo", "PricingRate", "Discount", "PayMethod", "SubTotal", "Tax", "TaxContent", "Total",
+                   "Deposit", "Balance"},
+                  {b, season, 0, 0, 2345678.5, 0.0, 0.0, 2345678.5, 1250000.5, 2245578.25});
+    addGuest(b, room, 2, 0, "Ann Lee");
+    frmRoomAvailability& w = openExisting(b);
+    EXPECT_EQ(w.txtNewPayment[6]->text(), shown::amount(2345678.5));
+    EXPECT_EQ(w.txtNewPayment[7]->text(), shown::amount(1250000.5));
+    EXPECT_EQ(w.txtNewPayment[8]->text(), shown::amount(2245578.25));
+    EXPECT_EQ(w.txtNewCustomer[0]->text(), title);
+    EXPECT_EQ(w.txtNotes->toPlainText(), notes);
+    prompts.expectMessage("Booking saved successfully!", prompts::Icon::Information, "");
+    w.cmdCompleteBooking->click();
+    ASSERT_TRUE(windowGone());
+    EXPECT_DOUBLE_EQ(db::toDouble(paymentValue(b, "Total")), 2345678.5);
+    EXPECT_DOUBLE_EQ(db::toDouble(paymentValue(b, "Deposit")), 1250000.5);
+    EXPECT_DOUBLE_EQ(db::toDouble(paymentValue(b, "Balance")), 2245578.25);
+    db::Recordset c = conn().open("Select * From Customers Where CustomerNo = ?", {customer});
+    EXPECT_EQ(c["Title"].toString(), title);
+    EXPECT_EQ(c["Address1"].toString(), address);
+    EXPECT_EQ(c["EmailAddress"].toString(), email);
+    EXPECT_EQ(bookingValue(b, "Notes").toString(), notes);
+}
+
+TEST_F(Completion, APriceAdjustedToMillionsIsSavedToThePenny) {
+    const std::pair<double, const char*> cases[] = {{1234567.89, "201"}, {123456789.01, "202"}};
+    for (const auto& [total, roomName] : cases) {
+        SCOPED_TRACE(total);
+        frmRoomAvailability& w = ready(addRoom(roomName, type));
+        const qint64 b = w.bookingNo();
+        w.txtNewPayment[7]->setText("1000");
+        prompts.expectInput("Please enter the new booking total inclusive of VAT.",
+                            shown::number(QString::number(total, 'f', 2)));
+        w.cmdOverride->click();
+        prompts.verify();
+        EXPECT_EQ(w.txtNewPayment[6]->text(), shown::amount(total));
+        EXPECT_EQ(w.txtNewPayment[8]->text(), shown::amount(total - 1000));
+        prompts.expectMessage(savedQuestion(b, false), prompts::Answer::No);
+        w.cmdCompleteBooking->click();
+        ASSERT_TRUE(windowGone());
+        EXPECT_DOUBLE_EQ(db::toDouble(paymentValue(b, "Total")), total);
+        EXPECT_DOUBLE_EQ(db::toDouble(paymentValue(b, "SubTotal")), total);
+        EXPECT_DOUBLE_EQ(db::toDouble(paymentValue(b, "Deposit")), 1000);
+        EXPECT_DOUBLE_EQ(db::toDouble(paymentValue(b, "Balance")), total - 1000);
+    }
 }
 
 TEST_F(Completion, ANewBookingArrivingTodayInADirtyRoomSaysSoAndYesOpensTheLetters) {
@@ -304,8 +365,8 @@ TEST_F(Completion, ANewBookingArrivingTodayInADirtyRoomSaysSoAndYesOpensTheLette
 TEST_F(Completion, ADirtyRoomForALaterArrivalGetsTheInvoiceNote) {
     const qint64 dirty = addRoom("102", type, "Dirty");
     frmRoomAvailability& w = ready(dirty);
-    w.txtBookFrom->setText("10/12/2026");
-    w.txtBookTo->setText("11/12/2026");
+    w.txtBookFrom->setText(shown::date(2026, 12, 10));
+    w.txtBookTo->setText(shown::date(2026, 12, 11));
     prompts.expectMessage(savedQuestion(w.bookingNo(), false), prompts::Answer::No);
     w.cmdCompleteBooking->click();
     EXPECT_TRUE(windowGone());

@@ -73,7 +73,28 @@ TEST_F(CustomerPicker, QuotesAndWildcardsInTheTextAreLetters) {
         p.loadinitialdata(c.text);
         EXPECT_EQ(column(p.ListView1, 1), c.listed) << c.text;
     }
-    EXPECT_EQ(frmExistingCustomer::surnamePattern("a%b_c\\"), "a\\%b\\_c\\\\%");
+}
+
+TEST_F(CustomerPicker, LettersBeyondAToZMatchInEitherCase) {
+    addCustomer("Mesut", "Özil");
+    addCustomer("Anna", "Éclair");
+    addCustomer("Jo", "Straße");
+    addCustomer("Ed", "Ozone");
+    struct Case {
+        const char* text;
+        QStringList listed;
+    } cases[] = {
+        {"öz", {"Özil, Mesut"}},
+        {"ÖZ", {"Özil, Mesut"}},
+        {"éc", {"Éclair, Anna"}},
+        {"strasse", {"Straße, Jo"}},
+        {"oz", {"Ozone, Ed"}},
+    };
+    frmExistingCustomer& p = frmExistingCustomer::instance();
+    for (const Case& c : cases) {
+        p.loadinitialdata(QString::fromUtf8(c.text));
+        EXPECT_EQ(column(p.ListView1, 1), c.listed) << c.text;
+    }
 }
 
 TEST_F(CustomerPicker, SelectHandsTheChosenCustomerToTheBooking) {

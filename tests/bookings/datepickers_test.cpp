@@ -36,12 +36,11 @@ protected:
         picture->click();
         prompts.verify();
     }
-    void expectStay(frmRoomAvailability& w, const char* from, const char* fromDay, const char* to, const char* toDay,
-                    const char* nights) {
-        EXPECT_EQ(w.txtBookFrom->text(), from);
-        EXPECT_EQ(w.lblBookFromDay->text(), fromDay);
-        EXPECT_EQ(w.txtBookTo->text(), to);
-        EXPECT_EQ(w.lblBookToDay->text(), toDay);
+    void expectStay(frmRoomAvailability& w, const QDate& from, const QDate& to, const char* nights) {
+        EXPECT_EQ(w.txtBookFrom->text(), shown::date(from));
+        EXPECT_EQ(w.lblBookFromDay->text(), shown::weekday(from));
+        EXPECT_EQ(w.txtBookTo->text(), shown::date(to));
+        EXPECT_EQ(w.lblBookToDay->text(), shown::weekday(to));
         EXPECT_EQ(w.txtNights->text(), nights);
     }
     QString stored(const char* column) { return bookingValue(booking, column).toString(); }
@@ -54,7 +53,7 @@ TEST_F(DatePickers, AnArrivalStartsAOneNightStayWrittenAtOnce) {
     frmBookingFromDate::unload();
     flushDeletes();
     pick<frmBookingFromDate>(w.imgBookingFrom, "frmBookingFromDate", d(2027, 3, 12), d(2027, 3, 10));
-    expectStay(w, "12/03/2027", "Friday", "13/03/2027", "Saturday", "1");
+    expectStay(w, QDate(2027, 3, 12), QDate(2027, 3, 13), "1");
     EXPECT_EQ(w.UpDownNights->value(), 1);
     EXPECT_EQ(stored("BookDate"), "2027-03-12");
     EXPECT_EQ(stored("LeaveDate"), "2027-03-13");
@@ -63,7 +62,7 @@ TEST_F(DatePickers, AnArrivalStartsAOneNightStayWrittenAtOnce) {
     // A day in the past can be picked too.
     flushDeletes();
     pick<frmBookingFromDate>(w.imgBookingFrom, "frmBookingFromDate", d(2026, 12, 1), d(2027, 3, 12));
-    expectStay(w, "01/12/2026", "Tuesday", "02/12/2026", "Wednesday", "1");
+    expectStay(w, QDate(2026, 12, 1), QDate(2026, 12, 2), "1");
     EXPECT_EQ(stored("BookDate"), "2026-12-01");
 }
 
@@ -71,23 +70,21 @@ TEST_F(DatePickers, ADepartureCountsCalendarDaysFromTheArrival) {
     struct Case {
         const char* from;
         QDate pick;
-        const char* to;
-        const char* toDay;
         const char* nights;
     } cases[] = {
-        {"2027-03-10", QDate(2027, 3, 11), "11/03/2027", "Thursday", "1"},
-        {"2027-03-10", QDate(2027, 4, 10), "10/04/2027", "Saturday", "31"},
-        {"2027-03-27", QDate(2027, 3, 29), "29/03/2027", "Monday", "2"},     // clocks go forward on the 28th
-        {"2027-10-30", QDate(2027, 11, 1), "01/11/2027", "Monday", "2"},     // and back on the 31st
+        {"2027-03-10", QDate(2027, 3, 11), "1"},
+        {"2027-03-10", QDate(2027, 4, 10), "31"},
+        {"2027-03-27", QDate(2027, 3, 29), "2"},     // clocks go forward on the 28th
+        {"2027-10-30", QDate(2027, 11, 1), "2"},     // and back on the 31st
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.to);
+        SCOPED_TRACE(c.pick.toString().toStdString());
         const QDate from = QDate::fromString(c.from, Qt::ISODate);
         frmRoomAvailability& w = openStay(c.from, db::dateText(from.addDays(4)));
         pick<frmBookingLeaveDate>(w.imgBookingTo, "frmBookingLeaveDate", c.pick, from.addDays(4), from.addDays(1));
         EXPECT_EQ(w.txtBookFrom->text(), dates::toShort(from));
-        EXPECT_EQ(w.txtBookTo->text(), c.to);
-        EXPECT_EQ(w.lblBookToDay->text(), c.toDay);
+        EXPECT_EQ(w.txtBookTo->text(), shown::date(c.pick));
+        EXPECT_EQ(w.lblBookToDay->text(), shown::weekday(c.pick));
         EXPECT_EQ(w.txtNights->text(), c.nights);
         EXPECT_EQ(stored("LeaveDate"), db::dateText(c.pick));
         EXPECT_TRUE(w.txtNewPayment[6]->text().isEmpty());
@@ -102,8 +99,8 @@ TEST_F(DatePickers, ClosingACalendarChangesNothing) {
     pick<frmBookingFromDate>(w.imgBookingFrom, "frmBookingFromDate", QDate(), d(2027, 3, 10));
     flushDeletes();
     pick<frmBookingLeaveDate>(w.imgBookingTo, "frmBookingLeaveDate", QDate(), d(2027, 3, 14), d(2027, 3, 11));
-    expectStay(w, "10/03/2027", "Wednesday", "14/03/2027", "Sunday", "4");
-    EXPECT_EQ(w.txtNewPayment[6]->text(), "400.00");
+    expectStay(w, QDate(2027, 3, 10), QDate(2027, 3, 14), "4");
+    EXPECT_EQ(w.txtNewPayment[6]->text(), shown::amount(400));
     EXPECT_EQ(stored("BookDate"), "2027-03-10");
     EXPECT_EQ(stored("LeaveDate"), "2027-03-14");
 }
@@ -121,13 +118,13 @@ TEST_F(DatePickers, TheKeyboardPicksADayWithEnter) {
     });
     w.imgBookingFrom->click();
     prompts.verify();
-    expectStay(w, "11/03/2027", "Thursday", "12/03/2027", "Friday", "1");
+    expectStay(w, QDate(2027, 3, 11), QDate(2027, 3, 12), "1");
 }
 
 TEST_F(DatePickers, ADepartureOnOrBeforeTheArrivalIsNeverWritten) {
     frmRoomAvailability& w = openStay();
     pick<frmBookingLeaveDate>(w.imgBookingTo, "frmBookingLeaveDate", d(2027, 3, 10), d(2027, 3, 14), d(2027, 3, 11));
-    expectStay(w, "10/03/2027", "Wednesday", "14/03/2027", "Sunday", "4");
+    expectStay(w, QDate(2027, 3, 10), QDate(2027, 3, 14), "4");
     EXPECT_EQ(stored("LeaveDate"), "2027-03-14");
 }
 

@@ -75,10 +75,10 @@ TEST_F(EndToEnd, NewBookingFromTheMainWindowToTheDatabase) {
         w.TabStrip1->tabBar()->setCurrentIndex(2);
         prompts.expectMessageContaining("Total stay costs breakdown:");
         QTest::mouseClick(w.cmdCalculateTotalStay, Qt::LeftButton);
-        EXPECT_EQ(w.txtNewPayment[6]->text(), "100.00");  // (1 x 40 + 1 x 10) x 2 nights
+        EXPECT_EQ(w.txtNewPayment[6]->text(), shown::numbers("100.00"));  // (1 x 40 + 1 x 10) x 2 nights
         QTest::keyClicks(w.txtNewPayment[7], "30");
         w.recalculateBalance();
-        EXPECT_EQ(w.txtNewPayment[8]->text(), "70.00");
+        EXPECT_EQ(w.txtNewPayment[8]->text(), shown::numbers("70.00"));
 
         prompts.expectMessageContaining(QString("Booking No: %1, has saved successfully!").arg(w.bookingNo()),
                                         prompts::Answer::No);

@@ -189,6 +189,27 @@ TEST_F(EntryRules, ASurnameThatBeginsLikeACustomersOffersThePicker) {
     prompts.verify();
 }
 
+TEST_F(EntryRules, ALowerCaseForeignSurnameOffersTheCustomerItBeginsLike) {
+    // Typed in lower case, "öz" must find Özil, or the booking makes him a second record.
+    addCustomer("Mesut", "Özil");
+    addCustomer("Anna", "Éclair");
+    frmRoomAvailability& w = activeNew();
+    QLineEdit* surname = w.txtNewCustomer[2];
+    for (const char* typed : {"öz", "éc"}) {
+        SCOPED_TRACE(typed);
+        QStringList listed;
+        expectPickerCancelled(&listed);
+        surname->clear();
+        showTabOf(w, surname);
+        surname->setFocus(Qt::MouseFocusReason);
+        for (QChar ch : QString::fromUtf8(typed)) QTest::sendKeyEvent(QTest::Click, surname, Qt::Key_unknown, QString(ch), {});
+        EXPECT_EQ(surname->text(), QString::fromUtf8(typed));
+        tabOut(surname);
+        prompts.verify();
+        EXPECT_EQ(listed.size(), 1);
+    }
+}
+
 TEST_F(EntryRules, FocusLostToAnotherWindowIsNotLeavingTheBox) {
     addCustomer("Bo", "Smithson");
     frmRoomAvailability& w = activeNew();
@@ -241,9 +262,9 @@ TEST_F(EntryRules, UnAvailableZeroesTheAmountsOfANewBookingForNobodyOnly) {
     const qint64 b = loadedBooking();
     frmRoomAvailability& w = activeExisting(b);
     w.cboStatus->setCurrentIndex(2);
-    EXPECT_EQ(w.txtNewPayment[6]->text(), "200.00");
-    EXPECT_EQ(w.txtNewPayment[7]->text(), "20.00");
-    EXPECT_EQ(w.txtNewPayment[8]->text(), "180.00");
+    EXPECT_EQ(w.txtNewPayment[6]->text(), shown::numbers("200.00"));
+    EXPECT_EQ(w.txtNewPayment[7]->text(), shown::numbers("20.00"));
+    EXPECT_EQ(w.txtNewPayment[8]->text(), shown::numbers("180.00"));
 }
 
 TEST_F(EntryRules, LeavingPaidWorksOutTheBalance) {
@@ -259,13 +280,14 @@ TEST_F(EntryRules, LeavingPaidWorksOutTheBalance) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.total) + " / " + c.paid);
-        w.txtNewPayment[6]->setText(c.total);
+        // Typed and shown the locale's way (34,5 and 1.234,50 under de_DE).
+        w.txtNewPayment[6]->setText(shown::numbers(c.total));
         w.txtNewPayment[7]->clear();
         w.txtNewPayment[8]->setText("stale");
-        type(w, w.txtNewPayment[7], c.paid);
+        type(w, w.txtNewPayment[7], shown::numbers(c.paid));
         tabOut(w.txtNewPayment[7]);
-        EXPECT_EQ(w.txtNewPayment[7]->text(), c.paidAfter);
-        EXPECT_EQ(w.txtNewPayment[8]->text(), c.balance);
+        EXPECT_EQ(w.txtNewPayment[7]->text(), shown::numbers(c.paidAfter));
+        EXPECT_EQ(w.txtNewPayment[8]->text(), shown::numbers(c.balance));
     }
     // Leaving another payment box works nothing out.
     w.txtNewPayment[8]->setText("1");

@@ -59,7 +59,7 @@ TEST_F(Extras, ListsTheBookingsExtrasInNameOrder) {
     EXPECT_EQ(s.ListView2->headerItem()->text(0), "Extra No");
     EXPECT_TRUE(s.ListView2->isColumnHidden(0));
     EXPECT_EQ(column(s.ListView2, 1), QStringList({"breakfast", "Paper", "Parking", "Unpriced"}));
-    EXPECT_EQ(column(s.ListView2, 2), QStringList({"£12.5", "£-1", "£5", ""}));
+    EXPECT_EQ(column(s.ListView2, 2), QStringList({shown::numbers("£12.5"), "£-1", "£5", ""}));
 
     // A header click leaves the order as it is.
     QHeaderView* header = s.ListView2->header();
@@ -102,25 +102,25 @@ TEST_F(Extras, InsertChecksTheBoxesInOrder) {
 TEST_F(Extras, InsertStoresTheExtraAndTheBookingWindowFollows) {
     frmRoomAvailability& w = openNew();
     const qint64 b = w.bookingNo();
-    w.txtNewPayment[6]->setText("100.00");
+    w.txtNewPayment[6]->setText(shown::numbers("100.00"));
     frmServices& s = open(b);
 
     enter(s.txtServiceName, "late check-out");
     EXPECT_EQ(s.txtServiceName->text(), "Late Check-out") << "each word capitalised once the box is left";
-    enter(s.txtRate, "  12.5  ");
+    enter(s.txtRate, "  " + shown::numbers("12.5") + "  ");
     s.cmdInsert->click();
     EXPECT_EQ(stored(b), QStringList({"Late Check-out=12.5"}));
     EXPECT_TRUE(s.txtServiceName->text().isEmpty());
     EXPECT_TRUE(s.txtRate->text().isEmpty());
     EXPECT_TRUE(s.txtServiceName->hasFocus());
-    EXPECT_EQ(column(s.ListView2, 2), QStringList({"£12.5"}));
+    EXPECT_EQ(column(s.ListView2, 2), QStringList({shown::numbers("£12.5")}));
     EXPECT_TRUE(w.txtNewPayment[6]->text().isEmpty()) << "the stay must be priced again";
     EXPECT_EQ(column(w.lstBookingExtras, 0), QStringList({"Late Check-out"}));
 
     // The same name twice, a negative rate and grouping are all accepted.
     for (const char* rate : {"-5", "1,000"}) {
         s.txtServiceName->setText("Late Check-out");
-        s.txtRate->setText(rate);
+        s.txtRate->setText(shown::numbers(rate));
         s.cmdInsert->click();
     }
     EXPECT_EQ(stored(b), QStringList({"Late Check-out=12.5", "Late Check-out=-5", "Late Check-out=1000"}));
@@ -134,13 +134,13 @@ TEST_F(Extras, DeleteNeedsASelectionAndAsksNothing) {
     addExtra(b, "Breakfast", 10);
     addExtra(b, "Parking", 5);
     w.refreshData();
-    w.txtNewPayment[6]->setText("100.00");
+    w.txtNewPayment[6]->setText(shown::numbers("100.00"));
     frmServices& s = open(b);
 
     prompts.expectMessage(kNoExtra, prompts::Icon::Information, "");
     s.cmdDelete->click();
     prompts.verify();
-    EXPECT_EQ(w.txtNewPayment[6]->text(), "100.00");
+    EXPECT_EQ(w.txtNewPayment[6]->text(), shown::numbers("100.00"));
 
     ASSERT_TRUE(clickRow(s.ListView2, 1, "Parking"));
     EXPECT_NE(s.selectedExtra(), 0);

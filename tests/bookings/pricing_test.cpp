@@ -132,12 +132,12 @@ TEST_F(PricingViews, BreakdownText) {
     b.charges.total = 1450.54;
     b.currency = "£";
     EXPECT_EQ(pricing::breakdownText(b).toStdString(),
-              "Total stay costs breakdown:\n\n"
+              ("Total stay costs breakdown:\n\n"
               "Booking Ref: \t42\n"
               "Customer name: \tAnn Lee\n"
-              "Book from: \tWednesday, 9 December 2026\n"
-              "Book to: \t\tSaturday, 12 December 2026\n"
-              "Nights: \t\t3\n"
+              "Book from: \t" + shown::longDate(QDate(2026, 12, 9)) + "\n"
+              "Book to: \t\t" + shown::longDate(QDate(2026, 12, 12)) + "\n" +
+              shown::numbers("Nights: \t\t3\n"
               "Adults: \t\t2\n"
               "Children: \t\t1\n\n"
               "Season: \tWinter\n\n"
@@ -146,14 +146,14 @@ TEST_F(PricingViews, BreakdownText) {
               "Discount: \t10%\n\n"
               "Subtotal: \t\t£1,234.50\n"
               "Tax (17.5%): \t£216.04\n"
-              "Total: \t\t£1,450.54\t\t");
+              "Total: \t\t£1,450.54\t\t")).toStdString());
 
     b.rooms.clear();
     b.extras.clear();
     b.charges = {};
     const QString empty = pricing::breakdownText(b);
     EXPECT_TRUE(empty.contains("Rooms: No rooms added\n\nExtras: No extras added\n\n"));
-    EXPECT_TRUE(empty.contains("Tax (0%): \t£0.00\n"));
+    EXPECT_TRUE(empty.contains(shown::numbers("Tax (0%): \t£0.00\n")));
 }
 
 }  // namespace

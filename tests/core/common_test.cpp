@@ -9,24 +9,25 @@ namespace {
 using Common = QuorvelTest;
 
 TEST_F(Common, TimeDifferenceBorrowsAndGivesZeroWhenNotLater) {
+    // The difference is a time of day in the system's time format ("1:54:50 AM" in en_US).
     const struct {
         QTime from, to;
-        const char* expected;
+        QTime expected;  // invalid: "0"
     } cases[] = {
-        {{10, 15, 30}, {10, 15, 50}, "0"},        // same hour and minute
-        {{10, 15, 30}, {12, 10, 20}, "01:54:50"},  // both borrows
-        {{10, 0, 30}, {11, 0, 10}, "00:59:40"},    // second borrow from a zero minute
-        {{10, 15, 30}, {10, 16, 10}, "00:00:40"},
-        {{10, 15, 0}, {10, 45, 20}, "00:30:20"},
-        {{10, 50, 0}, {11, 10, 0}, "00:20:00"},
-        {{9, 0, 0}, {9, 0, 0}, "0"},
-        {{10, 15, 0}, {10, 10, 0}, "0"},           // same hour, earlier minute
-        {{11, 0, 0}, {10, 59, 59}, "0"},           // earlier hour
-        {{23, 0, 0}, {1, 0, 0}, "0"},              // no day is crossed
-        {{0, 0, 0}, {23, 59, 59}, "23:59:59"},
+        {{10, 15, 30}, {10, 15, 50}, {}},          // same hour and minute
+        {{10, 15, 30}, {12, 10, 20}, {1, 54, 50}},  // both borrows
+        {{10, 0, 30}, {11, 0, 10}, {0, 59, 40}},    // second borrow from a zero minute
+        {{10, 15, 30}, {10, 16, 10}, {0, 0, 40}},
+        {{10, 15, 0}, {10, 45, 20}, {0, 30, 20}},
+        {{10, 50, 0}, {11, 10, 0}, {0, 20, 0}},
+        {{9, 0, 0}, {9, 0, 0}, {}},
+        {{10, 15, 0}, {10, 10, 0}, {}},             // same hour, earlier minute
+        {{11, 0, 0}, {10, 59, 59}, {}},             // earlier hour
+        {{23, 0, 0}, {1, 0, 0}, {}},                // no day is crossed
+        {{0, 0, 0}, {23, 59, 59}, {23, 59, 59}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TimeDifference(c.from, c.to), QString(c.expected))
+        EXPECT_EQ(TimeDifference(c.from, c.to), c.expected.isValid() ? shown::time(c.expected) : QString("0"))
             << c.from.toString().toStdString() << " to " << c.to.toString().toStdString();
 }
 
@@ -34,16 +35,21 @@ TEST_F(Common, TimeDifferenceReadsTimesGivenAsText) {
     const struct {
         const char* from;
         const char* to;
-        const char* expected;
+        QTime expected;  // invalid: "0"
     } cases[] = {
-        {"00:00", "14:30", "14:30:00"},  // the venue day view's use: the hour of a time
-        {"00:00", "9:05", "09:05:00"},
-        {"00:00", "00:00", "0"},         // midnight reads as hour 0 all the same
-        {"10:15:30", "12:10:20", "01:54:50"},
-        {"00:00", "not a time", "0"},
-        {"", "10:00", "0"},
+        {"00:00", "14:30", {14, 30, 0}},
+        {"00:00", "9:05", {9, 5, 0}},
+        {"00:00", "00:00", {}},
+        {"10:15:30", "12:10:20", {1, 54, 50}},
+        {"00:00", "not a time", {}},
+        {"", "10:00", {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(TimeDifference(QString(c.from), QString(c.to)), QString(c.expected)) << c.to;
+    for (const auto& c : cases)
+        EXPECT_EQ(TimeDifference(QString(c.from), QString(c.to)),
+                  c.expected.isValid() ? shown::time(c.expected) : QString("0"))
+            << c.to;
+    // The system's own time texts read back too, in every locale.
+    EXPECT_EQ(TimeDifference(shown::time(10, 15, 30), shown::time(19, 20, 0)), shown::time(9, 4, 30));
 }
 
 TEST_F(Common, SelectListItemByDataTakesTheFirstMatch) {
@@ -105,23 +111,25 @@ TEST_F(Common, SelectListItemByTextComparesExactly) {
 TEST_F(Common, NullToStringGivesTheValuesText) {
     const struct {
         QVariant value;
-        const char* expected;
+        QString expected;
     } cases[] = {
         {QVariant(), ""},
         {QVariant(QMetaType::fromType<QString>()), ""},  // a typed null
         {QVariant(qint64(0)), "0"},
         {QVariant(qint64(-12)), "-12"},
+        {QVariant(qint64(1234567)), "1234567"},
         {QVariant(0.0), "0"},
-        {QVariant(17.5), "17.5"},
-        {QVariant(0.1 + 0.2), "0.3"},
+        {QVariant(17.5), shown::plain("17.5")},
+        {QVariant(0.1 + 0.2), shown::plain("0.3")},
+        {QVariant(1234567.25), shown::plain("1234567.25")},
         {QVariant(QString("Smith")), "Smith"},
         {QVariant(QString("")), ""},
-        {QVariant(QDate(2026, 12, 9)), "09/12/2026"},
-        {QVariant(QTime(14, 5, 0)), "14:05:00"},
-        {QVariant(QDateTime(QDate(2026, 12, 9), QTime(0, 0))), "09/12/2026"},
-        {QVariant(QDateTime(QDate(2026, 12, 9), QTime(14, 5))), "09/12/2026 14:05:00"},
+        {QVariant(QDate(2026, 12, 9)), shown::date(2026, 12, 9)},
+        {QVariant(QTime(14, 5, 0)), shown::time(14, 5)},
+        {QVariant(QDateTime(QDate(2026, 12, 9), QTime(0, 0))), shown::date(2026, 12, 9)},
+        {QVariant(QDateTime(QDate(2026, 12, 9), QTime(14, 5))), shown::date(2026, 12, 9) + " " + shown::time(14, 5)},
     };
-    for (const auto& c : cases) EXPECT_EQ(NullToString(c.value), QString(c.expected)) << c.expected;
+    for (const auto& c : cases) EXPECT_EQ(NullToString(c.value), c.expected) << c.expected.toStdString();
 
     // Straight from the database: a Null column and a zero.
     conn().execute("Update Settings Set BackupPath = Null, TaxRate = 0");

@@ -131,7 +131,7 @@ TEST_F(Startup, LoadingReadsTheSettingsAndLogsInWhenNoUserExists) {
     EXPECT_EQ(app::Taxable, 1);
     EXPECT_DOUBLE_EQ(app::TaxRate, 17.5);
     EXPECT_EQ(app::BackupPath, "") << "a Null backup path reads as empty";
-    EXPECT_EQ(mdiMainForm::instance().StatusBar1Panel1->text(), "Wednesday, 9 December 2026");
+    EXPECT_EQ(mdiMainForm::instance().StatusBar1Panel1->text(), shown::longDate(QDate(2026, 12, 9)));
     EXPECT_TRUE(app::LoggedIn);
     EXPECT_EQ(app::UserName, "Supervisor");
     EXPECT_EQ(app::UserAccessLevel, 3);

@@ -177,7 +177,7 @@ TEST_F(CheckInOut, ListsShowTheRowsColumnsAndInHouseGuestsWhateverTheDates) {
     QTreeWidgetItem* first = w.ListView1->topLevelItem(0);
     QStringList cells;
     for (int c = 0; c < 8; ++c) cells << first->text(c);
-    EXPECT_EQ(cells, (QStringList{QString::number(arriving), QString::number(r102), "09/12/2026", "12/12/2026",
+    EXPECT_EQ(cells, (QStringList{QString::number(arriving), QString::number(r102), shown::date(2026, 12, 9), shown::date(2026, 12, 12),
                                   "Smith, Ann", "Ann Smith", "102", "No"}));
     EXPECT_EQ(ListView::itemKey(w.ListView1->topLevelItem(1)), "K1");
     EXPECT_EQ(ListView::itemKey(first), "K2");
@@ -464,7 +464,7 @@ TEST_F(CheckInOut, AnUnpaidBalanceIsAskedAboutFirst) {
         if (c.amount)
             prompts.expectMessage(QString("This customers bill has not been paid.\n\nThere is %1 left to pay.\n\n"
                                           "Do you still wish to check out this customer?")
-                                      .arg(QString::fromUtf8(c.amount)),
+                                      .arg(shown::numbers(QString::fromUtf8(c.amount))),
                                   prompts::Icon::Exclamation, "Booking No: " + QString::number(b), c.answer);
         w.cmdCheckOut->click();
         const bool out = c.answer == prompts::Answer::Yes;
@@ -573,8 +573,8 @@ TEST_F(CheckOutFinalInvoice, IsPreviewedAfterTheCheckOutWithTheTaxChoiceOfTheSet
         prompts.verify();
         EXPECT_EQ(address, (QStringList{"The Grand", "1 Quay Road", "Brantmoor", "Shire", "BR2 2BB"}));
         EXPECT_TRUE(letter.contains("INVOICE"));
-        EXPECT_TRUE(letter.contains("Received:\t£352.50"));
-        EXPECT_EQ(letter.contains("Tax (17.5%):\t£52.50"), taxable == 1);
+        EXPECT_TRUE(letter.contains(shown::numbers("Received:\t£352.50")));
+        EXPECT_EQ(letter.contains(shown::numbers("Tax (17.5%):\t£52.50")), taxable == 1);
         EXPECT_EQ(w.ListView2->topLevelItemCount(), 0);  // refreshed when the preview closed
         EXPECT_EQ(state(room), "Dirty");
     }

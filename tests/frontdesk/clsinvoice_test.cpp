@@ -20,8 +20,9 @@ TEST_F(InvoiceTest, ABookingConfirmationWithItsTaxLinesReadsInFull) {
     inv.PrepareCustomerInvoice(2, 1, booking);
     ASSERT_FALSE(inv.ReturnNoInvoice());
     const QString b = QString::number(booking);
+    // Dates and amounts in the locale's forms; the rest is the letter's own text.
     const QString letter =
-        "Wednesday, 9 December 2026\r\n\r\n"
+        shown::longDate(QDate(2026, 12, 9)) + "\r\n\r\n"
         "John Smith, \r\n"
         "12 High Street, \r\n"
         "Brantmoor, \r\n"
@@ -31,20 +32,20 @@ TEST_F(InvoiceTest, ABookingConfirmationWithItsTaxLinesReadsInFull) {
         "Booking Ref: " + b + "\r\n\r\n"
         "Dear Mr Smith, \r\n\r\n" +
         letterText(2, "Intro") + "\r\n\r\n"
-        "Arrival:\tWednesday, 9 December 2026\r\n"
-        "Departure:\tSaturday, 12 December 2026\r\n"
+        "Arrival:\t" + shown::longDate(QDate(2026, 12, 9)) + "\r\n"
+        "Departure:\t" + shown::longDate(QDate(2026, 12, 12)) + "\r\n"
         "Room Count:\t3\r\n\r\n"
         "Rooms: \r\n"
         "2 x Double = £90 (Per night)\r\n"
-        "1 x Single = £37.5 (Per night)\r\n\r\n"
+        "1 x Single = £" + shown::plain("37.5") + " (Per night)\r\n\r\n"
         "Extras: \r\n"
         "2 x Breakfast = £20\r\n"
         "1 x Parking = £5\r\n\r\n"
-        "Sub Total:\t£1,000.00\r\n"
-        "Tax (17.5%):\t£175.00\r\n\r\n"
-        "Total:\t\t£1,234.50\r\n"
-        "Paid:\t\t£200.00 by Visa\r\n"
-        "Balance:\t£1,034.50\r\n"
+        "Sub Total:\t£" + shown::amount(1000) + "\r\n"
+        "Tax (" + shown::plain("17.5") + "%):\t£" + shown::amount(175) + "\r\n\r\n"
+        "Total:\t\t£" + shown::amount(1234.5) + "\r\n"
+        "Paid:\t\t£" + shown::amount(200) + " by Visa\r\n"
+        "Balance:\t£" + shown::amount(1034.5) + "\r\n"
         "\r\n" +
         letterText(2, "Footer") + "\r\n\r\n" +
         letterText(2, "Finish") + "\r\n\r\n\r\n\r\n"
@@ -105,8 +106,10 @@ TEST_F(InvoiceTest, LettersTaxDiscountAndPricingCases) {
         inv.PrepareCustomerInvoice(c.letter, c.taxable, booking);
         ASSERT_FALSE(inv.ReturnNoInvoice());
         const QString t = inv.ReturnCompleteInvoiceReport();
-        for (const QString& s : c.present) EXPECT_TRUE(t.contains(s)) << s.toStdString() << "\n---\n" << t.toStdString();
-        for (const QString& s : c.absent) EXPECT_FALSE(t.contains(s)) << s.toStdString() << "\n---\n" << t.toStdString();
+        for (const QString& s : c.present)
+            EXPECT_TRUE(t.contains(shown::numbers(s))) << s.toStdString() << "\n---\n" << t.toStdString();
+        for (const QString& s : c.absent)
+            EXPECT_FALSE(t.contains(shown::numbers(s))) << s.toStdString() << "\n---\n" << t.toStdString();
         EXPECT_EQ(inv.ReturnCompleteInvoice(), hotelBlock + t);
         // The letter's own texts for its type.
         EXPECT_TRUE(t.contains("Dear Mr Smith, \r\n\r\n" + letterText(c.letter, "Intro") + "\r\n\r\nArrival:\t"));
@@ -123,7 +126,7 @@ TEST_F(InvoiceTest, PaymentMethodNames) {
         setPayment("PayMethod", code);
         clsInvoice inv;
         inv.PrepareCustomerInvoice(2, 0, booking);
-        EXPECT_TRUE(inv.ReturnCompleteInvoice().contains("Paid:\t\t£200.00 by " + name + "\r\n"));
+        EXPECT_TRUE(inv.ReturnCompleteInvoice().contains(shown::numbers("Paid:\t\t£200.00 by ") + name + "\r\n"));
     }
 }
 
@@ -204,12 +207,12 @@ TEST_F(InvoiceTest, MissingPartsAndNullsLeaveTheirLinesOutOrEmpty) {
     inv.PrepareCustomerInvoice(2, 1, b);
     ASSERT_FALSE(inv.ReturnNoInvoice());
     const QString t = inv.ReturnCompleteInvoiceReport();
-    EXPECT_TRUE(t.startsWith("Wednesday, 9 December 2026\r\n\r\nAnn  Lee, \r\nMill Lane, \r\n\r\nBooking Ref: "))
+    EXPECT_TRUE(t.startsWith(shown::longDate(QDate(2026, 12, 9)) + "\r\n\r\nAnn  Lee, \r\nMill Lane, \r\n\r\nBooking Ref: "))
         << t.toStdString();
     EXPECT_TRUE(t.contains("\r\n\r\n  Lee , \r\n\r\n\r\n\r\nArrival:\t")) << t.toStdString();  // no salutation, no title
     EXPECT_TRUE(t.contains("Room Count:\t\r\n\r\nRooms: No rooms added\r\n\r\nSub Total:"));
     EXPECT_FALSE(t.contains("Extras:"));
-    EXPECT_TRUE(t.endsWith("Balance:\t£1,034.50\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nJane Porter\r\nThe Grand"));
+    EXPECT_TRUE(t.endsWith(shown::numbers("Balance:\t£1,034.50\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nJane Porter\r\nThe Grand")));
     EXPECT_EQ(inv.ReturnInvoiceCustomerEmail(), "");
     EXPECT_EQ(inv.ReturnInvoiceCustomerName(), " Ann  Lee ");  // not trimmed
     EXPECT_EQ(inv.ReturnCompleteInvoice(),
@@ -222,7 +225,7 @@ TEST_F(InvoiceTest, MissingPartsAndNullsLeaveTheirLinesOutOrEmpty) {
     clsInvoice nulls;
     nulls.PrepareCustomerInvoice(3, 1, booking);
     EXPECT_TRUE(nulls.ReturnCompleteInvoice().contains("Departure:\t\r\nRoom Count:\t3\r\n"));
-    EXPECT_TRUE(nulls.ReturnCompleteInvoice().contains("Total:\t\t£0.00\r\n"));
+    EXPECT_TRUE(nulls.ReturnCompleteInvoice().contains(shown::numbers("Total:\t\t£0.00\r\n")));
     EXPECT_FALSE(nulls.ReturnCompleteInvoice().contains("Discount:"));
 }
 

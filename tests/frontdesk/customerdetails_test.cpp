@@ -1,5 +1,6 @@
 // The customer record: loading, the typing rules, editing and saving with their rights,
 // closing, and the bookings tab.
+#include "core/textrules.h"
 #include "customers_fixture.h"
 
 #include <QApplication>
@@ -49,7 +50,7 @@ TEST_F(CustomerRecord, OpensDisabledWithTheDetailsAndANullTitleLeftEmpty) {
     for (int i = 0; i < 11; ++i) {
         EXPECT_EQ(box(w, i)->text(), texts[i]) << i;
         EXPECT_FALSE(box(w, i)->isEnabled()) << i;
-        EXPECT_EQ(box(w, i)->maxLength(), 255);
+        EXPECT_EQ(textrules::limitOf(box(w, i)), 255);
         EXPECT_EQ(box(w, i)->objectName(), QStringLiteral("txtCustomerDetails_%1").arg(i));
         EXPECT_EQ(w.lblCustomerDetails[size_t(i)]->text(), labels[i]);
         EXPECT_EQ(w.lblCustomerDetails[size_t(i)]->buddy(), box(w, i));

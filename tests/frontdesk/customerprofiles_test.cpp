@@ -99,7 +99,7 @@ TEST_F(CustomerList, ShowsADashForEmptyValuesAndBookingDatesInShortForm) {
     for (int c = 2; c < 8; ++c) EXPECT_EQ(a->text(c), "-") << c;
     EXPECT_EQ(a->text(1), "Adams");
     const QStringList smith = {QString::number(full), "Smith, John", "Leeds", "Yorks", "0113", "j@x",
-                               "10/03/2026", "01/05/2026"};
+                               shown::date(2026, 3, 10), shown::date(2026, 5, 1)};
     for (int c = 0; c < 8; ++c) EXPECT_EQ(s->text(c), smith[c]) << c;
     EXPECT_EQ(ListView::itemKey(a).left(1), "K");
 }

@@ -213,16 +213,37 @@ TEST_F(InvoiceReport, TheFinalInvoiceOnPaper) {
     for (const auto& [label, x] : column) EXPECT_NEAR(x, column["Total:"], 0.5) << label.toStdString();
 
     const QString all = texts.join('\n');
-    for (const char* expected :
-         {"Wednesday, 9 December 2026", "John Smith,", "12 High Street,", "BR1 1AA", "INVOICE",
-          "Booking Ref: ", "Dear Mr Smith,", "Arrival: Wednesday, 9 December 2026",
-          "Departure: Saturday, 12 December 2026", "Room Count: 3", "Rooms:", "2 x Double = £90 (Per night)",
-          "1 x Single = £37.5 (Per night)", "Extras:", "2 x Breakfast = £20", "Sub Total: £1,000.00",
-          "Tax (17.5%): £175.00", "Total: £1,234.50", "Received: £200.00", "Balance: £1,034.50",
-          "Yours sincerely,", "Jane Porter"})
-        EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected << "\n" << all.toStdString();
+    const QStringList expected = {shown::longDate(QDate(2026, 12, 9)), "John Smith,", "12 High Street,", "BR1 1AA",
+                                  "INVOICE", "Booking Ref: ", "Dear Mr Smith,",
+                                  "Arrival: " + shown::longDate(QDate(2026, 12, 9)),
+                                  "Departure: " + shown::longDate(QDate(2026, 12, 12)), "Room Count: 3", "Rooms:",
+                                  "2 x Double = £90 (Per night)", "1 x Single = £37.5 (Per night)", "Extras:",
+                                  "2 x Breakfast = £20", "Sub Total: £1,000.00", "Tax (17.5%): £175.00",
+                                  "Total: £1,234.50", "Received: £200.00", "Balance: £1,034.50", "Yours sincerely,",
+                                  "Jane Porter"};
+    for (const QString& e : expected)
+        EXPECT_TRUE(all.contains(shown::numbers(e))) << e.toStdString() << "\n" << all.toStdString();
     // Long letter lines wrap inside the page's width.
     for (const auto& line : words) EXPECT_LE(line.back().xMax, (1440 + 142 + 7800) / 20.0 + 1) << joined(line).toStdString();
+}
+
+TEST_F(InvoiceReport, AmountsOfHundredsOfMillionsPrintWhole) {
+    REQUIRE_LAYOUT_FONT();
+    setPayment("SubTotal", 105076760.41);
+    setPayment("TaxContent", 18388433.07);
+    setPayment("Total", 123465193.48);
+    setPayment("Deposit", 1250000.5);
+    setPayment("Balance", 122215192.98);
+    rptCustomerInvoice& r = fill(3, 1, booking);
+    const QString pdf = QDir(dir()).filePath("large.pdf");
+    r.exportPdf(pdf);
+    QStringList texts;
+    for (int p = 1; p <= r.paginate().pageCount(); ++p)
+        for (const auto& line : pdfLines(pdf, p)) texts << joined(line);
+    const QString all = texts.join('\n');
+    for (const char* line : {"Sub Total: £105,076,760.41", "Total: £123,465,193.48", "Received: £1,250,000.50",
+                             "Balance: £122,215,192.98"})
+        EXPECT_TRUE(all.contains(shown::numbers(line))) << line << "\n" << all.toStdString();
 }
 
 TEST_F(InvoiceReport, ALongLetterGoesOnToASecondPage) {

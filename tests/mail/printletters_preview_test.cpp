@@ -82,7 +82,7 @@ TEST_F(InvoicePreview, ShowsTheChosenLetterWithTheHotelsAddress) {
     EXPECT_EQ(s.pages, 1);
     EXPECT_EQ(s.letter, letterLines(3, 1));
     EXPECT_TRUE(s.letter.contains("INVOICE"));
-    EXPECT_TRUE(s.letter.contains("Tax (17.5%):\t£175.00"));
+    EXPECT_TRUE(s.letter.contains(shown::numbers("Tax (17.5%):\t£175.00")));
     EXPECT_EQ(s.address, (QStringList{"The Grand", "1 Quay Road", "Brantmoor", "Shire", "BR2 2BB", "01234 567890"}));
     EXPECT_FALSE(s.logo);
     EXPECT_FALSE(window().PrintProgressBar->isVisible());

@@ -2,6 +2,7 @@
 // labels, what a PDF holds when read back, and the scripted preview window.
 #include "platform/report.h"
 #include "platform/reportpreview.h"
+#include "platform/fonts.h"
 #include "support/fixture.h"
 
 #include <QAction>
@@ -9,11 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLibrary>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -22,6 +25,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <set>
 
 namespace {
@@ -126,7 +130,7 @@ TEST_F(ReportRuntime, DetailRowsBreakOntoPagesThatRepeatTheirHeadersAndFooters) 
         EXPECT_NE(page.find("Shape1"), nullptr);
         EXPECT_EQ(page.lines("lblHotelName").size(), p == 0 ? 1 : 0);
         EXPECT_EQ(page.lines("Label3"), QStringList{QString("Page %1 of %2").arg(p + 1).arg(pages)});
-        EXPECT_EQ(page.lines("lblPeriod"), QStringList{"Wednesday, 9 December 2026"});
+        EXPECT_EQ(page.lines("lblPeriod"), QStringList{shown::longDate(QDate(2026, 12, 9))});
         const double foot = footerTop(d, p, 70);
         EXPECT_NEAR(foot, A4.height() - 1440 - 382, 1);
         const Item* heading = page.find("Label1");
@@ -147,10 +151,10 @@ TEST_F(ReportRuntime, DetailRowsBreakOntoPagesThatRepeatTheirHeadersAndFooters) 
     EXPECT_GT(last.find("lblRecCount")->rect.top(), last.all("txtBookingNo").back()->rect.bottom());
     EXPECT_EQ(last.lines("lblRecCount"), QStringList{"150 bookings listed"});
     // Sum of i * 10.25 for 1..150 and of i * 100: the grand totals over all pages.
-    EXPECT_EQ(last.lines("fSumTotal"), QStringList{"116081.25"});
+    EXPECT_EQ(last.lines("fSumTotal"), QStringList{shown::number("116081.25")});
     EXPECT_EQ(last.lines("fSumCount"), QStringList{"1132500"});
-    EXPECT_EQ(d.pages[0].lines("txtCount").at(11), "1,200");
-    EXPECT_EQ(d.pages[0].lines("txtTotal").at(1), "20.50");
+    EXPECT_EQ(d.pages[0].lines("txtCount").at(11), shown::whole(1200));
+    EXPECT_EQ(d.pages[0].lines("txtTotal").at(1), shown::number("20.50"));
 }
 
 TEST_F(ReportRuntime, RowsThatFitOnOnePageAndNoRowsAtAll) {
@@ -167,7 +171,7 @@ TEST_F(ReportRuntime, RowsThatFitOnOnePageAndNoRowsAtAll) {
     ASSERT_EQ(d.pageCount(), 1);
     EXPECT_TRUE(d.pages[0].lines("txtName").isEmpty());
     EXPECT_EQ(d.pages[0].lines("lblRecCount"), QStringList{"0 bookings listed"});
-    EXPECT_EQ(d.pages[0].lines("fSumTotal"), QStringList{"0.00"});
+    EXPECT_EQ(d.pages[0].lines("fSumTotal"), QStringList{shown::number("0.00")});
     EXPECT_EQ(d.pages[0].lines("fSumCount"), QStringList{"0"});
     EXPECT_EQ(d.pages[0].lines("Label2"), QStringList{"Listing Report"});
 }
@@ -176,24 +180,26 @@ struct FormatCase {
     const char* what;
     QVariant value;
     const char* format;
-    const char* expected;
+    QString expected;
 };
 
 TEST_F(ReportRuntime, ValuesPrintInTheirFormat) {
     const FormatCase cases[] = {
-        {"two decimals", 12, "0.00", "12.00"},
-        {"two decimals, no grouping", 1234.5, "0.00", "1234.50"},
-        {"halves away from zero", 2.675, "0.00", "2.68"},
-        {"negative", -3.1, "0.00", "-3.10"},
-        {"grouping", 1200, "#,##0", "1,200"},
-        {"grouping of a real rounds", 1234567.5, "#,##0", "1,234,568"},
+        {"two decimals", 12, "0.00", shown::number("12.00")},
+        {"two decimals, no grouping", 1234.5, "0.00", shown::number("1234.50")},
+        {"halves away from zero", 2.675, "0.00", shown::number("2.68")},
+        {"negative", -3.1, "0.00", shown::number("-3.10")},
+        {"grouping", 1200, "#,##0", shown::whole(1200)},
+        {"grouping of a real rounds", 1234567.5, "#,##0", shown::whole(1234568)},
+        {"grouping beyond 64-bit integers", 1e20, "#,##0",
+         testsupport::byLocale("100,000,000,000,000,000,000", "100,000,000,000,000,000,000", "100.000.000.000.000.000.000")},
         {"number format on text", QString("n/a"), "0.00", "n/a"},
         {"Null", QVariant(), "0.00", ""},
-        {"stored rate", 17.5, "", "17.5"},
+        {"stored rate", 17.5, "", shown::number("17.5")},
         {"whole real", 20.0, "", "20"},
         {"integer", 1200, "", "1200"},
-        {"stored date", QString("2026-12-09"), "", "09/12/2026"},
-        {"stored time", QString("14:30:00"), "", "14:30:00"},
+        {"stored date", QString("2026-12-09"), "", shown::date(2026, 12, 9)},
+        {"stored time", QString("14:30:00"), "", shown::time(14, 30)},
         {"text", QString("Sea view"), "", "Sea view"},
     };
     for (const FormatCase& c : cases) {
@@ -207,8 +213,62 @@ TEST_F(ReportRuntime, ValuesPrintInTheirFormat) {
         const Document d = r.paginate(A4);
         ASSERT_EQ(d.pageCount(), 1);
         const QStringList got = d.pages[0].lines("txtValue");
-        EXPECT_EQ(got.value(0), QString(c.expected));
-        EXPECT_EQ(got.size(), QByteArray(c.expected).isEmpty() ? 0 : 1);
+        EXPECT_EQ(got.value(0), c.expected);
+        EXPECT_EQ(got.size(), c.expected.isEmpty() ? 0 : 1);
+    }
+}
+
+TEST_F(ReportRuntime, AmountsTooWideForTheirColumnKeepEveryDigit) {
+    REQUIRE_LAYOUT_FONT();
+    // A money column drawn for seven digits, as the layouts are, and amounts of nine and
+    // more: each prints whole inside its column, smaller or on more lines.
+    const struct {
+        double value;
+        QString full;
+        bool wraps;
+    } cases[] = {
+        {1234.5, shown::number("1234.50"), false},
+        {123465193.48, shown::number("123465193.48"), false},
+        {2345678901.25, shown::number("2345678901.25"), false},
+        {1e30, shown::number("1000000000000000019884624838656.00"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.full.toStdString());
+        Layout r("rptWide", "Wide");
+        r.section("Section1").setHeight(281);
+        r.section("Section1").addTextBox("txtTotal", {6874, 0, 1003, 210}, "V").setFormat("0.00").setAlignment(Align::Right);
+        r.section("Section5").setHeight(438);
+        r.section("Section5")
+            .addSum("fSumTotal", {6874, 142, 990, 210}, "V")
+            .setFormat("0.00")
+            .setAlignment(Align::Right)
+            .setFont(Font{"Arial", 8.25, true});
+        r.setDataSource(conn().open("Select ? AS V Union All Select 0", {c.value}));
+        const Document d = r.paginate(A4);
+        const QString zero = shown::number("0.00");
+        for (const char* control : {"txtTotal", "fSumTotal"}) {
+            const auto items = d.pages[0].all(control);
+            QString text;
+            for (const Item* it : items) {
+                text += it->text;
+                // Drawn inside its column: nothing is cut off at either side.
+                QFont f(fonts::metricFamily("Arial"));
+                f.setPixelSize(int(std::lround(it->font.points * 20)));
+                f.setBold(it->font.bold);
+                EXPECT_LE(QFontMetricsF(f).horizontalAdvance(it->text), it->rect.width() + 0.5) << control;
+            }
+            if (QString(control) == "txtTotal") {
+                ASSERT_FALSE(items.empty());
+                // The first row, then the second below all of it.
+                EXPECT_EQ(items.back()->text, zero);
+                EXPECT_GE(items.back()->rect.top(), items[items.size() - 2]->rect.bottom() - 0.5);
+                text.chop(zero.size());
+                EXPECT_EQ(items.size() > 2, c.wraps) << control;
+            } else {
+                EXPECT_EQ(items.size() > 1, c.wraps) << control;
+            }
+            EXPECT_EQ(text, c.full) << control;
+        }
     }
 }
 
@@ -222,8 +282,8 @@ TEST_F(ReportRuntime, SumsAddWholeNumbersAsWholeAndSkipNulls) {
     r.setDataSource(conn().open("Select 1200 AS A, 0.1 AS B Union All Select Null, 0.2 Union All Select 3, Null"));
     const Document d = r.paginate(A4);
     EXPECT_EQ(d.pages[0].lines("fWhole"), QStringList{"1203"});
-    EXPECT_EQ(d.pages[0].lines("fReal"), QStringList{"0.3"});
-    EXPECT_EQ(d.pages[0].lines("fMoney"), QStringList{"0.30"});
+    EXPECT_EQ(d.pages[0].lines("fReal"), QStringList{shown::number("0.3")});
+    EXPECT_EQ(d.pages[0].lines("fMoney"), QStringList{shown::number("0.30")});
 }
 
 TEST_F(ReportRuntime, AGrowingLabelPushesTheRestDownAndAFixedOneIsCut) {
@@ -335,7 +395,7 @@ TEST_F(ReportRuntime, PlaceholdersOnlyWhereTheLayoutWantsThem) {
     r.section("Section1").addLabel("lblA", {0, 0, 4000, 250}, "Printed %D, page %p/%P; 20% off");
     r.section("Section1").addLabel("lblB", {0, 300, 4000, 250}, "Keep %D and %p as typed").setPlaceholders(false);
     const Document d = r.paginate(A4);
-    EXPECT_EQ(d.pages[0].lines("lblA"), QStringList{"Printed Wednesday, 9 December 2026, page 1/1; 20% off"});
+    EXPECT_EQ(d.pages[0].lines("lblA").join(""), "Printed " + shown::longDate(QDate(2026, 12, 9)) + ", page 1/1; 20% off");
     EXPECT_EQ(d.pages[0].lines("lblB"), QStringList{"Keep %D and %p as typed"});
 }
 
@@ -372,12 +432,17 @@ TEST_F(ReportRuntime, PdfHoldsThePagesAndTheirTexts) {
     EXPECT_TRUE(first.contains("The Grand")) << first.toStdString();
     EXPECT_TRUE(first.contains("Brantmoor"));
     EXPECT_TRUE(first.contains(QString("Page 1 of %1").arg(d.pageCount())));
-    EXPECT_TRUE(first.contains("Wednesday, 9 December 2026"));
-    EXPECT_TRUE(QRegularExpression("Guest 12 +123\\.00 +1,200").match(first).hasMatch()) << first.toStdString();
+    EXPECT_TRUE(first.contains(shown::longDate(QDate(2026, 12, 9))));
+    EXPECT_TRUE(QRegularExpression("Guest 12 +" + QRegularExpression::escape(shown::number("123.00")) + " +" +
+                                   QRegularExpression::escape(shown::whole(1200)))
+                    .match(first)
+                    .hasMatch())
+        << first.toStdString();
     const QString n = QString::number(d.pageCount());
     const QString last = pdfText(pdf, {"-f", n, "-l", n});
     EXPECT_TRUE(last.contains("150 bookings listed")) << last.toStdString();
-    EXPECT_TRUE(QRegularExpression("116081\\.25 +1132500").match(last).hasMatch()) << last.toStdString();
+    EXPECT_TRUE(QRegularExpression(QRegularExpression::escape(shown::number("116081.25")) + " +1132500").match(last).hasMatch())
+        << last.toStdString();
     EXPECT_TRUE(last.contains(QString("Page %1 of %1").arg(n)));
     EXPECT_FALSE(last.contains("The Grand"));
 
@@ -590,7 +655,10 @@ TEST_F(ReportRuntime, AJobThePrintSystemRefusesIsSaidAndThePreviewStaysOpen) {
         prompts.expectMessageContaining("The report Listing Report could not be printed.\n");
         printFromPreview(*w);
         prompts.verify();
-        EXPECT_TRUE(prompts.messages().value(0).contains("not accepting jobs")) << prompts.messages().value(0).toStdString() << cups.log().toStdString();
+        // The print system's own words, in the user's language.
+        const QString refusal = testsupport::byLocale("not accepting jobs", "not accepting jobs",
+                                                      "akzeptiert keine Druckaufträge");
+        EXPECT_TRUE(prompts.messages().value(0).contains(refusal)) << prompts.messages().value(0).toStdString() << cups.log().toStdString();
         EXPECT_TRUE(w->isVisible()) << "the refused job left the preview open";
         EXPECT_EQ(cups.tool("/usr/bin/lpstat", {"-W", "all", "-o"}).second.trimmed(), "");
 
@@ -603,6 +671,40 @@ TEST_F(ReportRuntime, AJobThePrintSystemRefusesIsSaidAndThePreviewStaysOpen) {
     EXPECT_EQ(r.show(), int(QDialog::Accepted));
     EXPECT_TRUE(cups.tool("/usr/bin/lpstat", {"-W", "all", "-o"}).second.contains("Front-1"))
         << cups.tool("/usr/bin/lpstat", {"-W", "all", "-o"}).second.toStdString() << cups.log().toStdString();
+}
+
+TEST_F(ReportRuntime, ThePreviewShowsThePagesOfThePaperThatWillPrint) {
+    // The default printer's paper, or with none the locale's: Letter under en_US, where a
+    // preview on A4 would show three pages of what prints as four.
+    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    const QPageSize expected = !printer.isNull() ? printer.defaultPageSize()
+                                                 : QPageSize(testsupport::byLocale("A4", "Letter", "A4") == "A4"
+                                                                 ? QPageSize::A4
+                                                                 : QPageSize::Letter);
+    EXPECT_EQ(report::defaultPaper().id(), expected.id());
+    ListingLayout r;
+    r.bind(rows(150));
+    EXPECT_EQ(r.pageSize().id(), expected.id());
+    bool ran = false;
+    prompts.expectModal("rptListing", [&](QDialog& dialog) {
+        auto* w = qobject_cast<report::PreviewWindow*>(&dialog);
+        if (!w) return 0;
+        ran = true;
+        EXPECT_EQ(w->printer()->pageLayout().pageSize().id(), expected.id());
+        const int pages = r.paginate(expected.size(QPageSize::Point) * 20).pageCount();
+        EXPECT_EQ(w->pageCount(), pages);
+        // Another paper chosen in the preview or the print dialog: laid out again for it.
+        const QPageSize other(expected.id() == QPageSize::A5 ? QPageSize::A4 : QPageSize::A5);
+        w->printer()->setPageSize(other);
+        w->findChild<QPrintPreviewWidget*>()->updatePreview();
+        const int otherPages = r.paginate(other.size(QPageSize::Point) * 20).pageCount();
+        EXPECT_NE(otherPages, pages);
+        EXPECT_EQ(w->pageCount(), otherPages);
+        EXPECT_EQ(w->document().pageCount(), otherPages);
+        return 1;
+    });
+    EXPECT_EQ(r.show(), 1);
+    EXPECT_TRUE(ran);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // and failures while building.
 #include "reports/reports_fixture.h"
 
+#include "platform/fonts.h"
 #include "reports/rptBookingNotes.h"
 #include "reports/rptCustomerPayments.h"
 #include "reports/rptHotelAccounting.h"
@@ -15,8 +16,8 @@
 
 namespace {
 
-const QString kPeriod = QStringLiteral("Report Period: 10/12/2026-13/12/2026");
-const QString kToday = QStringLiteral("Wednesday, 9 December 2026");
+QString kPeriod() { return "Report Period: " + shown::date(2026, 12, 10) + "-" + shown::date(2026, 12, 13); }
+QString kToday() { return shown::longDate(QDate(2026, 12, 9)); }
 
 class HotelReports : public ReportsTest {
 protected:
@@ -39,55 +40,55 @@ struct PageCase {
 
 TEST_F(HotelReports, EachReportPrintsItsRowsSumsAndFooter) {
     REQUIRE_LAYOUT_FONT();
-    const QString d10 = "10/12/2026", d12 = "12/12/2026", d15 = "15/12/2026";
+    const QString d10 = shown::date(2026, 12, 10), d12 = shown::date(2026, 12, 12), d15 = shown::date(2026, 12, 15);
     const QList<PageCase> cases{
         {"Bookings Car Count Report", "rptBookingCarCount", "Booking Car Count Report",
          {"Booking Car Count Report", "Booking No", "Arrive Date", "Leave Date", "Customer Name", "Car Count"},
          {"txtBookingNo", "txtBookDate", "txtLeaveDate", "txtName", "txtCarCount"},
          {{"1", d10, d12, "Smith, John", "1,200"}, {"2", d12, d15, "O'Brien, Mary", ""}},
          {"lblRecCount=2 bookings listed", "fSumCarCount=1200"},
-         kPeriod},
+         kPeriod()},
         {"Bookings Guest Count Report", "rptBookingGuestCount", "Booking Guest Count Report",
          {"Booking Guest Count Report", "Booking No", "Arrive Date", "Leave Date", "Customer Name", "Adult Count",
           "Child Count"},
          {"txtBookingNo", "txtBookDate", "txtLeaveDate", "txtName", "txtAdultCount", "txtChildrenCount"},
          {{"1", d10, d12, "Smith, John", "2", "1"}, {"2", d12, d15, "O'Brien, Mary", "1", ""}},
          {"lblRecCount=2 bookings listed", "fSumAdultCount=3", "fSumChildrenCount=1"},
-         kPeriod},
+         kPeriod()},
         {"Bookings Room Count Report", "rptBookingRoomCount", "Booking Room Count Report",
          {"Booking Room Count Report", "Booking No", "Arrive Date", "Leave Date", "Customer Name", "Room Count"},
          {"txtBookingNo", "txtBookDate", "txtLeaveDate", "txtName", "txtRoomCount"},
          {{"1", d10, d12, "Smith, John", "1"}, {"2", d12, d15, "O'Brien, Mary", "2"}},
          {"lblRecCount=2 bookings listed", "fSumRoomCount=3"},
-         kPeriod},
+         kPeriod()},
         {"Bookings Notes Report", "rptBookingNotes", "Booking Notes",
          {"Booking Notes Report", "Booking No", "Customer Name", "Notes"},
          {"txtBookingNo", "txtName", "txtNotes"},
          {{"1", "Smith, John", "Late arrival, after 22:00\nCot needed"}, {"2", "O'Brien, Mary", ""}},
          {"lblRecCount=2 bookings listed"},
-         kPeriod},
+         kPeriod()},
         {"Checked In Guests Report", "rptHotelCheckIns", "Checked In Guests Report",
          {"Checked In Guests Report", "Booking No", "Arrive Date", "Leave Date", "Room Name", "Guest Name",
           "Checked In"},
          {"txtBookingNo", "txtBookDate", "txtLeaveDate", "txtRoomName", "txtGuestName", "txtCheckIn"},
          {{"1", d10, d12, "101", "John Smith", "Yes"}, {"2", d12, d15, "201", "", "Yes"}},
          {"lblRecCount=2 guests listed"},
-         kToday},
+         kToday()},
         {"Customer Loyalty Report", "rptCustomerLoyalty", "Customer Loyalty Report",
          {"Customer Loyalty Report", "Customer No", "Customer Name", "Email Address", "Last Book Date", "Bookings"},
          {"txtCustomerNo", "txtName", "txtEmailAddress", "txtLastBookDate", "txtBookingsCount"},
-         {{"3", "Fothers, Ann", "ann@fothers.example", "09/12/2026", "1"},
+         {{"3", "Fothers, Ann", "ann@fothers.example", shown::date(2026, 12, 9), "1"},
           {"2", "O'Brien, Mary", "", d12, "1"},
           {"1", "Smith, John", "john@smith.example", d10, "1"},
           {"4", QString::fromUtf8("Zed, Zoë"), "", "", "0"}},
          {"lblRecCount=4 Customers listed"},
-         kToday},
+         kToday()},
         {"Customer Payments Report", "rptCustomerPayments", "Customer Payments Report",
          {"Customer Payments Report", "Booking No", "Customer Name", "Total (£)", "Paid (£)", "Balance (£)"},
          {"txtBookingNo", "txtName", "txtTotal", "txtDeposit", "txtBalance"},
          {{"1", "Smith, John", "117.50", "50.00", "67.50"}, {"2", "O'Brien, Mary", "", "", ""}},
          {"lblRecCount=2 bookings listed", "fSumTotal=117.50", "fSumPaid=50.00", "fSumBalance=67.50"},
-         kPeriod},
+         kPeriod()},
         {"Guest Arrivals Report", "rptGuestArrivals", "Guest Arrivals Report",
          {"Guest Arrivals Report", "Booking No", "Arrive Date", "Leave Date", "Booked By", "Guest Name", "Room Name"},
          {"txtBookingNo", "txtBookDate", "txtLeaveDate", "txtName", "txtGuestName", "txtRoomName"},
@@ -95,7 +96,7 @@ TEST_F(HotelReports, EachReportPrintsItsRowsSumsAndFooter) {
           {"2", d12, d15, "O'Brien, Mary", "Mary O'Brien", "102"},
           {"2", d12, d15, "O'Brien, Mary", "", "201"}},
          {"lblRecCount=3 guests listed"},
-         kPeriod},
+         kPeriod()},
         {"Hotel Accounting Report", "rptHotelAccounting", "Hotel Accounting Report",
          {"Hotel Accounting Report", "Booking No", "Customer Name", "Subtotal (£)", "Tax (%)", "Tax Content (£)",
           "Total (£)"},
@@ -103,36 +104,36 @@ TEST_F(HotelReports, EachReportPrintsItsRowsSumsAndFooter) {
          {{"1", "Smith, John", "100.00", "17.5", "17.50", "117.50"}, {"2", "O'Brien, Mary", "", "", "", ""}},
          {"lblRecCount=2 bookings listed", "fSumSubTotal=100.00", "lblSumTax=17.5%", "fSumTaxContent=17.50",
           "fSumTotal=117.50"},
-         kPeriod},
+         kPeriod()},
         {"Hotel Services Report", "rptHotelServices", "Hotel Services Report",
          {"Hotel Services Report", "Booking No", "Arrive Date", "Leave Date", "Customer Name", "Service Name"},
          {"txtBookingNo", "txtBookDate", "txtLeaveDate", "txtName", "txtServiceName"},
          {{"1", d10, d12, "Smith, John", "Newspaper"}, {"2", d12, d15, "O'Brien, Mary", "Airport transfer"}},
          {"lblRecCount=2 records listed"},
-         kPeriod},
+         kPeriod()},
         {"Room History Report", "rptRoomHistory", "Room History Report",
          {"Room History Report", "Booking No", "Arrive Date", "Leave Date", "Room Name", "Booked By", "Guest Name"},
          {"txtBookingNo", "txtBookDate", "txtLeaveDate", "txtRoomName", "txtName", "txtGuestName"},
-         {{"3", "09/12/2026", d10, "101", "Fothers, Ann", "Ann Fothers"},
+         {{"3", shown::date(2026, 12, 9), d10, "101", "Fothers, Ann", "Ann Fothers"},
           {"1", d10, d12, "101", "Smith, John", "John Smith"},
           {"2", d12, d15, "102", "O'Brien, Mary", "Mary O'Brien"},
           {"2", d12, d15, "201", "O'Brien, Mary", ""}},
          {"lblRecCount=4 records listed"},
-         kToday},
+         kToday()},
         {"Room Status Report", "rptRoomStatus", "Room Status Report",
          {"Room Status Report", "Room Name", "Room Type", "Attribute", "Room State"},
          {"txtRoomName", "txtRoomType", "txtAttribute", "txtState"},
          {{"101", "Double", "Sea view", "Vacant"}, {"102", "Double", "", "Occupied"},
           {"201", "Twin Suite", "Balcony, bath", "Dirty"}},
          {"lblRecCount=3 rooms listed"},
-         kToday},
+         kToday()},
         {"Room Allocation Report", "rptRoomAllocation", "Room Allocation Report",
          {"Room Allocation Report", "Booking No", "Arrive Date", "Leave Date", "Room Name", "Adult Count",
           "Child Count"},
          {"txtBookingNo", "txtBookDate", "txtLeaveDate", "txtRoomName", "txtAdultCount", "txtChildCount"},
          {{"1", d10, d12, "101", "2", "1"}, {"2", d12, d15, "102", "1", "0"}, {"2", d12, d15, "201", "1", ""}},
          {"lblRecCount=3 records listed"},
-         kPeriod},
+         kPeriod()},
         // One room twice: its bookings of the period carry two tax rates.
         {"Room Financial Report", "rptRoomFinancial", "Room Financial Report",
          {"Room Financial Report", "Room Name", "Room Type", "Subtotal (£)", "Tax (%)", "Tax Content (£)",
@@ -143,15 +144,15 @@ TEST_F(HotelReports, EachReportPrintsItsRowsSumsAndFooter) {
           {"201", "Twin Suite", "200.00", "20", "40.00", "240.00"}},
          {"lblRecCount=3 rooms listed", "fSumSubTotal=450.00", "lblSumTax=17.5%", "fSumTaxContent=87.50",
           "fSumTotal=537.50"},
-         kPeriod},
+         kPeriod()},
         // The notes are read but not printed.
         {"Venue Bookings Report", "rptVenueBookings", "Venue Bookings Report",
          {"Venue Bookings Report", "Guest Name", "Room Name", "Venue", "Detail", "Arrive Date", "Arrive Time"},
          {"txtGuestName", "txtRoomName", "txtVenue", "txtDetail", "txtArriveDate", "txtArriveTime"},
-         {{"John Smith", "101", "Ballroom", "Dinner, dance", "11/12/2026", "19:30:00"},
-          {"", "201", "Library", "Morning", "13/12/2026", "09:00:00"}},
+         {{"John Smith", "101", "Ballroom", "Dinner, dance", shown::date(2026, 12, 11), shown::time(19, 30)},
+          {"", "201", "Library", "Morning", shown::date(2026, 12, 13), shown::time(9, 0)}},
          {"lblRecCount=2 bookings listed"},
-         kPeriod},
+         kPeriod()},
     };
     ASSERT_EQ(cases.size(), 15);
 
@@ -167,8 +168,8 @@ TEST_F(HotelReports, EachReportPrintsItsRowsSumsAndFooter) {
         EXPECT_EQ(texts(page, "Section4"),
                   (QStringList{"The Grange", "1 High Street", "Lewes", "East Sussex", "BN7 1AA", "01273 000000"}));
         EXPECT_EQ(texts(page, "Section2"), c.headings);
-        EXPECT_EQ(detail(page), detail(c.boxes, c.rows));
-        EXPECT_EQ(named(page, "Section5"), c.footer);
+        EXPECT_EQ(detail(page), shown::numbers(detail(c.boxes, c.rows)));
+        EXPECT_EQ(named(page, "Section5"), shown::numbers(c.footer));
         EXPECT_EQ(texts(page, "Section3"), (QStringList{"Page 1 of 1", c.pageFoot}));
         // Closing the preview returns to the reports window, still open for the next report.
         EXPECT_TRUE(frmReports::isLoaded());
@@ -182,13 +183,13 @@ TEST_F(HotelReports, ReportsWithoutAPeriodListTheSameRowsWhateverTheDates) {
                                          std::pair{"Room Status Report", "rptRoomStatus"}}) {
         SCOPED_TRACE(report);
         QStringList seen;
-        for (const auto& [from, to] : {std::pair{"10/12/2026", "13/12/2026"}, std::pair{"01/01/2030", "02/01/2030"}}) {
+        for (const auto& [from, to] : {std::pair{shown::date(2026, 12, 10), shown::date(2026, 12, 13)}, std::pair{shown::date(2030, 1, 1), shown::date(2030, 1, 2)}}) {
             frmReports& w = open(from, to);
             const auto doc = preview(w, report, layout);
             ASSERT_TRUE(doc.has_value());
             const report::Page& page = doc->pages[0];
             EXPECT_FALSE(texts(page, "Section3").join(' ').contains("Report Period"));
-            EXPECT_TRUE(texts(page, "Section3").contains(kToday));
+            EXPECT_TRUE(texts(page, "Section3").contains(kToday()));
             if (seen.isEmpty())
                 seen = detail(page);
             else
@@ -243,8 +244,8 @@ TEST_F(ReportsTest, ThePeriodHoldsTheBookingsWithANightInIt) {
     EXPECT_EQ(exported, expected);
 
     // A period in which nobody stays: no rows, a count of 0, sums of nothing.
-    w.txtBookFrom->setText("01/01/2027");
-    w.txtBookTo->setText("02/01/2027");
+    w.txtBookFrom->setText(shown::date(2027, 1, 1));
+    w.txtBookTo->setText(shown::date(2027, 1, 2));
     const auto none = preview(w, "Bookings Car Count Report", "rptBookingCarCount");
     ASSERT_TRUE(none.has_value());
     EXPECT_TRUE(detail(none->pages[0]).isEmpty());
@@ -276,7 +277,7 @@ TEST_F(ReportsTest, ManyRowsBreakOntoPagesThatRepeatTheTitleHeadingsAndFooter) {
         const bool first = p == 0, last = p == doc->pageCount() - 1;
         EXPECT_EQ(texts(page, "Section2"), (QStringList{"Customer Payments Report", "Booking No", "Customer Name",
                                                         "Total (£)", "Paid (£)", "Balance (£)"}));
-        EXPECT_EQ(texts(page, "Section3"), (QStringList{QString("Page %1 of %2").arg(p + 1).arg(pages), kPeriod}));
+        EXPECT_EQ(texts(page, "Section3"), (QStringList{QString("Page %1 of %2").arg(p + 1).arg(pages), kPeriod()}));
         EXPECT_EQ(page.lines("lblHotelName"), first ? QStringList{"The Grange"} : QStringList{});
         EXPECT_EQ(page.lines("lblRecCount").size(), last ? 1 : 0);
         EXPECT_EQ(page.lines("fSumTotal").size(), last ? 1 : 0);
@@ -289,9 +290,60 @@ TEST_F(ReportsTest, ManyRowsBreakOntoPagesThatRepeatTheTitleHeadingsAndFooter) {
     for (int i = 1; i <= n; ++i) EXPECT_EQ(seen[i - 1], QString("Number %1, Guest").arg(i, 3, 10, QChar('0')));
     const report::Page& last = doc->pages.back();
     EXPECT_EQ(last.lines("lblRecCount"), QStringList{"160 bookings listed"});
-    EXPECT_EQ(last.lines("fSumTotal"), QStringList{QString::number(total, 'f', 2)});
-    EXPECT_EQ(last.lines("fSumPaid"), QStringList{"1600.00"});
-    EXPECT_EQ(last.lines("fSumBalance"), QStringList{QString::number(total - 1600, 'f', 2)});
+    EXPECT_EQ(last.lines("fSumTotal"), QStringList{shown::number(QString::number(total, 'f', 2))});
+    EXPECT_EQ(last.lines("fSumPaid"), QStringList{shown::numbers("1600.00")});
+    EXPECT_EQ(last.lines("fSumBalance"), QStringList{shown::number(QString::number(total - 1600, 'f', 2))});
+}
+
+TEST_F(ReportsTest, AmountsOfAnySizeKeepEveryDigitInTheMoneyReports) {
+    REQUIRE_LAYOUT_FONT();
+    // Columns drawn for seven digits and amounts of eight and nine: nothing is cut off,
+    // the grand totals included (123465193.48 once printed as ".23465193.48").
+    setHotel("The Grange", "1 High Street", "Lewes", "East Sussex", "BN7 1AA");
+    const qint64 room = addRoom("1", addRoomType("Double"));
+    const QList<double> amounts = {98765432.10, 24699761.38};
+    for (double a : amounts) {
+        const qint64 b = addBooking(addCustomer("Guest", "Rich"), "2026-12-10", "2026-12-11");
+        addGuest(b, room, QVariant(), 1, 0);
+        addPayment(b, a, 17.5, a, a, a, a);
+        addRoomMoney(b, "1", "Double", a, 17.5, a, a);
+    }
+    const QString single = shown::number("98765432.10"), grand = shown::number("123465193.48");
+    frmReports& w = open();
+    const struct {
+        const char* report;
+        const char* layout;
+        QStringList detail, sums;
+        QString line;  // an amount the detail shows
+    } cases[] = {
+        {"Customer Payments Report", "rptCustomerPayments", {"txtTotal", "txtDeposit", "txtBalance"},
+         {"fSumTotal", "fSumPaid", "fSumBalance"}, single},
+        {"Hotel Accounting Report", "rptHotelAccounting", {"txtSubtotal", "txtTaxContent", "txtTotal"},
+         {"fSumSubTotal", "fSumTaxContent", "fSumTotal"}, single},
+        // One line per room: the two bookings' amounts added up.
+        {"Room Financial Report", "rptRoomFinancial", {"txtSubTotal", "txtTaxContent", "txtTotal"},
+         {"fSumSubTotal", "fSumTaxContent", "fSumTotal"}, grand},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        const auto doc = preview(w, c.report, c.layout);
+        ASSERT_TRUE(doc.has_value());
+        const report::Page& page = doc->pages.back();
+        auto fits = [](const report::Item* it) {
+            QFont f(fonts::metricFamily(it->font.family));
+            f.setPixelSize(int(std::lround(it->font.points * 20)));
+            f.setBold(it->font.bold);
+            return QFontMetricsF(f).horizontalAdvance(it->text) <= it->rect.width() + 0.5;
+        };
+        for (const QString& box : c.detail) {
+            EXPECT_TRUE(page.lines(box).contains(c.line)) << box.toStdString();
+            for (const report::Item* it : page.all(box)) EXPECT_TRUE(fits(it)) << box.toStdString();
+        }
+        for (const QString& sum : c.sums) {
+            EXPECT_EQ(page.lines(sum).join(""), grand) << sum.toStdString();
+            for (const report::Item* it : page.all(sum)) EXPECT_TRUE(fits(it)) << sum.toStdString();
+        }
+    }
 }
 
 // Every column of every report Null (or its row missing): nothing crashes, nothing
@@ -320,7 +372,7 @@ TEST_F(ReportsTest, NullsPrintAsNothingAndSumAsNothing) {
         EXPECT_TRUE(page.lines("lblRecCount").value(0).startsWith("1 ")) << page.lines("lblRecCount").value(0).toStdString();
         for (const hotelreports::Binding& s : d.sums) {
             const QString format = d.layout().section("Section5").control(s.control).format();
-            EXPECT_EQ(page.lines(s.control), QStringList{format == "0.00" ? "0.00" : "0"}) << s.control.toStdString();
+            EXPECT_EQ(page.lines(s.control), QStringList{format == "0.00" ? shown::numbers("0.00") : "0"}) << s.control.toStdString();
         }
         if (d.taxCell) {
             EXPECT_EQ(page.lines("lblSumTax"), QStringList{"0%"});
@@ -413,8 +465,8 @@ TEST_F(HotelReports, EveryPreviewIsBuiltAfreshFromTheDataAndSettingsOfTheMoment)
     doc = preview(w, "Customer Payments Report", "rptCustomerPayments");
     ASSERT_TRUE(doc.has_value());
     EXPECT_EQ(texts(doc->pages[0], "Section2").mid(3), (QStringList{"Total ()", "Paid ()", "Balance ()"}));
-    EXPECT_EQ(doc->pages[0].lines("txtTotal"), (QStringList{"117.50", "12.00"}));
-    EXPECT_EQ(doc->pages[0].lines("fSumTotal"), QStringList{"129.50"});
+    EXPECT_EQ(doc->pages[0].lines("txtTotal"), (QStringList{shown::numbers("117.50"), shown::numbers("12.00")}));
+    EXPECT_EQ(doc->pages[0].lines("fSumTotal"), QStringList{shown::numbers("129.50")});
     EXPECT_EQ(&rptCustomerPayments::instance(), &hotelreports::definition(5).layout());
 
     // The rows go with the reports window; the layouts stay for its next opening.

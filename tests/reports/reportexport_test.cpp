@@ -27,7 +27,7 @@ struct ExportCase {
 };
 
 TEST_F(ReportExport, EachReportWritesItsHeaderAndOneRecordPerRow) {
-    const QString d09 = "09/12/2026", d10 = "10/12/2026", d12 = "12/12/2026", d15 = "15/12/2026";
+    const QString d09 = shown::date(2026, 12, 9), d10 = shown::date(2026, 12, 10), d12 = shown::date(2026, 12, 12), d15 = shown::date(2026, 12, 15);
     const QList<ExportCase> cases{
         {"Bookings Car Count Report",
          {{"BookingNo", "Arrive Date", "Leave Date", "Customer Name", "Car Count"},
@@ -95,8 +95,8 @@ TEST_F(ReportExport, EachReportWritesItsHeaderAndOneRecordPerRow) {
           {"201", "Twin Suite", "200", "20", "40", "240"}}},
         {"Venue Bookings Report",
          {{"GuestName", "RoomName", "VenueName", "Description", "ArriveDate", "ArriveTime", "Notes"},
-          {"John Smith", "101", "Ballroom", "Dinner, dance", "11/12/2026", "19:30:00", "Table for 8, by the window"},
-          {"", "201", "Library", "Morning", "13/12/2026", "09:00:00", ""}}},
+          {"John Smith", "101", "Ballroom", "Dinner, dance", shown::date(2026, 12, 11), shown::time(19, 30), "Table for 8, by the window"},
+          {"", "201", "Library", "Morning", shown::date(2026, 12, 13), shown::time(9, 0), ""}}},
     };
     ASSERT_EQ(cases.size(), 15);
 
@@ -112,10 +112,17 @@ TEST_F(ReportExport, EachReportWritesItsHeaderAndOneRecordPerRow) {
         EXPECT_TRUE(bytes.startsWith(c.records[0].join(',').toUtf8() + "\r\n"));
         EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
         EXPECT_TRUE(bytes.endsWith("\r\n"));
-        EXPECT_EQ(oursOf(path), c.records);
+        // Numbers as the system writes them (117,5 under a decimal comma, quoted in the file).
+        QList<QStringList> records;
+        for (const QStringList& r : c.records) records << shown::numbers(r);
+        EXPECT_EQ(oursOf(path), records);
     }
     const QList<QList<QStringList>> theirs = pythonsOf(paths);
-    for (qsizetype i = 0; i < cases.size(); ++i) EXPECT_EQ(theirs.value(i), cases[i].records) << cases[i].report;
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        QList<QStringList> records;
+        for (const QStringList& r : cases[i].records) records << shown::numbers(r);
+        EXPECT_EQ(theirs.value(i), records) << cases[i].report;
+    }
     // Nothing but the fifteen files: no temporary file left behind.
     QStringList csvs = filesInDir().filter(".csv");
     EXPECT_EQ(csvs.size(), 15);
@@ -134,7 +141,7 @@ TEST_F(ReportExport, CancellingTheSaveDialogWritesNothingAndSaysNothing) {
 }
 
 TEST_F(ReportExport, APeriodWithoutBookingsHasNothingToExportAndTouchesNoFile) {
-    frmReports& w = open("01/01/2027", "02/01/2027");
+    frmReports& w = open(shown::date(2027, 1, 1), shown::date(2027, 1, 2));
     const QString kept = file("kept.csv");
     {
         QFile f(kept);

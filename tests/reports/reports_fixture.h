@@ -24,14 +24,6 @@
 #include <optional>
 #include <ostream>
 
-// Readable failures: texts as texts, not as arrays of characters.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) {
-    *os << "{";
-    for (qsizetype i = 0; i < l.size(); ++i) *os << (i ? ", " : "") << '"' << l[i].toStdString() << '"';
-    *os << "}";
-}
-
 class ReportsTest : public QuorvelTest {
 protected:
     void SetUp() override {
@@ -49,7 +41,7 @@ protected:
         QuorvelTest::TearDown();
     }
 
-    frmReports& open(const QString& from = QStringLiteral("10/12/2026"), const QString& to = QStringLiteral("13/12/2026")) {
+    frmReports& open(const QString& from = shown::date(2026, 12, 10), const QString& to = shown::date(2026, 12, 13)) {
         frmReports& w = frmReports::instance();
         w.loadinitialdata();
         w.txtBookFrom->setText(from);

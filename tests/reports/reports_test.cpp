@@ -95,8 +95,8 @@ protected:
 TEST_F(ReportsWindow, OpensOnTodayAndTomorrowWithTheFirstReportSelected) {
     frmReports& w = open();
     EXPECT_EQ(w.windowTitle(), "Hotel Reports");
-    EXPECT_EQ(w.txtBookFrom->text(), "09/12/2026");
-    EXPECT_EQ(w.txtBookTo->text(), "10/12/2026");
+    EXPECT_EQ(w.txtBookFrom->text(), shown::date(2026, 12, 9));
+    EXPECT_EQ(w.txtBookTo->text(), shown::date(2026, 12, 10));
 
     const QList<QPair<QString, int>> reports{
         {"Bookings Car Count Report", 1}, {"Bookings Guest Count Report", 2}, {"Bookings Room Count Report", 3},
@@ -157,7 +157,7 @@ TEST_F(ReportsWindow, ReportsWithoutAPeriodDisableTheDateBoxesOnly) {
         EXPECT_TRUE(w.imgBookingTo->isEnabled());
         EXPECT_FALSE(w.txtDescription->toPlainText().isEmpty());
         // The period is kept for the next report.
-        EXPECT_EQ(w.txtBookFrom->text(), "09/12/2026");
+        EXPECT_EQ(w.txtBookFrom->text(), shown::date(2026, 12, 9));
     }
     w.cboReports->setCurrentIndex(4);
     EXPECT_EQ(w.txtDescription->toPlainText(), "Displays checked in guests.");
@@ -191,21 +191,21 @@ TEST_F(ReportsWindow, PeriodBookingsAreThoseWithANightInThePeriodOncePerRoom) {
     addGuest(threeRooms, r4);
 
     frmReports& w = open();
-    setPeriod(w, "10/12/2026", "13/12/2026");
+    setPeriod(w, shown::date(2026, 12, 10), shown::date(2026, 12, 13));
     // In room order, a booking once for each of its rooms.
     EXPECT_EQ(w.GetPeriodBookingNumbers(), QStringLiteral("%1,%2,%2,%2").arg(arrivesBeforeTo).arg(threeRooms));
 
     // One night: the 12th.
-    setPeriod(w, "12/12/2026", "13/12/2026");
+    setPeriod(w, shown::date(2026, 12, 12), shown::date(2026, 12, 13));
     EXPECT_EQ(w.GetPeriodBookingNumbers(), QStringLiteral("%1,%2,%2,%2").arg(arrivesBeforeTo).arg(threeRooms));
     // The 9th: only the booking leaving on the 10th.
-    setPeriod(w, "09/12/2026", "10/12/2026");
+    setPeriod(w, shown::date(2026, 12, 9), shown::date(2026, 12, 10));
     EXPECT_EQ(w.GetPeriodBookingNumbers(), QStringLiteral("%1,%2,%2,%2").arg(leavesOnFrom).arg(threeRooms));
     // The 11th, the same-day booking's day: it has no night.
-    setPeriod(w, "11/12/2026", "12/12/2026");
+    setPeriod(w, shown::date(2026, 12, 11), shown::date(2026, 12, 12));
     EXPECT_EQ(w.GetPeriodBookingNumbers(), QStringLiteral("%1,%1,%1").arg(threeRooms));
     // Nobody stays: "0", which no booking has.
-    setPeriod(w, "01/01/2027", "05/01/2027");
+    setPeriod(w, shown::date(2027, 1, 1), shown::date(2027, 1, 5));
     EXPECT_EQ(w.GetPeriodBookingNumbers(), "0");
 }
 
@@ -213,15 +213,15 @@ TEST_F(ReportsWindow, AnEmptyHotelGivesNoBookingsAndABadDateIsAnError) {
     frmReports& w = open();
     EXPECT_EQ(w.GetPeriodBookingNumbers(), "0");
     // Never read as "no bookings": the builders report it.
-    setPeriod(w, "31/02/2026", "10/12/2026");
+    setPeriod(w, "31/02/2026", shown::date(2026, 12, 10));
     EXPECT_THROW(w.GetPeriodBookingNumbers(), db::Error);
 }
 
 TEST_F(ReportsWindow, ReportPeriodTextShowsTheBoxesAsTheyStand) {
     frmReports& w = open();
-    EXPECT_EQ(w.GetReportPeriodText(), "Report Period: 09/12/2026-10/12/2026");
-    setPeriod(w, "01/02/2027", "28/02/2027");
-    EXPECT_EQ(w.GetReportPeriodText(), "Report Period: 01/02/2027-28/02/2027");
+    EXPECT_EQ(w.GetReportPeriodText(), "Report Period: " + shown::date(2026, 12, 9) + "-" + shown::date(2026, 12, 10));
+    setPeriod(w, shown::date(2027, 2, 1), shown::date(2027, 2, 28));
+    EXPECT_EQ(w.GetReportPeriodText(), "Report Period: " + shown::date(2027, 2, 1) + "-" + shown::date(2027, 2, 28));
 }
 
 TEST_F(ReportsWindow, HotelHeaderLeavesOutOnlyTheOptionalEmptyLines) {
@@ -280,7 +280,7 @@ TEST_F(ReportsWindow, PreviewAndExportNeedASelectedReport) {
 
 TEST_F(ReportsWindow, FromPickerStartsAOneNightPeriodOnTheClickedDay) {
     frmReports& w = open();
-    setPeriod(w, "09/12/2026", "20/12/2026");
+    setPeriod(w, shown::date(2026, 12, 9), shown::date(2026, 12, 20));
     // Later than To, then earlier than the old From: To follows each time.
     for (const QDate& day : {QDate(2027, 1, 4), QDate(2026, 11, 30)}) {
         prompts.expectModal("frmReportFromDate", [&](QDialog& d) {
@@ -295,8 +295,8 @@ TEST_F(ReportsWindow, FromPickerStartsAOneNightPeriodOnTheClickedDay) {
         w.imgBookingFrom->click();
         flushDeletes();
         EXPECT_FALSE(frmReportFromDate::isLoaded());
-        EXPECT_EQ(w.txtBookFrom->text(), day.toString("dd/MM/yyyy"));
-        EXPECT_EQ(w.txtBookTo->text(), day.addDays(1).toString("dd/MM/yyyy"));
+        EXPECT_EQ(w.txtBookFrom->text(), shown::date(day));
+        EXPECT_EQ(w.txtBookTo->text(), shown::date(day.addDays(1)));
     }
 
     // The keyboard picks a day too.
@@ -308,13 +308,13 @@ TEST_F(ReportsWindow, FromPickerStartsAOneNightPeriodOnTheClickedDay) {
     });
     w.imgBookingFrom->click();
     flushDeletes();
-    EXPECT_EQ(w.txtBookFrom->text(), "01/12/2026");
-    EXPECT_EQ(w.txtBookTo->text(), "02/12/2026");
+    EXPECT_EQ(w.txtBookFrom->text(), shown::date(2026, 12, 1));
+    EXPECT_EQ(w.txtBookTo->text(), shown::date(2026, 12, 2));
 }
 
 TEST_F(ReportsWindow, ToPickerOffersNoDayBeforeTheDayAfterFrom) {
     frmReports& w = open();
-    setPeriod(w, "09/12/2026", "20/12/2026");
+    setPeriod(w, shown::date(2026, 12, 9), shown::date(2026, 12, 20));
     prompts.expectModal("frmReportToDate", [&](QDialog& d) {
         auto& picker = static_cast<frmReportToDate&>(d);
         EXPECT_EQ(picker.windowTitle(), "Please Select To Date:");
@@ -325,7 +325,7 @@ TEST_F(ReportsWindow, ToPickerOffersNoDayBeforeTheDayAfterFrom) {
         const QModelIndex earliest = dayGrid(picker.MonthView1)->currentIndex();
         clickCell(picker.MonthView1, earliest.sibling(earliest.row(), earliest.column() - 1));
         EXPECT_TRUE(picker.isVisible());
-        EXPECT_EQ(w.txtBookTo->text(), "20/12/2026");
+        EXPECT_EQ(w.txtBookTo->text(), shown::date(2026, 12, 20));
         clickDay(picker.MonthView1, QDate(2026, 12, 10));
         EXPECT_FALSE(picker.isVisible());
         return picker.result();
@@ -333,8 +333,8 @@ TEST_F(ReportsWindow, ToPickerOffersNoDayBeforeTheDayAfterFrom) {
     w.imgBookingTo->click();
     flushDeletes();
     EXPECT_FALSE(frmReportToDate::isLoaded());
-    EXPECT_EQ(w.txtBookFrom->text(), "09/12/2026");
-    EXPECT_EQ(w.txtBookTo->text(), "10/12/2026");
+    EXPECT_EQ(w.txtBookFrom->text(), shown::date(2026, 12, 9));
+    EXPECT_EQ(w.txtBookTo->text(), shown::date(2026, 12, 10));
 
     // A later day, in another month.
     prompts.expectModal("frmReportToDate", [&](QDialog& d) {
@@ -345,13 +345,13 @@ TEST_F(ReportsWindow, ToPickerOffersNoDayBeforeTheDayAfterFrom) {
     });
     w.imgBookingTo->click();
     flushDeletes();
-    EXPECT_EQ(w.txtBookFrom->text(), "09/12/2026");
-    EXPECT_EQ(w.txtBookTo->text(), "01/02/2027");
+    EXPECT_EQ(w.txtBookFrom->text(), shown::date(2026, 12, 9));
+    EXPECT_EQ(w.txtBookTo->text(), shown::date(2027, 2, 1));
 }
 
 TEST_F(ReportsWindow, ClosingAPickerWithoutAClickChangesNothing) {
     frmReports& w = open();
-    setPeriod(w, "09/12/2026", "20/12/2026");
+    setPeriod(w, shown::date(2026, 12, 9), shown::date(2026, 12, 20));
     prompts.expectModal("frmReportFromDate", [](QDialog& d) {
         auto& picker = static_cast<frmReportFromDate&>(d);
         picker.MonthView1->setSelectedDate(QDate(2027, 3, 3));  // moved to, never clicked
@@ -369,8 +369,8 @@ TEST_F(ReportsWindow, ClosingAPickerWithoutAClickChangesNothing) {
     flushDeletes();
     EXPECT_FALSE(frmReportFromDate::isLoaded());
     EXPECT_FALSE(frmReportToDate::isLoaded());
-    EXPECT_EQ(w.txtBookFrom->text(), "09/12/2026");
-    EXPECT_EQ(w.txtBookTo->text(), "20/12/2026");
+    EXPECT_EQ(w.txtBookFrom->text(), shown::date(2026, 12, 9));
+    EXPECT_EQ(w.txtBookTo->text(), shown::date(2026, 12, 20));
 }
 
 TEST_F(ReportsWindow, HelpOpensItsPageAndCloseUnloadsTheWindow) {

@@ -60,8 +60,8 @@ TEST_F(RoomRates, WindowShowsItsListsLabelsAndRatesWithTheSymbol) {
     EXPECT_EQ(column(w.ListView1, 1), QStringList({"Double", "Single", "Single"}));
     QTreeWidgetItem* d = row(w.ListView1, 1, "Double");
     EXPECT_EQ(d->text(3), "\u00a350");
-    EXPECT_EQ(d->text(4), "\u00a312.5");
-    QTreeWidgetItem* s = row(w.ListView1, 3, "\u00a345.5");
+    EXPECT_EQ(d->text(4), shown::numbers("\u00a312.5"));
+    QTreeWidgetItem* s = row(w.ListView1, 3, shown::numbers("\u00a345.5"));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->text(4), "\u00a30");
     QTreeWidgetItem* blank = row(w.ListView1, 2, "Autumn");
@@ -101,8 +101,9 @@ TEST_F(RoomRates, InsertChecksInOrderAndRefusesOnlyARepeatedTypeAndSeasonAsADupl
         if (c.existing) addRate(type, season, 1, 1);
         app::UserAccessLevel = c.level;
         frmRoomRates& w = open<frmRoomRates>();
-        w.txtAdultRate->setText(c.adult);
-        w.txtChildRate->setText(c.child);
+        // Typed the locale's way (1.250,75 under de_DE).
+        w.txtAdultRate->setText(shown::numbers(c.adult));
+        w.txtChildRate->setText(shown::numbers(c.child));
         if (!c.message.isEmpty()) prompts.expectMessage(c.message, prompts::Icon::Information, "Brantmoor 2");
         w.cmdInsert->click();
         prompts.verify();
@@ -210,7 +211,7 @@ TEST_F(RoomRates, EditRefusesANonNumericAnswerAndWritesNothing) {
         app::UserAccessLevel = c.level;
         frmRoomRates& w = open<frmRoomRates>();
         if (c.clickRow) click(w.ListView1, w.ListView1->topLevelItem(0));
-        for (int i = 0; i < c.inputs.size(); ++i) prompts.expectInput(questions[i], c.inputs[i]);
+        for (int i = 0; i < c.inputs.size(); ++i) prompts.expectInput(questions[i], shown::numbers(c.inputs[i]));
         if (!c.message.isEmpty()) prompts.expectMessage(c.message, prompts::Icon::Information, "Brantmoor 2");
         w.cmdEdit->click();
         prompts.verify();

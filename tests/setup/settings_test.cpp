@@ -2,6 +2,7 @@
 #include "core/frmSystemUsers.h"
 #include "core/globals.h"
 #include "core/mdiMainForm.h"
+#include "core/textrules.h"
 #include "platform/clsDBConnection.h"
 #include "platform/launcher.h"
 #include "setup/frmHotelDetails.h"
@@ -160,9 +161,9 @@ TEST_F(SettingsWindow, ShowsItsCaptionsListsAndTabOrder) {
         EXPECT_EQ(p.label->text(), p.caption);
         EXPECT_EQ(p.label->buddy(), p.box) << p.caption;
     }
-    EXPECT_EQ(w.txtCurrency->maxLength(), 4);
-    EXPECT_EQ(w.txtTaxRate->maxLength(), 5);
-    EXPECT_EQ(w.txtBackupPath->maxLength(), 250);
+    EXPECT_EQ(textrules::limitOf(w.txtCurrency), 4);
+    EXPECT_EQ(textrules::limitOf(w.txtTaxRate), 5);
+    EXPECT_EQ(textrules::limitOf(w.txtBackupPath), 250);
     ASSERT_EQ(w.cboCalculation->count(), 2);
     EXPECT_EQ(w.cboCalculation->itemText(0), "Per Room");
     EXPECT_EQ(w.cboCalculation->itemData(0).toInt(), 0);
@@ -193,7 +194,7 @@ TEST_F(SettingsWindow, OpensReadOnlyWithTheRowsValues) {
     EXPECT_EQ(w.txtCurrency->text(), "EUR");
     EXPECT_EQ(w.cboCalculation->currentText(), "Per Person");
     EXPECT_EQ(w.cboTaxable->currentText(), "Yes");
-    EXPECT_EQ(w.txtTaxRate->text(), "17.5");
+    EXPECT_EQ(w.txtTaxRate->text(), shown::numbers("17.5"));
     EXPECT_EQ(w.txtBackupPath->text(), "/srv/backups/hotel.mdb");
     EXPECT_TRUE(allEnabled(values(w), false));
     EXPECT_FALSE(w.cmdBrowse->isEnabled());
@@ -352,6 +353,37 @@ TEST_F(SettingsWindow, TaxRateAndCurrencyChecks) {
         frmSettings::unload();
         prompts.verify();
     }
+}
+
+TEST_F(SettingsWindow, StoredValuesLongerThanTheBoxesTakeAreShownAndSavedWhole) {
+    // The limits bound what a supervisor types; the row's own values and a chosen file
+    // are shown whole and saved unchanged.
+    const QString longPath = "/srv/" + QString(260, 'b') + "/hotel.mdb";
+    setRow("CHF F", 0, 1, 12.345, longPath);
+    frmSettings& w = openForEditing();
+    EXPECT_EQ(w.txtCurrency->text(), "CHF F");
+    EXPECT_EQ(w.txtTaxRate->text(), shown::number("12.345"));
+    EXPECT_EQ(w.txtBackupPath->text(), longPath);
+    pressKey(w.cboCalculation, Qt::Key_Down);
+    prompts.expectMessage(Restart, prompts::Icon::Information, "Brantmoor 2");
+    w.cmdSave->click();
+    EXPECT_EQ(row(), ("CHF F|1|1|12.345|" + longPath).toStdString());
+
+    // A chosen file longer than a user may type goes in whole too.
+    const QString chosen = "/mnt/" + QString(300, 'c') + "/backup.mdb";
+    w.cmdEdit->click();
+    prompts.expectSaveFile(chosen);
+    w.cmdBrowse->click();
+    EXPECT_EQ(w.txtBackupPath->text(), chosen);
+    // What is typed stops at the box's limit.
+    retype(w.txtTaxRate, "12.3456");
+    EXPECT_EQ(w.txtTaxRate->text(), "12.34");
+    retype(w.txtCurrency, "EURO");
+    typeKeys(w.txtCurrency, "S");
+    EXPECT_EQ(w.txtCurrency->text(), "EURO");
+    prompts.expectMessage(Restart, prompts::Icon::Information, "Brantmoor 2");
+    w.cmdSave->click();
+    EXPECT_EQ(row(), ("EURO|1|1|12.34|" + chosen).toStdString());
 }
 
 TEST_F(SettingsWindow, BlankBackupPathClearsTheBackupOfferAtOnce) {

@@ -22,6 +22,20 @@ void makeDatabase(const QString& path) {
     db::createDatabase(path, QString::fromLatin1(clsDBConnection::Password), schema);
 }
 
+QString localeName() {
+    const QString name = qEnvironmentVariable("QUORVEL_TEST_LOCALE");
+    return name.isEmpty() ? QStringLiteral("en_GB.UTF-8") : name;
+}
+
+QLocale testLocale() { return QLocale(localeName().section(QLatin1Char('.'), 0, 0)); }
+
+QString byLocale(const QString& gb, const QString& us, const QString& de) {
+    const QLocale l = testLocale();
+    if (l.language() == QLocale::German) return de;
+    if (l.territory() == QLocale::UnitedStates) return us;
+    return gb;
+}
+
 }  // namespace testsupport
 
 void QuorvelTest::SetUp() {
@@ -33,7 +47,7 @@ void QuorvelTest::SetUp() {
     app::setInstallDir(tmp_->path());
     app::DatabaseFilePath = dbPath;
     sysclock::setFixed(QDateTime(QDate(2026, 12, 9), QTime(10, 0)));
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    QLocale::setDefault(testsupport::testLocale());
     qputenv("QUORVEL_MACHINE_REG", QDir(tmp_->path()).filePath(QStringLiteral("machine.reg")).toUtf8());
     qputenv("QUORVEL_USER_REG", QDir(tmp_->path()).filePath(QStringLiteral("user.reg")).toUtf8());
     prompts::setResponder(&prompts);

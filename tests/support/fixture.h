@@ -1,16 +1,28 @@
 #pragma once
 // The common test fixture: a fresh database made from db/schema.sql in a temporary
-// folder, a fixed clock (Wednesday 9 December 2026, 10:00), the en_GB locale, a
-// temporary machine and user registry store, and the scripted prompts.
+// folder, a fixed clock (Wednesday 9 December 2026, 10:00), the test run's locale
+// (en_GB unless QUORVEL_TEST_LOCALE names another), a temporary machine and user
+// registry store, and the scripted prompts.
 #include "platform/clsDBConnection.h"
 #include "platform/fonts.h"
 #include "support/scripted_prompts.h"
+#include "support/shown.h"
 
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+
+// Readable failures: texts as texts, not as arrays of characters.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << "{";
+    for (qsizetype i = 0; i < l.size(); ++i) *os << (i ? ", " : "") << '"' << l[i].toStdString() << '"';
+    *os << "}";
+}
 
 namespace testsupport {
 
@@ -18,6 +30,14 @@ namespace testsupport {
 void makeDatabase(const QString& path);
 // The schema text.
 QString schemaText();
+
+// The locale the tests run in: QUORVEL_TEST_LOCALE ("en_US.UTF-8", "de_DE.UTF-8"), or
+// en_GB.UTF-8 when it is not set. The test programs are run in each of these (ctest).
+QString localeName();
+QLocale testLocale();
+// What the program shows in the test run's locale, from a table of the three: the
+// British, the American and the German text.
+QString byLocale(const QString& gb, const QString& us, const QString& de);
 
 }  // namespace testsupport
 

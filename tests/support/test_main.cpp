@@ -1,6 +1,9 @@
-// Every test program runs with a QApplication on the offscreen platform and en_GB. Started
-// again as a desk (support/desks.h), it runs that desk's worker instead of the tests.
+// Every test program runs with a QApplication on the offscreen platform, in the locale
+// that QUORVEL_TEST_LOCALE names (en_GB.UTF-8 when it is not set): the process locale
+// (what QLocale::system() and the C library report) and Qt's default locale alike.
+// Started again as a desk (support/desks.h), it runs that desk's worker instead.
 #include "support/desks.h"
+#include "support/fixture.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -11,9 +14,14 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QUORVEL_MACHINE_REG", "/nonexistent/quorvel-test/machine.reg");
     qputenv("QUORVEL_USER_REG", "/nonexistent/quorvel-test/user.reg");
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    // Before the application reads the locale from the environment.
+    const QByteArray locale = testsupport::localeName().toLatin1();
+    qputenv("LANG", locale);
+    qputenv("LC_ALL", locale);
+    qunsetenv("LANGUAGE");
     Q_INIT_RESOURCE(resources);
     QApplication app(argc, argv);
+    QLocale::setDefault(testsupport::testLocale());
     if (const std::optional<int> desk = desks::runIfDesk(argc, argv)) return *desk;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -109,7 +109,7 @@ TEST_F(VenueEditor, ANewVenueBookingStartsWithTheFirstOfEachListAndNoDay) {
         EXPECT_EQ(items(w.cboVenueDetail), QStringList({"Stool"}));
         EXPECT_EQ(w.cboVenueDetail->currentText(), "Stool");
         // Every night of the stay and the departure day, none chosen.
-        EXPECT_EQ(items(w.cboArriveDate), QStringList({"01/12/2026", "02/12/2026", "03/12/2026", "04/12/2026"}));
+        EXPECT_EQ(items(w.cboArriveDate), QStringList({shown::date(2026, 12, 1), shown::date(2026, 12, 2), shown::date(2026, 12, 3), shown::date(2026, 12, 4)}));
         EXPECT_EQ(w.cboArriveDate->currentIndex(), -1);
         EXPECT_EQ(w.DTArriveTime->time(), QTime(0, 0));
         EXPECT_EQ(w.txtNotes->toPlainText(), "");
@@ -130,8 +130,8 @@ TEST_F(VenueEditor, TheDaysOfferedFollowTheStay) {
         QVariant from, to;
         QStringList days;
     } cases[] = {
-        {"2026-12-31", "2027-01-02", {"31/12/2026", "01/01/2027", "02/01/2027"}},
-        {"2026-12-09", "2026-12-09", {"09/12/2026"}},
+        {"2026-12-31", "2027-01-02", {shown::date(2026, 12, 31), shown::date(2027, 1, 1), shown::date(2027, 1, 2)}},
+        {"2026-12-09", "2026-12-09", {shown::date(2026, 12, 9)}},
         {"2026-12-09", QVariant(), {}},
         {QVariant(), "2026-12-09", {}},
         {"2026-12-09", "2026-12-01", {}},
@@ -203,7 +203,7 @@ TEST_F(VenueEditor, ANewVenueBookingIsStoredAsChosenAndTheWindowCloses) {
         choose(w.cboGuests, "Bob");
         choose(w.cboVenue, "Restaurant");
         choose(w.cboVenueDetail, "Table 2");
-        choose(w.cboArriveDate, "04/12/2026");
+        choose(w.cboArriveDate, shown::date(2026, 12, 4));
         w.txtNotes->setPlainText("  window seat\nbirthday  ");
         w.cmdAssign->click();
         EXPECT_FALSE(w.isVisible());
@@ -224,18 +224,18 @@ TEST_F(VenueEditor, ADetailClashesOnlyAtTheSameDayAndTimeToTheSecond) {
     struct Case {
         const char* venue;
         const char* detail;
-        const char* day;
+        QString day;
         QTime time;
         QString clash;  // empty: saved
     } cases[] = {
-        {"Restaurant", "Table 1", "02/12/2026", QTime(19, 0, 0), "A booking already exists for Zoe, Room: 201.\nPlease choose another date, time."},
-        {"Restaurant", "Table 1", "02/12/2026", QTime(19, 0, 30), ""},
-        {"Restaurant", "Table 1", "02/12/2026", QTime(19, 1, 0), ""},
-        {"Restaurant", "Table 1", "02/12/2026", QTime(18, 59, 59), ""},
-        {"Restaurant", "Table 1", "03/12/2026", QTime(19, 0, 0), ""},
-        {"Restaurant", "Table 2", "02/12/2026", QTime(19, 0, 0), ""},
+        {"Restaurant", "Table 1", shown::date(2026, 12, 2), QTime(19, 0, 0), "A booking already exists for Zoe, Room: 201.\nPlease choose another date, time."},
+        {"Restaurant", "Table 1", shown::date(2026, 12, 2), QTime(19, 0, 30), ""},
+        {"Restaurant", "Table 1", shown::date(2026, 12, 2), QTime(19, 1, 0), ""},
+        {"Restaurant", "Table 1", shown::date(2026, 12, 2), QTime(18, 59, 59), ""},
+        {"Restaurant", "Table 1", shown::date(2026, 12, 3), QTime(19, 0, 0), ""},
+        {"Restaurant", "Table 2", shown::date(2026, 12, 2), QTime(19, 0, 0), ""},
         // A holder without a name or a room is named as empty.
-        {"Bar", "Stool", "03/12/2026", QTime(8, 15, 0), "A booking already exists for , Room: .\nPlease choose another date, time."},
+        {"Bar", "Stool", shown::date(2026, 12, 3), QTime(8, 15, 0), "A booking already exists for , Room: .\nPlease choose another date, time."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString("%1 %2 %3").arg(c.detail, c.day, c.time.toString()).toStdString());
@@ -265,7 +265,7 @@ TEST_F(VenueEditor, AChangedVenueBookingLoadsItsEntriesAndKeepsItsOwnSlot) {
         EXPECT_EQ(w.cboGuests->currentText(), "Bob");
         EXPECT_EQ(w.cboVenue->currentText(), "Restaurant");
         EXPECT_EQ(w.cboVenueDetail->currentText(), "Table 2");
-        EXPECT_EQ(w.cboArriveDate->currentText(), "03/12/2026");
+        EXPECT_EQ(w.cboArriveDate->currentText(), shown::date(2026, 12, 3));
         EXPECT_EQ(w.DTArriveTime->time(), QTime(20, 30, 15));
         EXPECT_EQ(w.txtNotes->toPlainText(), "Quiet \"corner\"") << "stored text is shown as it is";
         // Only the notes change: its own slot is no clash.
@@ -279,7 +279,7 @@ TEST_F(VenueEditor, AChangedVenueBookingLoadsItsEntriesAndKeepsItsOwnSlot) {
     // Moved onto Zoe's slot, it clashes and stays as it was.
     run(stay, mine, [this](frmAssignVenue& w) {
         choose(w.cboVenueDetail, "Table 1");
-        choose(w.cboArriveDate, "02/12/2026");
+        choose(w.cboArriveDate, shown::date(2026, 12, 2));
         w.DTArriveTime->setTime(QTime(19, 0));
         prompts.expectMessage("A booking already exists for Zoe, Room: 201.\nPlease choose another date, time.");
         w.cmdAssign->click();
@@ -331,7 +331,7 @@ TEST_F(VenueEditor, CheckAvailabilityListsTheFreeDetailsOfTheVenue) {
         prompts.verify();
         EXPECT_EQ(w.focusWidget(), w.cboArriveDate);
 
-        fill(w, "Restaurant", "Table 1", "02/12/2026", QTime(19, 0));
+        fill(w, "Restaurant", "Table 1", shown::date(2026, 12, 2), QTime(19, 0));
         prompts.expectModal("frmAvailableVenueDetails", [](QDialog& d) {
             auto& list = static_cast<frmAvailableVenueDetails&>(d);
             EXPECT_EQ(list.windowTitle(), "Available Venue Details");
@@ -376,7 +376,7 @@ TEST_F(VenueEditor, AFailedCheckIsReportedAsAFailureAndNothingIsWritten) {
     conn().execute("Drop View qVenueBookings");
     const QString before = venueSnapshot();
     run(stay, 0, [this](frmAssignVenue& w) {
-        fill(w, "Restaurant", "Table 2", "02/12/2026", QTime(12, 0));
+        fill(w, "Restaurant", "Table 2", shown::date(2026, 12, 2), QTime(12, 0));
         prompts.expectMessageContaining("qVenueBookings");
         w.cmdAssign->click();
         prompts.verify();
@@ -397,7 +397,7 @@ TEST_F(VenueEditor, AFailedSaveWritesNothingAndKeepsTheEntries) {
         refuse(what, "VenueBookings");
         const QString before = venueSnapshot();
         run(stay, QString(what) == "Insert" ? 0 : mine, [this](frmAssignVenue& w) {
-            fill(w, "Restaurant", "Table 2", "03/12/2026", QTime(13, 0));
+            fill(w, "Restaurant", "Table 2", shown::date(2026, 12, 3), QTime(13, 0));
             w.txtNotes->setPlainText("Lunch");
             prompts.expectMessage("VenueBookings cannot be changed now", prompts::Icon::Information, Title);
             w.cmdAssign->click();
@@ -467,7 +467,7 @@ TEST_F(VenueEditor, AnotherDesksChangeIsNeverOverwrittenAndNoOrphanIsSaved) {
         SCOPED_TRACE(removal);
         const QString before = venueSnapshot();
         run(stay, 0, [&](frmAssignVenue& w) {
-            fill(w, "Restaurant", "Table 2", "04/12/2026", QTime(21, 0), QString(removal).contains("Guests") ? "Bob" : "Ann");
+            fill(w, "Restaurant", "Table 2", shown::date(2026, 12, 4), QTime(21, 0), QString(removal).contains("Guests") ? "Bob" : "Ann");
             conn().execute(removal, {QString(removal).contains("Guests") ? bob : table2});
             prompts.expectMessage(gone, prompts::Icon::Information, Title);
             w.cmdAssign->click();

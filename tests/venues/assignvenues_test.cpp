@@ -112,8 +112,8 @@ TEST_F(VenueList, ListsTheBookingsVenueBookingsNewestQueryRowOnTop) {
               QStringList({QString::number(annRest), QString::number(bobCellar), QString::number(annBar)}));
     EXPECT_EQ(column(w.lstVenueDetails, 1), QStringList({"Ann", "Bob", "Ann"}));
     EXPECT_EQ(column(w.lstVenueDetails, 3), QStringList({"Table 1", "Cask", "Stool"}));
-    EXPECT_EQ(column(w.lstVenueDetails, 4), QStringList({"11/12/2026", "09/12/2026", "10/12/2026"}));
-    EXPECT_EQ(column(w.lstVenueDetails, 5), QStringList({"19:45:10", "21:00:00", "18:30:00"}));
+    EXPECT_EQ(column(w.lstVenueDetails, 4), QStringList({shown::date(2026, 12, 11), shown::date(2026, 12, 9), shown::date(2026, 12, 10)}));
+    EXPECT_EQ(column(w.lstVenueDetails, 5), QStringList({shown::time(19, 45, 10), shown::time(21, 0), shown::time(18, 30)}));
     EXPECT_EQ(w.selectedVenueBookingNo(), 0);
 
     // A header click sorts by that column and flips; the next refill keeps that order.
@@ -232,7 +232,7 @@ TEST_F(VenueList, AddAndEditOpenTheEditorAndRefillWhateverItDid) {
     });
     w.cmdEdit->click();
     prompts.verify();
-    EXPECT_EQ(column(w.lstVenueDetails, 5), QStringList({"20:15:00", "21:00:00"}));
+    EXPECT_EQ(column(w.lstVenueDetails, 5), QStringList({shown::time(20, 15), shown::time(21, 0)}));
     prompts.expectMessage("Please select a venue to edit!");
     w.cmdEdit->click();
 }

@@ -114,8 +114,8 @@ TEST_F(VenueBookingsView, WithNoVenuesNamesNoVenuesAndToday) {
     frmVenueBookings& w = open();
     EXPECT_EQ(w.windowTitle(), "Venue Bookings");
     EXPECT_EQ(w.lblVenueName->text(), "Venue: No Venues");
-    EXPECT_EQ(w.lblArriveDate->text(), "Arrive Date: 09/12/2026");
-    EXPECT_EQ(tabCaption(w), "Venue Bookings: No Venues - 09/12/2026");
+    EXPECT_EQ(w.lblArriveDate->text(), "Arrive Date: " + shown::date(2026, 12, 9));
+    EXPECT_EQ(tabCaption(w), "Venue Bookings: No Venues - " + shown::date(2026, 12, 9));
     EXPECT_EQ(w.ListView1->topLevelItemCount(), 0);
     EXPECT_EQ(w.currentVenueID(), 0);
     ASSERT_EQ(w.ListView1->columnCount(), 5);
@@ -135,9 +135,9 @@ TEST_F(VenueBookingsView, FirstVenueByNameWithoutBookingsTodayShowsAnEmptySheet)
     frmVenueBookings& w = open();
     EXPECT_EQ(w.currentVenueID(), ballroom);
     EXPECT_EQ(w.ListView1->topLevelItemCount(), 0);
-    EXPECT_EQ(tabCaption(w), "Venue Bookings: Ballroom - 09/12/2026");
+    EXPECT_EQ(tabCaption(w), "Venue Bookings: Ballroom - " + shown::date(2026, 12, 9));
     EXPECT_EQ(w.lblVenueName->text(), "Venue: Ballroom");
-    EXPECT_EQ(w.lblArriveDate->text(), "Arrive Date: 09/12/2026");
+    EXPECT_EQ(w.lblArriveDate->text(), "Arrive Date: " + shown::date(2026, 12, 9));
 }
 
 TEST_F(VenueBookingsView, BookingsFallUnderTheBandOfTheirHour) {
@@ -164,12 +164,20 @@ TEST_F(VenueBookingsView, BookingsFallUnderTheBandOfTheirHour) {
         conn().execute("Delete From VenueBookings");
         for (const QString& t : c.times) addVenueBooking(guest, detail, "2026-12-09", t);
         frmVenueBookings& w = open();
-        EXPECT_EQ(column(w, 0), c.expected);
+        // Times as the locale writes them ("7:59:00 PM" under en_US), filed by their hour.
+        QStringList expected;
+        for (const QString& e : c.expected) {
+            const QTime t = QTime::fromString(e, "HH:mm:ss");
+            expected << (t.isValid() ? shown::time(t) : e);
+        }
+        EXPECT_EQ(column(w, 0), expected);
         // Keys count from the top in the order the rows were added; bands alone are bold green.
         for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i) {
             QTreeWidgetItem* item = w.ListView1->topLevelItem(i);
             EXPECT_EQ(ListView::itemKey(item), QString("K%1").arg(i + 1));
-            const bool band = !item->text(0).contains(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$"));
+            const QStringList bands = {"Before 08:00",  "08:00 - 09:00", "10:00 - 11:00", "12:00 - 13:00", "14:00 - 15:00",
+                                       "16:00 - 17:00", "18:00 - 19:00", "20:00 - 21:00", "After 22:00"};
+            const bool band = bands.contains(item->text(0));
             EXPECT_EQ(item->font(0).bold(), band) << item->text(0).toStdString();
             EXPECT_EQ(item->foreground(0).color() == QColor(0, 128, 0), band) << item->text(0).toStdString();
             if (band) {
@@ -193,7 +201,8 @@ TEST_F(VenueBookingsView, BookingRowShowsDetailGuestRoomAndNotesAndNullsAsEmpty)
     frmVenueBookings& w = open();
     ASSERT_EQ(w.ListView1->topLevelItemCount(), 7);
     EXPECT_EQ(column(w, 0),
-              QStringList({"Before 08:00", "", "18:00 - 19:00", "19:30:00", "19:30:00", "20:00 - 21:00", "20:00:00"}));
+              QStringList({"Before 08:00", "", "18:00 - 19:00", shown::time(19, 30), shown::time(19, 30), "20:00 - 21:00",
+                           shown::time(20, 0)}));
     EXPECT_EQ(column(w, 1), QStringList({"", "Table 1", "", "Table 1", "Table 1", "", ""}));
     EXPECT_EQ(column(w, 2), QStringList({"", "", "", "Ann Lee", "Ann Lee", "", ""}));
     EXPECT_EQ(column(w, 3), QStringList({"", "", "", "101", "101", "", ""}));
@@ -222,8 +231,8 @@ TEST_F(VenueBookingsView, OnlyTheVenueAndTheDayAreShown) {
     expectSelection(ballroom, QDate(2026, 11, 9));
     w.cmdVenueDate->click();
     EXPECT_EQ(column(w, 4), QStringList({"", "other month"}));
-    EXPECT_EQ(tabCaption(w), "Venue Bookings: Ballroom - 09/11/2026");
-    EXPECT_EQ(w.lblArriveDate->text(), "Arrive Date: 09/11/2026");
+    EXPECT_EQ(tabCaption(w), "Venue Bookings: Ballroom - " + shown::date(2026, 11, 9));
+    EXPECT_EQ(w.lblArriveDate->text(), "Arrive Date: " + shown::date(2026, 11, 9));
 }
 
 TEST_F(VenueBookingsView, ChosenVenueIsNamedEvenWithoutBookingsThatDay) {
@@ -236,9 +245,9 @@ TEST_F(VenueBookingsView, ChosenVenueIsNamedEvenWithoutBookingsThatDay) {
     EXPECT_EQ(w.currentVenueID(), terrace);
     EXPECT_EQ(w.currentDate(), QDate(2027, 1, 31));
     EXPECT_EQ(w.ListView1->topLevelItemCount(), 0);
-    EXPECT_EQ(tabCaption(w), "Venue Bookings: Terrace - 31/01/2027");
+    EXPECT_EQ(tabCaption(w), "Venue Bookings: Terrace - " + shown::date(2027, 1, 31));
     EXPECT_EQ(w.lblVenueName->text(), "Venue: Terrace");
-    EXPECT_EQ(w.lblArriveDate->text(), "Arrive Date: 31/01/2027");
+    EXPECT_EQ(w.lblArriveDate->text(), "Arrive Date: " + shown::date(2027, 1, 31));
 }
 
 TEST_F(VenueBookingsView, LeavingTheSelectionWithoutAChoiceChangesNothing) {
@@ -276,7 +285,7 @@ TEST_F(VenueBookingsView, LeavingTheSelectionWithoutAChoiceChangesNothing) {
         EXPECT_EQ(w.currentVenueID(), terrace);
         EXPECT_EQ(w.currentDate(), QDate(2026, 12, 24));
         EXPECT_EQ(column(w, 4), before);
-        EXPECT_EQ(tabCaption(w), "Venue Bookings: Terrace - 24/12/2026");
+        EXPECT_EQ(tabCaption(w), "Venue Bookings: Terrace - " + shown::date(2026, 12, 24));
     }
 }
 
@@ -316,7 +325,7 @@ TEST_F(VenueBookingsView, RefreshShowsBookingsMadeSinceAndKeepsVenueAndDay) {
     addVenueBooking(guest, corner, "2026-12-24", "13:00:00", "Late");
     addVenueBooking(guest, addDetail(ballroom, "Table 1"), "2026-12-24", "13:00:00", "Other venue");
     w.cmdRefresh->click();
-    EXPECT_EQ(column(w, 0), QStringList({"12:00 - 13:00", "13:00:00"}));
+    EXPECT_EQ(column(w, 0), QStringList({"12:00 - 13:00", shown::time(13, 0)}));
     EXPECT_EQ(column(w, 4), QStringList({"", "Late"}));
     EXPECT_EQ(w.currentVenueID(), terrace);
 }
@@ -407,7 +416,13 @@ TEST_F(VenueBookingsView, LayoutKeepsEveryControlInsideAndApart) {
         for (int c = 0; c < 5; ++c) columns += w.ListView1->columnWidth(c);
         EXPECT_NEAR(columns, w.ListView1->viewport()->width(), 6);
         const QList<double> shares = {0.11, 0.16, 0.16, 0.16};
-        for (int c = 0; c < 4; ++c) EXPECT_NEAR(w.ListView1->columnWidth(c), shares[c] * w.ListView1->viewport()->width(), 2);
+        for (int c = 1; c < 4; ++c) EXPECT_NEAR(w.ListView1->columnWidth(c), shares[c] * w.ListView1->viewport()->width(), 2);
+        // The arrival time takes its share, and never less than its widest text needs
+        // ("12:58:58 PM" under a 12-hour clock): no time is cut off.
+        EXPECT_GE(w.ListView1->columnWidth(0), shares[0] * w.ListView1->viewport()->width() - 2);
+        for (int hour = 0; hour < 24; ++hour)
+            EXPECT_GE(w.ListView1->columnWidth(0),
+                      w.ListView1->fontMetrics().horizontalAdvance(shown::time(hour, 58, 58)) + 12);
         // Inside the frame nothing overlaps and nothing is cut off.
         const QList<QWidget*> parts = {w.Image1, w.lblVenueName, w.lblArriveDate, w.cmdVenueDate,
                                        w.cmdRefresh,  w.cmdHelp,   w.cmdClose};

@@ -1,0 +1,138 @@
+// The typing rules shared by every entry box: the length limit acts on what the user
+// types or pastes, never on what the program writes; the one rule of user searches.
+#include "core/textrules.h"
+#include "platform/database.h"
+#include "support/fixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace {
+
+using TextRules = QuorvelTest;
+
+TEST_F(TextRules, ALineBoxLimitsTypingAndPastingButNotTheProgramsText) {
+    QLineEdit box;
+    textrules::limit(&box, 10);
+    box.show();
+    box.setFocus();
+
+    // The program's own text, however long, is shown and kept whole.
+    box.setText(shown::numbers("1,234,567.89"));
+    EXPECT_EQ(box.text(), shown::numbers("1,234,567.89"));
+    EXPECT_FALSE(box.isModified());
+
+    // Typing into it adds nothing while it is over the limit; deleting works.
+    box.end(false);
+    QTest::keyClicks(&box, "0");
+    EXPECT_EQ(box.text(), shown::numbers("1,234,567.89"));
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    EXPECT_EQ(box.text(), shown::numbers("1,234,567.8"));
+
+    // What the user types stops at the limit, wherever it is typed.
+    box.clear();
+    QTest::keyClicks(&box, "abcdefghijklm");
+    EXPECT_EQ(box.text(), "abcdefghij");
+    EXPECT_TRUE(box.isModified());
+    box.setCursorPosition(3);
+    QTest::keyClicks(&box, "XY");
+    EXPECT_EQ(box.text(), "abcdefghij");
+
+    // A paste keeps what fits, at the cursor, and never what the box already held.
+    box.setText("abcdef");
+    box.setCursorPosition(3);
+    QApplication::clipboard()->setText("123456789");
+    box.paste();
+    EXPECT_EQ(box.text(), "abc1234def");
+    EXPECT_EQ(box.cursorPosition(), 7);
+    // Over a selection, the selection's room counts.
+    box.setSelection(0, 6);
+    box.paste();
+    EXPECT_EQ(box.text(), "1234564def");
+
+    EXPECT_EQ(textrules::limitOf(&box), 10);
+}
+
+TEST_F(TextRules, TheLimitAndTheCharacterRulesWorkTogether) {
+    QLineEdit box;
+    textrules::apply(&box, textrules::Quotes, textrules::Case::Upper);
+    textrules::limit(&box, 8);
+    box.show();
+    box.setFocus();
+    // Refused characters take no room; the case applies to what is kept.
+    QApplication::clipboard()->setText("a'b\"cdefghij");
+    box.paste();
+    EXPECT_EQ(box.text(), "ABCDEFGH");
+    EXPECT_EQ(prompts.beeps(), 1);
+    // The program's text keeps its own case and characters when the user adds to it.
+    box.setText("O'Neil");
+    box.home(false);
+    QTest::keyClick(&box, Qt::Key_Delete);
+    EXPECT_EQ(box.text(), "'Neil");
+    QTest::keyClicks(&box, "x");
+    EXPECT_EQ(box.text(), "X'Neil") << "typed where a character went";
+}
+
+TEST_F(TextRules, ANotesBoxLimitsTheUserAndLoadsALongerTextWhole) {
+    QPlainTextEdit box;
+    textrules::limit(&box, 20);
+    box.show();
+    box.setFocus();
+    const QString stored = QString(30, 'n');
+    box.setPlainText(stored);
+    EXPECT_EQ(box.toPlainText(), stored);
+    box.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&box, "x");
+    EXPECT_EQ(box.toPlainText(), stored);
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    EXPECT_EQ(box.toPlainText().size(), 29);
+
+    box.setPlainText(QString(15, 'a'));
+    QTextCursor c = box.textCursor();
+    c.setPosition(5);
+    box.setTextCursor(c);
+    QApplication::clipboard()->setText("0123456789");
+    box.paste();
+    EXPECT_EQ(box.toPlainText(), QString(5, 'a') + "01234" + QString(10, 'a'));
+    QTest::keyClicks(&box, "z");
+    EXPECT_EQ(box.toPlainText().size(), 20);
+    // Undo takes the user's change back whole.
+    box.clear();
+    QTest::keyClicks(&box, "abc");
+    box.undo();
+    EXPECT_TRUE(box.toPlainText().size() < 3);
+}
+
+TEST_F(TextRules, SearchesMatchTheBeginningInEveryAlphabetWithoutRegardToCase) {
+    for (const char* s : {"Özil", "Éclair", "Straße", "Smith", "Sm_th", "100% Ltd", "O'Neil"})
+        conn().insert("Customers", {"Surname"}, {QString::fromUtf8(s)});
+    conn().insert("Customers", {"Firstname"}, {"Nobody"});  // no surname
+    auto found = [this](const char* typed, textrules::Wildcards w) {
+        const textrules::Match m = textrules::beginsWith("Surname", QString::fromUtf8(typed), w);
+        QStringList out;
+        for (db::Recordset rs = conn().open("Select Surname From Customers Where " + m.condition + " Order By Surname",
+                                            {m.value});
+             !rs.eof(); rs.moveNext())
+            out << db::toText(rs.value("Surname"));
+        return out;
+    };
+    using W = textrules::Wildcards;
+    struct Case {
+        const char* typed;
+        W wildcards;
+        QStringList listed;
+    } cases[] = {
+        {"öz", W::Literal, {"Özil"}},        {"ÉC", W::Literal, {"Éclair"}},
+        {"strasse", W::Literal, {"Straße"}}, {"sm", W::Literal, {"Sm_th", "Smith"}},
+        {"sm_", W::Literal, {"Sm_th"}},      {"sm_", W::Active, {"Sm_th", "Smith"}},
+        {"%", W::Literal, {}},               {"%LTD", W::Active, {"100% Ltd"}},
+        {"o'n", W::Literal, {"O'Neil"}},     {"\\", W::Literal, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(found(c.typed, c.wildcards), c.listed) << c.typed << (c.wildcards == W::Active ? " (wildcards)" : "");
+}
+
+}  // namespace
