@@ -39,13 +39,6 @@ const QByteArray Twelve = "Ms,Kay,Ray,5,Main Street,Bradford,Bradford,West Yorks
 
 class CustomerFile : public CustomersTest {
 protected:
-    QString file(const QString& name, const QByteArray& bytes) {
-        const QString path = QDir(dir()).filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
-    }
     QByteArray read(const QString& path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

@@ -55,13 +55,6 @@ protected:
         m->setMessageTimeout(30);
         return m;
     }
-    QString file(const QString& name, const QByteArray& bytes) {
-        const QString path = QDir(dir()).filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
-    }
     static QByteArray randomBytes(int n, quint32 seed) {
         QRandomGenerator g(seed);
         QByteArray b(n, '\0');

@@ -92,14 +92,6 @@ protected:
         QFile f(store);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no file>");
     }
-    // A file of the given bytes in the test's folder.
-    QString file(const QString& name, const QByteArray& bytes) {
-        const QString path = QDir(dir()).filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
-    }
 
     QString store;
 };

@@ -64,3 +64,11 @@ db::Connection& QuorvelTest::conn() {
     if (!conn_) conn_ = std::make_unique<clsDBConnection>(dbPath);
     return conn_->rConnection();
 }
+
+QString QuorvelTest::file(const QString& name, const QByteArray& bytes) const {
+    const QString path = QDir(dir()).filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+    return path;
+}

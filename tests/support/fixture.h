@@ -56,6 +56,8 @@ protected:
     // A connection of the test's own to the test database.
     db::Connection& conn();
     QString dir() const { return tmp_->path(); }
+    // A file of the given bytes in the test's folder; its path.
+    QString file(const QString& name, const QByteArray& bytes) const;
 
     QString dbPath;
     ScriptedPrompts prompts;
