@@ -2,6 +2,7 @@
 // POP3 log-on, the MX lookup, the message as the server receives it, and every way a
 // send can fail (each reported through SendFailed, never as a success).
 #include "mail/clsSendMail.h"
+#include "loopback_client.h"
 #include "mail/modMXQuery.h"
 #include "mail_servers.h"
 #include "platform/registry.h"
@@ -114,28 +115,16 @@ protected:
 
     // A client set up the way the invoice window sets it, pointed at the test server.
     std::unique_ptr<clsSendMail> client(const SmtpServer& smtp) {
-        auto m = std::make_unique<clsSendMail>();
-        m->setSMTPHostValidation(0);
-        m->setEmailAddressValidation(1);
-        m->setDelimiter(QStringLiteral(";"));
-        m->setUsePopAuthentication(false);
-        m->setSMTPHost(QStringLiteral("127.0.0.1"));
-        m->setSMTPPort(smtp.port());
+        auto m = loopbackClient(smtp.port(), 2);
         m->setFrom(QStringLiteral("desk@hotel-example.com"));
         m->setFromDisplayName(QStringLiteral("Hotel Bellevue"));
         m->setRecipient(QStringLiteral("jane@example.com"));
         m->setRecipientDisplayName(QStringLiteral("Jane Smith"));
         m->setSubject(QStringLiteral("Hotel Bellevue Invoice. Booking Ref: 42"));
         m->setMessage(QStringLiteral("Dear Jane,\r\nThank you for your booking."));
-        m->setAsHTML(false);
         m->setContentBase(QString());
-        m->setEncodeType(0);
         m->setPriority(3);
         m->setReceipt(false);
-        m->setUseAuthentication(false);
-        m->setPersistentSettings(false);
-        m->setConnectTimeout(2);
-        m->setMessageTimeout(2);
         return m;
     }
 

@@ -2,6 +2,7 @@
 // aiosmtpd on loopback): the log-on, and the message as a standards-following reader
 // (Python's email package, binascii's uudecode) reads it back, byte for byte.
 #include "mail/clsSendMail.h"
+#include "loopback_client.h"
 #include "mail/mailcompose.h"
 #include "standard_smtp.h"
 #include "support/fixture.h"
@@ -34,25 +35,13 @@ class StandardServer : public QuorvelTest {
 protected:
     // A client set up as the windows set it, pointed at the server.
     static std::unique_ptr<clsSendMail> client(const StandardSmtp& server) {
-        auto m = std::make_unique<clsSendMail>();
-        m->setSMTPHostValidation(0);
-        m->setEmailAddressValidation(1);
-        m->setDelimiter(QStringLiteral(";"));
-        m->setUsePopAuthentication(false);
-        m->setSMTPHost(QStringLiteral("127.0.0.1"));
-        m->setSMTPPort(server.port);
+        auto m = loopbackClient(server.port, 30);
         m->setFrom(QStringLiteral("desk@grand-hotel.com"));
         m->setFromDisplayName(QStringLiteral("The Grand"));
         m->setRecipient(QStringLiteral("john@example.com"));
         m->setRecipientDisplayName(QStringLiteral("John Smith"));
         m->setSubject(QStringLiteral("The Grand Invoice. Booking Ref: 42"));
         m->setMessage(QStringLiteral("Dear John,\r\nThank you for your booking."));
-        m->setAsHTML(false);
-        m->setEncodeType(0);
-        m->setUseAuthentication(false);
-        m->setPersistentSettings(false);
-        m->setConnectTimeout(30);
-        m->setMessageTimeout(30);
         return m;
     }
     static QByteArray randomBytes(int n, quint32 seed) {
