@@ -183,7 +183,9 @@ CompletionResult completeBooking(db::Connection& c, const Completion& done, cons
         if (column == QLatin1String("CardNumber") && p.keepCardNumber) continue;
         // The security code serves the payment being taken and is never kept: writing it
         // empty also clears one stored before.
-        payment.append({column, column == QLatin1String("CardSecurity") ? QStringLiteral("") : p.card[i]});
+        // Only what the masked box shows is kept of a card number.
+        const QString value = column == QLatin1String("CardNumber") ? maskedCardNumber(p.card[i]) : p.card[i];
+        payment.append({column, column == QLatin1String("CardSecurity") ? QStringLiteral("") : value});
     }
     payment << db::ColumnValues{{QStringLiteral("SubTotal"), p.subTotal}, {QStringLiteral("Tax"), p.tax},
                                 {QStringLiteral("TaxContent"), p.taxContent}, {QStringLiteral("Total"), p.total},
@@ -199,10 +201,14 @@ CompletionResult completeBooking(db::Connection& c, const Completion& done, cons
 }
 
 QString maskedCardNumber(const QString& stored) {
-    qsizetype digits = 0;
-    for (const QChar ch : stored)
+    // The stars of a number masked before count as its digits, so masking it again
+    // changes nothing.
+    qsizetype digits = 0, places = 0;
+    for (const QChar ch : stored) {
         if (ch.isDigit()) ++digits;
-    const qsizetype shown = digits >= 12 ? 4 : 0;
+        if (ch.isDigit() || ch == QLatin1Char('*')) ++places;
+    }
+    const qsizetype shown = places >= 12 ? qMin(digits, qsizetype(4)) : 0;
     QString out = stored;
     qsizetype seen = 0;
     for (QChar& ch : out) {

@@ -132,9 +132,10 @@ enum class CompletionResult { Saved, RoomTaken };
 // window read it (asRead) a db::Conflict; nothing is saved then either.
 CompletionResult completeBooking(db::Connection& c, const Completion& done, const RowsAsRead& asRead);
 
-// A stored card number as the booking window shows it: the last four digits of a number
-// of twelve or more digits, every other letter and digit as "*" (blanks and hyphens
-// stay); a shorter number is masked whole.
+// A card number as the booking window shows it and the file keeps it: the last four
+// digits of a number of twelve or more digits (a star masked before counts as one),
+// every other letter and digit as "*" (blanks and hyphens stay); a shorter number is
+// masked whole. Masking a masked number changes nothing.
 QString maskedCardNumber(const QString& stored);
 
 }  // namespace bookings

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 void enableMainWindow(bool flag) {
@@ -181,7 +183,15 @@ void frmLogin::cmdOk_Click() {
         // password is checked here; the first row that matches logs in, as before.
         db::Recordset rs =
             cn.open(QStringLiteral("Select * from Logon Where UserName = ? Order By LogonID"), {name});
+        // Each row costs one slow verification, so a refusal costs as many as the name
+        // with the most rows has (one, as a rule), whether the name exists or not: an
+        // unknown name refused at once would tell an onlooker which names are real.
+        const qint64 perRefusal = std::max<qint64>(
+            1, db::toLong(cn.scalar(
+                   QStringLiteral("Select Max(n) From (Select Count(*) As n From Logon Group By UserName)"))));
+        qint64 tried = 0;
         for (; !rs.eof(); rs.moveNext()) {
+            ++tried;
             QString stored = db::toText(rs.value(QStringLiteral("UserPassword")));
             if (!passwords::matches(password, stored)) continue;
             found = true;
@@ -195,6 +205,8 @@ void frmLogin::cmdOk_Click() {
             app::UserAccessLevel = int(db::toLong(rs.value(QStringLiteral("UserAccessLevel"))));
             break;
         }
+        if (!found)
+            for (; tried < perRefusal; ++tried) passwords::dummyVerify(password);
     } catch (const db::Error& e) {
         prompts::inform(e.description());
         return;

@@ -1,5 +1,6 @@
 #include "core/mdiMainForm.h"
 
+#include "bookings/cardnumbers.h"
 #include "bookings/frmAvailableRooms.h"
 #include "bookings/frmGraphicalBookings.h"
 #include "bookings/frmRoomAvailability.h"
@@ -240,6 +241,13 @@ bool mdiMainForm::loadForm() {
     enableDisableButtons(true);
     try {
         openConnection();
+        // Card numbers an earlier version kept whole are masked at the first start that
+        // finds them. A failure (the file read-only or kept busy) does not stop the start:
+        // the next one tries again.
+        try {
+            bookings::maskStoredCardNumbers(connection_->rConnection());
+        } catch (const db::Error&) {
+        }
         db::Recordset rs = connection_->rConnection().open(QStringLiteral("Select * From Settings"));
         if (!rs.eof()) {
             // A Null reads as empty or 0 rather than stopping the start-up.

@@ -5,6 +5,7 @@
 #include <sodium.h>
 
 #include <array>
+#include <atomic>
 #include <cstring>
 
 namespace passwords {
@@ -17,6 +18,13 @@ constexpr unsigned long long OpsLimit = crypto_pwhash_OPSLIMIT_INTERACTIVE;
 constexpr size_t MemLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
 
 const QString Marker = QStringLiteral(crypto_pwhash_argon2id_STRPREFIX);  // "$argon2id$"
+
+// A hash of a random password nobody knows, made with the limits above: verifying
+// against it takes as long as verifying a user's hash.
+constexpr const char* StandIn =
+    "$argon2id$v=19$m=65536,t=2,p=1$0UF+/58N/zU2CFLcYORyXg$1YNPSRuOim/yaE9OKcfm88g2/7wyUc3JABhbT2gPZy8";
+
+std::atomic<quint64> verifications{0};
 
 void ready() {
     static const bool ok = sodium_init() >= 0;
@@ -60,23 +68,41 @@ QString hash(const QString& password) {
 
 bool isHash(const QString& stored) { return stored.startsWith(Marker); }
 
-bool matches(const QString& password, const QString& stored) {
-    if (password.isEmpty() || stored.isEmpty()) return false;
-    if (!isHash(stored)) {
-        QByteArray typed = folded(password), kept = folded(stored);
-        const bool same = typed == kept;
-        sodium_memzero(typed.data(), size_t(typed.size()));
-        sodium_memzero(kept.data(), size_t(kept.size()));
-        return same;
-    }
-    HashText text;
-    if (!toHashText(stored, text)) return false;
+namespace {
+
+// One Argon2id verification of password against text.
+bool verify(const HashText& text, const QString& password) {
     ready();
     QByteArray typed = folded(password);
     const bool ok = crypto_pwhash_str_verify(text.data(), typed.constData(), quint64(typed.size())) == 0;
     sodium_memzero(typed.data(), size_t(typed.size()));
+    ++verifications;
     return ok;
 }
+
+}  // namespace
+
+void dummyVerify(const QString& password) {
+    HashText text;
+    toHashText(QString::fromLatin1(StandIn), text);
+    verify(text, password);
+}
+
+bool matches(const QString& password, const QString& stored) {
+    HashText text;
+    if (!password.isEmpty() && isHash(stored) && toHashText(stored, text)) return verify(text, password);
+    // No hash to verify: the stand-in's verification takes the time one would, and the
+    // stored text (a password kept as typed, or nothing) gives the answer.
+    dummyVerify(password);
+    if (password.isEmpty() || stored.isEmpty() || isHash(stored)) return false;
+    QByteArray typed = folded(password), kept = folded(stored);
+    const bool same = typed == kept;
+    sodium_memzero(typed.data(), size_t(typed.size()));
+    sodium_memzero(kept.data(), size_t(kept.size()));
+    return same;
+}
+
+quint64 verificationsMade() { return verifications.load(); }
 
 bool needsRehash(const QString& stored) {
     if (!isHash(stored)) return true;

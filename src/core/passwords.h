@@ -26,7 +26,18 @@ bool isHash(const QString& stored);
 
 // True when the password matches the stored value: a hash is verified, a password
 // kept as typed is compared. An empty password or stored value never matches.
+// Whatever stored holds, the call makes exactly one Argon2id verification (against a
+// stand-in hash when stored is no hash of ours), so its time tells nothing about what
+// the row holds.
 bool matches(const QString& password, const QString& stored);
+
+// Costs what matches() costs and matches nothing: the login spends it for rows a name
+// does not have, so an unknown name is refused as slowly as a wrong password.
+void dummyVerify(const QString& password);
+
+// Argon2id verifications made by this process so far (for tests: every refusal of a
+// login must cost the same number).
+quint64 verificationsMade();
 
 // True when stored should be written again as a fresh hash: it is kept as typed, or
 // it is a hash made with other limits than hash() uses now.

@@ -142,9 +142,13 @@ TEST_F(BookingRows, CardNumbersAreMasked) {
         {"4111", "****"},                  // too short to show any of it
         {"12345678901", "***********"},    // eleven digits: none shown
         {"AB12 3456 7890 1234", "**** **** **** 1234"},
+        {"************1111", "************1111"},  // kept masked: stays as it is
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(bookings::maskedCardNumber(c.stored), QString(c.shown)) << c.stored;
+    for (const auto& c : cases) {
+        EXPECT_EQ(bookings::maskedCardNumber(c.stored), QString(c.shown)) << c.stored;
+        EXPECT_EQ(bookings::maskedCardNumber(c.shown), QString(c.shown)) << "masked again: " << c.stored;
+    }
 }
 
 // Completing a booking checks the rooms under the write lock, never keeps a security

@@ -193,8 +193,9 @@ TEST_F(Completion, ANewBookingIsSavedWithItsRowsAndMoneyLines) {
     EXPECT_EQ(db::toLong(pay["PricingRate"]), season);
     EXPECT_EQ(db::toLong(pay["Discount"]), 10);
     EXPECT_EQ(db::toLong(pay["PayMethod"]), 8);
-    // The security code served the payment and is not kept.
-    const char* storedCard[6] = {"A LEE", "4111", "12/28", "01/25", "", ""};
+    // The security code served the payment and is not kept; of the number, only what its
+    // masked box shows (none of a number this short).
+    const char* storedCard[6] = {"A LEE", "****", "12/28", "01/25", "", ""};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(pay[bookings::CardColumns[size_t(i)]].toString(), storedCard[i]) << bookings::CardColumns[size_t(i)];
     EXPECT_DOUBLE_EQ(db::toDouble(pay["SubTotal"]), 122.85);
@@ -216,7 +217,7 @@ TEST_F(Completion, ANewBookingIsSavedWithItsRowsAndMoneyLines) {
 
 // A booking opened again shows its card number masked and no security code (one kept by
 // an earlier version goes at the next save); left masked, the number stays as stored,
-// and typing into the box starts a new number.
+// and typing into the box starts a new number, of which only the masked form is kept.
 TEST_F(Completion, CardNumbersShowMaskedAndSecurityCodesAreNotKept) {
     const qint64 b = completedBooking();
     conn().execute("Update Payments Set PayMethod = 8, NameOnCard = 'A LEE', CardNumber = '4929 1234 5678 9012', "
@@ -229,7 +230,7 @@ TEST_F(Completion, CardNumbersShowMaskedAndSecurityCodesAreNotKept) {
     };
     const Case cases[] = {
         {"left masked", "", "4929 1234 5678 9012"},
-        {"a new number typed over it", "5", "5500000000000004"},
+        {"a new number typed over it", "5", "************0004"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -10,12 +10,16 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -424,6 +428,75 @@ TEST_F(Login, AHashedPasswordLogsInAndWrongOnesAreRefused) {
     EXPECT_EQ(app::UserAccessLevel, 2);
     EXPECT_EQ(app::UserPassword, stored);
     EXPECT_EQ(storedPassword("BOB"), stored) << "a current hash is not written again";
+}
+
+// A refusal costs the same slow verifications whether the name exists or not, what its
+// row holds, and how many rows it has: an onlooker cannot tell real names by the time.
+TEST_F(Login, EveryRefusalCostsTheSameVerifications) {
+    addUser("BOB", passwords::hash("SECRET"), 2);
+    addUser("CAROL", "PLAIN", 1);  // kept as typed by an earlier version
+    const QString stored = storedPassword("BOB");
+    const struct {
+        const char* name;
+        QString password;
+    } attempts[] = {{"NOBODY", "SECRET"}, {"BOB", "WRONG"}, {"BOB", stored}, {"CAROL", "WRONG"}};
+    mdiMainForm::instance();
+    auto costs = [&](qint64 dupRows) {
+        std::vector<quint64> out;
+        prompts.expectModal("frmLogin", [&](QDialog& d) {
+            frmLogin& f = login(d);
+            for (const auto& a : attempts) {
+                const quint64 before = passwords::verificationsMade();
+                tryLogin(f, prompts, a.name, a.password, true);
+                out.push_back(passwords::verificationsMade() - before);
+            }
+            if (dupRows > 1) {
+                const quint64 before = passwords::verificationsMade();
+                tryLogin(f, prompts, "DAN", "WRONG", true);
+                out.push_back(passwords::verificationsMade() - before);
+            }
+            tryLogin(f, prompts, "BOB", "SECRET", false);
+            return f.result();
+        });
+        frmLogin::loadinitialdata();
+        flushDeletes();
+        return out;
+    };
+    EXPECT_EQ(costs(1), std::vector<quint64>(4, 1));
+    // A name on two rows costs two verifications, so every refusal costs two.
+    addUser("DAN", passwords::hash("ONE"), 1);
+    addUser("DAN", passwords::hash("TWO"), 1);
+    EXPECT_EQ(costs(2), std::vector<quint64>(5, 2));
+}
+
+// The same, timed through the window: medians of a few refusals of each kind.
+TEST_F(Login, AnUnknownNameIsRefusedAsSlowlyAsAWrongPassword) {
+    addUser("BOB", passwords::hash("SECRET"), 2);
+    mdiMainForm::instance();
+    std::vector<qint64> unknown, wrong;
+    prompts.expectModal("frmLogin", [&](QDialog& d) {
+        frmLogin& f = login(d);
+        QElapsedTimer clock;
+        for (int i = 0; i < 3; ++i) {
+            clock.start();
+            tryLogin(f, prompts, "NOBODY", "SECRET", true);
+            unknown.push_back(clock.nsecsElapsed());
+            clock.start();
+            tryLogin(f, prompts, "BOB", "WRONG", true);
+            wrong.push_back(clock.nsecsElapsed());
+        }
+        tryLogin(f, prompts, "BOB", "SECRET", false);
+        return f.result();
+    });
+    frmLogin::loadinitialdata();
+    auto median = [](std::vector<qint64> v) {
+        std::sort(v.begin(), v.end());
+        return double(v[v.size() / 2]);
+    };
+    const double u = median(unknown), w = median(wrong);
+    // Before, an unknown name took about a tenth of the time; noise is far below 2.
+    EXPECT_LT(w / u, 2.0) << "unknown " << u / 1e6 << " ms, wrong password " << w / 1e6 << " ms";
+    EXPECT_LT(u / w, 2.0) << "unknown " << u / 1e6 << " ms, wrong password " << w / 1e6 << " ms";
 }
 
 TEST_F(Login, APasswordKeptAsTypedLogsInOnceAndIsThenStoredHashed) {

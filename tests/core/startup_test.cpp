@@ -137,6 +137,15 @@ TEST_F(Startup, LoadingReadsTheSettingsAndLogsInWhenNoUserExists) {
     EXPECT_EQ(app::UserAccessLevel, 3);
 }
 
+// Card numbers an earlier version kept whole are masked when the program opens the file.
+TEST_F(Startup, CardNumbersKeptWholeAreMaskedAtTheStart) {
+    conn().execute("Insert Into Payments (BookingNo, CardNumber) Values (1, '4929 1234 5678 9012')");
+    mdiMainForm::start();
+    ASSERT_TRUE(mdiMainForm::isLoaded());
+    EXPECT_EQ(db::toText(conn().scalar("Select CardNumber From Payments Where BookingNo = 1")), "**** **** **** 9012");
+    EXPECT_TRUE(app::LoggedIn);
+}
+
 TEST_F(Startup, NullSettingsDoNotStopTheStartUp) {
     conn().execute("Update Settings Set CurrencySymbol = Null, RoomCalculation = Null, Taxable = Null, TaxRate = Null");
     mdiMainForm::start();
