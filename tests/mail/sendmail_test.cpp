@@ -341,7 +341,7 @@ TEST_F(SendMail, DialogueOfASuccessfulSend) {
 
     EXPECT_EQ(ev.successes, 1);
     EXPECT_TRUE(ev.failures.isEmpty()) << ev.failures.join(QStringLiteral("|")).toStdString();
-    EXPECT_EQ(smtp.lines, (QStringList{"HELO hotel-example.com", "MAIL FROM: <desk@hotel-example.com>",
+    EXPECT_EQ(smtp.lines, (QStringList{"EHLO hotel-example.com", "MAIL FROM: <desk@hotel-example.com>",
                                        "RCPT TO: <jane@example.com>", "RCPT TO: <cc@example.com>",
                                        "RCPT TO: <bcc@example.com>", "RCPT TO: <audit@example.com>", "DATA", ".",
                                        "QUIT"}));
@@ -410,7 +410,7 @@ TEST_F(SendMail, RefusedRecipientStopsTheSend) {
     m->Send();
     EXPECT_EQ(ev.failures, QStringList{"550 5.1.1 <bob@example.com>: Recipient address rejected\r\n"});
     EXPECT_EQ(ev.successes, 0);
-    EXPECT_EQ(verbs(smtp.lines), (QStringList{"HELO", "MAIL", "RCPT", "RCPT", "QUIT"}));
+    EXPECT_EQ(verbs(smtp.lines), (QStringList{"EHLO", "MAIL", "RCPT", "RCPT", "QUIT"}));
     EXPECT_TRUE(ev.statuses.contains(QStringLiteral("Closing Connection...")));
     EXPECT_LT(clock.elapsed(), 1500);  // the server's goodbye is read, not waited out
 }
@@ -428,8 +428,9 @@ TEST_F(SendMail, ServerFailuresAreNeverSuccesses) {
          [](SmtpServer& s) { s.greeting = "554 5.3.2 No service\r\n"; },
          QStringLiteral("554 5.3.2 No service\r\n"), {"QUIT"}},
         {"no greeting", [](SmtpServer& s) { s.greeting.clear(); }, kTimeout, {"QUIT"}},
-        {"HELO refused", [](SmtpServer& s) { s.heloReply = "501 5.5.4 Syntax error\r\n"; },
-         QStringLiteral("501 5.5.4 Syntax error\r\n"), {"HELO", "QUIT"}},
+        {"EHLO and HELO refused",
+         [](SmtpServer& s) { s.ehloReply = s.heloReply = "501 5.5.4 Syntax error\r\n"; },
+         QStringLiteral("501 5.5.4 Syntax error\r\n"), {"EHLO", "HELO", "QUIT"}},
         {"no answer to MAIL FROM",
          [](SmtpServer& s) {
              s.script = [](const QString& l) -> std::optional<QByteArray> {
@@ -437,10 +438,10 @@ TEST_F(SendMail, ServerFailuresAreNeverSuccesses) {
                  return std::nullopt;
              };
          },
-         kTimeout, {"HELO", "MAIL", "QUIT"}},
+         kTimeout, {"EHLO", "MAIL", "QUIT"}},
         {"DATA refused",
          [](SmtpServer& s) { s.dataReply = "554 5.5.1 No valid recipients\r\n"; },
-         QStringLiteral("554 5.5.1 No valid recipients\r\n"), {"HELO", "MAIL", "RCPT", "DATA", "QUIT"}},
+         QStringLiteral("554 5.5.1 No valid recipients\r\n"), {"EHLO", "MAIL", "RCPT", "DATA", "QUIT"}},
         {"DATA refused, goodbye unanswered",
          [](SmtpServer& s) {
              // The goodbye's wait outlasts the time-out of the wait it interrupted:
@@ -451,15 +452,15 @@ TEST_F(SendMail, ServerFailuresAreNeverSuccesses) {
                  return std::nullopt;
              };
          },
-         QStringLiteral("554 5.5.1 No valid recipients\r\n"), {"HELO", "MAIL", "RCPT", "DATA", "QUIT"}},
+         QStringLiteral("554 5.5.1 No valid recipients\r\n"), {"EHLO", "MAIL", "RCPT", "DATA", "QUIT"}},
         {"message refused",
          [](SmtpServer& s) { s.endReply = "554 5.7.1 Message rejected as spam\r\n"; },
-         QStringLiteral("554 5.7.1 Message rejected as spam\r\n"), {"HELO", "MAIL", "RCPT", "DATA", ".", "QUIT"}},
+         QStringLiteral("554 5.7.1 Message rejected as spam\r\n"), {"EHLO", "MAIL", "RCPT", "DATA", ".", "QUIT"}},
         {"message not acknowledged", [](SmtpServer& s) { s.endReply.clear(); }, kTimeout,
-         {"HELO", "MAIL", "RCPT", "DATA", ".", "QUIT"}},
+         {"EHLO", "MAIL", "RCPT", "DATA", ".", "QUIT"}},
         {"temporary failure",
          [](SmtpServer& s) { s.endReply = "451 4.3.0 Try again later\r\n"; },
-         QStringLiteral("451 4.3.0 Try again later\r\n"), {"HELO", "MAIL", "RCPT", "DATA", ".", "QUIT"}},
+         QStringLiteral("451 4.3.0 Try again later\r\n"), {"EHLO", "MAIL", "RCPT", "DATA", ".", "QUIT"}},
     };
     for (Case& c : cases) {
         SmtpServer smtp;
@@ -500,11 +501,11 @@ TEST_F(SendMail, AHangUpEndsTheSendAtOnce) {
         QStringList verbs;
     } cases[] = {
         {"before the greeting", [](SmtpServer& s) { s.hangUpAtOnce = true; }, closed, {}},
-        {"after HELO", [&](SmtpServer& s) { hangUpOn(s, "HELO"); }, closed, {"HELO"}},
-        {"after MAIL FROM", [&](SmtpServer& s) { hangUpOn(s, "MAIL"); }, closed, {"HELO", "MAIL"}},
-        {"after the data", [&](SmtpServer& s) { hangUpOn(s, "."); }, closed, {"HELO", "MAIL", "RCPT", "DATA", "."}},
+        {"after EHLO", [&](SmtpServer& s) { hangUpOn(s, "EHLO"); }, closed, {"EHLO"}},
+        {"after MAIL FROM", [&](SmtpServer& s) { hangUpOn(s, "MAIL"); }, closed, {"EHLO", "MAIL"}},
+        {"after the data", [&](SmtpServer& s) { hangUpOn(s, "."); }, closed, {"EHLO", "MAIL", "RCPT", "DATA", "."}},
         {"saying why", [&](SmtpServer& s) { hangUpOn(s, "RCPT", "421 4.3.2 Shutting down\r\n"); },
-         QStringLiteral("421 4.3.2 Shutting down\r\n"), {"HELO", "MAIL", "RCPT"}},
+         QStringLiteral("421 4.3.2 Shutting down\r\n"), {"EHLO", "MAIL", "RCPT"}},
     };
     for (Case& c : cases) {
         SmtpServer smtp;
@@ -702,7 +703,7 @@ TEST_F(SendMail, NoValueStartsAHeaderOrACommand) {
     Events ev(*m);
     m->Send();
     EXPECT_EQ(ev.successes, 1);
-    EXPECT_EQ(verbs(smtp.lines), (QStringList{"HELO", "MAIL", "RCPT", "DATA", ".", "QUIT"}));
+    EXPECT_EQ(verbs(smtp.lines), (QStringList{"EHLO", "MAIL", "RCPT", "DATA", ".", "QUIT"}));
     for (const QString& l : smtp.lines)
         EXPECT_FALSE(l.startsWith(QLatin1String("RCPT TO:<spy"))) << l.toStdString();
     ASSERT_EQ(smtp.data.size(), 1);
@@ -724,7 +725,7 @@ TEST_F(SendMail, ConnectKeepsTheConnectionOpen) {
     m->Send();
     EXPECT_EQ(ev.successes, 2);
     EXPECT_EQ(smtp.connections, 1);
-    EXPECT_EQ(verbs(smtp.lines), (QStringList{"HELO", "MAIL", "RCPT", "DATA", ".", "MAIL", "RCPT", "DATA", "."}));
+    EXPECT_EQ(verbs(smtp.lines), (QStringList{"EHLO", "MAIL", "RCPT", "DATA", ".", "MAIL", "RCPT", "DATA", "."}));
     ASSERT_EQ(smtp.data.size(), 2);
     EXPECT_EQ(Received(smtp.data[1]).header(QStringLiteral("Subject")), "Second");
     m->Disconnect();
@@ -736,7 +737,7 @@ TEST_F(SendMail, ConnectKeepsTheConnectionOpen) {
         auto n = client(other);
         ASSERT_TRUE(n->Connect());
     }
-    EXPECT_EQ(verbs(other.lines), (QStringList{"HELO", "QUIT"}));
+    EXPECT_EQ(verbs(other.lines), (QStringList{"EHLO", "QUIT"}));
 }
 
 TEST_F(SendMail, MimeAttachments) {
@@ -835,21 +836,48 @@ TEST_F(SendMail, PlainTextWithUUencodedFiles) {
     EXPECT_TRUE(body.endsWith("`\r\nend\r\n"));
 }
 
+// 8-bit text goes out as it is, marked on MAIL FROM, only to a server that announced
+// 8BITMIME; to any other it goes quoted-printable, every byte of it 7-bit.
 TEST_F(SendMail, EightBitText) {
+    const QString text = QStringLiteral("Total: \u20ac120 \u2013 merci\r\n.Fin = done ");
+    for (bool offered : {true, false}) {
+        SCOPED_TRACE(offered ? "8BITMIME offered" : "8BITMIME not offered");
+        SmtpServer smtp;
+        if (offered) smtp.ehloReply = "250-mail.quorvel.test\r\n250-8BITMIME\r\n250 HELP\r\n";
+        auto m = client(smtp);
+        m->setSubject(QStringLiteral("Caf\u00e9 Bellevue!"));
+        m->setFromDisplayName(QStringLiteral("H\u00f4tel Bellevue"));
+        m->setMessage(text);
+        Events ev(*m);
+        m->Send();
+        EXPECT_EQ(ev.successes, 1);
+        EXPECT_TRUE(smtp.lines.contains(offered ? "MAIL FROM: <desk@hotel-example.com> BODY=8BITMIME"
+                                                : "MAIL FROM: <desk@hotel-example.com>"));
+        const Received r(smtp.data.value(0));
+        EXPECT_EQ(r.header(QStringLiteral("Subject")), "=?UTF-8?B?Q2Fmw6kgQmVsbGV2dWUh?=");
+        EXPECT_EQ(r.header(QStringLiteral("From")), "=?UTF-8?B?SMO0dGVsIEJlbGxldnVl?= <desk@hotel-example.com>");
+        EXPECT_TRUE(r.head.contains(QStringLiteral("\tcharset=\"utf-8\"")));
+        if (offered) {
+            EXPECT_EQ(r.header(QStringLiteral("Content-Transfer-Encoding")), "8bit");
+            EXPECT_EQ(r.body, (text + QStringLiteral("\r\n")).toUtf8());
+        } else {
+            EXPECT_EQ(r.header(QStringLiteral("Content-Transfer-Encoding")), "quoted-printable");
+            EXPECT_EQ(r.body, QByteArray("Total: =E2=82=AC120 =E2=80=93 merci\r\n=2EFin =3D done=20\r\n"));
+            EXPECT_TRUE(std::all_of(smtp.data[0].begin(), smtp.data[0].end(), [](char c) { return c > 0; }));
+        }
+    }
+}
+
+// A server that does not know EHLO is greeted with HELO, and the send goes on.
+TEST_F(SendMail, AServerWithoutEhloGetsHelo) {
     SmtpServer smtp;
+    smtp.ehloReply = "502 5.5.1 Command not implemented\r\n";
     auto m = client(smtp);
-    m->setSubject(QStringLiteral("Caf\u00e9 Bellevue!"));
-    m->setFromDisplayName(QStringLiteral("H\u00f4tel Bellevue"));
-    m->setMessage(QStringLiteral("Total: \u20ac120 \u2013 merci"));
     Events ev(*m);
     m->Send();
+    EXPECT_EQ(ev.failures, QStringList{});
     EXPECT_EQ(ev.successes, 1);
-    const Received r(smtp.data.value(0));
-    EXPECT_EQ(r.header(QStringLiteral("Subject")), "=?UTF-8?B?Q2Fmw6kgQmVsbGV2dWUh?=");
-    EXPECT_EQ(r.header(QStringLiteral("From")), "=?UTF-8?B?SMO0dGVsIEJlbGxldnVl?= <desk@hotel-example.com>");
-    EXPECT_EQ(r.header(QStringLiteral("Content-Transfer-Encoding")), "8bit");
-    EXPECT_TRUE(r.head.contains(QStringLiteral("\tcharset=\"utf-8\"")));
-    EXPECT_EQ(r.body, QStringLiteral("Total: \u20ac120 \u2013 merci\r\n").toUtf8());
+    EXPECT_EQ(verbs(smtp.lines), (QStringList{"EHLO", "HELO", "MAIL", "RCPT", "DATA", ".", "QUIT"}));
 }
 
 TEST_F(SendMail, Pop3LogOnBeforeSmtp) {
@@ -864,12 +892,13 @@ TEST_F(SendMail, Pop3LogOnBeforeSmtp) {
     Events ev(*m);
     m->Send();
     EXPECT_EQ(ev.successes, 1);
-    EXPECT_EQ(pop.lines, (QStringList{"USER frontdesk", "PASS s3cret", "QUIT"}));
+    // A server that knows no CAPA (it answers -ERR) gets the log-on as it always was.
+    EXPECT_EQ(pop.lines, (QStringList{"CAPA", "USER frontdesk", "PASS s3cret", "QUIT"}));
     ASSERT_GE(ev.statuses.size(), 3);
     EXPECT_EQ(ev.statuses.mid(0, 3), (QStringList{"Connecting to POP3 Server (127.0.0.1)...",
                                                   "POP3 Authentication Successful...",
                                                   "Connecting to SMTP Server (127.0.0.1)..."}));
-    EXPECT_EQ(smtp.lines.first(), "HELO hotel-example.com");
+    EXPECT_EQ(smtp.lines.first(), "EHLO hotel-example.com");
 }
 
 TEST_F(SendMail, Pop3Refusals) {
