@@ -730,7 +730,8 @@ QString clsSendMail::tlsFailure(const QString& reason) const {
     return QStringLiteral("The connection to ") + tlsPeer_ +
            QStringLiteral(" could not be secured (TLS), so nothing was sent: ") + reason +
            QStringLiteral(" If this is the hotel's own mail server, its certificate must be added to this "
-                          "computer's trusted certificates (see Help).");
+                          "computer's trusted certificates, and the SMTP host must be the name the certificate "
+                          "is for (see Help).");
 }
 
 bool clsSendMail::bodyHasEightBit() const {

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -165,6 +167,18 @@ private:
     int authStep = 0;
 };
 
+// Accepts connections as TLS-capable sockets, still unencrypted.
+class TlsCapableListener : public QTcpServer {
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        auto* s = new QSslSocket(this);
+        if (s->setSocketDescriptor(descriptor))
+            addPendingConnection(s);
+        else
+            delete s;
+    }
+};
+
 class Pop3Server : public QObject {
 public:
     Pop3Server() {
@@ -181,7 +195,11 @@ public:
 
     QByteArray greeting = "+OK POP3 server ready\r\n";  // empty: says nothing
     QByteArray passReply = "+OK Logged in.\r\n";
+    // Set: the server answers CAPA with STLS and encrypts with this certificate and
+    // key after it. Unset, CAPA is unknown to it, as to older servers.
+    std::optional<QSslConfiguration> tls;
     QStringList lines;
+    QStringList encryptedLines;  // the lines that came encrypted
     int connections = 0;
 
 private:
@@ -192,7 +210,15 @@ private:
             const QString line = QString::fromLatin1(buffer.left(nl));
             buffer.remove(0, nl + 2);
             lines << line;
-            if (line.startsWith(QLatin1String("USER")))
+            auto* secure = qobject_cast<QSslSocket*>(s);
+            if (secure && secure->isEncrypted()) encryptedLines << line;
+            if (line == QLatin1String("CAPA") && tls) {
+                sendTo(s, "+OK Capability list follows\r\nUSER\r\nSTLS\r\n.\r\n");
+            } else if (line == QLatin1String("STLS") && tls && secure) {
+                sendTo(s, "+OK Begin TLS negotiation\r\n");
+                secure->setSslConfiguration(*tls);
+                secure->startServerEncryption();
+            } else if (line.startsWith(QLatin1String("USER")))
                 sendTo(s, "+OK\r\n");
             else if (line.startsWith(QLatin1String("PASS")))
                 sendTo(s, passReply);
@@ -203,7 +229,7 @@ private:
                 sendTo(s, "-ERR unknown command\r\n");
         }
     }
-    QTcpServer listener;
+    TlsCapableListener listener;
     QByteArray buffer;
 };
 

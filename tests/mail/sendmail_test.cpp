@@ -7,11 +7,13 @@
 #include "mail_servers.h"
 #include "platform/registry.h"
 #include "platform/sysclock.h"
+#include "standard_smtp.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSslKey>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -926,6 +928,49 @@ TEST_F(SendMail, Pop3Refusals) {
         EXPECT_EQ(ev.failures, QStringList{"Invalid or Missing POP3 Host Name\r\n"});
     }
     EXPECT_EQ(smtp.connections, 0);
+}
+
+// A POP3 server that offers STLS gets it before the user name and password, with its
+// certificate checked; one this computer does not trust ends the send before either
+// is sent.
+TEST_F(SendMail, Pop3StlsBeforeThePassword) {
+    SelfSignedCertificate cert;
+    ASSERT_TRUE(cert.error.isEmpty()) << cert.error.toStdString();
+    QFile keyFile(cert.keyFile());
+    ASSERT_TRUE(keyFile.open(QIODevice::ReadOnly));
+    QSslConfiguration serverSide = QSslConfiguration::defaultConfiguration();
+    serverSide.setLocalCertificate(cert.certificates.value(0));
+    serverSide.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa));
+    serverSide.setPeerVerifyMode(QSslSocket::VerifyNone);
+    for (bool trusted : {true, false}) {
+        SCOPED_TRACE(trusted ? "trusted" : "not trusted");
+        const TrustStore trust(trusted ? cert.certificates : QList<QSslCertificate>());
+        SmtpServer smtp;
+        Pop3Server pop;
+        pop.tls = serverSide;
+        auto m = client(smtp);
+        m->setPOP3Host(QStringLiteral("127.0.0.1"));
+        m->setPOP3Port(pop.port());
+        m->setUsePopAuthentication(true);
+        m->setUserName(QStringLiteral("frontdesk"));
+        m->setPassword(QStringLiteral("s3cret"));
+        Events ev(*m);
+        m->Send();
+        if (trusted) {
+            EXPECT_EQ(ev.failures, QStringList{});
+            EXPECT_EQ(ev.successes, 1);
+            EXPECT_EQ(pop.lines, (QStringList{"CAPA", "STLS", "USER frontdesk", "PASS s3cret", "QUIT"}));
+            EXPECT_EQ(pop.encryptedLines, (QStringList{"USER frontdesk", "PASS s3cret", "QUIT"}));
+            EXPECT_TRUE(ev.statuses.contains(QStringLiteral("POP3 Authentication Successful...")));
+        } else {
+            EXPECT_EQ(ev.successes, 0);
+            ASSERT_EQ(ev.failures.size(), 1);
+            EXPECT_TRUE(ev.failures[0].startsWith(QStringLiteral("The connection to 127.0.0.1 could not be secured")))
+                << ev.failures[0].toStdString();
+            EXPECT_EQ(pop.lines, (QStringList{"CAPA", "STLS"}));
+            EXPECT_EQ(smtp.connections, 0);
+        }
+    }
 }
 
 // A POP3 server that never finishes its dialogue does not stop the send, but its
