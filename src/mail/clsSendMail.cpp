@@ -643,9 +643,12 @@ bool clsSendMail::ConnectToServer() {
                       qint64(connectTimeout_) * 1000);
             if (!encrypted_) {
                 if (!failed_) {
-                    addError(tlsFailure(socketState() == SocketState::Closed
-                                            ? QStringLiteral("the server closed the connection.")
-                                            : QStringLiteral("the server did not answer in time.")));
+                    const QString reason = socketState() == SocketState::Closed
+                                               ? QStringLiteral("the server closed the connection.")
+                                               : QStringLiteral("the server did not answer in time.");
+                    addError(tlsFailure(reason));
+                    // A half-made encryption carries no goodbye.
+                    closeSocket();
                     ReportFailure();
                 }
                 return false;

@@ -298,10 +298,50 @@ public:
     }
     quint16 port() const { return socket.localPort(); }
 
+    // Answers over TCP too, on the same address and port (false when that port is
+    // taken): each message behind its length in two bytes.
+    bool serveTcp() {
+        if (!tcp.listen(socket.localAddress(), port())) return false;
+        QObject::connect(&tcp, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = tcp.nextPendingConnection()) {
+                auto* in = new QByteArray;
+                QObject::connect(s, &QObject::destroyed, this, [in] { delete in; });
+                QObject::connect(s, &QTcpSocket::readyRead, this, [this, s, in] {
+                    *in += s->readAll();
+                    while (in->size() >= 2) {
+                        const int n = (static_cast<unsigned char>((*in)[0]) << 8) | static_cast<unsigned char>((*in)[1]);
+                        if (in->size() < 2 + n) break;
+                        const QByteArray q = in->mid(2, n);
+                        in->remove(0, 2 + n);
+                        tcpQueries << q;
+                        const QByteArray r = tcpAnswer ? tcpAnswer(q) : QByteArray();
+                        if (r.isEmpty()) continue;
+                        QByteArray framed;
+                        framed += static_cast<char>(r.size() >> 8);
+                        framed += static_cast<char>(r.size() & 0xFF);
+                        s->write(framed + r);
+                    }
+                });
+            }
+        });
+        return true;
+    }
+
     // The reply to a query (empty: no reply).
     std::function<QByteArray(const QByteArray& query)> answer;
+    std::function<QByteArray(const QByteArray& query)> tcpAnswer;
     QList<QByteArray> queries;
+    QList<QByteArray> tcpQueries;
     QUdpSocket socket;
+    QTcpServer tcp;
 };
+
+// A reply as a DNS server sends it over UDP when the whole does not fit the datagram:
+// the first answers only, with the TC flag.
+inline QByteArray truncatedReply(const QByteArray& query, const QList<MxAnswer>& answers, int kept) {
+    QByteArray r = dnsReply(query, answers.mid(0, kept));
+    r[2] = static_cast<char>(r[2] | 0x02);
+    return r;
+}
 
 }  // namespace mailtest

@@ -676,6 +676,47 @@ TEST_F(SendMail, AuthLoginRefusals) {
     }
 }
 
+// A server that offers STARTTLS never gets the log-on unencrypted: when it refuses the
+// encryption or the handshake fails, the send ends with one failure before AUTH.
+TEST_F(SendMail, NoLogOnWithoutTheEncryptionOffered) {
+    struct Case {
+        const char* what;
+        QByteArray startTlsReply;
+        QString failureStart;
+    } cases[] = {
+        {"STARTTLS refused", "454 4.7.0 TLS not available due to temporary reason\r\n",
+         QStringLiteral("454 4.7.0 TLS not available")},
+        {"no TLS after the go-ahead", "220 2.0.0 Ready to start TLS\r\n",
+         QStringLiteral("The connection to 127.0.0.1 could not be secured (TLS), so nothing was sent: ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmtpServer smtp;
+        smtp.ehloReply = "250-mail.quorvel.test\r\n250-STARTTLS\r\n250-AUTH LOGIN PLAIN\r\n250 HELP\r\n";
+        smtp.script = [&c](const QString& l) -> std::optional<QByteArray> {
+            if (l == QLatin1String("STARTTLS")) return c.startTlsReply;
+            return std::nullopt;
+        };
+        auto m = client(smtp);
+        m->setUseAuthentication(true);
+        m->setUserName(QStringLiteral("frontdesk"));
+        m->setPassword(QStringLiteral("s3cret"));
+        m->setConnectTimeout(1);
+        Events ev(*m);
+        QElapsedTimer clock;
+        clock.start();
+        m->Send();
+        EXPECT_LT(clock.elapsed(), 1800);  // the handshake's wait, and no goodbye after it
+        EXPECT_EQ(ev.successes, 0);
+        ASSERT_EQ(ev.failures.size(), 1);
+        EXPECT_TRUE(ev.failures[0].startsWith(c.failureStart)) << ev.failures[0].toStdString();
+        EXPECT_EQ(smtp.lines.mid(0, 2), (QStringList{"EHLO hotel-example.com", "STARTTLS"}));
+        EXPECT_FALSE(verbs(smtp.lines).contains(QStringLiteral("AUTH")));
+        EXPECT_FALSE(smtp.lines.contains(QStringLiteral("czNjcmV0")));
+        EXPECT_FALSE(verbs(smtp.lines).contains(QStringLiteral("MAIL")));
+    }
+}
+
 // Replies that arrive in pieces, and multi-line replies split across arrivals, are
 // read as whole replies.
 TEST_F(SendMail, RepliesInPieces) {
@@ -1021,6 +1062,28 @@ TEST_F(SendMailMx, NoHostSendsToTheExchanger) {
     EXPECT_EQ(ev.statuses[0], "Performing MX Query");
     EXPECT_EQ(ev.statuses[1], "Connecting to SMTP Server (127.0.0.1)...");
     EXPECT_EQ(m->SMTPHost(), "127.0.0.1");
+}
+
+// The exchanger of a whole answer too big for a datagram, not the best of its first
+// part (which points where no server is).
+TEST_F(SendMailMx, TheBestExchangerOfAnAnswerTooBigForADatagram) {
+    SmtpServer smtp;
+    DnsServer dns;
+    ASSERT_TRUE(dns.serveTcp()) << "TCP port " << dns.port() << " is taken";
+    QList<MxAnswer> all;
+    for (int i = 0; i < 29; ++i) all << MxAnswer{74 - i, wireName("127.0.0.3")};
+    all << MxAnswer{5, wireName("127.0.0.1")};
+    dns.answer = [&all](const QByteArray& q) { return truncatedReply(q, all, 6); };
+    dns.tcpAnswer = [&all](const QByteArray& q) { return dnsReply(q, all); };
+    pointResolverAt(dns);
+    auto m = client(smtp);
+    m->setSMTPHost(QString());
+    Events ev(*m);
+    m->Send();
+    EXPECT_EQ(ev.failures, QStringList{});
+    EXPECT_EQ(ev.successes, 1);
+    EXPECT_EQ(m->SMTPHost(), "127.0.0.1");
+    EXPECT_EQ(smtp.data.size(), 1);
 }
 
 TEST_F(SendMailMx, NoExchangerIsReported) {
