@@ -435,7 +435,9 @@ bool clsSendMail::Connect() {
     keepOpen_ = true;
     reported_ = false;
     const Raised active(active_);
-    return ConnectToServer();
+    const bool connected = ConnectToServer();
+    runPendingClose();
+    return connected;
 }
 
 void clsSendMail::Disconnect() {

@@ -302,6 +302,8 @@ TEST_F(StandardServer, EncryptionBeforeTheLogOn) {
         m->setUserName(QStringLiteral("desk"));
         m->setPassword(QStringLiteral("s3cret"));
         m->setMessage(body);
+        const QByteArray plan = randomBytes(300000, 11);
+        m->setAttachment(file(QStringLiteral("plan.pdf"), plan));
         Outcome out(*m);
         m->Send();
         EXPECT_TRUE(out.statuses.contains(QStringLiteral("Securing Connection..."))) << out.statuses.join('|').toStdString();
@@ -320,8 +322,10 @@ TEST_F(StandardServer, EncryptionBeforeTheLogOn) {
                 EXPECT_TRUE(logons[0].value("accepted").toBool());
                 EXPECT_TRUE(out.statuses.contains(QStringLiteral("Host Login OK!")));
             }
-            const QJsonObject text = partsOf(server.message(1))[0].toObject();
-            EXPECT_EQ(text.value("text").toString(), body + QStringLiteral("\r\n"));
+            const QJsonArray parts = partsOf(server.message(1));
+            ASSERT_EQ(parts.size(), 2);
+            EXPECT_EQ(parts[0].toObject().value("text").toString(), body + QStringLiteral("\r\n"));
+            EXPECT_EQ(bytesOf(parts[1].toObject()), plan);
         } else {
             EXPECT_EQ(out.successes, 0);
             ASSERT_EQ(out.failures.size(), 1);
