@@ -432,6 +432,7 @@ void clsSendMail::setUserName(const QString& value) {
 // Public operations
 
 bool clsSendMail::Connect() {
+    if (active_) return false;
     keepOpen_ = true;
     reported_ = false;
     const Raised active(active_);
@@ -495,6 +496,9 @@ QString clsSendMail::DecodeBase64String(const QString& str2Decode) const {
 }
 
 void clsSendMail::Send() {
+    // The waits serve the interface, so a window's handler may call again meanwhile:
+    // a second sending over the one connection would mix two dialogues.
+    if (active_) return;
     reported_ = false;
     const Raised active(active_);
     bool succeeded = false;

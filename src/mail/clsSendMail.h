@@ -112,6 +112,8 @@ public:
     // failure, whose description is raised as a Status.
     QString MXQuery(const QString& IPDomain);
     bool Ping(QString& Address, QString& RoundTripTime, QString& DataSize, bool& DataMatch) const;
+    // A Send or Connect called while one of them is running on the object (from a
+    // handler served during its waits) does nothing.
     void Send();
     // Ends a running Send at once (its user gave up on it): the connection is dropped
     // without a goodbye and the Send ends with SendFailed "Sending cancelled". Does

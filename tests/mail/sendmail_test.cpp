@@ -138,6 +138,17 @@ protected:
         return path;
     }
 
+    // The same client logging on to the POP3 server first.
+    std::unique_ptr<clsSendMail> popClient(const SmtpServer& smtp, const Pop3Server& pop) {
+        auto m = client(smtp);
+        m->setPOP3Host(QStringLiteral("127.0.0.1"));
+        m->setPOP3Port(pop.port());
+        m->setUsePopAuthentication(true);
+        m->setUserName(QStringLiteral("frontdesk"));
+        m->setPassword(QStringLiteral("s3cret"));
+        return m;
+    }
+
     static QStringList verbs(const QStringList& lines) {
         QStringList out;
         for (const QString& l : lines)
@@ -911,6 +922,26 @@ TEST_F(SendMail, EightBitText) {
     }
 }
 
+// The waits serve the interface: a handler that asks the client to send again while it
+// sends starts nothing, and the running sending ends as it would have.
+TEST_F(SendMail, NoSecondSendWhileOneIsRunning) {
+    SmtpServer smtp;
+    auto m = client(smtp);
+    Events ev(*m);
+    bool again = true;
+    QObject::connect(m.get(), &clsSendMail::Status, &ev.context, [&](const QString& s) {
+        if (s != QLatin1String("Sending Recipient Information...")) return;
+        again = m->Connect();
+        m->Send();
+    });
+    m->Send();
+    EXPECT_FALSE(again);
+    EXPECT_EQ(ev.failures, QStringList{});
+    EXPECT_EQ(ev.successes, 1);
+    EXPECT_EQ(smtp.connections, 1);
+    EXPECT_EQ(verbs(smtp.lines), (QStringList{"EHLO", "MAIL", "RCPT", "DATA", ".", "QUIT"}));
+}
+
 // A server that does not know EHLO is greeted with HELO, and the send goes on.
 TEST_F(SendMail, AServerWithoutEhloGetsHelo) {
     SmtpServer smtp;
@@ -926,12 +957,7 @@ TEST_F(SendMail, AServerWithoutEhloGetsHelo) {
 TEST_F(SendMail, Pop3LogOnBeforeSmtp) {
     SmtpServer smtp;
     Pop3Server pop;
-    auto m = client(smtp);
-    m->setPOP3Host(QStringLiteral("127.0.0.1"));
-    m->setPOP3Port(pop.port());
-    m->setUsePopAuthentication(true);
-    m->setUserName(QStringLiteral("frontdesk"));
-    m->setPassword(QStringLiteral("s3cret"));
+    auto m = popClient(smtp, pop);
     Events ev(*m);
     m->Send();
     EXPECT_EQ(ev.successes, 1);
@@ -989,12 +1015,7 @@ TEST_F(SendMail, Pop3StlsBeforeThePassword) {
         SmtpServer smtp;
         Pop3Server pop;
         pop.tls = serverSide;
-        auto m = client(smtp);
-        m->setPOP3Host(QStringLiteral("127.0.0.1"));
-        m->setPOP3Port(pop.port());
-        m->setUsePopAuthentication(true);
-        m->setUserName(QStringLiteral("frontdesk"));
-        m->setPassword(QStringLiteral("s3cret"));
+        auto m = popClient(smtp, pop);
         Events ev(*m);
         m->Send();
         if (trusted) {
