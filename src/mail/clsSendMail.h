@@ -94,7 +94,7 @@ public:
     QString Subject() const { return subject_; }
     void setSubject(const QString& value);
     bool UseAuthentication() const { return useAuthentication_; }
-    void setUseAuthentication(bool value);  // EHLO and AUTH LOGIN
+    void setUseAuthentication(bool value);  // AUTH LOGIN after EHLO
     bool UsePopAuthentication() const { return usePopAuthentication_; }
     void setUsePopAuthentication(bool value);  // POP3 log-on before SMTP
     QString userName() const { return userName_; }

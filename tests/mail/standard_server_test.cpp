@@ -358,6 +358,7 @@ TEST_F(StandardServer, ASevenBitServerGetsQuotedPrintable) {
         ASSERT_EQ(out.failures, QStringList{});
         ASSERT_EQ(server.received(), 1);
         EXPECT_EQ(server.envelope(1).value("mail_options").toArray(), QJsonArray());
+        for (const QByteArray& line : server.raw(1).split('\n')) EXPECT_LE(line.size(), 77);  // 76 and the CR
         const QJsonObject msg = server.message(1);
         EXPECT_TRUE(msg.value("ascii_only").toBool());
         EXPECT_EQ(msg.value("defects").toArray(), QJsonArray());
