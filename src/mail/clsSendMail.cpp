@@ -41,8 +41,8 @@ const QString kLoginFailed = QStringLiteral("Host Login Failed!");
 const QString kErrClosed = QStringLiteral("The SMTP Host closed the connection");
 const QString kErrCancelled = QStringLiteral("Sending cancelled");
 
-// The POP3 log-on's steps besides the Parts' 0 to 3: CAPA asked, its list being read,
-// STLS asked, the TLS handshake running.
+// The POP3 log-on's steps before USER (1), PASS (2) and QUIT (3): CAPA asked, its list
+// being read, STLS asked, the TLS handshake running.
 constexpr int kPopCapa = 10;
 constexpr int kPopCapaList = 11;
 constexpr int kPopStls = 12;
@@ -697,8 +697,8 @@ bool clsSendMail::ConnectToServer() {
     }
 }
 
-// EHLO always, so that the server can say what it offers (STARTTLS, 8BITMIME); where
-// the Parts greet with HELO, a server that does not know EHLO gets HELO after all.
+// EHLO always, so that the server can say what it offers (STARTTLS, 8BITMIME); without
+// a log-on, which needs EHLO, a server that does not know EHLO gets HELO after all.
 bool clsSendMail::greet() {
     const qsizetype at = from_.indexOf(QLatin1Char('@'));
     const QString domain = commandArgument(at >= 0 ? from_.mid(at + 1) : from_);
@@ -885,8 +885,10 @@ bool clsSendMail::writeMessage() {
     h.contentBase = contentBase_;
 
     sendBytes(mailcompose::headerLines(h));
-    sendBytes(quotedPrintable_ ? mailcompose::quotedPrintable(mailcompose::toWire(mailcompose::unstuffed(message_) + kCrLf))
-                               : mailcompose::toWire(message_ + kCrLf));
+    if (quotedPrintable_)
+        sendBytes(mailcompose::quotedPrintable(mailcompose::toWire(mailcompose::unstuffed(message_) + kCrLf)));
+    else
+        sendBytes(mailcompose::toWire(message_ + kCrLf));
     if (attachmentCount_ > 0) sendBytes("\r\n");
     for (int i = 0; i < attachmentCount_; ++i) {
         const QString& name = attachmentNames_[i];

@@ -161,7 +161,7 @@ private:
     bool waitUntil(const std::function<bool()>& done, qint64 milliseconds);
     void wake();
     void runPendingClose();
-    // EHLO with the sender's domain (HELO where the Parts greet so and the server
+    // EHLO with the sender's domain (HELO when no log-on is asked for and the server
     // refuses EHLO); notes what the server offers.
     bool greet();
     // Starts TLS on the connection, its certificate checked for the host; finishing

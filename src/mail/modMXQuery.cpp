@@ -90,8 +90,9 @@ QByteArray askOverTcp(const QByteArray& datagram, const QHostAddress& server, qu
     QByteArray in;
     bool failed = false;
     QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [&] { in += socket.readAll(); });
-    QObject::connect(&socket, &QTcpSocket::errorOccurred, &socket,
-                     [&](QAbstractSocket::SocketError e) { failed = failed || e != QAbstractSocket::RemoteHostClosedError; });
+    QObject::connect(&socket, &QTcpSocket::errorOccurred, &socket, [&](QAbstractSocket::SocketError e) {
+        failed = failed || e != QAbstractSocket::RemoteHostClosedError;
+    });
     auto complete = [&] { return in.size() >= 2 && in.size() >= 2 + read16(in, 0); };
     LocalWait wait([&] { return failed || complete() || socket.state() == QAbstractSocket::UnconnectedState; });
     wait.wakeOn(&socket, &QTcpSocket::readyRead);

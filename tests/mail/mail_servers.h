@@ -298,10 +298,18 @@ public:
     }
     quint16 port() const { return socket.localPort(); }
 
-    // Answers over TCP too, on the same address and port (false when that port is
-    // taken): each message behind its length in two bytes.
+    // Answers over TCP too, on the same address and port, each message behind its
+    // length in two bytes. When another program holds that TCP port, both move to a
+    // port free for both (so call it before the port is handed out); false when none.
     bool serveTcp() {
-        if (!tcp.listen(socket.localAddress(), port())) return false;
+        const QHostAddress address = socket.localAddress();
+        for (int tries = 0; !tcp.listen(address, port()); ++tries) {
+            if (tries == 20 || !tcp.listen(address, 0)) return false;
+            const quint16 both = tcp.serverPort();
+            tcp.close();
+            socket.close();
+            if (!socket.bind(address, both)) socket.bind(address, 0);
+        }
         QObject::connect(&tcp, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* s = tcp.nextPendingConnection()) {
                 auto* in = new QByteArray;
@@ -309,7 +317,8 @@ public:
                 QObject::connect(s, &QTcpSocket::readyRead, this, [this, s, in] {
                     *in += s->readAll();
                     while (in->size() >= 2) {
-                        const int n = (static_cast<unsigned char>((*in)[0]) << 8) | static_cast<unsigned char>((*in)[1]);
+                        const int n =
+                            (static_cast<unsigned char>((*in)[0]) << 8) | static_cast<unsigned char>((*in)[1]);
                         if (in->size() < 2 + n) break;
                         const QByteArray q = in->mid(2, n);
                         in->remove(0, 2 + n);

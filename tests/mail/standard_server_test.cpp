@@ -306,7 +306,8 @@ TEST_F(StandardServer, EncryptionBeforeTheLogOn) {
         m->setAttachment(file(QStringLiteral("plan.pdf"), plan));
         Outcome out(*m);
         m->Send();
-        EXPECT_TRUE(out.statuses.contains(QStringLiteral("Securing Connection..."))) << out.statuses.join('|').toStdString();
+        EXPECT_TRUE(out.statuses.contains(QStringLiteral("Securing Connection...")))
+            << out.statuses.join('|').toStdString();
         for (const QString& text : out.failures + out.statuses)
             EXPECT_EQ(mailcompose::maskSecret(text, QStringLiteral("s3cret")), text) << text.toStdString();
         if (QString(c.reason).isEmpty()) {
@@ -342,7 +343,8 @@ TEST_F(StandardServer, EncryptionBeforeTheLogOn) {
 // A server that does not take 8-bit data gets the text quoted-printable and the plain
 // form's files inside it: every byte 7-bit, and a reader gets every character back.
 TEST_F(StandardServer, ASevenBitServerGetsQuotedPrintable) {
-    const QString body = QStringLiteral("Dear \u0396\u03c9\u03ae,\r\n.Total = \u00a31,234.50 \u2013 \u201cpaid\u201d \r\n") +
+    const QString body =
+        QStringLiteral("Dear \u0396\u03c9\u03ae,\r\n.Total = \u00a31,234.50 \u2013 \u201cpaid\u201d \r\n") +
                          QString(200, QChar(0x20ac)) + QStringLiteral("\r\n..end");
     const QByteArray file = randomBytes(500, 3);
     for (int encodeType : {0, 1}) {
