@@ -1,18 +1,17 @@
 #include "mail/clsSendMail.h"
 
 #include "mail/mailchecks.h"
+#include "mail/localwait.h"
 #include "mail/mailcompose.h"
 #include "mail/modMXQuery.h"
 #include "platform/registry.h"
 #include "platform/sysclock.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
-#include <QTcpSocket>
-#include <QThread>
+#include <QSslError>
+#include <QSslSocket>
 
 #include <cctype>
 #include <cmath>
@@ -41,6 +40,13 @@ const QString kErrSocket = QStringLiteral("Socket not Open");
 const QString kLoginFailed = QStringLiteral("Host Login Failed!");
 const QString kErrClosed = QStringLiteral("The SMTP Host closed the connection");
 const QString kErrCancelled = QStringLiteral("Sending cancelled");
+
+// The POP3 log-on's steps before USER (1), PASS (2) and QUIT (3): CAPA asked, its list
+// being read, STLS asked, the TLS handshake running.
+constexpr int kPopCapa = 10;
+constexpr int kPopCapaList = 11;
+constexpr int kPopStls = 12;
+constexpr int kPopTls = 13;
 
 // A failure inside the session, carrying its description.
 class Failure : public std::runtime_error {
@@ -81,12 +87,14 @@ private:
 // Creation and destruction
 
 clsSendMail::clsSendMail(QObject* parent) : QObject(parent) {
-    sckMail = new QTcpSocket(this);
-    connect(sckMail, &QTcpSocket::connected, this, &clsSendMail::sckMail_Connect);
-    connect(sckMail, &QTcpSocket::disconnected, this, &clsSendMail::sckMail_Close);
-    connect(sckMail, &QTcpSocket::readyRead, this, &clsSendMail::sckMail_DataArrival);
-    connect(sckMail, &QTcpSocket::errorOccurred, this, &clsSendMail::sckMail_Error);
-    connect(sckMail, &QTcpSocket::bytesWritten, this, &clsSendMail::sckMail_SendProgress);
+    sckMail = new QSslSocket(this);
+    connect(sckMail, &QSslSocket::connected, this, &clsSendMail::sckMail_Connect);
+    connect(sckMail, &QSslSocket::disconnected, this, &clsSendMail::sckMail_Close);
+    connect(sckMail, &QSslSocket::readyRead, this, &clsSendMail::sckMail_DataArrival);
+    connect(sckMail, &QSslSocket::errorOccurred, this, &clsSendMail::sckMail_Error);
+    connect(sckMail, &QSslSocket::bytesWritten, this, &clsSendMail::sckMail_SendProgress);
+    connect(sckMail, &QSslSocket::encrypted, this, &clsSendMail::sckMail_Encrypted);
+    connect(sckMail, &QSslSocket::sslErrors, this, &clsSendMail::sckMail_SslErrors);
 
     const int persistent = readNumber(QStringLiteral("PersistentSettings"), 0);
     if (persistent != 0) {
@@ -185,8 +193,16 @@ void clsSendMail::ReportFailure() {
     reported_ = true;
     // A server may echo what it was sent, the password among it.
     emit SendFailed(mailcompose::maskSecret(explanation, password_));
-    if (socketState() != SocketState::Closed) CloseConnection();
     failed_ = true;
+    // A socket event does not wait for the goodbye (its own socket would not announce
+    // the reply): the wait that is running closes the connection when it ends.
+    if (socketState() != SocketState::Closed) {
+        if (inSocketEvent_)
+            closePending_ = true;
+        else
+            CloseConnection();
+    }
+    wake();
 }
 
 void clsSendMail::ReportTimeout() {
@@ -416,10 +432,13 @@ void clsSendMail::setUserName(const QString& value) {
 // Public operations
 
 bool clsSendMail::Connect() {
+    if (active_) return false;
     keepOpen_ = true;
     reported_ = false;
     const Raised active(active_);
-    return ConnectToServer();
+    const bool connected = ConnectToServer();
+    runPendingClose();
+    return connected;
 }
 
 void clsSendMail::Disconnect() {
@@ -466,6 +485,7 @@ void clsSendMail::Cancel() {
     }
     socketError_ = false;
     connected_ = false;
+    tlsPeer_.clear();
     inBuffer_.clear();
     addError(kErrCancelled);
     ReportFailure();
@@ -476,6 +496,9 @@ QString clsSendMail::DecodeBase64String(const QString& str2Decode) const {
 }
 
 void clsSendMail::Send() {
+    // The waits serve the interface, so a window's handler may call again meanwhile:
+    // a second sending over the one connection would mix two dialogues.
+    if (active_) return;
     reported_ = false;
     const Raised active(active_);
     bool succeeded = false;
@@ -505,7 +528,9 @@ void clsSendMail::Send() {
             lastPercent_ = -1;
             emit Status(QStringLiteral("Sending Sender Information..."));
             replyReceived_ = false;
-            sendText(QStringLiteral("MAIL FROM: <") + commandArgument(from_) + QStringLiteral(">"));
+            // 8-bit text is marked as such to a server that takes it (RFC 6152).
+            sendText(QStringLiteral("MAIL FROM: <") + commandArgument(from_) + QStringLiteral(">") +
+                     (eightBitMime_ && bodyHasEightBit() ? QStringLiteral(" BODY=8BITMIME") : QString()));
             bool ok = WaitForResponse(replyReceived_, messageTimeout_, true) && !failed_;
             if (ok) emit Status(QStringLiteral("Sending Recipient Information..."));
             for (const QStringList* list : {&recipients_, &cc_, &bcc_}) {
@@ -542,6 +567,7 @@ void clsSendMail::Send() {
         ReportFailure();
     }
 
+    runPendingClose();
     if (succeeded) {
         emit Progress(100);
         emit Status(QStringLiteral("Transmission Complete..."));
@@ -579,6 +605,7 @@ bool clsSendMail::ConnectToServer() {
             connected_ = false;
             popDone_ = false;
             popStep_ = 0;
+            popStlsOffered_ = false;
             if (pop3Host_.isEmpty()) {
                 addError(kErrPop3Host);
                 ReportFailure();
@@ -597,11 +624,9 @@ bool clsSendMail::ConnectToServer() {
 
         replyReceived_ = dataReady_ = authLoginOffered_ = loginAccepted_ = failed_ = connected_ = false;
         if (socketState() != SocketState::Closed) closeSocket();
-        processEvents();
         emit Status(QStringLiteral("Connecting to SMTP Server (") + smtpHost_ + QStringLiteral(")..."));
         if (!connectSocket(smtpHost_, smtpPort_)) return false;
 
-        processEvents();
         WaitForResponse(replyReceived_, connectTimeout_, false);
         if (socketState() != SocketState::Connected || failed_ || !connected_ || !replyReceived_) {
             if (!failed_) ReportTimeout();
@@ -609,11 +634,33 @@ bool clsSendMail::ConnectToServer() {
         }
 
         emit Status(QStringLiteral("Initializing Communications..."));
-        replyReceived_ = false;
-        const qsizetype at = from_.indexOf(QLatin1Char('@'));
-        const QString domain = at >= 0 ? from_.mid(at + 1) : from_;
-        sendText((useAuthentication_ ? QStringLiteral("EHLO ") : QStringLiteral("HELO ")) + commandArgument(domain));
-        if (!WaitForResponse(replyReceived_, connectTimeout_, true) || failed_) return false;
+        if (!greet()) return false;
+
+        // Encryption before anything else, the log-on above all, to a server that
+        // offers it; then the server is greeted again and what it offered before is
+        // forgotten (RFC 3207).
+        if (starttlsOffered_) {
+            emit Status(QStringLiteral("Securing Connection..."));
+            replyReceived_ = false;
+            sendText(QStringLiteral("STARTTLS"));
+            if (!WaitForResponse(replyReceived_, connectTimeout_, true) || failed_) return false;
+            if (!beginTls(smtpHost_)) return false;
+            waitUntil([this] { return encrypted_ || failed_ || socketState() == SocketState::Closed; },
+                      qint64(connectTimeout_) * 1000);
+            if (!encrypted_) {
+                if (!failed_) {
+                    const QString reason = socketState() == SocketState::Closed
+                                               ? QStringLiteral("the server closed the connection.")
+                                               : QStringLiteral("the server did not answer in time.");
+                    addError(tlsFailure(reason));
+                    // A half-made encryption carries no goodbye.
+                    closeSocket();
+                    ReportFailure();
+                }
+                return false;
+            }
+            if (failed_ || !greet()) return false;
+        }
 
         if (useAuthentication_) {
             WaitForResponse(authLoginOffered_, 5, false);
@@ -650,6 +697,61 @@ bool clsSendMail::ConnectToServer() {
     }
 }
 
+// EHLO always, so that the server can say what it offers (STARTTLS, 8BITMIME); without
+// a log-on, which needs EHLO, a server that does not know EHLO gets HELO after all.
+bool clsSendMail::greet() {
+    const qsizetype at = from_.indexOf(QLatin1Char('@'));
+    const QString domain = commandArgument(at >= 0 ? from_.mid(at + 1) : from_);
+    replyReceived_ = ehloRefused_ = false;
+    starttlsOffered_ = eightBitMime_ = authLoginOffered_ = false;
+    ehloPending_ = true;
+    sendText(QStringLiteral("EHLO ") + domain);
+    const bool answered = WaitForResponse(replyReceived_, connectTimeout_, true) && !failed_;
+    ehloPending_ = false;
+    if (!answered) return false;
+    if (!ehloRefused_) return true;
+    replyReceived_ = false;
+    sendText(QStringLiteral("HELO ") + domain);
+    return WaitForResponse(replyReceived_, connectTimeout_, true) && !failed_;
+}
+
+bool clsSendMail::beginTls(const QString& host) {
+    if (!QSslSocket::supportsSsl()) {
+        tlsPeer_ = host;
+        addError(tlsFailure(QStringLiteral("this computer has no TLS support (Qt's OpenSSL plug-in or libssl is "
+                                           "missing).")));
+        tlsPeer_.clear();
+        ReportFailure();
+        return false;
+    }
+    // Whatever came after the server's go-ahead came unencrypted: it is no reply.
+    inBuffer_.clear();
+    sckMail->readAll();
+    encrypted_ = false;
+    sslErrors_.clear();
+    tlsPeer_ = host;
+    sckMail->setPeerVerifyName(host);
+    sckMail->startClientEncryption();
+    return true;
+}
+
+QString clsSendMail::tlsFailure(const QString& reason) const {
+    return QStringLiteral("The connection to ") + tlsPeer_ +
+           QStringLiteral(" could not be secured (TLS), so nothing was sent: ") + reason +
+           QStringLiteral(" If this is the hotel's own mail server, its certificate must be added to this "
+                          "computer's trusted certificates, and the SMTP host must be the name the certificate "
+                          "is for (see Help).");
+}
+
+bool clsSendMail::bodyHasEightBit() const {
+    if (hasEightBitText_) return true;
+    // The plain form carries the attachments' names in its body.
+    if (encodeType_ == 1)
+        for (const QString& name : attachmentNames_)
+            if (mailcompose::hasEightBit(name)) return true;
+    return false;
+}
+
 // Up to ConnectRetry tries of ConnectTimeout seconds each; a new connection is started
 // only while the socket is closed. False when a failure was reported meanwhile.
 bool clsSendMail::connectSocket(const QString& host, int port) {
@@ -663,18 +765,22 @@ bool clsSendMail::connectSocket(const QString& host, int port) {
             inBuffer_.clear();
             quitSent_ = false;
             hungUp_ = false;
+            encrypted_ = false;
+            tlsPeer_.clear();
             sckMail->connectToHost(host, static_cast<quint16>(port));
         }
         WaitForResponse(connected_, connectTimeout_, false);
         if (connected_) break;
         if (failed_) return false;
         if (socketState() == SocketState::Error) closeSocket();
-        processEvents();
     }
     return true;
 }
 
 void clsSendMail::CloseConnection() {
+    if (closing_) return;
+    const Raised closing(closing_);
+    closePending_ = false;
     try {
         if (socketState() == SocketState::Closed) return;
         emit Status(QStringLiteral("Closing Connection..."));
@@ -682,7 +788,8 @@ void clsSendMail::CloseConnection() {
             replyReceived_ = false;
             quitSent_ = true;
             sendText(QStringLiteral("QUIT"));
-            WaitForResponse(replyReceived_, 2, false);
+            // The goodbye is waited for also after a failure.
+            waitUntil([this] { return replyReceived_ || socketState() != SocketState::Connected; }, 2000);
         }
     } catch (const std::exception&) {
     }
@@ -691,34 +798,57 @@ void clsSendMail::CloseConnection() {
 
 bool clsSendMail::WaitForResponse(const bool& flag, int seconds, bool report) {
     if (seconds < 1) return false;
-    QElapsedTimer clock;
-    clock.start();
     if (flag) return true;
-    while (true) {
-        // A failure already reported ends the wait without a second report of a
-        // time-out that the failure's own handling used up.
-        if (failed_) return false;
-        if (clock.elapsed() >= qint64(seconds) * 1000) {
-            if (report) ReportTimeout();
-            return false;
-        }
-        processEvents();
-        pumpSocket();
-        QThread::msleep(10);
+    // A failure already reported ends the wait without a second report of a time-out
+    // that the failure's own handling used up.
+    if (failed_) return false;
+    waitUntil([&] { return flag || failed_ || socketState() == SocketState::Closed; }, qint64(seconds) * 1000);
+    if (flag) return true;
+    if (failed_) return false;
+    // Nothing more can come over a connection that is gone: a server that hung up is
+    // not waited for until the time-out. What it said before it went (a "421" says
+    // why) is read first.
+    if (socketState() == SocketState::Closed) {
+        handleReplies();
         if (flag) return true;
-        // Nothing more can come over a connection that is gone: a server that hung up
-        // is not waited for until the time-out. What it said before it went (a "421"
-        // says why) is read first.
-        if (socketState() == SocketState::Closed) {
-            handleReplies();
-            if (flag) return true;
-            if (hungUp_ && !failed_) {
-                addError(kErrClosed);
-                ReportFailure();
-            }
-            return false;
+        if (hungUp_ && !failed_) {
+            addError(kErrClosed);
+            ReportFailure();
         }
+        return false;
     }
+    if (report) ReportTimeout();
+    return false;
+}
+
+bool clsSendMail::waitUntil(const std::function<bool()>& done, qint64 milliseconds) {
+    LocalWait wait(done);
+    wait.wakeOn(sckMail, &QSslSocket::connected);
+    wait.wakeOn(sckMail, &QSslSocket::readyRead);
+    wait.wakeOn(sckMail, &QSslSocket::disconnected);
+    wait.wakeOn(sckMail, &QSslSocket::errorOccurred);
+    wait.wakeOn(sckMail, &QSslSocket::bytesWritten);
+    wait.wakeOn(sckMail, &QSslSocket::encryptedBytesWritten);
+    wait.wakeOn(sckMail, &QSslSocket::encrypted);
+    LocalWait* const outer = currentWait_;
+    currentWait_ = &wait;
+    // Replies that came in while a socket event was being handled raise no signal of
+    // their own.
+    pumpSocket();
+    const bool met = wait.run(milliseconds);
+    currentWait_ = outer;
+    runPendingClose();
+    return met;
+}
+
+void clsSendMail::wake() {
+    if (currentWait_) currentWait_->check();
+}
+
+void clsSendMail::runPendingClose() {
+    if (!closePending_ || inSocketEvent_ || closing_) return;
+    closePending_ = false;
+    if (socketState() != SocketState::Closed) CloseConnection();
 }
 
 bool clsSendMail::writeMessage() {
@@ -748,11 +878,17 @@ bool clsSendMail::writeMessage() {
     h.related = related_;
     h.boundary = mailcompose::boundary(now);
     h.asHtml = asHtml_;
-    h.eightBit = hasEightBitText_;
+    // 8-bit text goes out as it is only to a server that announced it takes it.
+    h.eightBit = bodyHasEightBit();
+    h.quotedPrintable = h.eightBit && !eightBitMime_;
+    quotedPrintable_ = h.quotedPrintable;
     h.contentBase = contentBase_;
 
     sendBytes(mailcompose::headerLines(h));
-    sendBytes(mailcompose::toWire(message_ + kCrLf));
+    if (quotedPrintable_)
+        sendBytes(mailcompose::quotedPrintable(mailcompose::toWire(mailcompose::unstuffed(message_) + kCrLf)));
+    else
+        sendBytes(mailcompose::toWire(message_ + kCrLf));
     if (attachmentCount_ > 0) sendBytes("\r\n");
     for (int i = 0; i < attachmentCount_; ++i) {
         const QString& name = attachmentNames_[i];
@@ -764,9 +900,11 @@ bool clsSendMail::writeMessage() {
             if (!SendFile(attachmentPaths_[i], 0)) return false;
             sendBytes("\r\n");
         } else {
-            sendBytes(mailcompose::uuBegin(name));
+            // The whole plain body is in the one transfer encoding.
+            auto body = [this](const QByteArray& b) { return quotedPrintable_ ? mailcompose::quotedPrintable(b) : b; };
+            sendBytes(body(mailcompose::uuBegin(name)));
             if (!SendFile(attachmentPaths_[i], 1)) return false;
-            sendBytes(mailcompose::uuEnd());
+            sendBytes(body(mailcompose::uuEnd()));
         }
         if (!waitForSendBuffer()) return false;
     }
@@ -786,8 +924,10 @@ bool clsSendMail::SendFile(const QString& path, int mode) {
                 if (chunk.isEmpty()) throw Failure(file.errorString());
                 remaining -= chunk.size();
                 if (socketState() != SocketState::Connected) throw Failure(hungUp_ ? kErrClosed : kErrSocket);
-                sendBytes(mailcompose::uuLines(chunk));
-                if (++lines % 50 == 0) processEvents();
+                const QByteArray uu = mailcompose::uuLines(chunk);
+                sendBytes(quotedPrintable_ ? mailcompose::quotedPrintable(uu) : uu);
+                // The buffer is held from growing while the server takes its time.
+                if (++lines % 50 == 0 && !waitForSendBuffer()) return false;
             } else if (mode == 0) {
                 chunkSent_ = false;
                 const QByteArray chunk = file.read(11400);
@@ -812,23 +952,22 @@ bool clsSendMail::SendFile(const QString& path, int mode) {
 // No further attachment is written while more than 4096 bytes wait in the socket's
 // buffer; the time-out counts from the buffer's last progress.
 bool clsSendMail::waitForSendBuffer() {
-    while (sckMail->bytesToWrite() > 4096) {
-        bytesUnsent_ = sckMail->bytesToWrite();
+    while (!failed_ && unsentBytes() > 4096) {
+        bytesUnsent_ = unsentBytes();
         const qint64 noted = bytesUnsent_;
-        QElapsedTimer clock;
-        clock.start();
-        while (sckMail->bytesToWrite() == noted) {
-            if (failed_) return false;
-            if (clock.elapsed() >= qint64(messageTimeout_) * 1000) {
-                ReportTimeout();
-                return false;
-            }
-            QThread::msleep(10);
-            processEvents();
+        const bool moved = waitUntil(
+            [this, noted] { return failed_ || unsentBytes() != noted || socketState() != SocketState::Connected; },
+            qint64(messageTimeout_) * 1000);
+        if (!moved && !failed_) {
+            ReportTimeout();
+            return false;
         }
     }
     return !failed_;
 }
+
+// Bytes written but not yet handed to the network: before encryption and after it.
+qint64 clsSendMail::unsentBytes() const { return sckMail->bytesToWrite() + sckMail->encryptedBytesToWrite(); }
 
 qint64 clsSendMail::EstimateMessageSize() const {
     qint64 n = from_.size() + 93;
@@ -901,11 +1040,10 @@ void clsSendMail::closeSocket() {
     }
     socketError_ = false;
     connected_ = false;
+    encrypted_ = false;
+    tlsPeer_.clear();
     inBuffer_.clear();
-    processEvents();
 }
-
-void clsSendMail::processEvents() { QCoreApplication::processEvents(); }
 
 // Replies that arrived while the data handler itself was running (the socket raises
 // no nested arrival) are handled here.
@@ -948,6 +1086,21 @@ void clsSendMail::handleReply(const QByteArray& bytes) {
     while (plain.endsWith(QLatin1Char('\n')) || plain.endsWith(QLatin1Char('\r')))
         plain.chop(1);
 
+    // The POP3 server's capabilities, one a line up to a "." line.
+    if (inPop3_ && popStep_ == kPopCapaList) {
+        if (plain == QLatin1String(".")) {
+            if (popStlsOffered_) {
+                popStep_ = kPopStls;
+                sendText(QStringLiteral("STLS"));
+            } else {
+                sendPopUser();
+            }
+        } else if (plain.trimmed().compare(QLatin1String("STLS"), Qt::CaseInsensitive) == 0) {
+            popStlsOffered_ = true;
+        }
+        return;
+    }
+
     if (code == QLatin1String("220") || code == QLatin1String("221") || code == QLatin1String("251")) {
         replyReceived_ = true;
     } else if (code == QLatin1String("250")) {
@@ -955,6 +1108,15 @@ void clsSendMail::handleReply(const QByteArray& bytes) {
         if (text.contains(QLatin1String("auth"), Qt::CaseInsensitive) &&
             text.contains(QLatin1String("login"), Qt::CaseInsensitive))
             authLoginOffered_ = true;
+        if (ehloPending_) {
+            // The lines after the first name one extension each (RFC 5321 4.1.1.1).
+            const QStringList lines = plain.split(QLatin1Char('\n'));
+            for (qsizetype i = 1; i < lines.size(); ++i) {
+                const QString keyword = lines[i].mid(4).trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+                if (keyword == QLatin1String("STARTTLS")) starttlsOffered_ = true;
+                if (keyword == QLatin1String("8BITMIME")) eightBitMime_ = true;
+            }
+        }
     } else if (code == QLatin1String("235")) {
         loginAccepted_ = true;
     } else if (code == QLatin1String("334")) {
@@ -985,8 +1147,18 @@ void clsSendMail::handleReply(const QByteArray& bytes) {
     } else if (code == QLatin1String("+OK")) {
         switch (popStep_) {
         case 0:
-            sendText(QStringLiteral("USER ") + commandArgument(userName_));
-            ++popStep_;
+            // What the server offers, STLS above all, before the log-on (RFC 2595).
+            popStep_ = kPopCapa;
+            sendText(QStringLiteral("CAPA"));
+            break;
+        case kPopCapa:
+            popStep_ = kPopCapaList;
+            break;
+        case kPopStls:
+            popStep_ = kPopTls;
+            beginTls(pop3Host_);
+            break;
+        case kPopTls:
             break;
         case 1:
             sendText(QStringLiteral("PASS ") + commandArgument(password_));
@@ -1002,21 +1174,36 @@ void clsSendMail::handleReply(const QByteArray& bytes) {
             popStep_ = 0;
             break;
         }
+    } else if (code == QLatin1String("-ER") && popStep_ == kPopCapa) {
+        // A server that knows no CAPA offers nothing: the log-on as it always was.
+        sendPopUser();
     } else if (code == QLatin1String("-ER")) {
         popDone_ = false;
         popStep_ = 0;
         failed_ = true;
         addError(plain);
         ReportFailure();
+    } else if (ehloPending_ && !useAuthentication_ &&
+               (code == QLatin1String("500") || code == QLatin1String("501") || code == QLatin1String("502") ||
+                code == QLatin1String("504") || code == QLatin1String("550"))) {
+        // No EHLO here: the greeting goes as HELO (RFC 5321 3.2).
+        ehloRefused_ = true;
+        replyReceived_ = true;
     } else {
         addError(plain);
         ReportFailure();
     }
 }
 
+void clsSendMail::sendPopUser() {
+    popStep_ = 1;
+    sendText(QStringLiteral("USER ") + commandArgument(userName_));
+}
+
 void clsSendMail::sckMail_Connect() { connected_ = true; }
 
 void clsSendMail::sckMail_Close() {
+    const Raised event(inSocketEvent_);
     connected_ = false;
     // Not after our own goodbye or close, and the POP3 log-on's socket is its own.
     if (!ownClose_ && !quitSent_ && !inPop3_) hungUp_ = true;
@@ -1024,6 +1211,7 @@ void clsSendMail::sckMail_Close() {
 
 void clsSendMail::sckMail_DataArrival() {
     if (socketState() != SocketState::Connected) return;
+    const Raised event(inSocketEvent_);
     handleReplies();
 }
 
@@ -1039,18 +1227,47 @@ void clsSendMail::handleReplies() {
             handleReply(reply);
         } catch (const std::exception&) {
         }
+        // After a failure nothing more of this dialogue is looked at.
+        if (failed_) break;
     }
 }
 
 void clsSendMail::sckMail_Error() {
     // A server closing its end is a close, not an error.
     if (sckMail->error() == QAbstractSocket::RemoteHostClosedError) return;
+    const Raised event(inSocketEvent_);
     socketError_ = true;
-    addError(sckMail->errorString());
+    if (!tlsPeer_.isEmpty() && !encrypted_) {
+        // One message that says the connection could not be secured, and why.
+        QString reason = sslErrors_.isEmpty() ? sckMail->errorString() : sslErrors_.join(QStringLiteral("; "));
+        if (!reason.endsWith(QLatin1Char('.'))) reason += QLatin1Char('.');
+        addError(tlsFailure(reason));
+        tlsPeer_.clear();
+    } else {
+        addError(sckMail->errorString());
+    }
     ReportFailure();
 }
 
+void clsSendMail::sckMail_SslErrors(const QList<QSslError>& errors) {
+    // Nothing is ignored: the handshake fails after this and the error says why.
+    for (const QSslError& e : errors) sslErrors_ << e.errorString();
+}
+
+void clsSendMail::sckMail_Encrypted() {
+    const Raised event(inSocketEvent_);
+    encrypted_ = true;
+    tlsPeer_.clear();
+    if (inPop3_ && popStep_ == kPopTls) {
+        try {
+            sendPopUser();
+        } catch (const std::exception&) {
+        }
+    }
+}
+
 void clsSendMail::sckMail_SendProgress(qint64 bytes) {
+    const Raised event(inSocketEvent_);
     bytesSent_ += bytes;
     chunkSent_ = true;
     int percent = 0;

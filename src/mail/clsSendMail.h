@@ -9,8 +9,11 @@
 //
 // The message is MIME (EncodeType 0) or plain text with UUencoded attachments (1);
 // the server is SMTPHost, or the mail exchanger of the machine's own domain when that
-// is empty; an optional POP3 log-on runs first. Waits for the server poll every 10 ms
-// while the interface keeps processing its events, so the object must outlive Send.
+// is empty; an optional POP3 log-on runs first. A server that offers STARTTLS (POP3:
+// STLS) gets it before any log-on, with its certificate verified against the system's
+// trust store and the host name. Each wait for the server runs one local event loop,
+// woken by the socket's signals, so the interface keeps being served and the object
+// must outlive Send.
 //
 // With PersistentSettings true the settings are kept in the user's settings store
 // (application "Quillmere", section "Settings") and read back by new objects.
@@ -20,7 +23,11 @@
 #include <QString>
 #include <QStringList>
 
-class QTcpSocket;
+#include <functional>
+
+class LocalWait;
+class QSslError;
+class QSslSocket;
 
 class clsSendMail : public QObject {
     Q_OBJECT
@@ -87,7 +94,7 @@ public:
     QString Subject() const { return subject_; }
     void setSubject(const QString& value);
     bool UseAuthentication() const { return useAuthentication_; }
-    void setUseAuthentication(bool value);  // EHLO and AUTH LOGIN
+    void setUseAuthentication(bool value);  // AUTH LOGIN after EHLO
     bool UsePopAuthentication() const { return usePopAuthentication_; }
     void setUsePopAuthentication(bool value);  // POP3 log-on before SMTP
     QString userName() const { return userName_; }
@@ -105,6 +112,8 @@ public:
     // failure, whose description is raised as a Status.
     QString MXQuery(const QString& IPDomain);
     bool Ping(QString& Address, QString& RoundTripTime, QString& DataSize, bool& DataMatch) const;
+    // A Send or Connect called while one of them is running on the object (from a
+    // handler served during its waits) does nothing.
     void Send();
     // Ends a running Send at once (its user gave up on it): the connection is dropped
     // without a goodbye and the Send ends with SendFailed "Sending cancelled". Does
@@ -146,6 +155,22 @@ private:
     bool ConnectToServer();
     void CloseConnection();
     bool WaitForResponse(const bool& flag, int seconds, bool report);
+    // Runs one local event loop until done() holds or the milliseconds have passed;
+    // the socket's signals wake it. A connection that a socket event's failure left
+    // open is closed once the wait has ended.
+    bool waitUntil(const std::function<bool()>& done, qint64 milliseconds);
+    void wake();
+    void runPendingClose();
+    // EHLO with the sender's domain (HELO when no log-on is asked for and the server
+    // refuses EHLO); notes what the server offers.
+    bool greet();
+    // Starts TLS on the connection, its certificate checked for the host; finishing
+    // it, and any failure, come through the socket's signals.
+    bool beginTls(const QString& host);
+    QString tlsFailure(const QString& reason) const;
+    bool bodyHasEightBit() const;
+    qint64 unsentBytes() const;
+    void sendPopUser();
     bool connectSocket(const QString& host, int port);
     bool writeMessage();
     bool SendFile(const QString& path, int mode);
@@ -158,7 +183,6 @@ private:
 
     SocketState socketState() const;
     void closeSocket();
-    void processEvents();
     void pumpSocket();
     QByteArray takeReply();
     void handleReplies();
@@ -170,6 +194,8 @@ private:
     void sckMail_DataArrival();
     void sckMail_Error();
     void sckMail_SendProgress(qint64 bytes);
+    void sckMail_Encrypted();
+    void sckMail_SslErrors(const QList<QSslError>& errors);
 
     // Properties.
     bool asHtml_ = false;
@@ -234,7 +260,23 @@ private:
     bool ownClose_ = false;  // the client itself is closing the socket
     bool hungUp_ = false;    // the SMTP server closed the connection unasked
 
-    QTcpSocket* sckMail = nullptr;
+    // What the server offers (its last EHLO reply) and the state of its TLS.
+    bool ehloPending_ = false;     // the reply awaited is EHLO's
+    bool ehloRefused_ = false;     // EHLO was refused where HELO may follow
+    bool starttlsOffered_ = false;
+    bool eightBitMime_ = false;
+    bool encrypted_ = false;
+    QString tlsPeer_;              // the host whose TLS handshake is running
+    QStringList sslErrors_;        // why its certificate was refused
+    bool popStlsOffered_ = false;
+    bool quotedPrintable_ = false; // the message body goes out quoted-printable
+
+    bool inSocketEvent_ = false;   // a socket event is being handled
+    bool closePending_ = false;    // a failure inside one left the connection open
+    bool closing_ = false;         // CloseConnection is running
+    LocalWait* currentWait_ = nullptr;
+
+    QSslSocket* sckMail = nullptr;
     bool socketError_ = false;
     QByteArray inBuffer_;
 };

@@ -392,6 +392,55 @@ bool EmbedImages(QString& html, const QStringList& names, QList<bool>& embedded)
     return any;
 }
 
+namespace {
+
+QString transferEncoding(const Header& h) {
+    if (!h.eightBit) return QStringLiteral("7bit");
+    return h.quotedPrintable ? QStringLiteral("quoted-printable") : QStringLiteral("8bit");
+}
+
+}  // namespace
+
+QString unstuffed(const QString& prepared) {
+    QStringList lines = prepared.split(kCrLf);
+    for (QString& l : lines)
+        if (l.startsWith(QLatin1String(".."))) l.remove(0, 1);
+    return lines.join(kCrLf);
+}
+
+QByteArray quotedPrintable(const QByteArray& lines) {
+    static const char hex[] = "0123456789ABCDEF";
+    QByteArray out;
+    qsizetype start = 0;
+    while (start < lines.size()) {
+        qsizetype end = lines.indexOf("\r\n", start);
+        if (end < 0) end = lines.size();
+        QByteArray current;
+        for (qsizetype i = start; i < end; ++i) {
+            const auto c = static_cast<unsigned char>(lines[i]);
+            auto token = [&]() -> QByteArray {
+                const bool blank = c == ' ' || c == '\t';
+                const bool literal = (c >= 33 && c <= 126 && c != '=') || (blank && i + 1 < end);
+                if (literal && !(c == '.' && current.isEmpty())) return QByteArray(1, static_cast<char>(c));
+                QByteArray e(1, '=');
+                e += hex[c >> 4];
+                e += hex[c & 15];
+                return e;
+            };
+            QByteArray t = token();
+            if (current.size() + t.size() > 75) {
+                out += current + "=\r\n";
+                current.clear();
+                t = token();
+            }
+            current += t;
+        }
+        out += current + "\r\n";
+        start = end + 2;
+    }
+    return out;
+}
+
 QString senderValue(const Header& h) {
     const QString address = headerSafe(h.from);
     const QString display = h.fromDisplayName.trimmed().isEmpty() ? EncodeHeaderText(address, true)
@@ -439,8 +488,7 @@ QByteArray headerLines(const Header& h) {
         }
         line(h.asHtml ? QStringLiteral("Content-Type: text/html;") : QStringLiteral("Content-Type: text/plain;"));
         line(QStringLiteral("\tcharset=\"utf-8\""));
-        line(QStringLiteral("Content-Transfer-Encoding: ") +
-             (h.eightBit ? QStringLiteral("8bit") : QStringLiteral("7bit")));
+        line(QStringLiteral("Content-Transfer-Encoding: ") + transferEncoding(h));
         if (h.asHtml && !h.contentBase.isEmpty())
             line(QStringLiteral("Content-Base: \"") + headerSafe(h.contentBase) + QLatin1Char('"'));
     } else if (h.eightBit) {
@@ -449,7 +497,7 @@ QByteArray headerLines(const Header& h) {
         line(QStringLiteral("MIME-Version: 1.0"));
         line(QStringLiteral("Content-Type: text/plain;"));
         line(QStringLiteral("\tcharset=\"utf-8\""));
-        line(QStringLiteral("Content-Transfer-Encoding: 8bit"));
+        line(QStringLiteral("Content-Transfer-Encoding: ") + transferEncoding(h));
     }
     line(QString());
     return toWire(s);

@@ -54,6 +54,14 @@ QString EncodeHeaderText(const QString& text, bool quote);
 // bytes), and every line that begins with "." given a second "." in front.
 QString PrepareMessageText(const QString& text);
 
+// The prepared text as it was before its leading dots were doubled.
+QString unstuffed(const QString& prepared);
+// Quoted-printable (RFC 2045 6.7) of lines that end in CR LF: every byte outside
+// printable ASCII, "=", and a blank or TAB at a line's end as "=XX"; lines of at most
+// 76 characters with soft breaks; a "." that would begin a line written "=2E", so no
+// line on the wire needs its dot doubled.
+QByteArray quotedPrintable(const QByteArray& lines);
+
 // The offset from UTC as "+hhmm" or "-hhmm", from the bias in minutes (UTC = local
 // time + bias).
 QString timeZoneText(int biasMinutes);
@@ -97,6 +105,7 @@ struct Header {
     QString boundary;
     bool asHtml = false;
     bool eightBit = false;
+    bool quotedPrintable = false;  // 8-bit text to a server that does not take 8 bits
     QString contentBase;
 };
 

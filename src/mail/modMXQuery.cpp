@@ -1,13 +1,13 @@
 #include "mail/modMXQuery.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include "mail/localwait.h"
+
 #include <QFile>
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QNetworkDatagram>
 #include <QRegularExpression>
-#include <QThread>
+#include <QTcpSocket>
 #include <QUdpSocket>
 
 #include <arpa/inet.h>
@@ -81,6 +81,38 @@ bool isOurReply(const QNetworkDatagram& d, const QHostAddress& server, quint16 p
     return (static_cast<unsigned char>(data[2]) & 0x80) != 0;  // a response
 }
 
+bool truncated(const QByteArray& reply) { return reply.size() >= 3 && (static_cast<unsigned char>(reply[2]) & 0x02); }
+
+// The query again over TCP (RFC 1035 4.2.2, RFC 7766): each message behind its length
+// in two bytes. The whole answer, or an error.
+QByteArray askOverTcp(const QByteArray& datagram, const QHostAddress& server, quint16 port, int timeoutMs) {
+    QTcpSocket socket;
+    QByteArray in;
+    bool failed = false;
+    QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [&] { in += socket.readAll(); });
+    QObject::connect(&socket, &QTcpSocket::errorOccurred, &socket, [&](QAbstractSocket::SocketError e) {
+        failed = failed || e != QAbstractSocket::RemoteHostClosedError;
+    });
+    auto complete = [&] { return in.size() >= 2 && in.size() >= 2 + read16(in, 0); };
+    LocalWait wait([&] { return failed || complete() || socket.state() == QAbstractSocket::UnconnectedState; });
+    wait.wakeOn(&socket, &QTcpSocket::readyRead);
+    wait.wakeOn(&socket, &QTcpSocket::errorOccurred);
+    wait.wakeOn(&socket, &QTcpSocket::disconnected);
+    wait.wakeOn(&socket, &QTcpSocket::connected);
+    QByteArray message;
+    message += static_cast<char>(datagram.size() >> 8);
+    message += static_cast<char>(datagram.size() & 0xFF);
+    message += datagram;
+    socket.connectToHost(server, port);
+    socket.write(message);  // goes out once connected
+    wait.run(timeoutMs);
+    if (!complete()) fail("Problem receiving MX query");
+    const QByteArray reply = in.mid(2, read16(in, 0));
+    if (reply.size() < 12 || read16(reply, 0) != kQueryId || !(static_cast<unsigned char>(reply[2]) & 0x80))
+        fail("Problem receiving MX query");
+    return reply;
+}
+
 QString query(const QString& domainGiven) {
     State& s = state();
     if (s.servers.isEmpty()) GetDNSInfo();
@@ -98,20 +130,19 @@ QString query(const QString& domainGiven) {
     // Waits for the answer with the interface still served; anything that is not the
     // server's answer to this query is ignored.
     QByteArray reply;
-    QElapsedTimer clock;
-    clock.start();
-    while (reply.isEmpty()) {
-        if (clock.elapsed() >= s.timeoutMs) fail("Problem receiving MX query");
-        QCoreApplication::processEvents();
-        while (socket.hasPendingDatagrams()) {
+    auto take = [&] {
+        while (reply.isEmpty() && socket.hasPendingDatagrams()) {
             const QNetworkDatagram d = socket.receiveDatagram(kReplyBuffer);
-            if (isOurReply(d, server, s.port)) {
-                reply = d.data();
-                break;
-            }
+            if (isOurReply(d, server, s.port)) reply = d.data();
         }
-        if (reply.isEmpty()) QThread::msleep(10);
-    }
+    };
+    QObject::connect(&socket, &QUdpSocket::readyRead, &socket, take);
+    LocalWait wait([&] { return !reply.isEmpty(); });
+    wait.wakeOn(&socket, &QUdpSocket::readyRead);
+    take();
+    if (!wait.run(s.timeoutMs)) fail("Problem receiving MX query");
+    // An answer cut to fit a datagram is asked for whole.
+    if (truncated(reply)) reply = askOverTcp(datagram, server, s.port, s.timeoutMs);
 
     if (AnswerCount(reply) != 0) return ParseMXAnswers(reply);
     // No answers: try the parent domain while still below the machine's base domain.

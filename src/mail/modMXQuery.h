@@ -1,8 +1,9 @@
 #pragma once
 // The mail client's own resolver: the mail exchanger of a domain by one DNS query of
-// type MX over UDP to the machine's first DNS server, and the reverse lookup of an
-// IPv4 address. The servers and the machine's domain come from /etc/resolv.conf and
-// are read once, on the first query.
+// type MX over UDP to the machine's first DNS server (asked again over TCP when the
+// answer did not fit the datagram), and the reverse lookup of an IPv4 address. The
+// wait for the answer is a local event loop woken by the socket. The servers and the
+// machine's domain come from /etc/resolv.conf and are read once, on the first query.
 //
 // The reply is read with every length checked against the datagram: a truncated or
 // malformed reply (a name running past the end, a compression pointer loop, a label

@@ -448,7 +448,7 @@ TEST_F(EmailSettingsWindow, TheTestLogsOnOnlyAsTheBoxesAsk) {
         EXPECT_EQ(smtp.lines.contains("AUTH LOGIN"), c.smtpLogOn);
         EXPECT_EQ(asSet->usePop, c.pop == 1);
         EXPECT_EQ(asSet->pop3Host, c.pop ? "127.0.0.1" : "");
-        EXPECT_EQ(pop.lines, c.pop ? QStringList({"USER desk", "PASS s3cret", "QUIT"}) : QStringList());
+        EXPECT_EQ(pop.lines, c.pop ? QStringList({"CAPA", "USER desk", "PASS s3cret", "QUIT"}) : QStringList());
         frmEmailTest::unload();
         frmEmailSettings::unload();
         flushDeletes();

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -165,6 +167,18 @@ private:
     int authStep = 0;
 };
 
+// Accepts connections as TLS-capable sockets, still unencrypted.
+class TlsCapableListener : public QTcpServer {
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        auto* s = new QSslSocket(this);
+        if (s->setSocketDescriptor(descriptor))
+            addPendingConnection(s);
+        else
+            delete s;
+    }
+};
+
 class Pop3Server : public QObject {
 public:
     Pop3Server() {
@@ -181,7 +195,11 @@ public:
 
     QByteArray greeting = "+OK POP3 server ready\r\n";  // empty: says nothing
     QByteArray passReply = "+OK Logged in.\r\n";
+    // Set: the server answers CAPA with STLS and encrypts with this certificate and
+    // key after it. Unset, CAPA is unknown to it, as to older servers.
+    std::optional<QSslConfiguration> tls;
     QStringList lines;
+    QStringList encryptedLines;  // the lines that came encrypted
     int connections = 0;
 
 private:
@@ -192,7 +210,15 @@ private:
             const QString line = QString::fromLatin1(buffer.left(nl));
             buffer.remove(0, nl + 2);
             lines << line;
-            if (line.startsWith(QLatin1String("USER")))
+            auto* secure = qobject_cast<QSslSocket*>(s);
+            if (secure && secure->isEncrypted()) encryptedLines << line;
+            if (line == QLatin1String("CAPA") && tls) {
+                sendTo(s, "+OK Capability list follows\r\nUSER\r\nSTLS\r\n.\r\n");
+            } else if (line == QLatin1String("STLS") && tls && secure) {
+                sendTo(s, "+OK Begin TLS negotiation\r\n");
+                secure->setSslConfiguration(*tls);
+                secure->startServerEncryption();
+            } else if (line.startsWith(QLatin1String("USER")))
                 sendTo(s, "+OK\r\n");
             else if (line.startsWith(QLatin1String("PASS")))
                 sendTo(s, passReply);
@@ -203,7 +229,7 @@ private:
                 sendTo(s, "-ERR unknown command\r\n");
         }
     }
-    QTcpServer listener;
+    TlsCapableListener listener;
     QByteArray buffer;
 };
 
@@ -272,10 +298,59 @@ public:
     }
     quint16 port() const { return socket.localPort(); }
 
+    // Answers over TCP too, on the same address and port, each message behind its
+    // length in two bytes. When another program holds that TCP port, both move to a
+    // port free for both (so call it before the port is handed out); false when none.
+    bool serveTcp() {
+        const QHostAddress address = socket.localAddress();
+        for (int tries = 0; !tcp.listen(address, port()); ++tries) {
+            if (tries == 20 || !tcp.listen(address, 0)) return false;
+            const quint16 both = tcp.serverPort();
+            tcp.close();
+            socket.close();
+            if (!socket.bind(address, both)) socket.bind(address, 0);
+        }
+        QObject::connect(&tcp, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = tcp.nextPendingConnection()) {
+                auto* in = new QByteArray;
+                QObject::connect(s, &QObject::destroyed, this, [in] { delete in; });
+                QObject::connect(s, &QTcpSocket::readyRead, this, [this, s, in] {
+                    *in += s->readAll();
+                    while (in->size() >= 2) {
+                        const int n =
+                            (static_cast<unsigned char>((*in)[0]) << 8) | static_cast<unsigned char>((*in)[1]);
+                        if (in->size() < 2 + n) break;
+                        const QByteArray q = in->mid(2, n);
+                        in->remove(0, 2 + n);
+                        tcpQueries << q;
+                        const QByteArray r = tcpAnswer ? tcpAnswer(q) : QByteArray();
+                        if (r.isEmpty()) continue;
+                        QByteArray framed;
+                        framed += static_cast<char>(r.size() >> 8);
+                        framed += static_cast<char>(r.size() & 0xFF);
+                        s->write(framed + r);
+                    }
+                });
+            }
+        });
+        return true;
+    }
+
     // The reply to a query (empty: no reply).
     std::function<QByteArray(const QByteArray& query)> answer;
+    std::function<QByteArray(const QByteArray& query)> tcpAnswer;
     QList<QByteArray> queries;
+    QList<QByteArray> tcpQueries;
     QUdpSocket socket;
+    QTcpServer tcp;
 };
+
+// A reply as a DNS server sends it over UDP when the whole does not fit the datagram:
+// the first answers only, with the TC flag.
+inline QByteArray truncatedReply(const QByteArray& query, const QList<MxAnswer>& answers, int kept) {
+    QByteArray r = dnsReply(query, answers.mid(0, kept));
+    r[2] = static_cast<char>(r[2] | 0x02);
+    return r;
+}
 
 }  // namespace mailtest

@@ -346,6 +346,28 @@ TEST_F(MXQueryLive, OnlyTheFirstServerIsAsked) {
     EXPECT_TRUE(second.queries.isEmpty());
 }
 
+// An answer too big for a datagram comes truncated (TC): it is asked again over TCP
+// and the best exchanger of the whole answer is chosen; without an answer over TCP the
+// cut one is not taken for the whole.
+TEST_F(MXQueryLive, ATruncatedAnswerIsAskedAgainOverTcp) {
+    ASSERT_TRUE(dns.serveTcp()) << "TCP port " << dns.port() << " is taken";
+    configure(QStringLiteral("nameserver 127.0.0.1\ndomain hotel-example.com\n"));
+    QList<MxAnswer> all;
+    for (int i = 0; i < 29; ++i)
+        all << MxAnswer{74 - i, wireName(QStringLiteral("mx%1.hotel-example.com").arg(i))};
+    all << MxAnswer{5, wireName("best.hotel-example.com")};
+    dns.answer = [&all](const QByteArray& q) { return truncatedReply(q, all, 6); };
+    dns.tcpAnswer = [&all](const QByteArray& q) { return dnsReply(q, all); };
+    EXPECT_EQ(modMXQuery::MXQuery(QStringLiteral("hotel-example.com")), "best.hotel-example.com");
+    EXPECT_EQ(dns.queries.size(), 1);
+    ASSERT_EQ(dns.tcpQueries.size(), 1);
+    EXPECT_EQ(dns.tcpQueries[0], dns.queries[0]);
+
+    dns.tcpAnswer = nullptr;
+    EXPECT_EQ(error(QStringLiteral("hotel-example.com")), "Problem receiving MX query");
+    EXPECT_EQ(dns.tcpQueries.size(), 2);
+}
+
 TEST(MXQueryReverse, HostNameOfAnAddress) {
     EXPECT_EQ(modMXQuery::GetHostNameFromIP(QStringLiteral("127.0.0.1")), "localhost");
     EXPECT_EQ(modMXQuery::GetHostNameFromIP(QStringLiteral("not an address")), QString());

@@ -191,7 +191,7 @@ TEST_F(InvoiceActions, EmailsTheChosenLetterToTheCustomerWithTheEighteenSettings
     EXPECT_FALSE(QFile::exists(QDir(dir()).filePath("user.reg")));  // nothing kept in the settings store
 
     // What the server received.
-    EXPECT_TRUE(smtp.lines.contains("HELO grand-hotel.com"));
+    EXPECT_TRUE(smtp.lines.contains("EHLO grand-hotel.com"));
     EXPECT_TRUE(smtp.lines.contains("MAIL FROM: <desk@grand-hotel.com>"));
     EXPECT_TRUE(smtp.lines.contains("RCPT TO: <john@example.com>"));
     ASSERT_EQ(smtp.data.size(), 1);
@@ -271,7 +271,7 @@ TEST_F(InvoiceActions, LogsOnOnlyWithBothUserNameAndPassword) {
         EXPECT_EQ(asSet->userName, c.logOn ? QString(c.user) : QString());
         EXPECT_EQ(asSet->password, c.logOn ? QString(c.password) : QString());
         EXPECT_EQ(smtp.lines.contains("AUTH LOGIN"), c.logOn);
-        EXPECT_EQ(smtp.lines.contains("EHLO grand-hotel.com"), c.logOn);
+        EXPECT_TRUE(smtp.lines.contains("EHLO grand-hotel.com"));
         if (c.logOn) {
             EXPECT_TRUE(smtp.lines.contains(QString::fromLatin1(QByteArray("desk").toBase64())));
             EXPECT_TRUE(smtp.lines.contains(QString::fromLatin1(QByteArray("s3cret").toBase64())));
@@ -292,7 +292,7 @@ TEST_F(InvoiceActions, LogsOnToThePopServerOnlyWhenAskedTo) {
         EXPECT_EQ(asSet->usePop, ticked == 1);
         // Without the tick the POP host stays at the client's default.
         EXPECT_EQ(asSet->pop3Host, ticked ? "127.0.0.1" : "");
-        EXPECT_EQ(pop.lines, ticked ? QStringList({"USER desk", "PASS s3cret", "QUIT"}) : QStringList());
+        EXPECT_EQ(pop.lines, ticked ? QStringList({"CAPA", "USER desk", "PASS s3cret", "QUIT"}) : QStringList());
     }
     EXPECT_EQ(pop.connections, 1);
 }

@@ -7,11 +7,13 @@
 #include "mail_servers.h"
 #include "platform/registry.h"
 #include "platform/sysclock.h"
+#include "standard_smtp.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSslKey>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -134,6 +136,17 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
         return path;
+    }
+
+    // The same client logging on to the POP3 server first.
+    std::unique_ptr<clsSendMail> popClient(const SmtpServer& smtp, const Pop3Server& pop) {
+        auto m = client(smtp);
+        m->setPOP3Host(QStringLiteral("127.0.0.1"));
+        m->setPOP3Port(pop.port());
+        m->setUsePopAuthentication(true);
+        m->setUserName(QStringLiteral("frontdesk"));
+        m->setPassword(QStringLiteral("s3cret"));
+        return m;
     }
 
     static QStringList verbs(const QStringList& lines) {
@@ -341,7 +354,7 @@ TEST_F(SendMail, DialogueOfASuccessfulSend) {
 
     EXPECT_EQ(ev.successes, 1);
     EXPECT_TRUE(ev.failures.isEmpty()) << ev.failures.join(QStringLiteral("|")).toStdString();
-    EXPECT_EQ(smtp.lines, (QStringList{"HELO hotel-example.com", "MAIL FROM: <desk@hotel-example.com>",
+    EXPECT_EQ(smtp.lines, (QStringList{"EHLO hotel-example.com", "MAIL FROM: <desk@hotel-example.com>",
                                        "RCPT TO: <jane@example.com>", "RCPT TO: <cc@example.com>",
                                        "RCPT TO: <bcc@example.com>", "RCPT TO: <audit@example.com>", "DATA", ".",
                                        "QUIT"}));
@@ -410,7 +423,7 @@ TEST_F(SendMail, RefusedRecipientStopsTheSend) {
     m->Send();
     EXPECT_EQ(ev.failures, QStringList{"550 5.1.1 <bob@example.com>: Recipient address rejected\r\n"});
     EXPECT_EQ(ev.successes, 0);
-    EXPECT_EQ(verbs(smtp.lines), (QStringList{"HELO", "MAIL", "RCPT", "RCPT", "QUIT"}));
+    EXPECT_EQ(verbs(smtp.lines), (QStringList{"EHLO", "MAIL", "RCPT", "RCPT", "QUIT"}));
     EXPECT_TRUE(ev.statuses.contains(QStringLiteral("Closing Connection...")));
     EXPECT_LT(clock.elapsed(), 1500);  // the server's goodbye is read, not waited out
 }
@@ -428,8 +441,9 @@ TEST_F(SendMail, ServerFailuresAreNeverSuccesses) {
          [](SmtpServer& s) { s.greeting = "554 5.3.2 No service\r\n"; },
          QStringLiteral("554 5.3.2 No service\r\n"), {"QUIT"}},
         {"no greeting", [](SmtpServer& s) { s.greeting.clear(); }, kTimeout, {"QUIT"}},
-        {"HELO refused", [](SmtpServer& s) { s.heloReply = "501 5.5.4 Syntax error\r\n"; },
-         QStringLiteral("501 5.5.4 Syntax error\r\n"), {"HELO", "QUIT"}},
+        {"EHLO and HELO refused",
+         [](SmtpServer& s) { s.ehloReply = s.heloReply = "501 5.5.4 Syntax error\r\n"; },
+         QStringLiteral("501 5.5.4 Syntax error\r\n"), {"EHLO", "HELO", "QUIT"}},
         {"no answer to MAIL FROM",
          [](SmtpServer& s) {
              s.script = [](const QString& l) -> std::optional<QByteArray> {
@@ -437,10 +451,10 @@ TEST_F(SendMail, ServerFailuresAreNeverSuccesses) {
                  return std::nullopt;
              };
          },
-         kTimeout, {"HELO", "MAIL", "QUIT"}},
+         kTimeout, {"EHLO", "MAIL", "QUIT"}},
         {"DATA refused",
          [](SmtpServer& s) { s.dataReply = "554 5.5.1 No valid recipients\r\n"; },
-         QStringLiteral("554 5.5.1 No valid recipients\r\n"), {"HELO", "MAIL", "RCPT", "DATA", "QUIT"}},
+         QStringLiteral("554 5.5.1 No valid recipients\r\n"), {"EHLO", "MAIL", "RCPT", "DATA", "QUIT"}},
         {"DATA refused, goodbye unanswered",
          [](SmtpServer& s) {
              // The goodbye's wait outlasts the time-out of the wait it interrupted:
@@ -451,15 +465,15 @@ TEST_F(SendMail, ServerFailuresAreNeverSuccesses) {
                  return std::nullopt;
              };
          },
-         QStringLiteral("554 5.5.1 No valid recipients\r\n"), {"HELO", "MAIL", "RCPT", "DATA", "QUIT"}},
+         QStringLiteral("554 5.5.1 No valid recipients\r\n"), {"EHLO", "MAIL", "RCPT", "DATA", "QUIT"}},
         {"message refused",
          [](SmtpServer& s) { s.endReply = "554 5.7.1 Message rejected as spam\r\n"; },
-         QStringLiteral("554 5.7.1 Message rejected as spam\r\n"), {"HELO", "MAIL", "RCPT", "DATA", ".", "QUIT"}},
+         QStringLiteral("554 5.7.1 Message rejected as spam\r\n"), {"EHLO", "MAIL", "RCPT", "DATA", ".", "QUIT"}},
         {"message not acknowledged", [](SmtpServer& s) { s.endReply.clear(); }, kTimeout,
-         {"HELO", "MAIL", "RCPT", "DATA", ".", "QUIT"}},
+         {"EHLO", "MAIL", "RCPT", "DATA", ".", "QUIT"}},
         {"temporary failure",
          [](SmtpServer& s) { s.endReply = "451 4.3.0 Try again later\r\n"; },
-         QStringLiteral("451 4.3.0 Try again later\r\n"), {"HELO", "MAIL", "RCPT", "DATA", ".", "QUIT"}},
+         QStringLiteral("451 4.3.0 Try again later\r\n"), {"EHLO", "MAIL", "RCPT", "DATA", ".", "QUIT"}},
     };
     for (Case& c : cases) {
         SmtpServer smtp;
@@ -500,11 +514,11 @@ TEST_F(SendMail, AHangUpEndsTheSendAtOnce) {
         QStringList verbs;
     } cases[] = {
         {"before the greeting", [](SmtpServer& s) { s.hangUpAtOnce = true; }, closed, {}},
-        {"after HELO", [&](SmtpServer& s) { hangUpOn(s, "HELO"); }, closed, {"HELO"}},
-        {"after MAIL FROM", [&](SmtpServer& s) { hangUpOn(s, "MAIL"); }, closed, {"HELO", "MAIL"}},
-        {"after the data", [&](SmtpServer& s) { hangUpOn(s, "."); }, closed, {"HELO", "MAIL", "RCPT", "DATA", "."}},
+        {"after EHLO", [&](SmtpServer& s) { hangUpOn(s, "EHLO"); }, closed, {"EHLO"}},
+        {"after MAIL FROM", [&](SmtpServer& s) { hangUpOn(s, "MAIL"); }, closed, {"EHLO", "MAIL"}},
+        {"after the data", [&](SmtpServer& s) { hangUpOn(s, "."); }, closed, {"EHLO", "MAIL", "RCPT", "DATA", "."}},
         {"saying why", [&](SmtpServer& s) { hangUpOn(s, "RCPT", "421 4.3.2 Shutting down\r\n"); },
-         QStringLiteral("421 4.3.2 Shutting down\r\n"), {"HELO", "MAIL", "RCPT"}},
+         QStringLiteral("421 4.3.2 Shutting down\r\n"), {"EHLO", "MAIL", "RCPT"}},
     };
     for (Case& c : cases) {
         SmtpServer smtp;
@@ -673,6 +687,47 @@ TEST_F(SendMail, AuthLoginRefusals) {
     }
 }
 
+// A server that offers STARTTLS never gets the log-on unencrypted: when it refuses the
+// encryption or the handshake fails, the send ends with one failure before AUTH.
+TEST_F(SendMail, NoLogOnWithoutTheEncryptionOffered) {
+    struct Case {
+        const char* what;
+        QByteArray startTlsReply;
+        QString failureStart;
+    } cases[] = {
+        {"STARTTLS refused", "454 4.7.0 TLS not available due to temporary reason\r\n",
+         QStringLiteral("454 4.7.0 TLS not available")},
+        {"no TLS after the go-ahead", "220 2.0.0 Ready to start TLS\r\n",
+         QStringLiteral("The connection to 127.0.0.1 could not be secured (TLS), so nothing was sent: ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmtpServer smtp;
+        smtp.ehloReply = "250-mail.quorvel.test\r\n250-STARTTLS\r\n250-AUTH LOGIN PLAIN\r\n250 HELP\r\n";
+        smtp.script = [&c](const QString& l) -> std::optional<QByteArray> {
+            if (l == QLatin1String("STARTTLS")) return c.startTlsReply;
+            return std::nullopt;
+        };
+        auto m = client(smtp);
+        m->setUseAuthentication(true);
+        m->setUserName(QStringLiteral("frontdesk"));
+        m->setPassword(QStringLiteral("s3cret"));
+        m->setConnectTimeout(1);
+        Events ev(*m);
+        QElapsedTimer clock;
+        clock.start();
+        m->Send();
+        EXPECT_LT(clock.elapsed(), 1800);  // the handshake's wait, and no goodbye after it
+        EXPECT_EQ(ev.successes, 0);
+        ASSERT_EQ(ev.failures.size(), 1);
+        EXPECT_TRUE(ev.failures[0].startsWith(c.failureStart)) << ev.failures[0].toStdString();
+        EXPECT_EQ(smtp.lines.mid(0, 2), (QStringList{"EHLO hotel-example.com", "STARTTLS"}));
+        EXPECT_FALSE(verbs(smtp.lines).contains(QStringLiteral("AUTH")));
+        EXPECT_FALSE(smtp.lines.contains(QStringLiteral("czNjcmV0")));
+        EXPECT_FALSE(verbs(smtp.lines).contains(QStringLiteral("MAIL")));
+    }
+}
+
 // Replies that arrive in pieces, and multi-line replies split across arrivals, are
 // read as whole replies.
 TEST_F(SendMail, RepliesInPieces) {
@@ -702,7 +757,7 @@ TEST_F(SendMail, NoValueStartsAHeaderOrACommand) {
     Events ev(*m);
     m->Send();
     EXPECT_EQ(ev.successes, 1);
-    EXPECT_EQ(verbs(smtp.lines), (QStringList{"HELO", "MAIL", "RCPT", "DATA", ".", "QUIT"}));
+    EXPECT_EQ(verbs(smtp.lines), (QStringList{"EHLO", "MAIL", "RCPT", "DATA", ".", "QUIT"}));
     for (const QString& l : smtp.lines)
         EXPECT_FALSE(l.startsWith(QLatin1String("RCPT TO:<spy"))) << l.toStdString();
     ASSERT_EQ(smtp.data.size(), 1);
@@ -724,7 +779,7 @@ TEST_F(SendMail, ConnectKeepsTheConnectionOpen) {
     m->Send();
     EXPECT_EQ(ev.successes, 2);
     EXPECT_EQ(smtp.connections, 1);
-    EXPECT_EQ(verbs(smtp.lines), (QStringList{"HELO", "MAIL", "RCPT", "DATA", ".", "MAIL", "RCPT", "DATA", "."}));
+    EXPECT_EQ(verbs(smtp.lines), (QStringList{"EHLO", "MAIL", "RCPT", "DATA", ".", "MAIL", "RCPT", "DATA", "."}));
     ASSERT_EQ(smtp.data.size(), 2);
     EXPECT_EQ(Received(smtp.data[1]).header(QStringLiteral("Subject")), "Second");
     m->Disconnect();
@@ -736,7 +791,7 @@ TEST_F(SendMail, ConnectKeepsTheConnectionOpen) {
         auto n = client(other);
         ASSERT_TRUE(n->Connect());
     }
-    EXPECT_EQ(verbs(other.lines), (QStringList{"HELO", "QUIT"}));
+    EXPECT_EQ(verbs(other.lines), (QStringList{"EHLO", "QUIT"}));
 }
 
 TEST_F(SendMail, MimeAttachments) {
@@ -835,41 +890,84 @@ TEST_F(SendMail, PlainTextWithUUencodedFiles) {
     EXPECT_TRUE(body.endsWith("`\r\nend\r\n"));
 }
 
+// 8-bit text goes out as it is, marked on MAIL FROM, only to a server that announced
+// 8BITMIME; to any other it goes quoted-printable, every byte of it 7-bit.
 TEST_F(SendMail, EightBitText) {
+    const QString text = QStringLiteral("Total: \u20ac120 \u2013 merci\r\n.Fin = done ");
+    for (bool offered : {true, false}) {
+        SCOPED_TRACE(offered ? "8BITMIME offered" : "8BITMIME not offered");
+        SmtpServer smtp;
+        if (offered) smtp.ehloReply = "250-mail.quorvel.test\r\n250-8BITMIME\r\n250 HELP\r\n";
+        auto m = client(smtp);
+        m->setSubject(QStringLiteral("Caf\u00e9 Bellevue!"));
+        m->setFromDisplayName(QStringLiteral("H\u00f4tel Bellevue"));
+        m->setMessage(text);
+        Events ev(*m);
+        m->Send();
+        EXPECT_EQ(ev.successes, 1);
+        EXPECT_TRUE(smtp.lines.contains(offered ? "MAIL FROM: <desk@hotel-example.com> BODY=8BITMIME"
+                                                : "MAIL FROM: <desk@hotel-example.com>"));
+        const Received r(smtp.data.value(0));
+        EXPECT_EQ(r.header(QStringLiteral("Subject")), "=?UTF-8?B?Q2Fmw6kgQmVsbGV2dWUh?=");
+        EXPECT_EQ(r.header(QStringLiteral("From")), "=?UTF-8?B?SMO0dGVsIEJlbGxldnVl?= <desk@hotel-example.com>");
+        EXPECT_TRUE(r.head.contains(QStringLiteral("\tcharset=\"utf-8\"")));
+        if (offered) {
+            EXPECT_EQ(r.header(QStringLiteral("Content-Transfer-Encoding")), "8bit");
+            EXPECT_EQ(r.body, (text + QStringLiteral("\r\n")).toUtf8());
+        } else {
+            EXPECT_EQ(r.header(QStringLiteral("Content-Transfer-Encoding")), "quoted-printable");
+            EXPECT_EQ(r.body, QByteArray("Total: =E2=82=AC120 =E2=80=93 merci\r\n=2EFin =3D done=20\r\n"));
+            EXPECT_TRUE(std::all_of(smtp.data[0].begin(), smtp.data[0].end(), [](char c) { return c > 0; }));
+        }
+    }
+}
+
+// The waits serve the interface: a handler that asks the client to send again while it
+// sends starts nothing, and the running sending ends as it would have.
+TEST_F(SendMail, NoSecondSendWhileOneIsRunning) {
     SmtpServer smtp;
     auto m = client(smtp);
-    m->setSubject(QStringLiteral("Caf\u00e9 Bellevue!"));
-    m->setFromDisplayName(QStringLiteral("H\u00f4tel Bellevue"));
-    m->setMessage(QStringLiteral("Total: \u20ac120 \u2013 merci"));
+    Events ev(*m);
+    bool again = true;
+    QObject::connect(m.get(), &clsSendMail::Status, &ev.context, [&](const QString& s) {
+        if (s != QLatin1String("Sending Recipient Information...")) return;
+        again = m->Connect();
+        m->Send();
+    });
+    m->Send();
+    EXPECT_FALSE(again);
+    EXPECT_EQ(ev.failures, QStringList{});
+    EXPECT_EQ(ev.successes, 1);
+    EXPECT_EQ(smtp.connections, 1);
+    EXPECT_EQ(verbs(smtp.lines), (QStringList{"EHLO", "MAIL", "RCPT", "DATA", ".", "QUIT"}));
+}
+
+// A server that does not know EHLO is greeted with HELO, and the send goes on.
+TEST_F(SendMail, AServerWithoutEhloGetsHelo) {
+    SmtpServer smtp;
+    smtp.ehloReply = "502 5.5.1 Command not implemented\r\n";
+    auto m = client(smtp);
     Events ev(*m);
     m->Send();
+    EXPECT_EQ(ev.failures, QStringList{});
     EXPECT_EQ(ev.successes, 1);
-    const Received r(smtp.data.value(0));
-    EXPECT_EQ(r.header(QStringLiteral("Subject")), "=?UTF-8?B?Q2Fmw6kgQmVsbGV2dWUh?=");
-    EXPECT_EQ(r.header(QStringLiteral("From")), "=?UTF-8?B?SMO0dGVsIEJlbGxldnVl?= <desk@hotel-example.com>");
-    EXPECT_EQ(r.header(QStringLiteral("Content-Transfer-Encoding")), "8bit");
-    EXPECT_TRUE(r.head.contains(QStringLiteral("\tcharset=\"utf-8\"")));
-    EXPECT_EQ(r.body, QStringLiteral("Total: \u20ac120 \u2013 merci\r\n").toUtf8());
+    EXPECT_EQ(verbs(smtp.lines), (QStringList{"EHLO", "HELO", "MAIL", "RCPT", "DATA", ".", "QUIT"}));
 }
 
 TEST_F(SendMail, Pop3LogOnBeforeSmtp) {
     SmtpServer smtp;
     Pop3Server pop;
-    auto m = client(smtp);
-    m->setPOP3Host(QStringLiteral("127.0.0.1"));
-    m->setPOP3Port(pop.port());
-    m->setUsePopAuthentication(true);
-    m->setUserName(QStringLiteral("frontdesk"));
-    m->setPassword(QStringLiteral("s3cret"));
+    auto m = popClient(smtp, pop);
     Events ev(*m);
     m->Send();
     EXPECT_EQ(ev.successes, 1);
-    EXPECT_EQ(pop.lines, (QStringList{"USER frontdesk", "PASS s3cret", "QUIT"}));
+    // A server that knows no CAPA (it answers -ERR) gets the log-on as it always was.
+    EXPECT_EQ(pop.lines, (QStringList{"CAPA", "USER frontdesk", "PASS s3cret", "QUIT"}));
     ASSERT_GE(ev.statuses.size(), 3);
     EXPECT_EQ(ev.statuses.mid(0, 3), (QStringList{"Connecting to POP3 Server (127.0.0.1)...",
                                                   "POP3 Authentication Successful...",
                                                   "Connecting to SMTP Server (127.0.0.1)..."}));
-    EXPECT_EQ(smtp.lines.first(), "HELO hotel-example.com");
+    EXPECT_EQ(smtp.lines.first(), "EHLO hotel-example.com");
 }
 
 TEST_F(SendMail, Pop3Refusals) {
@@ -897,6 +995,44 @@ TEST_F(SendMail, Pop3Refusals) {
         EXPECT_EQ(ev.failures, QStringList{"Invalid or Missing POP3 Host Name\r\n"});
     }
     EXPECT_EQ(smtp.connections, 0);
+}
+
+// A POP3 server that offers STLS gets it before the user name and password, with its
+// certificate checked; one this computer does not trust ends the send before either
+// is sent.
+TEST_F(SendMail, Pop3StlsBeforeThePassword) {
+    SelfSignedCertificate cert;
+    ASSERT_TRUE(cert.error.isEmpty()) << cert.error.toStdString();
+    QFile keyFile(cert.keyFile());
+    ASSERT_TRUE(keyFile.open(QIODevice::ReadOnly));
+    QSslConfiguration serverSide = QSslConfiguration::defaultConfiguration();
+    serverSide.setLocalCertificate(cert.certificates.value(0));
+    serverSide.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa));
+    serverSide.setPeerVerifyMode(QSslSocket::VerifyNone);
+    for (bool trusted : {true, false}) {
+        SCOPED_TRACE(trusted ? "trusted" : "not trusted");
+        const TrustStore trust(trusted ? cert.certificates : QList<QSslCertificate>());
+        SmtpServer smtp;
+        Pop3Server pop;
+        pop.tls = serverSide;
+        auto m = popClient(smtp, pop);
+        Events ev(*m);
+        m->Send();
+        if (trusted) {
+            EXPECT_EQ(ev.failures, QStringList{});
+            EXPECT_EQ(ev.successes, 1);
+            EXPECT_EQ(pop.lines, (QStringList{"CAPA", "STLS", "USER frontdesk", "PASS s3cret", "QUIT"}));
+            EXPECT_EQ(pop.encryptedLines, (QStringList{"USER frontdesk", "PASS s3cret", "QUIT"}));
+            EXPECT_TRUE(ev.statuses.contains(QStringLiteral("POP3 Authentication Successful...")));
+        } else {
+            EXPECT_EQ(ev.successes, 0);
+            ASSERT_EQ(ev.failures.size(), 1);
+            EXPECT_TRUE(ev.failures[0].startsWith(QStringLiteral("The connection to 127.0.0.1 could not be secured")))
+                << ev.failures[0].toStdString();
+            EXPECT_EQ(pop.lines, (QStringList{"CAPA", "STLS"}));
+            EXPECT_EQ(smtp.connections, 0);
+        }
+    }
 }
 
 // A POP3 server that never finishes its dialogue does not stop the send, but its
@@ -947,6 +1083,28 @@ TEST_F(SendMailMx, NoHostSendsToTheExchanger) {
     EXPECT_EQ(ev.statuses[0], "Performing MX Query");
     EXPECT_EQ(ev.statuses[1], "Connecting to SMTP Server (127.0.0.1)...");
     EXPECT_EQ(m->SMTPHost(), "127.0.0.1");
+}
+
+// The exchanger of a whole answer too big for a datagram, not the best of its first
+// part (which points where no server is).
+TEST_F(SendMailMx, TheBestExchangerOfAnAnswerTooBigForADatagram) {
+    SmtpServer smtp;
+    DnsServer dns;
+    ASSERT_TRUE(dns.serveTcp()) << "TCP port " << dns.port() << " is taken";
+    QList<MxAnswer> all;
+    for (int i = 0; i < 29; ++i) all << MxAnswer{74 - i, wireName("127.0.0.3")};
+    all << MxAnswer{5, wireName("127.0.0.1")};
+    dns.answer = [&all](const QByteArray& q) { return truncatedReply(q, all, 6); };
+    dns.tcpAnswer = [&all](const QByteArray& q) { return dnsReply(q, all); };
+    pointResolverAt(dns);
+    auto m = client(smtp);
+    m->setSMTPHost(QString());
+    Events ev(*m);
+    m->Send();
+    EXPECT_EQ(ev.failures, QStringList{});
+    EXPECT_EQ(ev.successes, 1);
+    EXPECT_EQ(m->SMTPHost(), "127.0.0.1");
+    EXPECT_EQ(smtp.data.size(), 1);
 }
 
 TEST_F(SendMailMx, NoExchangerIsReported) {

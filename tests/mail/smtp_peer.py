@@ -1,12 +1,14 @@
 """A standard SMTP server for the mail tests: Debian's aiosmtpd, as it comes, on loopback.
 
-    smtp_peer.py MAILBOX [USER PASSWORD]
+    smtp_peer.py MAILBOX [USER PASSWORD] [--tls CERT KEY] [--seven-bit]
         Serves on 127.0.0.1 at a free port and prints "PORT <n>" once it listens. Every
         message received is kept as MAILBOX/<n>.eml (the data as received) with its
         envelope in MAILBOX/<n>.json; every log-on attempt is appended to
         MAILBOX/logons.json. With USER and PASSWORD the server offers AUTH LOGIN and
-        PLAIN on the plain connection and accepts that pair only. Ends when its standard
-        input closes (the test has ended) or on SIGTERM.
+        PLAIN and accepts that pair only: on the plain connection, or with --tls only
+        after STARTTLS, which it then requires before anything else (the certificate
+        and key are PEM files). --seven-bit: the server does not offer 8BITMIME. Ends
+        when its standard input closes (the test has ended) or on SIGTERM.
 
     smtp_peer.py --read FILE.eml
         Prints, as JSON, what a standards-following reader makes of the message
@@ -21,11 +23,12 @@ import email.policy
 import json
 import os
 import signal
+import ssl
 import sys
 import threading
 
 
-def serve(mailbox, user=None, password=None):
+def serve(mailbox, user=None, password=None, tls=None, seven_bit=False):
     from aiosmtpd.smtp import SMTP, AuthResult
 
     count = 0
@@ -42,7 +45,8 @@ def serve(mailbox, user=None, password=None):
                 login = session.auth_data.login.decode("utf-8", "replace")
             with open(path + ".json.tmp", "w") as f:
                 json.dump({"mail_from": envelope.mail_from, "rcpt_tos": envelope.rcpt_tos,
-                           "login": login, "helo": session.host_name}, f)
+                           "mail_options": envelope.mail_options, "login": login, "helo": session.host_name,
+                           "tls": session.ssl is not None}, f)
             os.replace(path + ".json.tmp", path + ".json")
             return "250 2.0.0 Message accepted for delivery"
 
@@ -52,16 +56,22 @@ def serve(mailbox, user=None, password=None):
         with open(os.path.join(mailbox, "logons.json"), "a") as f:
             f.write(json.dumps({"mechanism": mechanism,
                                 "login": auth_data.login.decode("utf-8", "replace"),
-                                "accepted": ok}) + "\n")
+                                "accepted": ok, "tls": session.ssl is not None}) + "\n")
         # A refusal not "handled" here gets the server's own "535" reply.
         return AuthResult(success=ok, handled=False, auth_data=auth_data if ok else None)
 
     loop = asyncio.new_event_loop()
     asyncio.set_event_loop(loop)
     options = dict(hostname="mail.quorvel.test", loop=loop)
+    if tls is not None:
+        context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        context.load_cert_chain(*tls)
+        options.update(tls_context=context, require_starttls=True, auth_require_tls=True)
     if user is not None:
-        # Log-on on a plain loopback connection: the tests have no certificate.
-        options.update(authenticator=authenticator, auth_require_tls=False)
+        options.update(authenticator=authenticator, auth_require_tls=tls is not None)
+    if seven_bit:
+        # A server that takes text only: it announces no 8BITMIME.
+        options.update(decode_data=True)
     server = loop.run_until_complete(
         loop.create_server(lambda: SMTP(Keeper(), **options), host="127.0.0.1", port=0))
     print("PORT %d" % server.sockets[0].getsockname()[1], flush=True)
@@ -146,9 +156,18 @@ def read(path):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) == 3 and sys.argv[1] == "--read":
-        read(sys.argv[2])
-    elif len(sys.argv) in (2, 4):
-        serve(sys.argv[1], *sys.argv[2:])
-    else:
+    args = sys.argv[1:]
+    if len(args) == 2 and args[0] == "--read":
+        read(args[1])
+        sys.exit(0)
+    tls = None
+    if "--tls" in args:
+        at = args.index("--tls")
+        tls = args[at + 1:at + 3]
+        del args[at:at + 3]
+    seven_bit = "--seven-bit" in args
+    if seven_bit:
+        args.remove("--seven-bit")
+    if len(args) not in (1, 3) or (tls is not None and len(tls) != 2):
         sys.exit(__doc__)
+    serve(args[0], *args[1:], tls=tls, seven_bit=seven_bit)

@@ -162,6 +162,8 @@ TEST_F(StandardServer, WhatArrivesIsWhatWasSent) {
     ASSERT_EQ(out.failures, QStringList{});
     ASSERT_EQ(server.received(), 1);
 
+    // The server announced 8BITMIME: the text goes as it is, and marked so.
+    EXPECT_EQ(server.envelope(1).value("mail_options").toArray(), QJsonArray{"BODY=8BITMIME"});
     EXPECT_EQ(server.envelope(1).value("rcpt_tos").toArray().toVariantList(),
               (QVariantList{"zoe@example.gr", "ivan@example.ru", "audit@grand-hotel.com"}));
     // No line longer than SMTP allows, and nothing unlabelled.
@@ -261,6 +263,120 @@ TEST_F(StandardServer, AServerThatGoesAwayIsReportedAtOnce) {
     ASSERT_EQ(out.failures.size(), 1);
     EXPECT_TRUE(out.failures[0].contains(QStringLiteral("closed the connection"), Qt::CaseInsensitive))
         << out.failures[0].toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// A server that requires STARTTLS and takes the log-on only after it, with a
+// certificate made for the test: the connection is encrypted before anything else
+// (the password above all), and a certificate this computer does not trust, or one
+// for another host, ends the send with one message that says so.
+TEST_F(StandardServer, EncryptionBeforeTheLogOn) {
+    SelfSignedCertificate cert;
+    ASSERT_TRUE(cert.error.isEmpty()) << cert.error.toStdString();
+    SelfSignedCertificate otherHost(QStringLiteral("DNS:mail.elsewhere.example"));
+    ASSERT_TRUE(otherHost.error.isEmpty()) << otherHost.error.toStdString();
+    const QString body = QStringLiteral("Dear John,\r\nTotal: \u00a3120 \u2013 \u201cpaid\u201d \u20ac");
+    struct Case {
+        const char* what;
+        const SelfSignedCertificate* served;
+        bool trusted;
+        bool useAuth;
+        const char* reason;  // empty: sent
+    } cases[] = {
+        {"trusted, with log-on", &cert, true, true, ""},
+        {"trusted, without log-on", &cert, true, false, ""},
+        {"not trusted", &cert, false, true, "self-signed"},
+        {"for another host", &otherHost, true, true, "host name did not match"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StandardSmtp server(QStringLiteral("desk"), QStringLiteral("s3cret"),
+                            {QStringLiteral("--tls"), c.served->certFile(), c.served->keyFile()});
+        ASSERT_NE(server.port, 0) << server.error.toStdString();
+        const TrustStore trust(c.trusted ? c.served->certificates : QList<QSslCertificate>());
+        auto m = client(server);
+        m->setUseAuthentication(c.useAuth);
+        m->setUserName(QStringLiteral("desk"));
+        m->setPassword(QStringLiteral("s3cret"));
+        m->setMessage(body);
+        const QByteArray plan = randomBytes(300000, 11);
+        m->setAttachment(file(QStringLiteral("plan.pdf"), plan));
+        Outcome out(*m);
+        m->Send();
+        EXPECT_TRUE(out.statuses.contains(QStringLiteral("Securing Connection...")))
+            << out.statuses.join('|').toStdString();
+        for (const QString& text : out.failures + out.statuses)
+            EXPECT_EQ(mailcompose::maskSecret(text, QStringLiteral("s3cret")), text) << text.toStdString();
+        if (QString(c.reason).isEmpty()) {
+            EXPECT_EQ(out.failures, QStringList{});
+            EXPECT_EQ(out.successes, 1);
+            ASSERT_EQ(server.received(), 1);
+            EXPECT_TRUE(server.envelope(1).value("tls").toBool());
+            EXPECT_EQ(server.envelope(1).value("helo").toString(), "grand-hotel.com");
+            const QList<QJsonObject> logons = server.logons();
+            ASSERT_EQ(logons.size(), c.useAuth ? 1 : 0);
+            if (c.useAuth) {
+                EXPECT_TRUE(logons[0].value("tls").toBool());
+                EXPECT_TRUE(logons[0].value("accepted").toBool());
+                EXPECT_TRUE(out.statuses.contains(QStringLiteral("Host Login OK!")));
+            }
+            const QJsonArray parts = partsOf(server.message(1));
+            ASSERT_EQ(parts.size(), 2);
+            EXPECT_EQ(parts[0].toObject().value("text").toString(), body + QStringLiteral("\r\n"));
+            EXPECT_EQ(bytesOf(parts[1].toObject()), plan);
+        } else {
+            EXPECT_EQ(out.successes, 0);
+            ASSERT_EQ(out.failures.size(), 1);
+            EXPECT_TRUE(out.failures[0].startsWith(QStringLiteral("The connection to 127.0.0.1 could not be secured")))
+                << out.failures[0].toStdString();
+            EXPECT_TRUE(out.failures[0].contains(QString::fromLatin1(c.reason), Qt::CaseInsensitive))
+                << out.failures[0].toStdString();
+            EXPECT_EQ(server.received(), 0);
+            EXPECT_TRUE(server.logons().isEmpty());
+        }
+    }
+}
+
+// A server that does not take 8-bit data gets the text quoted-printable and the plain
+// form's files inside it: every byte 7-bit, and a reader gets every character back.
+TEST_F(StandardServer, ASevenBitServerGetsQuotedPrintable) {
+    const QString body =
+        QStringLiteral("Dear \u0396\u03c9\u03ae,\r\n.Total = \u00a31,234.50 \u2013 \u201cpaid\u201d \r\n") +
+                         QString(200, QChar(0x20ac)) + QStringLiteral("\r\n..end");
+    const QByteArray file = randomBytes(500, 3);
+    for (int encodeType : {0, 1}) {
+        SCOPED_TRACE(encodeType == 0 ? "MIME" : "plain with UUencode");
+        StandardSmtp server({}, {}, {QStringLiteral("--seven-bit")});
+        ASSERT_NE(server.port, 0) << server.error.toStdString();
+        auto m = client(server);
+        m->setEncodeType(encodeType);
+        m->setMessage(body);
+        m->setAttachment(this->file(QStringLiteral("\u0141\u00f3d\u017a.bin"), file));
+        Outcome out(*m);
+        m->Send();
+        ASSERT_EQ(out.failures, QStringList{});
+        ASSERT_EQ(server.received(), 1);
+        EXPECT_EQ(server.envelope(1).value("mail_options").toArray(), QJsonArray());
+        for (const QByteArray& line : server.raw(1).split('\n')) EXPECT_LE(line.size(), 77);  // 76 and the CR
+        const QJsonObject msg = server.message(1);
+        EXPECT_TRUE(msg.value("ascii_only").toBool());
+        EXPECT_EQ(msg.value("defects").toArray(), QJsonArray());
+        const QJsonObject text = partsOf(msg)[0].toObject();
+        EXPECT_EQ(text.value("transfer_encoding").toString(), "quoted-printable");
+        EXPECT_EQ(text.value("defects").toArray(), QJsonArray());
+        EXPECT_TRUE(text.value("text").toString().startsWith(body + QStringLiteral("\r\n")));
+        if (encodeType == 1) {
+            const QJsonArray blocks = text.value("uu").toArray();
+            ASSERT_EQ(blocks.size(), 1);
+            EXPECT_EQ(blocks[0].toObject().value("name").toString(), QStringLiteral("\u0141\u00f3d\u017a.bin"));
+            EXPECT_EQ(bytesOf(blocks[0].toObject()), file);
+        } else {
+            EXPECT_EQ(bytesOf(partsOf(msg)[1].toObject()), file);
+        }
+    }
 }
 
 }  // namespace

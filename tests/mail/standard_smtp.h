@@ -10,7 +10,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QList>
 #include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -32,13 +35,59 @@ inline QByteArray runPeer(const QStringList& args, QString* error = nullptr) {
     return p.readAllStandardOutput();
 }
 
+// A certificate and key made for the test by openssl, for 127.0.0.1 and localhost (or
+// the names given), signed by itself: no trust store knows it.
+class SelfSignedCertificate {
+public:
+    explicit SelfSignedCertificate(const QString& names = QStringLiteral("DNS:localhost,IP:127.0.0.1")) {
+        QProcess p;
+        p.start(QStringLiteral("openssl"),
+                {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                 QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                 QStringLiteral("/CN=Quorvel test mail server"), QStringLiteral("-addext"),
+                 QStringLiteral("subjectAltName=") + names, QStringLiteral("-keyout"), keyFile(),
+                 QStringLiteral("-out"), certFile()});
+        if (!p.waitForFinished(30000) || p.exitCode() != 0)
+            error = QStringLiteral("openssl (from scripts/install-deps) made no certificate: ") +
+                    QString::fromUtf8(p.readAllStandardError()) + p.errorString();
+        else
+            certificates = QSslCertificate::fromPath(certFile());
+    }
+    QString certFile() const { return dir.filePath(QStringLiteral("cert.pem")); }
+    QString keyFile() const { return dir.filePath(QStringLiteral("key.pem")); }
+
+    QTemporaryDir dir;
+    QList<QSslCertificate> certificates;
+    QString error;
+};
+
+// While it lives, new TLS connections trust only the given certificates (none: the
+// system's trust store as it is), as a hotel's computer with them added would.
+class TrustStore {
+public:
+    explicit TrustStore(const QList<QSslCertificate>& trusted) : before_(QSslConfiguration::defaultConfiguration()) {
+        QSslConfiguration c = before_;
+        if (!trusted.isEmpty()) c.setCaCertificates(trusted);
+        QSslConfiguration::setDefaultConfiguration(c);
+    }
+    ~TrustStore() { QSslConfiguration::setDefaultConfiguration(before_); }
+    TrustStore(const TrustStore&) = delete;
+    TrustStore& operator=(const TrustStore&) = delete;
+
+private:
+    QSslConfiguration before_;
+};
+
 class StandardSmtp {
 public:
     // With a user, the server offers AUTH LOGIN (and PLAIN) and accepts that user with
-    // that password only; without one it offers no log-on.
-    explicit StandardSmtp(const QString& user = {}, const QString& password = {}) {
+    // that password only; without one it offers no log-on. Further arguments of
+    // smtp_peer.py: "--tls" CERT KEY (STARTTLS required, the log-on only after it),
+    // "--seven-bit" (no 8BITMIME).
+    explicit StandardSmtp(const QString& user = {}, const QString& password = {}, const QStringList& options = {}) {
         QStringList args{peerScript(), mailbox.path()};
         if (!user.isEmpty()) args << user << password;
+        args << options;
         process.start(kDebianPython, args);
         QByteArray out;
         QElapsedTimer clock;
@@ -88,7 +137,7 @@ public:
         if (o.isEmpty()) o.insert(QStringLiteral("error"), err);
         return o;
     }
-    // Every log-on attempt: {mechanism, login, accepted}.
+    // Every log-on attempt: {mechanism, login, accepted, tls}.
     QList<QJsonObject> logons() const {
         QList<QJsonObject> out;
         for (const QByteArray& line : read(path(QStringLiteral("logons.json"))).split('\n'))
