@@ -7,6 +7,7 @@
 #include "core/modSingleInstance.h"
 #include "platform/database.h"
 #include "support/fixture.h"
+#include "support/smalldisk.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QStatusBar>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -87,6 +89,54 @@ TEST_F(Startup, BackupIsAValidCopyAndReplacesTheSameDaysCopy) {
     EXPECT_EQ(c.scalar("Select Name From Hotels Where HotelNo = 1").toString(), "Second")
         << "the second copy of the day replaced the first, without the unfinished change";
     EXPECT_EQ(QDir(dir() + "/backups").entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file left";
+}
+
+TEST_F(Startup, ABackupIsNoMoreReadableThanTheDatabaseAndAFullDiskKeepsTheOldCopy) {
+    const mode_t before = ::umask(022);
+    ASSERT_EQ(::chmod(dbPath.toUtf8().constData(), 0600), 0);
+    SmallDisk disk(QDir(dir()).filePath("backups"), 512 * 1024);
+    const QString folder = disk.mounted() ? disk.path() : QDir(dir()).filePath("backups");
+    app::BackupPath = QDir(folder).filePath("hotel.mdb");
+    const QString copy = QDir(folder).filePath("hotel_20261209.mdb");
+    // An earlier copy readable by everyone is replaced by one that is not.
+    QFile old(copy);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("an earlier copy");
+    old.close();
+    ::chmod(copy.toUtf8().constData(), 0644);
+    conn().execute("Update Hotels Set Name = 'Copied' Where HotelNo = 1");
+    ASSERT_NO_THROW(BackupDatabase());
+    struct stat st {};
+    ASSERT_EQ(::stat(copy.toUtf8().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    {
+        db::Connection c = db::Connection::connect(copy, clsDBConnection::Password);
+        ASSERT_TRUE(c.isOpen()) << c.openError().toStdString();
+        EXPECT_EQ(c.scalar("Select Name From Hotels Where HotelNo = 1").toString(), "Copied");
+    }
+    ::umask(before);
+    REQUIRE_SMALL_DISK(disk);
+
+    // A full disk: the error names the copy and the reason; the old copy is kept whole.
+    const QByteArray kept = [&] {
+        QFile f(copy);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    disk.fill();
+    conn().execute("Update Hotels Set Name = 'Not copied' Where HotelNo = 1");
+    try {
+        BackupDatabase();
+        ADD_FAILURE() << "a backup onto a full disk reported success";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.description().startsWith("The backup to '" + copy + "' failed: ")) << e.what();
+        EXPECT_TRUE(e.description().contains("full")) << e.what();
+    }
+    QFile f(copy);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), kept);
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    left.removeAll(".filler");
+    EXPECT_EQ(left, QStringList{"hotel_20261209.mdb"}) << "no temporary file or journal left";
 }
 
 TEST_F(Startup, BackupRefusesBadTargets) {
