@@ -53,19 +53,13 @@ Customers& customers(int n) {
     return *c;
 }
 
-// The process's peak resident memory in kB since the last reset.
-qint64 peakKb() {
+// A memory figure of the process in kB: "VmHWM:" (the peak since the last reset) or
+// "VmRSS:" (now).
+qint64 statusKb(const QByteArray& field) {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-qint64 currentKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith(field)) return line.mid(field.size()).trimmed().split(' ').value(0).toLongLong();
     return 0;
 }
 void resetPeak() {
@@ -80,10 +74,10 @@ void measure(benchmark::State& state, const Export& run) {
     const QString out = QDir(db.tmp.path()).filePath(QStringLiteral("out.csv"));
     qint64 added = 0;
     for (auto _ : state) {
-        const qint64 before = currentKb();
+        const qint64 before = statusKb("VmRSS:");
         resetPeak();
         run(out);
-        added = std::max(added, peakKb() - before);
+        added = std::max(added, statusKb("VmHWM:") - before);
     }
     state.counters["peak_added_MB"] = double(added) / 1024.0;
     state.counters["file_MB"] = double(QFileInfo(out).size()) / (1024.0 * 1024.0);
