@@ -776,18 +776,12 @@ bool pdfComplete(const QString& path, QString* why) {
         return false;
     }
     const qint64 size = f.size();
-    const qint64 tailFrom = std::max<qint64>(0, size - 64);
-    f.seek(tailFrom);
+    f.seek(std::max<qint64>(0, size - 64));
     const QByteArray tail = f.read(64);
     const qsizetype at = tail.lastIndexOf("startxref");
     bool ok = at >= 0 && tail.trimmed().endsWith("%%EOF");
-    qint64 xref = 0;
-    if (ok) {
-        const QList<QByteArray> parts = tail.mid(at + 9).trimmed().split('\n');
-        xref = parts.value(0).trimmed().toLongLong(&ok);
-    }
-    if (ok && xref > 0 && xref < size && f.seek(xref)) ok = f.read(4) == "xref";
-    else ok = false;
+    const qint64 xref = ok ? tail.mid(at + 9).trimmed().split('\n').value(0).trimmed().toLongLong(&ok) : 0;
+    ok = ok && xref > 0 && xref < size && f.seek(xref) && f.read(4) == "xref";
     if (!ok) *why = QStringLiteral("the file could not be written in full (the disk may be full)");
     return ok;
 }
