@@ -243,7 +243,7 @@ TEST_F(MRegistryTest, AFullDiskKeepsTheStoreAndNamesItWithTheReason) {
     WriteRegistry("BRM2", "Settings", "DBPath", "/srv/hotel.mdb");
     const QByteArray before = fileText();
     disk.fill();
-    const std::string why = "\n" + machine.toStdString() + ": No space left on device";
+    const std::string why = "\n" + machine.toStdString() + ": " + systemReason(ENOSPC).toStdString();
     // A new value of a key that is there, and a key that is not there yet.
     expectError([] { WriteRegistry("BRM2", "Settings", "DBPath", "/srv/other.mdb"); },
                 Base + 2000 + registry::RegistryIoFailed, ("Could not set key value" + why).c_str());

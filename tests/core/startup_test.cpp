@@ -129,7 +129,7 @@ TEST_F(Startup, ABackupIsNoMoreReadableThanTheDatabaseAndAFullDiskKeepsTheOldCop
         ADD_FAILURE() << "a backup onto a full disk reported success";
     } catch (const db::Error& e) {
         EXPECT_TRUE(e.description().startsWith("The backup to '" + copy + "' failed: ")) << e.what();
-        EXPECT_TRUE(e.description().contains("full")) << e.what();
+        EXPECT_TRUE(e.description().contains("disk is full") || e.description().contains(systemReason(ENOSPC))) << e.what();
     }
     QFile f(copy);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

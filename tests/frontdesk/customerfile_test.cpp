@@ -167,18 +167,18 @@ TEST_F(CustomerFile, ExportOntoAFullOrReadOnlyDiskSaysWhyAndKeepsTheOldFile) {
     struct Case {
         const char* name;
         std::function<void()> arrange;
-        const char* reason;
+        int reason;
     };
     const QList<Case> cases = {
-        {"full disk", [&] { disk.fill(); }, "No space left on device"},
-        {"read-only disk", [&] { ASSERT_TRUE(disk.setReadOnly(true)); }, "Read-only file system"},
+        {"full disk", [&] { disk.fill(); }, ENOSPC},
+        {"read-only disk", [&] { ASSERT_TRUE(disk.setReadOnly(true)); }, EROFS},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.arrange();
         prompts.expectSaveFile(path);
         prompts.expectMessage(QString("The customers could not be exported to %1.\n%2")
-                                  .arg(QDir::toNativeSeparators(path), c.reason),
+                                  .arg(QDir::toNativeSeparators(path), systemReason(c.reason)),
                               prompts::Icon::Information, "");
         ExportCustomers();
         prompts.verify();

@@ -362,7 +362,7 @@ TEST_F(Networking, SaveOnAFullDiskSaysSoAndKeepsTheStoredPath) {
     disk.fill();
 
     retype(w.txtNetworkPath, dbPath);
-    prompts.expectMessage("Could not set key value\n" + QDir::toNativeSeparators(store) + ": No space left on device",
+    prompts.expectMessage("Could not set key value\n" + QDir::toNativeSeparators(store) + ": " + systemReason(ENOSPC),
                           prompts::Icon::Information, "Brantmoor 2");
     w.cmdSave->click();  // no confirmation
     prompts.verify();

@@ -314,7 +314,7 @@ TEST_F(RegistryStore, AReadOnlyDiskGivesAccessDeniedAndKeepsTheStore) {
     ASSERT_EQ(openKey(Hive::LocalMachine, Settings, Access::ReadWrite, &k), Success);
     ASSERT_TRUE(disk.setReadOnly(true));
     EXPECT_NE(setValue(k, "DBPath", RegSz, stringData("y")), Success);
-    EXPECT_EQ(lastWriteFailure(), machine + ": Read-only file system");
+    EXPECT_EQ(lastWriteFailure(), machine + ": " + systemReason(EROFS));
     EXPECT_EQ(readAll(machine), before);
     disk.setReadOnly(false);
 }

@@ -556,7 +556,7 @@ TEST_F(ReportRuntime, APrintThatFailsIsSaidAndThePreviewStaysOpen) {
         w->printer()->setOutputFormat(QPrinter::PdfFormat);
         w->printer()->setOutputFileName(unwritable);
         prompts.expectMessage("The report Listing Report could not be printed.\n" +
-                                  QDir::toNativeSeparators(unwritable) + ": No such file or directory",
+                                  QDir::toNativeSeparators(unwritable) + ": " + systemReason(ENOENT),
                               prompts::Icon::Information, "Brantmoor 2");
         view->print();
         w->accept();

@@ -38,13 +38,13 @@ TEST_F(SafeFile, AFailedWriteLeavesTheOldFileAsItWasAndNamesTheFileAndTheReason)
     struct Case {
         const char* name;
         std::function<void(const QString& target)> arrange;
-        const char* reason;
+        int reason;
     };
     const QList<Case> cases = {
-        {"full disk", [&](const QString&) { disk.fill(); }, "No space left on device"},
-        {"read-only file system", [&](const QString&) { ASSERT_TRUE(disk.setReadOnly(true)); }, "Read-only file system"},
+        {"full disk", [&](const QString&) { disk.fill(); }, ENOSPC},
+        {"read-only file system", [&](const QString&) { ASSERT_TRUE(disk.setReadOnly(true)); }, EROFS},
         {"read-only file", [](const QString& t) { QFile::setPermissions(t, QFile::ReadOwner | QFile::ReadGroup); },
-         "Permission denied"},
+         EACCES},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -58,7 +58,7 @@ TEST_F(SafeFile, AFailedWriteLeavesTheOldFileAsItWasAndNamesTheFileAndTheReason)
 
         QString error;
         EXPECT_FALSE(safefile::writeWhole(target, big, 0600, &error));
-        EXPECT_EQ(error, QDir::toNativeSeparators(target) + ": " + c.reason);
+        EXPECT_EQ(error, QDir::toNativeSeparators(target) + ": " + systemReason(c.reason));
         EXPECT_EQ(contents(target), QByteArray("old contents\r\n"));
         EXPECT_EQ(entries(disk.path()), QStringList{"out.csv"}) << "no temporary file is left";
     }
@@ -73,7 +73,7 @@ TEST_F(SafeFile, AFailedWriteLeavesTheOldFileAsItWasAndNamesTheFileAndTheReason)
     // A folder that is not there.
     const QString missing = QDir(dir()).filePath("gone/out.csv");
     EXPECT_FALSE(safefile::writeWhole(missing, big, 0600, &error));
-    EXPECT_EQ(error, QDir::toNativeSeparators(missing) + ": No such file or directory");
+    EXPECT_EQ(error, QDir::toNativeSeparators(missing) + ": " + systemReason(ENOENT));
 }
 
 TEST_F(SafeFile, AWriterDroppedOrFailedPartWayLeavesNothingBehind) {
@@ -94,7 +94,7 @@ TEST_F(SafeFile, AWriterDroppedOrFailedPartWayLeavesNothingBehind) {
     bool ok = true;
     for (int i = 0; i < 64 && ok; ++i) ok = w.write(QByteArray(1024, 'b'));
     EXPECT_FALSE(w.commit());
-    EXPECT_EQ(w.reason(), "No space left on device");
+    EXPECT_EQ(w.reason(), systemReason(ENOSPC));
     EXPECT_EQ(contents(target), QByteArray("old"));
     EXPECT_EQ(entries(disk.path()), QStringList{"letter.fodt"});
 }

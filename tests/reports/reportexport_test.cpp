@@ -224,7 +224,7 @@ TEST_F(ReportExport, AFullDiskIsReportedAndTheEarlierExportKept) {
     select(w, "Room Status Report");
     prompts.expectSaveFile(kept);
     prompts.expectMessage("The report could not be exported to " + QDir::toNativeSeparators(kept) +
-                              ".\nNo space left on device",
+                              ".\n" + systemReason(ENOSPC),
                           prompts::Icon::Information, "");
     w.cmdExport->click();
     prompts.verify();

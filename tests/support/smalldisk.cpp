@@ -29,6 +29,8 @@ const char* const kFiller = ".filler";
 
 }  // namespace
 
+QString systemReason(int err) { return reason(err); }
+
 SmallDisk::SmallDisk(const QString& folder, qint64 bytes) : folder_(folder) {
     QDir().mkpath(folder);
     why_ = privateMounts();

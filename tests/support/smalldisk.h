@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cerrno>
+
 class SmallDisk {
 public:
     // Mounts a tmpfs of `bytes` on `folder` (created when missing).
@@ -34,6 +36,10 @@ private:
     bool mounted_ = false;
     QString why_;
 };
+
+// The system's text for an error number, as the program shows it (in the locale's
+// language: "No space left on device" under en_GB).
+QString systemReason(int err);
 
 #define REQUIRE_SMALL_DISK(disk)                                                        \
     do {                                                                                \
