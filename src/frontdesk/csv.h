@@ -3,12 +3,12 @@
 // comma, a double quote or a line break is written in double quotes with its inner
 // quotes doubled; every other field is written as it is, so the files of earlier
 // versions (which had no quoting at all) read the same as before.
+#include "platform/safefile.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-#include "platform/safefile.h"
 
 namespace csv {
 
