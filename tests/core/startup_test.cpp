@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
@@ -169,6 +170,28 @@ TEST_F(Startup, SecondCopyEndsBeforeAnyDatabaseAccess) {
     EXPECT_EQ(db::handlesOpened(), handles);
     flushDeletes();
     EXPECT_FALSE(mdiMainForm::isLoaded());
+}
+
+TEST_F(Startup, LettersLeftByAKilledCopyGoWhenTheOnlyCopyStarts) {
+    const QString temp = QDir(dir()).filePath("tmp");
+    const QString left = QDir(temp).filePath("quorvel-letter-Ab12Cd");
+    QDir().mkpath(left);
+    file("tmp/quorvel-letter-Ab12Cd/Booking 7.fodt", "a letter");
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp));
+    {
+        // A second copy leaves the letters of the copy that runs alone.
+        SingleInstanceGuard first(lockPath);
+        ASSERT_TRUE(first.acquire());
+        prompts.expectMessageContaining("The program is already running.");
+        mdiMainForm::start();
+        flushDeletes();
+        EXPECT_TRUE(QFileInfo::exists(left));
+    }
+    mdiMainForm::start();
+    ASSERT_TRUE(mdiMainForm::isLoaded());
+    EXPECT_FALSE(QFileInfo::exists(left));
+    qputenv("TMPDIR", savedTmp);
 }
 
 TEST_F(Startup, LoadingReadsTheSettingsAndLogsInWhenNoUserExists) {
