@@ -29,6 +29,13 @@ QString keyPath(const QString& appName, const QString& section) {
     return QStringLiteral("SOFTWARE\\") + trimBlanks(appName) + QLatin1Char('\\') + trimBlanks(section);
 }
 
+// The description of a failed change, with the store file and the reason when a
+// rewrite of the store failed.
+QString writeFailure(const QString& description) {
+    const QString detail = registry::lastWriteFailure();
+    return detail.isEmpty() ? description : description + QLatin1Char('\n') + detail;
+}
+
 // Closes the key however the caller leaves.
 struct OpenKey {
     registry::Key key;
@@ -46,10 +53,10 @@ void WriteRegistry(const QString& appName, const QString& section, const QString
     OpenKey k;
     long rc = registry::createKey(registry::Hive::LocalMachine, keyPath(appName, section), &k.key);
     if (rc != registry::Success)
-        throw RegistryError(ErrorBase + 2000 + rc, QStringLiteral("Could not open/create registry section"));
+        throw RegistryError(ErrorBase + 2000 + rc, writeFailure(QStringLiteral("Could not open/create registry section")));
     rc = registry::setValue(k.key, key, registry::RegSz, registry::stringData(value));
     if (rc != registry::Success)
-        throw RegistryError(ErrorBase + 2000 + rc, QStringLiteral("Could not set key value"));
+        throw RegistryError(ErrorBase + 2000 + rc, writeFailure(QStringLiteral("Could not set key value")));
 }
 
 QString ReadRegistry(const QString& appName, const QString& section, const QString& key,

@@ -18,6 +18,7 @@
 #include "platform/clsDBConnection.h"
 #include "platform/launcher.h"
 #include "platform/prompts.h"
+#include "platform/scratch.h"
 #include "platform/sysclock.h"
 #include "reports/frmReports.h"
 #include "setup/frmSettings.h"
@@ -236,6 +237,7 @@ bool mdiMainForm::loadForm() {
         prompts::msgBox(QStringLiteral("The program is already running.\nOnly one copy of this program should be open on each machine."));
         return false;
     }
+    scratch::removeLeftovers();  // letters a killed copy of the program left behind
     app::CalendarDayOffset = 0;
     app::OpenWindowCount = 0;
     enableDisableButtons(true);

@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "platform/clsDBConnection.h"
 #include "platform/database.h"
+#include "platform/safefile.h"
 #include "platform/sysclock.h"
 
 #include <QDir>
@@ -11,10 +12,6 @@
 #include <QFileInfo>
 
 #include <sqlite3.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 // How long a backup waits for a desk that holds the database locked before it gives up.
@@ -44,15 +41,20 @@ void BackupDatabase() {
     db::Connection& c = from.rConnection();
     sqlite3* src = c.raw();  // throws when the database could not be opened
 
-    const QString temp = targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".part");
-    QFile::remove(temp);
+    // The copy goes to a temporary file beside the target, made here exclusively (never
+    // through a planted link) with no wider permissions than the database file, and
+    // replaces the target only once it is whole on disk.
+    safefile::Writer copy(target, safefile::dataMode());
+    if (!copy.open()) throw db::Error(QStringLiteral("The backup to '%1' failed: %2").arg(target, copy.reason()));
+    const QString temp = copy.temporaryPath();
     sqlite3* dest = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(temp).constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](const QString& why) {
         if (dest) sqlite3_close_v2(dest);
-        QFile::remove(temp);
+        QFile::remove(temp + QStringLiteral("-journal"));
+        copy.discard();
         throw db::Error(QStringLiteral("The backup to '%1' failed: %2").arg(target, why));
     };
+    int rc = sqlite3_open_v2(QFile::encodeName(temp).constData(), &dest, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) fail(dest ? QString::fromUtf8(sqlite3_errmsg(dest)) : QString::fromUtf8(sqlite3_errstr(rc)));
     const QByteArray pw(clsDBConnection::Password);
     sqlite3_key(dest, pw.constData(), int(pw.size()));
@@ -79,6 +81,5 @@ void BackupDatabase() {
     rc = sqlite3_close_v2(dest);
     dest = nullptr;
     if (rc != SQLITE_OK) fail(QString::fromUtf8(sqlite3_errstr(rc)));
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
-        fail(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!copy.commit()) fail(copy.reason());
 }

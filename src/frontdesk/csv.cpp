@@ -1,6 +1,5 @@
 #include "frontdesk/csv.h"
 
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <array>
@@ -111,21 +110,19 @@ QList<Record> parse(const QString& text) {
     return out;
 }
 
+Writer::Writer(const QString& path) : file_(path, safefile::dataMode()) {}
+
+bool Writer::writeRecord(const QStringList& fields) {
+    return file_.write((record(fields) + QStringLiteral("\r\n")).toUtf8());
+}
+
 bool writeFile(const QString& path, const QList<QStringList>& records, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    for (const QStringList& r : records) {
-        const QByteArray bytes = (record(r) + QStringLiteral("\r\n")).toUtf8();
-        if (file.write(bytes) != bytes.size()) break;
-    }
-    if (!file.commit()) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    return true;
+    Writer file(path);
+    bool ok = file.open();
+    for (qsizetype i = 0; ok && i < records.size(); ++i) ok = file.writeRecord(records.at(i));
+    if (ok && file.commit()) return true;
+    if (error) *error = file.errorString();
+    return false;
 }
 
 }  // namespace csv

@@ -3,6 +3,8 @@
 // comma, a double quote or a line break is written in double quotes with its inner
 // quotes doubled; every other field is written as it is, so the files of earlier
 // versions (which had no quoting at all) read the same as before.
+#include "platform/safefile.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -32,8 +34,24 @@ struct Record {
 // an ordinary character. An empty line is a record of one empty field.
 QList<Record> parse(const QString& text);
 
-// Writes the records as UTF-8 lines ended by CR LF through a temporary file that
-// replaces path only when it is complete. False with error set when it could not.
+// Writes records one at a time as UTF-8 lines ended by CR LF, so an export holds one
+// record in memory, never the file. The file replaces path only at commit() and only
+// when every byte is on disk (platform/safefile.h); it gets no wider permissions than
+// the database file. errorString() names the file and the reason.
+class Writer {
+public:
+    explicit Writer(const QString& path);
+    bool open() { return file_.open(); }
+    bool writeRecord(const QStringList& fields);
+    bool commit() { return file_.commit(); }
+    QString errorString() const { return file_.errorString(); }
+    QString reason() const { return file_.reason(); }
+
+private:
+    safefile::Writer file_;
+};
+
+// The records written through a Writer. False with error set when it could not.
 bool writeFile(const QString& path, const QList<QStringList>& records, QString* error);
 
 }  // namespace csv

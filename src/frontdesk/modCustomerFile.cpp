@@ -7,6 +7,7 @@
 #include "platform/database.h"
 #include "platform/prompts.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -23,29 +24,46 @@ QString trimBlanks(const QString& s) {
 }
 
 bool exportTo(db::Connection& c, const QString& path, int* count, QString* error) {
-    QList<QStringList> records;
+    // Rows go to the file as they are read: memory does not grow with the customers.
+    csv::Writer file(path);
+    int written = 0;
+    bool ok = true;
     try {
-        db::Recordset rs = c.open(QStringLiteral("Select * From Customers Order By Surname, CustomerNo"));
-        records.reserve(rs.recordCount());
-        for (; !rs.eof(); rs.moveNext()) {
-            QStringList fields;
+        db::Cursor rows = c.cursor(QStringLiteral("Select * From Customers Order By Surname, CustomerNo"));
+        QStringList fields;
+        // No customers: the file is neither created nor touched.
+        while (ok && rows.next()) {
+            if (written == 0) ok = file.open();
+            fields.clear();
             for (const char* column : CustomerFileColumns)
-                fields << NullToString(rs.value(QString::fromLatin1(column)));
-            records << fields;
+                fields << NullToString(rows.value(QString::fromLatin1(column)));
+            ok = ok && file.writeRecord(fields);
+            ++written;
         }
     } catch (const db::Error& e) {
         if (error) *error = e.description();
         return false;
     }
-    if (count) *count = int(records.size());
-    // No customers: the file is neither created nor touched.
-    if (records.isEmpty()) return true;
-    return csv::writeFile(path, records, error);
+    if (written > 0 && !(ok && file.commit())) {
+        if (error)
+            *error = QStringLiteral("The customers could not be exported to %1.\n%2")
+                         .arg(QDir::toNativeSeparators(path), file.reason());
+        return false;
+    }
+    if (count) *count = written;
+    return true;
 }
 
 namespace {
 
 bool wellFormed(const csv::Record& r) { return r.complete && r.fields.size() == int(CustomerFileColumns.size()); }
+
+// The first field of a record that holds a NUL character, or -1.
+qsizetype nulField(const csv::Record& r) {
+    for (qsizetype f = 0; f < r.fields.size(); ++f)
+        if (r.fields.at(f).contains(QChar(u'\0'))) return f;
+    return -1;
+}
 
 // What one batch did: records [from, end) are saved and committed.
 struct Batch {
@@ -76,6 +94,16 @@ Batch saveBatch(db::Connection& c, const QList<csv::Record>& records, const QStr
             const csv::Record& r = records.at(i);
             if (!wellFormed(r)) {
                 b.stop = Batch::BadLine;
+                break;
+            }
+            // The engine's text functions and the windows end a text at a NUL: a field
+            // holding one would be shown and searched cut short.
+            if (const qsizetype f = nulField(r); f >= 0) {
+                b.stop = Batch::Failed;
+                b.description = QStringLiteral("Line %1: the %2 field holds a NUL character (a zero byte), "
+                                               "which a customer record cannot keep.")
+                                    .arg(i + 1)
+                                    .arg(QString::fromLatin1(CustomerFileColumns[size_t(f)]));
                 break;
             }
             db::Params values;

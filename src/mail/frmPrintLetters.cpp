@@ -9,7 +9,10 @@
 #include "platform/clsDBConnection.h"
 #include "platform/launcher.h"
 #include "platform/prompts.h"
+#include "platform/safefile.h"
+#include "platform/scratch.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -20,9 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QXmlStreamWriter>
 
@@ -347,22 +348,12 @@ QString frmPrintLetters::writeTextDocument(const QString& text, const QString& b
         if (error) *error = reason;
         return QString();
     };
-    // A temporary folder that is not there reads as "", which would put the letter into
-    // whatever the current folder is.
-    const QString temp = QDir::tempPath();
-    if (temp.isEmpty() || !QFileInfo(temp).isDir())
-        return fail(QStringLiteral("The letter could not be written to the temporary folder %1: %2")
-                        .arg(QDir::toNativeSeparators(qEnvironmentVariable("TMPDIR")),
-                             QStringLiteral("No such folder")));
-    QTemporaryDir dir(QDir(temp).filePath(QStringLiteral("quorvel-letter-XXXXXX")));
-    if (!dir.isValid())
-        return fail(QStringLiteral("The letter could not be written to the temporary folder %1: %2")
-                        .arg(QDir::toNativeSeparators(temp), dir.errorString()));
-    const QString path = QDir(dir.path()).filePath(baseName + QStringLiteral(".fodt"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("The letter could not be written to %1: %2")
-                        .arg(QDir::toNativeSeparators(path), file.errorString()));
+    QString why;
+    const QString folder = scratch::newFolder(&why);
+    if (folder.isEmpty()) return fail(QStringLiteral("The letter could not be written to the temporary folder %1").arg(why));
+    const QString path = QDir(folder).filePath(baseName + QStringLiteral(".fodt"));
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
 
     QXmlStreamWriter xml(&file);
     xml.writeStartDocument();
@@ -391,11 +382,13 @@ QString frmPrintLetters::writeTextDocument(const QString& text, const QString& b
     for (const QString& line : text.split(lineBreak)) writeParagraph(xml, line);
     xml.writeEndDocument();
 
-    if (xml.hasError() || !file.commit())
-        return fail(QStringLiteral("The letter could not be written to %1: %2")
-                        .arg(QDir::toNativeSeparators(path), file.errorString()));
-    // The word processor reads the file after this window has moved on.
-    dir.setAutoRemove(false);
+    // The word processor reads the file after this window has moved on; the folder goes
+    // when the program ends (platform/scratch.h).
+    QString written;
+    if (xml.hasError() || !safefile::writeWhole(path, file.data(), safefile::dataMode(), &written)) {
+        QDir(folder).removeRecursively();
+        return fail(QStringLiteral("The letter could not be written to %1").arg(written));
+    }
     return path;
 }
 

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <utility>
 
 namespace db {
 
@@ -360,6 +361,63 @@ Recordset Connection::open(const QString& sql, const Params& params) const {
     Recordset rs;
     readAll(handle_->db, sql, params, rs.columns_, rs.rows_);
     return rs;
+}
+
+Cursor Connection::cursor(const QString& sql, const Params& params) const {
+    require();
+    Statement s;
+    prepare(handle_->db, sql, params, s);
+    Cursor c;
+    c.handle_ = handle_;
+    const int n = sqlite3_column_count(s.st);
+    for (int i = 0; i < n; ++i) c.columns_.push_back(QString::fromUtf8(sqlite3_column_name(s.st, i)));
+    c.st_ = s.st;
+    s.st = nullptr;
+    return c;
+}
+
+Cursor::Cursor(Cursor&& o) noexcept
+    : handle_(std::move(o.handle_)), st_(std::exchange(o.st_, nullptr)), columns_(std::move(o.columns_)),
+      onRow_(std::exchange(o.onRow_, false)) {}
+
+Cursor& Cursor::operator=(Cursor&& o) noexcept {
+    if (this != &o) {
+        if (st_) sqlite3_finalize(st_);
+        handle_ = std::move(o.handle_);
+        st_ = std::exchange(o.st_, nullptr);
+        columns_ = std::move(o.columns_);
+        onRow_ = std::exchange(o.onRow_, false);
+    }
+    return *this;
+}
+
+Cursor::~Cursor() {
+    if (st_) sqlite3_finalize(st_);
+}
+
+bool Cursor::next() {
+    onRow_ = false;
+    if (!st_) return false;
+    const int rc = sqlite3_step(st_);
+    if (rc == SQLITE_ROW) return onRow_ = true;
+    const QString why = rc == SQLITE_DONE ? QString() : friendly(handle_->db, rc);
+    sqlite3_finalize(st_);
+    st_ = nullptr;
+    if (rc != SQLITE_DONE) throw Error(why, rc);
+    return false;
+}
+
+QVariant Cursor::value(int column) const {
+    if (!onRow_) throw Error(QStringLiteral("There is no current record."));
+    if (column < 0 || column >= fieldCount())
+        throw Error(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal (%1).").arg(column));
+    return columnValue(st_, column);
+}
+
+QVariant Cursor::value(const QString& name) const {
+    for (int i = 0; i < fieldCount(); ++i)
+        if (columns_[size_t(i)].compare(name, Qt::CaseInsensitive) == 0) return value(i);
+    throw Error(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal (%1).").arg(name));
 }
 
 QVariant Connection::scalar(const QString& sql, const Params& params) const {

@@ -20,6 +20,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace db {
 
@@ -103,6 +104,34 @@ private:
     int pos_ = 0;
 };
 
+// The rows of a Select read one at a time, for work that need not hold them all (an
+// export of every customer). The statement stays open, and holds its read lock, until
+// the cursor is destroyed. Fields are found by name without regard to case.
+class Cursor {
+public:
+    Cursor(Cursor&&) noexcept;
+    Cursor& operator=(Cursor&&) noexcept;
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+    ~Cursor();
+
+    // Moves to the next row (the first on the first call); false after the last.
+    bool next();
+    int fieldCount() const { return int(columns_.size()); }
+    QString fieldName(int i) const { return columns_.at(size_t(i)); }
+    // The current row's value; throws when there is no such column or no current row.
+    QVariant value(int column) const;
+    QVariant value(const QString& name) const;
+
+private:
+    friend class Connection;
+    Cursor() = default;
+    std::shared_ptr<Handle> handle_;
+    sqlite3_stmt* st_ = nullptr;
+    std::vector<QString> columns_;
+    bool onRow_ = false;
+};
+
 class Transaction;
 
 class Connection {
@@ -126,6 +155,8 @@ public:
     int execute(const QString& sql, const Params& params = {});
     // A read-only snapshot of the rows of a Select.
     Recordset open(const QString& sql, const Params& params = {}) const;
+    // The rows of a Select, read as the cursor moves.
+    Cursor cursor(const QString& sql, const Params& params = {}) const;
     // The first column of the first row, or Null when there is no row.
     QVariant scalar(const QString& sql, const Params& params = {}) const;
     // An editable snapshot of the rows of one table; where is SQL text (with ?

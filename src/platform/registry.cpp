@@ -1,10 +1,11 @@
 #include "platform/registry.h"
 
+#include "platform/safefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 #include <QStringConverter>
 #include <QStringList>
 #include <QtEndian>
@@ -21,6 +22,9 @@ namespace registry {
 namespace {
 
 const QString Header = QStringLiteral("Windows Registry Editor Version 5.00");
+
+// The file and the reason of the last write that failed, for the caller's message.
+QString g_lastFailure;
 
 // One line of a section: a value, or a line we do not read (a comment, say), which
 // is kept as it was so that rewriting the file does not lose it.
@@ -308,6 +312,7 @@ QString formatValue(const Entry& e) {
 }
 
 long save(const QString& file, const Store& s) {
+    g_lastFailure.clear();
     QString text = Header + QLatin1Char('\n');
     for (const QString& l : s.preamble)
         text += l + QLatin1Char('\n');
@@ -318,16 +323,14 @@ long save(const QString& file, const Store& s) {
     }
     text += QLatin1Char('\n');
 
-    // QSaveFile writes a temporary file beside the target and renames it over.
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return AccessDenied;
-    const QByteArray bytes = text.toUtf8();
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        return RegistryIoFailed;
-    }
-    return out.commit() ? Success : RegistryIoFailed;
+    // Whole or not at all: a full disk leaves the old store as it was. The store keeps
+    // its permissions (every user's copy of the program reads the machine store).
+    safefile::Writer out(file, safefile::modeOf(file, 0666));
+    const bool opened = out.open();
+    if (opened && out.write(text.toUtf8()) && out.commit())
+        return Success;
+    g_lastFailure = out.errorString();
+    return opened ? RegistryIoFailed : AccessDenied;
 }
 
 bool folderWritable(const QString& file) {
@@ -389,6 +392,8 @@ QString storeFile(Hive hive) {
     return base + QStringLiteral("/quorvel/user.reg");
 }
 
+QString lastWriteFailure() { return g_lastFailure; }
+
 QString hiveName(Hive hive) {
     return hive == Hive::LocalMachine ? QStringLiteral("HKEY_LOCAL_MACHINE")
                                       : QStringLiteral("HKEY_CURRENT_USER");
@@ -412,6 +417,7 @@ long openKey(Hive hive, const QString& path, Access access, Key* key) {
 }
 
 long createKey(Hive hive, const QString& path, Key* key) {
+    g_lastFailure.clear();
     *key = Key();
     if (!validPath(path))
         return InvalidParameter;
@@ -462,6 +468,7 @@ long queryValue(const Key& key, const QString& name, quint32* type, quint32* siz
 }
 
 long setValue(const Key& key, const QString& name, quint32 type, const QByteArray& data) {
+    g_lastFailure.clear();
     if (!key.open)
         return InvalidHandle;
     if (!key.writable)

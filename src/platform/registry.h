@@ -41,6 +41,9 @@ enum class Access { Read, ReadWrite };
 // The file that holds a hive: $QUORVEL_MACHINE_REG or /etc/quorvel/machine.reg;
 // $QUORVEL_USER_REG or $XDG_CONFIG_HOME/quorvel/user.reg (~/.config when unset).
 QString storeFile(Hive hive);
+// The store file and the reason of the last failed rewrite of a store ("…/machine.reg:
+// No space left on device"); empty when the last rewrite succeeded.
+QString lastWriteFailure();
 // "HKEY_LOCAL_MACHINE" or "HKEY_CURRENT_USER".
 QString hiveName(Hive hive);
 

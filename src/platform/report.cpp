@@ -5,9 +5,11 @@
 #include "platform/money.h"
 #include "platform/prompts.h"
 #include "platform/reportpreview.h"
+#include "platform/safefile.h"
 #include "platform/sysclock.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLibrary>
 #include <QLocale>
 #include <QPaintEngine>
@@ -763,9 +765,51 @@ QString printSystemRefusal() {
     const char* why = text ? text() : nullptr;
     return why && *why ? QString::fromLocal8Bit(why) : QStringLiteral("The print system refused the job.");
 }
+
+// Whether a PDF file is whole: its last cross-reference offset points at its table.
+// A write that failed part way leaves a file without that ending, or one whose offset
+// points into a hole.
+bool pdfComplete(const QString& path, QString* why) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *why = f.errorString();
+        return false;
+    }
+    const qint64 size = f.size();
+    f.seek(std::max<qint64>(0, size - 64));
+    const QByteArray tail = f.read(64);
+    const qsizetype at = tail.lastIndexOf("startxref");
+    bool ok = at >= 0 && tail.trimmed().endsWith("%%EOF");
+    const qint64 xref = ok ? tail.mid(at + 9).trimmed().split('\n').value(0).trimmed().toLongLong(&ok) : 0;
+    ok = ok && xref > 0 && xref < size && f.seek(xref) && f.read(4) == "xref";
+    if (!ok) *why = QStringLiteral("the file could not be written in full (the disk may be full)");
+    return ok;
+}
+
 }  // namespace
 
 bool Layout::print(QPrinter& printer, QString* error) const {
+    // A file is drawn into a temporary file beside it and replaces it only once it is
+    // whole on disk: Qt's PDF engine reports success on a full disk.
+    const QString fileName = printer.outputFileName();
+    if (fileName.isEmpty()) return printPages(printer, error);
+    safefile::Writer file(fileName, safefile::dataMode());
+    bool ok = file.open();
+    if (ok) {
+        printer.setOutputFileName(file.temporaryPath());
+        ok = printPages(printer, error);
+        printer.setOutputFileName(fileName);
+        if (!ok) return false;
+        QString why;
+        if (!pdfComplete(file.temporaryPath(), &why)) file.fail(why);
+        ok = file.commit();
+    }
+    if (!ok && error)
+        *error = QStringLiteral("The report %1 could not be printed.\n%2").arg(title_, file.errorString());
+    return ok;
+}
+
+bool Layout::printPages(QPrinter& printer, QString* error) const {
     printer.setFullPage(true);
     const QSizeF paper = paperTwips(printer);
     const Document doc = paginate(paper);
@@ -801,7 +845,8 @@ void Layout::exportPdf(const QString& path) const {
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setDocName(title_);
     printer.setCreator(QStringLiteral("Quorvel"));
-    if (!print(printer)) throw Error(QStringLiteral("The file %1 could not be written.").arg(path));
+    QString error;
+    if (!print(printer, &error)) throw Error(error);
 }
 
 int Layout::show(QWidget* parent) {

@@ -249,6 +249,8 @@ public:
     int show(QWidget* parent = nullptr);
 
 private:
+    // print() without its file handling: draws every page on the printer.
+    bool printPages(QPrinter& printer, QString* error) const;
     QString name_;
     QString title_;
     int reportWidth_ = 8010;

@@ -370,24 +370,29 @@ void frmReports::cmdExport_Click() {
 }
 
 void frmReports::ExtractRecordsetData(const QString& sql, const QString& header, const QString& fileName) {
-    QList<QStringList> records;
+    // Rows go to the file as they are read, so memory does not grow with the export;
+    // the file replaces the old one only once every line is on disk.
+    csv::Writer file(fileName);
+    int count = 0;
+    bool ok = true;
     try {
         openConnection();
-        db::Recordset rows = connection().open(sql);
-        if (rows.recordCount() == 0) {
-            prompts::inform(QStringLiteral("No data is available for export!"));
-            return;
+        db::Cursor rows = connection().cursor(sql);
+        while (ok && rows.next()) {
+            if (count++ == 0) ok = file.open() && file.writeRecord(header.split(QLatin1Char(',')));
+            ok = ok && file.writeRecord(hotelreports::exportRecord(rows));
         }
-        records = hotelreports::exportRecords(header, rows);
     } catch (const db::Error& e) {
         prompts::inform(e.description());
         return;
     }
-    // Written whole or not at all: the file is replaced only once every line is in it.
-    QString error;
-    if (!csv::writeFile(fileName, records, &error)) {
+    if (count == 0) {
+        prompts::inform(QStringLiteral("No data is available for export!"));
+        return;
+    }
+    if (!ok || !file.commit()) {
         prompts::inform(QStringLiteral("The report could not be exported to %1.\n%2")
-                            .arg(QDir::toNativeSeparators(fileName), error));
+                            .arg(QDir::toNativeSeparators(fileName), file.reason()));
         return;
     }
     prompts::inform(QStringLiteral("Report exported successfully!"));

@@ -325,16 +325,11 @@ QString exportText(const QString& column, const QVariant& value) {
     return db::toText(value);
 }
 
-QList<QStringList> exportRecords(const QString& header, db::Recordset& rows) {
-    QList<QStringList> records;
-    records.reserve(rows.recordCount() + 1);
-    records << header.split(QLatin1Char(','));
-    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-        QStringList fields;
-        for (int i = 0; i < rows.fieldCount(); ++i) fields << exportText(rows.fieldName(i), rows.value(i));
-        records << fields;
-    }
-    return records;
+QStringList exportRecord(const db::Cursor& row) {
+    QStringList fields;
+    fields.reserve(row.fieldCount());
+    for (int i = 0; i < row.fieldCount(); ++i) fields << exportText(row.fieldName(i), row.value(i));
+    return fields;
 }
 
 void releaseReportData() {

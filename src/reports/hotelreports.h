@@ -62,8 +62,8 @@ QString headingText(const Heading& h, const QString& currencySymbol);
 // LeaveDate, LastBookDate, ArriveDate) in the short date form and ArriveTime as a time
 // of day; real numbers in the system's number format; everything else as stored.
 QString exportText(const QString& column, const QVariant& value);
-// The records of an export: the header line's fields, then one record per row.
-QList<QStringList> exportRecords(const QString& header, db::Recordset& rows);
+// The export record of the cursor's current row.
+QStringList exportRecord(const db::Cursor& row);
 
 // Lets go of the rows the loaded layouts show (the reports window is unloading).
 void releaseReportData();

@@ -1,5 +1,6 @@
 #include "core/MRegistry.h"
 #include "platform/registry.h"
+#include "support/smalldisk.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -232,6 +233,24 @@ TEST_F(MRegistryTest, StoreFailuresCarryTheirCodes) {
     expectError([] { WriteRegistry("BRM2", "Settings", "DB\nPath", "/x.mdb"); },
                 Base + 2000 + registry::InvalidParameter, "Could not set key value");
     EXPECT_EQ(ReadRegistry("BRM2", "Settings", "DBPath", "d"), "d");
+}
+
+TEST_F(MRegistryTest, AFullDiskKeepsTheStoreAndNamesItWithTheReason) {
+    SmallDisk disk(tmp.filePath("etc"), 16 * 1024);
+    REQUIRE_SMALL_DISK(disk);
+    machine = disk.filePath("machine.reg");
+    qputenv("QUORVEL_MACHINE_REG", QFile::encodeName(machine));
+    WriteRegistry("BRM2", "Settings", "DBPath", "/srv/hotel.mdb");
+    const QByteArray before = fileText();
+    disk.fill();
+    const std::string why = "\n" + machine.toStdString() + ": " + systemReason(ENOSPC).toStdString();
+    // A new value of a key that is there, and a key that is not there yet.
+    expectError([] { WriteRegistry("BRM2", "Settings", "DBPath", "/srv/other.mdb"); },
+                Base + 2000 + registry::RegistryIoFailed, ("Could not set key value" + why).c_str());
+    expectError([] { WriteRegistry("BRM2", "Mail", "Host", "smtp"); }, Base + 2000 + registry::RegistryIoFailed,
+                ("Could not open/create registry section" + why).c_str());
+    EXPECT_EQ(fileText(), before);
+    EXPECT_EQ(ReadRegistry("BRM2", "Settings", "DBPath", ""), "/srv/hotel.mdb");
 }
 
 TEST_F(MRegistryTest, WritesGoToTheMachineStoreOnly) {

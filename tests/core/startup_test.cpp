@@ -7,17 +7,20 @@
 #include "core/modSingleInstance.h"
 #include "platform/database.h"
 #include "support/fixture.h"
+#include "support/smalldisk.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
 #include <QStatusBar>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -89,6 +92,54 @@ TEST_F(Startup, BackupIsAValidCopyAndReplacesTheSameDaysCopy) {
     EXPECT_EQ(QDir(dir() + "/backups").entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file left";
 }
 
+TEST_F(Startup, ABackupIsNoMoreReadableThanTheDatabaseAndAFullDiskKeepsTheOldCopy) {
+    const mode_t before = ::umask(022);
+    ASSERT_EQ(::chmod(dbPath.toUtf8().constData(), 0600), 0);
+    SmallDisk disk(QDir(dir()).filePath("backups"), 512 * 1024);
+    const QString folder = disk.mounted() ? disk.path() : QDir(dir()).filePath("backups");
+    app::BackupPath = QDir(folder).filePath("hotel.mdb");
+    const QString copy = QDir(folder).filePath("hotel_20261209.mdb");
+    // An earlier copy readable by everyone is replaced by one that is not.
+    QFile old(copy);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("an earlier copy");
+    old.close();
+    ::chmod(copy.toUtf8().constData(), 0644);
+    conn().execute("Update Hotels Set Name = 'Copied' Where HotelNo = 1");
+    ASSERT_NO_THROW(BackupDatabase());
+    struct stat st {};
+    ASSERT_EQ(::stat(copy.toUtf8().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    {
+        db::Connection c = db::Connection::connect(copy, clsDBConnection::Password);
+        ASSERT_TRUE(c.isOpen()) << c.openError().toStdString();
+        EXPECT_EQ(c.scalar("Select Name From Hotels Where HotelNo = 1").toString(), "Copied");
+    }
+    ::umask(before);
+    REQUIRE_SMALL_DISK(disk);
+
+    // A full disk: the error names the copy and the reason; the old copy is kept whole.
+    const QByteArray kept = [&] {
+        QFile f(copy);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    disk.fill();
+    conn().execute("Update Hotels Set Name = 'Not copied' Where HotelNo = 1");
+    try {
+        BackupDatabase();
+        ADD_FAILURE() << "a backup onto a full disk reported success";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.description().startsWith("The backup to '" + copy + "' failed: ")) << e.what();
+        EXPECT_TRUE(e.description().contains("disk is full") || e.description().contains(systemReason(ENOSPC))) << e.what();
+    }
+    QFile f(copy);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), kept);
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    left.removeAll(".filler");
+    EXPECT_EQ(left, QStringList{"hotel_20261209.mdb"}) << "no temporary file or journal left";
+}
+
 TEST_F(Startup, BackupRefusesBadTargets) {
     // A missing folder.
     app::BackupPath = QDir(dir()).filePath("missing/hotel.mdb");
@@ -119,6 +170,28 @@ TEST_F(Startup, SecondCopyEndsBeforeAnyDatabaseAccess) {
     EXPECT_EQ(db::handlesOpened(), handles);
     flushDeletes();
     EXPECT_FALSE(mdiMainForm::isLoaded());
+}
+
+TEST_F(Startup, LettersLeftByAKilledCopyGoWhenTheOnlyCopyStarts) {
+    const QString temp = QDir(dir()).filePath("tmp");
+    const QString left = QDir(temp).filePath("quorvel-letter-Ab12Cd");
+    QDir().mkpath(left);
+    file("tmp/quorvel-letter-Ab12Cd/Booking 7.fodt", "a letter");
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp));
+    {
+        // A second copy leaves the letters of the copy that runs alone.
+        SingleInstanceGuard first(lockPath);
+        ASSERT_TRUE(first.acquire());
+        prompts.expectMessageContaining("The program is already running.");
+        mdiMainForm::start();
+        flushDeletes();
+        EXPECT_TRUE(QFileInfo::exists(left));
+    }
+    mdiMainForm::start();
+    ASSERT_TRUE(mdiMainForm::isLoaded());
+    EXPECT_FALSE(QFileInfo::exists(left));
+    qputenv("TMPDIR", savedTmp);
 }
 
 TEST_F(Startup, LoadingReadsTheSettingsAndLogsInWhenNoUserExists) {

@@ -2,6 +2,7 @@
 #include "customers_fixture.h"
 #include "frontdesk/csv.h"
 #include "frontdesk/modCustomerFile.h"
+#include "support/smalldisk.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <functional>
 
 namespace {
 
@@ -156,6 +158,44 @@ TEST_F(CustomerFile, ExportReplacesAFileAndReportsAFailureWithoutSuccess) {
     EXPECT_FALSE(QFile::exists(missing));
 }
 
+TEST_F(CustomerFile, ExportOntoAFullOrReadOnlyDiskSaysWhyAndKeepsTheOldFile) {
+    SmallDisk disk(QDir(dir()).filePath("share"), 64 * 1024);
+    REQUIRE_SMALL_DISK(disk);
+    // More customers than the disk holds once it is nearly full, fewer than it holds empty.
+    for (int i = 0; i < 300; ++i) addCustomer("Ann", QString("Lee%1").arg(i));
+    const QString path = disk.put("customers.csv", "old,line\r\n");
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        int reason;
+    };
+    const QList<Case> cases = {
+        {"full disk", [&] { disk.fill(); }, ENOSPC},
+        {"read-only disk", [&] { ASSERT_TRUE(disk.setReadOnly(true)); }, EROFS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        prompts.expectSaveFile(path);
+        prompts.expectMessage(QString("The customers could not be exported to %1.\n%2")
+                                  .arg(QDir::toNativeSeparators(path), systemReason(c.reason)),
+                              prompts::Icon::Information, "");
+        ExportCustomers();
+        prompts.verify();
+        EXPECT_EQ(read(path), QByteArray("old,line\r\n"));
+        disk.setReadOnly(false);
+        disk.empty();
+    }
+    QStringList left = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left, QStringList{"customers.csv"}) << "no temporary file is left";
+
+    // With room, the same export replaces it.
+    prompts.expectSaveFile(path);
+    prompts.expectMessage("Export has completed successfully!\nExported records: 300");
+    ExportCustomers();
+    EXPECT_TRUE(read(path).startsWith(",Ann,Lee0,,,,,,,,\r\n"));
+}
+
 TEST_F(CustomerFile, ExportCancelledOrWithoutRightsDoesNothing) {
     addCustomer("Ann", "Lee");
     prompts.expectSaveFile(QString());
@@ -225,6 +265,16 @@ TEST_F(CustomerFile, ImportReadsWindows1252AndUtf8WithAByteOrderMark) {
     importFile(file("bom.csv", "\xEF\xBB\xBFMs,Zo\xC3\xAB,\xC3\x98rsta,,,,,,,,\r\n"));
     // The mark is not part of the first customer's title.
     EXPECT_EQ(customersTable().value(0), (QStringList{"Ms", "Zoë", "Ørsta", "", "", "", "", "", "", "", ""}));
+}
+
+TEST_F(CustomerFile, AFieldWithANulByteIsNamedWithItsLineAndNothingIsCut) {
+    const QByteArray nul = "Mr,Jo" + QByteArray(1, '\0') + "hn,Smith,1,a,b,c,d,e,f,g\r\n";
+    prompts.expectMessage("An unexpected error has occurred.\nLine 2: the Firstname field holds a NUL character "
+                          "(a zero byte), which a customer record cannot keep.\n\n"
+                          "Please correct the error and import customers from line: 2 onwards.");
+    importFile(file("in.csv", Good2 + nul + Good1));
+    EXPECT_EQ(surnames(), QStringList{"Lee"});
+    EXPECT_EQ(count("Select Count(*) From Customers Where Firstname Like 'Jo%'"), 0);
 }
 
 TEST_F(CustomerFile, ADatabaseFailurePartWayKeepsTheLinesBeforeAndSaysWhereToResume) {

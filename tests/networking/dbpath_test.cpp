@@ -3,6 +3,7 @@
 #include "networking/frmDbPath.h"
 #include "platform/appstate.h"
 #include "support/fixture.h"
+#include "support/smalldisk.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -348,6 +349,33 @@ TEST_F(Networking, AStoreThatCannotBeWrittenShowsItsErrorAndLosesNothing) {
     prompts.expectMessage(Saved);
     w.cmdSave->click();
     EXPECT_EQ(stored(), dbPath);
+}
+
+TEST_F(Networking, SaveOnAFullDiskSaysSoAndKeepsTheStoredPath) {
+    SmallDisk disk(QDir(dir()).filePath("etc"), 16 * 1024);
+    REQUIRE_SMALL_DISK(disk);
+    store = disk.filePath("machine.reg");
+    qputenv("QUORVEL_MACHINE_REG", QFile::encodeName(store));
+    store_("/srv/old/data.mdb");
+    const QByteArray before = storeBytes();
+    frmDbPath& w = open();
+    disk.fill();
+
+    retype(w.txtNetworkPath, dbPath);
+    prompts.expectMessage("Could not set key value\n" + QDir::toNativeSeparators(store) + ": " + systemReason(ENOSPC),
+                          prompts::Icon::Information, "Brantmoor 2");
+    w.cmdSave->click();  // no confirmation
+    prompts.verify();
+    EXPECT_TRUE(w.cmdSave->isEnabled());
+    EXPECT_EQ(storeBytes(), before);
+    EXPECT_EQ(stored(), "/srv/old/data.mdb") << "Quorvel's next start still opens the hotel's database";
+
+    // With room again, the same window saves the path.
+    disk.empty();
+    prompts.expectMessage(Saved);
+    w.cmdSave->click();
+    EXPECT_EQ(stored(), dbPath);
+    EXPECT_FALSE(w.cmdSave->isEnabled());
 }
 
 TEST_F(Networking, TheProgramsEventLoopEndsWhenItsWindowCloses) {

@@ -1,4 +1,5 @@
 #include "platform/registry.h"
+#include "support/smalldisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -292,6 +293,30 @@ TEST_F(RegistryStore, ReadOnlyFolderGivesAccessDenied) {
     EXPECT_EQ(openKey(Hive::LocalMachine, Settings, Access::ReadWrite, &k), AccessDenied);
     EXPECT_EQ(openKey(Hive::LocalMachine, Settings, Access::Read, &k), Success);
     QFile::setPermissions(tmp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A store on a disk mounted read-only (which refuses root as well): reading works,
+// every change is refused, and the file is kept as it was.
+TEST_F(RegistryStore, AReadOnlyDiskGivesAccessDeniedAndKeepsTheStore) {
+    SmallDisk disk(tmp.filePath("etc"), 16 * 1024);
+    REQUIRE_SMALL_DISK(disk);
+    machine = disk.filePath("machine.reg");
+    qputenv("QUORVEL_MACHINE_REG", QFile::encodeName(machine));
+    put(Hive::LocalMachine, Settings, "DBPath", RegSz, stringData("x"));
+    const QByteArray before = readAll(machine);
+    ASSERT_TRUE(disk.setReadOnly(true));
+    Key k;
+    EXPECT_EQ(createKey(Hive::LocalMachine, Settings, &k), AccessDenied);
+    EXPECT_EQ(openKey(Hive::LocalMachine, Settings, Access::ReadWrite, &k), AccessDenied);
+    EXPECT_EQ(openKey(Hive::LocalMachine, Settings, Access::Read, &k), Success);
+    // A key opened for writing before the disk went read-only.
+    disk.setReadOnly(false);
+    ASSERT_EQ(openKey(Hive::LocalMachine, Settings, Access::ReadWrite, &k), Success);
+    ASSERT_TRUE(disk.setReadOnly(true));
+    EXPECT_NE(setValue(k, "DBPath", RegSz, stringData("y")), Success);
+    EXPECT_EQ(lastWriteFailure(), machine + ": " + systemReason(EROFS));
+    EXPECT_EQ(readAll(machine), before);
+    disk.setReadOnly(false);
 }
 
 // A file that is not a registry export is neither read nor overwritten.

@@ -2,8 +2,10 @@
 // labels, what a PDF holds when read back, and the scripted preview window.
 #include "platform/report.h"
 #include "platform/reportpreview.h"
+#include "platform/appstate.h"
 #include "platform/fonts.h"
 #include "support/fixture.h"
+#include "support/smalldisk.h"
 
 #include <QAction>
 #include <QApplication>
@@ -449,6 +451,42 @@ TEST_F(ReportRuntime, PdfHoldsThePagesAndTheirTexts) {
     EXPECT_THROW(r.exportPdf(QDir(dir()).filePath("no/such/folder/listing.pdf")), report::Error);
 }
 
+TEST_F(ReportRuntime, APdfThatDoesNotFitOnTheDiskIsReportedAndTheOldFileKept) {
+    SmallDisk disk(QDir(dir()).filePath("disk"), 16 * 1024);
+    REQUIRE_SMALL_DISK(disk);
+    ListingLayout r;
+    r.bind(rows(150));
+    const QString pdf = disk.put("listing.pdf", "old report");
+    // Room for the start of the file, and then for nothing at all.
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "full disk" : "room for part of it");
+        if (full) disk.fill();
+        try {
+            r.exportPdf(pdf);
+            ADD_FAILURE() << "the export reported success";
+        } catch (const report::Error& e) {
+            EXPECT_TRUE(e.description().startsWith("The report Listing Report could not be printed.\n" +
+                                                   QDir::toNativeSeparators(pdf) + ": "))
+                << e.description().toStdString();
+        }
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("old report"));
+        QStringList left = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden);
+        left.removeAll(".filler");
+        EXPECT_EQ(left, QStringList{"listing.pdf"});
+    }
+    // With room, the same export replaces the file, no more readable than the database.
+    disk.empty();
+    ASSERT_EQ(::chmod(QFile::encodeName(app::databaseFile()).constData(), 0600), 0);
+    SmallDisk roomy(QDir(dir()).filePath("roomy"), 4 * 1024 * 1024);
+    const QString fresh = QDir(roomy.path()).filePath("listing.pdf");
+    r.exportPdf(fresh);
+    EXPECT_TRUE(pdfText(fresh).contains("150 bookings listed"));
+    EXPECT_EQ(QFile::permissions(fresh) & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+              QFile::Permissions());
+}
+
 TEST_F(ReportRuntime, PicturesKeepTheirShapeInsideTheirFrame) {
     Layout r("rptPic", "Picture");
     r.section("Section4").setHeight(2310);
@@ -517,8 +555,9 @@ TEST_F(ReportRuntime, APrintThatFailsIsSaidAndThePreviewStaysOpen) {
         // close the preview.
         w->printer()->setOutputFormat(QPrinter::PdfFormat);
         w->printer()->setOutputFileName(unwritable);
-        prompts.expectMessage("The report Listing Report could not be printed.", prompts::Icon::Information,
-                              "Brantmoor 2");
+        prompts.expectMessage("The report Listing Report could not be printed.\n" +
+                                  QDir::toNativeSeparators(unwritable) + ": " + systemReason(ENOENT),
+                              prompts::Icon::Information, "Brantmoor 2");
         view->print();
         w->accept();
         prompts.verify();

@@ -4,6 +4,7 @@
 #include "reports/reports_fixture.h"
 
 #include "platform/dates.h"
+#include "support/smalldisk.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -212,6 +213,31 @@ TEST_F(ReportExport, AFailureIsReportedAndNeverAsSuccess) {
 
     EXPECT_FALSE(prompts.messages().contains("Report exported successfully!"));
     EXPECT_TRUE(frmReports::isLoaded());
+}
+
+TEST_F(ReportExport, AFullDiskIsReportedAndTheEarlierExportKept) {
+    SmallDisk disk(file("share"), 16 * 1024);
+    REQUIRE_SMALL_DISK(disk);
+    frmReports& w = open();
+    const QString kept = disk.put("rooms.csv", "an earlier export\r\n");
+    disk.fill();
+    select(w, "Room Status Report");
+    prompts.expectSaveFile(kept);
+    prompts.expectMessage("The report could not be exported to " + QDir::toNativeSeparators(kept) +
+                              ".\n" + systemReason(ENOSPC),
+                          prompts::Icon::Information, "");
+    w.cmdExport->click();
+    prompts.verify();
+    EXPECT_EQ(read(kept), "an earlier export\r\n");
+    QStringList left = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden);
+    left.removeAll(".filler");
+    EXPECT_EQ(left, QStringList{"rooms.csv"});
+
+    disk.empty();
+    prompts.expectSaveFile(kept);
+    prompts.expectMessage("Report exported successfully!");
+    w.cmdExport->click();
+    EXPECT_TRUE(read(kept).startsWith("Room Name,Room Type,Attribute,State\r\n"));
 }
 
 // Where the system writes numbers with a decimal comma, the number keeps it (in quotes),
