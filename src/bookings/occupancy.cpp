@@ -4,8 +4,30 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 
 namespace occupancy {
+
+namespace {
+
+// An upper bound of the nights of every booking, read from the end of the index made for
+// it (db/schema.sql, ixBookingsStay); nothing when the file has no such index (one made
+// before it), or no booking has both dates.
+std::optional<int> longestStay(db::Connection& c) {
+    try {
+        const QVariant v = c.scalar(QStringLiteral(
+            "SELECT (substr(LeaveDate, 1, 4) * 372 + substr(LeaveDate, 6, 2) * 31 + substr(LeaveDate, 9, 2)) "
+            "- (substr(BookDate, 1, 4) * 372 + substr(BookDate, 6, 2) * 31 + substr(BookDate, 9, 2)) "
+            "FROM Bookings INDEXED BY ixBookingsStay WHERE LeaveDate IS NOT NULL AND BookDate IS NOT NULL "
+            "ORDER BY 1 DESC LIMIT 1"));
+        if (!v.isValid() || v.isNull()) return std::nullopt;
+        return int(std::clamp<qint64>(db::toLong(v), 0, 3660000));
+    } catch (const db::Error&) {
+        return std::nullopt;  // no index: the window below stays bounded on one side only
+    }
+}
+
+}  // namespace
 
 bool hasNightIn(const QDate& bookDate, const QDate& leaveDate, const QDate& from, const QDate& to) {
     if (!bookDate.isValid() || !leaveDate.isValid() || !from.isValid() || !to.isValid()) return false;
@@ -24,23 +46,23 @@ QList<qint64> busyKeys(db::Connection& c, const QDate& from, const QDate& to, Ke
     // The dates are ISO text, so text comparison orders them as dates (a time of day
     // after the date only makes the text longer). The window below lets through every
     // row that can have a night in the period and few others; the rule itself is applied
-    // afterwards. Bookings are read first, through one of the two date indexes: LeaveDate
-    // when the period lies nearer the end of the history (the usual case: the calendar,
-    // the free rooms, arrivals), BookDate when it lies nearer its start (old reports).
-    // The unary + keeps the planner off the other index.
+    // afterwards. A booking with a night in the period arrives before its end and at most
+    // the longest stay before its start, so the arrivals are read as one bounded range of
+    // the BookDate index, wherever in the history the period lies; the unary + keeps the
+    // planner off the LeaveDate index.
     const QString fromText = db::dateText(from), toText = db::dateText(to);
-    const db::Recordset span = c.open(QStringLiteral(
-        "SELECT (SELECT min(BookDate) FROM Bookings) AS FirstArrival, (SELECT max(LeaveDate) FROM Bookings) AS LastDeparture"));
-    const QDate first = db::toDate(span.value(0)), last = db::toDate(span.value(1));
-    const bool nearStart = first.isValid() && last.isValid() && first.daysTo(to) < from.daysTo(last);
-    const QString window = nearStart ? QStringLiteral("+Bookings.LeaveDate > ? AND Bookings.BookDate < ?")
-                                     : QStringLiteral("Bookings.LeaveDate > ? AND +Bookings.BookDate < ?");
+    QString window = QStringLiteral("Bookings.LeaveDate > ? AND +Bookings.BookDate < ?");
+    db::Params params{fromText, toText};
+    const std::optional<int> longest = longestStay(c);
+    if (longest) {
+        window = QStringLiteral("Bookings.BookDate >= ? AND Bookings.BookDate < ? AND +Bookings.LeaveDate > ?");
+        params = {db::dateText(from.addDays(-*longest)), toText, fromText};
+    }
     const QString keyColumn = key == Key::RoomNo ? QStringLiteral("Guests.RoomNo") : QStringLiteral("Bookings.BookingNo");
     QString sql = QStringLiteral(
                       "SELECT %1 AS BusyKey, Bookings.BookDate, Bookings.LeaveDate "
                       "FROM Bookings CROSS JOIN Guests ON Guests.BookingNo = Bookings.BookingNo WHERE %2")
                       .arg(keyColumn, window);
-    db::Params params{fromText, toText};
     if (leaveOut != 0) {
         sql += QStringLiteral(" AND Bookings.BookingNo <> ?");
         params << leaveOut;

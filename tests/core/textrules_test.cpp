@@ -114,7 +114,7 @@ TEST_F(TextRules, SearchesMatchTheBeginningInEveryAlphabetWithoutRegardToCase) {
         const textrules::Match m = textrules::beginsWith("Surname", QString::fromUtf8(typed), w);
         QStringList out;
         for (db::Recordset rs = conn().open("Select Surname From Customers Where " + m.condition + " Order By Surname",
-                                            {m.value});
+                                            m.values);
              !rs.eof(); rs.moveNext())
             out << db::toText(rs.value("Surname"));
         return out;
