@@ -251,15 +251,21 @@ struct Spelling {
     QList<char32_t> upper;
 };
 
+QList<char32_t> capitalsOf(char32_t c) {
+    const char32_t one[] = {c};
+    return codePoints(QString::fromUcs4(one, 1).toUpper());
+}
+
+// Only the characters whose capitals differ from them; every other one is its own.
 const QMultiHash<char32_t, Spelling>& spellingsByFirstCapital() {
     static const QMultiHash<char32_t, Spelling> table = [] {
         QMultiHash<char32_t, Spelling> t;
         for (char32_t c = 0; c <= 0x10FFFF; ++c) {
             if (c >= 0xD800 && c <= 0xDFFF) continue;
-            // Capitals of more than one letter occur in the basic plane only.
-            const QList<char32_t> upper = c <= 0xFFFF ? codePoints(QString(QChar(char16_t(c))).toUpper())
-                                                      : QList<char32_t>{char32_t(QChar::toUpper(uint(c)))};
-            if (!upper.isEmpty()) t.insert(upper.first(), Spelling{c, upper});
+            // Capitals of more than one letter come from small and title letters only.
+            if (QChar::toUpper(c) == c && !QChar::isLower(c) && !QChar::isTitleCase(c)) continue;
+            const QList<char32_t> upper = capitalsOf(c);
+            if (!upper.isEmpty() && upper != QList<char32_t>{c}) t.insert(upper.first(), Spelling{c, upper});
         }
         return t;
     }();
@@ -276,13 +282,16 @@ bool beginnings(const QList<char32_t>& capitals, int i, QList<char32_t>& so, QSe
         out.insert(so);
         return out.size() <= limit;
     }
+    QList<Spelling> spellings;
+    if (capitalsOf(capitals[i]) == QList<char32_t>{capitals[i]}) spellings << Spelling{capitals[i], {capitals[i]}};
     const auto& table = spellingsByFirstCapital();
-    for (auto it = table.find(capitals[i]); it != table.end() && it.key() == capitals[i]; ++it) {
-        const QList<char32_t>& upper = it->upper;
+    for (auto it = table.find(capitals[i]); it != table.end() && it.key() == capitals[i]; ++it) spellings << *it;
+    for (const Spelling& spelling : spellings) {
+        const QList<char32_t>& upper = spelling.upper;
         bool fits = true;
         for (int j = 0; j < upper.size() && i + j < capitals.size() && fits; ++j) fits = upper[j] == capitals[i + j];
         if (!fits) continue;
-        so << folded(it->stored);
+        so << folded(spelling.stored);
         const bool ok = beginnings(capitals, std::min(int(capitals.size()), i + int(upper.size())), so, out, limit);
         so.removeLast();
         if (!ok) return false;
@@ -316,21 +325,21 @@ Match beginsWith(const QString& column, const QString& typed, Wildcards wildcard
     }
 
     // The rows that can match begin with one of the few stored spellings of the typed
-    // capitals: "smith" or "ſmith" for SMITH (NOCASE takes care of "Smith"). The longest
-    // typed beginning with at most a handful of spellings narrows the rows; the rule
+    // capitals: "smit", "smıt", "ſmit" or "ſmıt" for SMITH (NOCASE takes care of "Smith").
+    // The longest typed beginning with at most a handful of spellings narrows the rows
+    // (the database reads a few ranges rather than the whole column in order); the rule
     // above then decides on them.
     QString fixed = pattern;
     if (wildcards == Wildcards::Active)
         for (QChar wild : {QLatin1Char('%'), QLatin1Char('_')})
             if (const qsizetype at = fixed.indexOf(wild); at >= 0) fixed.truncate(at);
     const QList<char32_t> capitals = codePoints(fixed);
-    constexpr int Limit = 8;
+    constexpr int Limit = 4;
     QSet<QList<char32_t>> best;
     for (int n = 1; n <= capitals.size(); ++n) {
         QSet<QList<char32_t>> found;
         QList<char32_t> so;
-        if (!beginnings(capitals.mid(0, n), 0, so, found, Limit) || found.isEmpty()) break;
-        best = std::move(found);
+        if (beginnings(capitals.mid(0, n), 0, so, found, Limit) && !found.isEmpty()) best = std::move(found);
     }
     QList<QList<char32_t>> starts(best.cbegin(), best.cend());
     std::sort(starts.begin(), starts.end());
