@@ -71,25 +71,23 @@ private:
     int n_ = 0;
 };
 
-// Surnames as a hotel's customers have them: a few very common ones, many rare ones,
-// some beyond A to Z; every customer gets one.
-inline QString surnameFor(QRandomGenerator& rng, int i) {
+// Surnames as a hotel's customers have them: a few common ones (Smith about one customer
+// in seventy), many rare ones shared by a few customers each, some beyond A to Z.
+inline QString surnameFor(QRandomGenerator& rng) {
     static const QStringList common = {"Smith",  "Jones",   "Taylor", "Brown",    "Williams", "Wilson", "Johnson",
                                        "Davies", "Robinson", "Wright", "Thompson", "Evans",    "Walker", "White",
                                        "Roberts", "Green",  "Hall",    "Wood",     "Jackson",  "Clarke", "Müller",
                                        "Özil",   "Łukasz",  "O'Neill", "Patel",    "Nowak",    "Kowalski"};
-    if (rng.bounded(100) < 40) {
-        // The first names are the commonest: "Smith" about one customer in sixty.
+    if (rng.bounded(100) < 20) {
         const int k = int(rng.bounded(common.size()));
         return common.at(std::min(k, int(rng.bounded(common.size()))));
     }
     static const char* starts[] = {"Ab", "Bar", "Cal", "Dun", "El", "Fair", "Gar", "Hol", "Ing", "Jar", "Kel", "Lan",
                                    "Mor", "Nor", "Ost", "Pen", "Quen", "Rad", "Sum", "Tor", "Ul", "Ven", "Wes", "Yar"};
+    static const char* middles[] = {"a", "er", "in", "ow", "el", "ing", "ar", "is", "ol", "und"};
     static const char* ends[] = {"by", "ton", "ley", "ford", "well", "wood", "stead", "ham", "more", "field", "bridge", "croft"};
-    // A rare surname: a few customers share each.
-    const int n = i % 40000;
-    return QString::fromLatin1(starts[n % 24]) + QString::fromLatin1(ends[(n / 24) % 12]) +
-           (n / 288 ? QString::number(n / 288) : QString());
+    return QString::fromLatin1(starts[rng.bounded(24)]) + QString::fromLatin1(middles[rng.bounded(10)]) +
+           QString::fromLatin1(middles[rng.bounded(10)]) + QString::fromLatin1(ends[rng.bounded(12)]);
 }
 
 struct Hotel {
@@ -111,7 +109,7 @@ struct Hotel {
     Hotel() {
         const QString schema = testsupport::schemaText();
         const QByteArray version =
-            QCryptographicHash::hash(schema.toUtf8() + "hotel-2", QCryptographicHash::Sha1).toHex().left(12);
+            QCryptographicHash::hash(schema.toUtf8() + "hotel-3", QCryptographicHash::Sha1).toHex().left(12);
         QDir().mkpath(cacheFolder());
         path = QDir(cacheFolder()).filePath(QStringLiteral("hotel-%1.mdb").arg(QString::fromLatin1(version)));
         if (!QFile::exists(path)) {
@@ -163,7 +161,7 @@ struct Hotel {
             Insert add(raw, "INSERT INTO Customers (Title, Firstname, Surname, HouseNo, Address1, Town, County, Postcode, TelNo, "
                             "EmailAddress) VALUES (?,?,?,?,?,?,?,?,?,?)");
             for (int i = 0; i < customerCount; ++i) {
-                const QString surname = surnameFor(rng, i);
+                const QString surname = surnameFor(rng);
                 add << "Mr" << QStringLiteral("First%1").arg(i % 900) << surname << QString::number(1 + i % 200) << "High Street"
                     << "Leeds" << "West Yorkshire" << QStringLiteral("LS%1 %2AB").arg(1 + i % 28).arg(i % 10)
                     << QStringLiteral("0113 %1").arg(1000000 + i) << QStringLiteral("c%1@example.com").arg(i);

@@ -26,7 +26,7 @@ sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
 
 void wait() {
     ++g_operations;
-    std::this_thread::sleep_for(std::chrono::microseconds(g_delay));
+    if (g_delay > 0) std::this_thread::sleep_for(std::chrono::microseconds(g_delay));
 }
 
 int xClose(sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); }

@@ -208,6 +208,9 @@ CREATE INDEX ixBookingsCustomer ON Bookings (CustomerNo, BookDate);
 CREATE INDEX ixBookingsBookDate ON Bookings (BookDate);
 CREATE INDEX ixBookingsLeaveDate ON Bookings (LeaveDate);
 CREATE INDEX ixCustomersSurname ON Customers (Surname);
+-- The surname searches list number, title and names: read from this index alone, the
+-- thousands of customers of a common surname cost a few hundred pages, not one each.
+CREATE INDEX ixCustomersNames ON Customers (Surname, Firstname, Title);
 CREATE INDEX ixGuestsBooking ON Guests (BookingNo);
 CREATE INDEX ixGuestsRoom ON Guests (RoomNo);
 -- One row per booking: a second row would double the booking in every view.

@@ -341,6 +341,8 @@ Match beginsWith(const QString& column, const QString& typed, Wildcards wildcard
         QList<char32_t> so;
         if (beginnings(capitals.mid(0, n), 0, so, found, Limit) && !found.isEmpty()) best = std::move(found);
     }
+    // The ranges are narrow; said so (likelihood), the planner reads them even where the
+    // query is ordered by the column and reading its whole index in order would spare a sort.
     QList<QList<char32_t>> starts(best.cbegin(), best.cend());
     std::sort(starts.begin(), starts.end());
     QStringList ranges;
@@ -351,12 +353,12 @@ Match beginsWith(const QString& column, const QString& typed, Wildcards wildcard
         char32_t& last = end.last();
         m.values << textOf(start);
         if (last >= 0x10FFFF) {
-            ranges << QStringLiteral("%1 >= ?").arg(column);
+            ranges << QStringLiteral("likelihood(%1 >= ?, 0.01)").arg(column);
             continue;
         }
         ++last;
         if (last >= 0xD800 && last <= 0xDFFF) last = 0xE000;
-        ranges << QStringLiteral("%1 >= ? And %1 < ?").arg(column);
+        ranges << QStringLiteral("likelihood(%1 >= ?, 0.01) And likelihood(%1 < ?, 0.01)").arg(column);
         m.values << textOf(end);
     }
     m.condition = ranges.isEmpty() ? rule : QStringLiteral("(") + ranges.join(QStringLiteral(" Or ")) + QStringLiteral(") And ") + rule;

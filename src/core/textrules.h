@@ -50,7 +50,7 @@ int limitOf(const QObject* box);
 // rows to a few ranges of the column as the database orders it (so an index on the
 // column answers it), then applies the rule to those rows.
 struct Match {
-    QString condition;  // "(Surname >= ? And Surname < ?) And UCase(Surname) Like ? Escape '\'"
+    QString condition;  // "(likelihood(Surname >= ?, 0.01) And …) And UCase(Surname) Like ? Escape '\'"
     QVariantList values;
 };
 enum class Wildcards { Literal, Active };
