@@ -224,6 +224,8 @@ CREATE INDEX ixRoomRatesSeason ON RoomRates (SeasonID);
 CREATE INDEX ixVenueDetailsVenue ON VenueDetails (VenueID);
 CREATE INDEX ixVenueBookingsGuest ON VenueBookings (GuestNo);
 CREATE INDEX ixVenueBookingsDetail ON VenueBookings (VenueDetailID, ArriveDate);
+-- The venue day view: one day's bookings of every detail of a venue.
+CREATE INDEX ixVenueBookingsArrive ON VenueBookings (ArriveDate);
 CREATE INDEX ixActionsCustomer ON Actions (CustomerNo);
 -- The guests checked in now, a few hundred among every guest of the hotel's history: the
 -- check-out list reads them through this index instead of every Guests row.

@@ -570,7 +570,7 @@ protected:
         conn().execute("Insert Into Guests (BookingNo, RoomNo, GuestName, CheckIn) Select BookingNo, 1, 'Guest ' || BookingNo, "
                        "Case When BookingNo % 100 = 0 Then 'Yes' Else 'No' End From Bookings");
         conn().execute("Insert Into VenueBookings (GuestNo, VenueDetailID, ArriveDate, ArriveTime) "
-                       "Select GuestNo, 1, '2020-01-01', '10:00:00' From Guests");
+                       "Select GuestNo, 1, date('2020-01-01', '+' || (GuestNo % 30) || ' days'), '10:00:00' From Guests");
         conn().execute("Insert Into VenueBookings (GuestNo, VenueDetailID, ArriveDate, ArriveTime, Notes) "
                        "Values (99999, 1, '2020-02-02', '12:00:00', 'No guest')");
     }
@@ -608,6 +608,8 @@ TEST_F(SchemaReads, AFewRowsAreReadThroughIndexes) {
          {150}, 1, 0},
         {"venue bookings of a few bookings", "Select * From qVenueBookings Where BookingNo In (5, 6, 7)", {}, 3, 0},
         {"one venue booking", "Select * From qVenueBookings Where VenueBookingNo = ?", {42}, 1, 0},
+        {"a venue's day", "Select * From qVenueBookings Where VenueID = 1 And ArriveDate >= '2020-01-05' And "
+         "ArriveDate < '2020-01-06' And Day(ArriveDate) = 5 Order By ArriveTime", {}, 10, 0},
         {"guests checked in", "Select * From qHotelCheckins Where CheckIn = 'Yes' Order By LeaveDate Desc, RoomName", {}, 3, 3},
         {"arrivals not checked in", "Select * From qHotelCheckins Where BookingNo In (10, 11, 200) And CheckIn = 'No' "
          "Order By BookDate, RoomName", {}, 2, 0},
