@@ -83,6 +83,12 @@ bool needsWindows(benchmark::State& state) {
 // Runs action once a timed run, each on a cold cache, with prepare outside the timing.
 void timed(benchmark::State& state, Desk& desk, const std::function<void()>& action,
            const std::function<void()>& prepare = {}, const std::function<void()>& after = {}) {
+    if (desk.warm) {
+        // One run outside the timing fills the cache.
+        if (prepare) prepare();
+        action();
+        if (after) after();
+    }
     const long long before = slowshare::operations();
     for (auto _ : state) {
         state.PauseTiming();
@@ -258,24 +264,37 @@ void BM_Calendar(benchmark::State& state) {
 }
 BENCHMARK(BM_Calendar)->Apply(calendarArgs);
 
-// The rooms, and the bookings with a night in the 8 days, read through the arrival
-// index from the longest stay before them.
+// The rooms, and the bookings with a night in the 8 days: the arrivals from two weeks
+// before them through the arrival index, the longer stays through the index of long stays.
+const char* const StayBound =
+    "((substr(LeaveDate, 1, 4) * 372 + substr(LeaveDate, 6, 2) * 31 + substr(LeaveDate, 9, 2)) "
+    "- (substr(BookDate, 1, 4) * 372 + substr(BookDate, 6, 2) * 31 + substr(BookDate, 9, 2)))";
+
+QByteArray stayRows(const char* columns, const char* tail) {
+    return QByteArray("Select ") + columns +
+           " From Bookings b Join Guests g On g.BookingNo = b.BookingNo Left Join Customers c On c.CustomerNo = b.CustomerNo "
+           "Where b.BookDate >= ?1 And b.BookDate < ?2 And +b.LeaveDate > ?3 " + tail + " Union All Select " + columns +
+           " From Bookings b Indexed By ixBookingsLongStays Join Guests g On g.BookingNo = b.BookingNo "
+           "Left Join Customers c On c.CustomerNo = b.CustomerNo Where " + StayBound +
+           " > 14 And b.BookDate >= ?4 And b.BookDate < ?1 And +b.LeaveDate > ?3 " + tail;
+}
+
+QVariantList stayParams(Desk& desk, const QDate& from, const QDate& to) {
+    const qint64 longest = db::toLong(desk.c().scalar(QStringLiteral("Select Max(julianday(LeaveDate) - julianday(BookDate)) From Bookings")));
+    return {db::dateText(from.addDays(-14)), db::dateText(to), db::dateText(from), db::dateText(from.addDays(-int(longest)))};
+}
+
 void BM_CalendarRawSql(benchmark::State& state) {
     Desk desk(state);
     sqlite3* db = desk.c().raw();
     const QDate date = CalendarDates[state.range(2)];
-    const QString from = db::dateText(date.addDays(-1)), to = db::dateText(date.addDays(8));
-    const qint64 longest = db::toLong(desk.c().scalar(QStringLiteral("Select Max(julianday(LeaveDate) - julianday(BookDate)) From Bookings")));
-    const QString earliest = db::dateText(date.addDays(-1 - int(longest)));
+    const QVariantList params = stayParams(desk, date.addDays(-1), date.addDays(8));
+    const QByteArray sql = stayRows("g.GuestNo, g.BookingNo, g.RoomNo, b.BookDate, b.LeaveDate, b.CustomerNo, c.Surname, b.Status", "");
     int rows = 0;
     timed(state, desk, [&] {
         rawRows(db, "Select r.RoomNo, r.RoomName, t.RoomType From Rooms r Left Join RoomTypes t On t.RoomTypeID = r.RoomTypeID "
                     "Order By r.RoomName");
-        rows = rawRows(db,
-                       "Select g.GuestNo, g.BookingNo, g.RoomNo, b.BookDate, b.LeaveDate, b.CustomerNo, c.Surname, b.Status "
-                       "From Bookings b Join Guests g On g.BookingNo = b.BookingNo Left Join Customers c On c.CustomerNo = b.CustomerNo "
-                       "Where b.BookDate >= ? And b.BookDate < ? And +b.LeaveDate > ?",
-                       {earliest, to, from});
+        rows = rawRows(db, sql.constData(), params);
     });
     state.counters["bookedRooms"] = rows;
 }
@@ -301,20 +320,16 @@ BENCHMARK(BM_CheckInOut)->Apply(shareArgs);
 void BM_CheckInOutRawSql(benchmark::State& state) {
     Desk desk(state);
     sqlite3* db = desk.c().raw();
-    const QString from = db::dateText(Today.addDays(-7)), to = db::dateText(Today.addDays(7));
-    const qint64 longest = db::toLong(desk.c().scalar(QStringLiteral("Select Max(julianday(LeaveDate) - julianday(BookDate)) From Bookings")));
-    const QString earliest = db::dateText(Today.addDays(-7 - int(longest)));
-    const char* guest =
-        "Select g.BookingNo, g.RoomNo, b.BookDate, b.LeaveDate, c.Surname, c.Firstname, g.GuestName, r.RoomName, g.CheckIn "
-        "From Guests g Join Bookings b On b.BookingNo = g.BookingNo Left Join Rooms r On r.RoomNo = g.RoomNo "
-        "Left Join Customers c On c.CustomerNo = b.CustomerNo ";
-    const QByteArray arrivals = QByteArray(guest) +
-                                "Where b.BookDate >= ? And b.BookDate < ? And +b.LeaveDate > ? And g.CheckIn = 'No' "
-                                "Order By b.BookDate, r.RoomName";
-    const QByteArray inHouse = QByteArray(guest) + "Where g.CheckIn = 'Yes' Order By b.LeaveDate Desc, r.RoomName";
+    const QVariantList params = stayParams(desk, Today.addDays(-7), Today.addDays(7));
+    const char* columns = "g.BookingNo, g.RoomNo, b.BookDate, b.LeaveDate, c.Surname, c.Firstname, g.GuestName, g.CheckIn";
+    const QByteArray arrivals = stayRows(columns, "And g.CheckIn = 'No'");
+    const QByteArray inHouse = QByteArray("Select ") + columns +
+                               ", r.RoomName From Guests g Join Bookings b On b.BookingNo = g.BookingNo Left Join Rooms r On "
+                               "r.RoomNo = g.RoomNo Left Join Customers c On c.CustomerNo = b.CustomerNo "
+                               "Where g.CheckIn = 'Yes' Order By b.LeaveDate Desc, r.RoomName";
     int in = 0, out = 0;
     timed(state, desk, [&] {
-        in = rawRows(db, arrivals.constData(), {earliest, to, from});
+        in = rawRows(db, arrivals.constData(), params);
         out = rawRows(db, inHouse.constData());
     });
     state.counters["arrivals"] = in;

@@ -237,6 +237,12 @@ CREATE INDEX ixGuestsCheckedIn ON Guests (BookingNo) WHERE CheckIn = 'Yes';
 CREATE INDEX ixBookingsStay ON Bookings (
     (substr(LeaveDate, 1, 4) * 372 + substr(LeaveDate, 6, 2) * 31 + substr(LeaveDate, 9, 2))
   - (substr(BookDate, 1, 4) * 372 + substr(BookDate, 6, 2) * 31 + substr(BookDate, 9, 2)));
+-- The stays of more than two weeks by arrival, a few among thousands: a period's bookings
+-- are the arrivals of the two weeks before it and of the period, read from ixBookingsBookDate,
+-- and these, back to the longest stay.
+CREATE INDEX ixBookingsLongStays ON Bookings (BookDate)
+WHERE ((substr(LeaveDate, 1, 4) * 372 + substr(LeaveDate, 6, 2) * 31 + substr(LeaveDate, 9, 2))
+     - (substr(BookDate, 1, 4) * 372 + substr(BookDate, 6, 2) * 31 + substr(BookDate, 9, 2))) > 14;
 
 -- ---------------------------------------------------------------------------------
 -- Fixed rows: the program only ever updates them

@@ -93,8 +93,7 @@ TEST_F(Occupancy, EveryStatusBlocksAndRowsWithoutBookingOrRoomDoNot) {
 
 // The rule as the nights are counted one by one, against the scan over a few hundred
 // random stays (some with times of day, some without nights, a few of months across the
-// turn of the year) and random periods; again on a file made before the index that
-// bounds the longest stay.
+// turn of the year) and random periods.
 TEST_F(Occupancy, EqualsTheNightByNightRuleOnRandomStays) {
     QRandomGenerator rng(20261209);
     const qint64 type = addRoomType("Double");
@@ -124,8 +123,9 @@ TEST_F(Occupancy, EqualsTheNightByNightRuleOnRandomStays) {
     std::sort(rows.begin(), rows.end(), [](const Row& x, const Row& y) {
         return x.room != y.room ? x.room < y.room : x.guest < y.guest;
     });
-    for (const bool stayIndex : {true, false}) {
-        if (!stayIndex) conn().execute("Drop Index ixBookingsStay");
+    // Then on files made before the stay indexes: without the long stays, without either.
+    for (const char* dropped : {"", "ixBookingsLongStays", "ixBookingsStay"}) {
+        if (*dropped) conn().execute(QString("Drop Index ") + dropped);
         for (int p = 0; p < 60; ++p) {
             const QDate from = base.addDays(int(rng.bounded(500)) - 5);
             const QDate to = from.addDays(int(rng.bounded(16)) - 1);
@@ -143,10 +143,10 @@ TEST_F(Occupancy, EqualsTheNightByNightRuleOnRandomStays) {
                     }
                 }
             }
-            SCOPED_TRACE(QString("%1 .. %2 without %3%4")
+            SCOPED_TRACE(QString("%1 .. %2 without %3, index dropped: %4")
                              .arg(db::dateText(from), db::dateText(to))
                              .arg(leaveOut)
-                             .arg(stayIndex ? "" : ", no stay index")
+                             .arg(dropped)
                              .toStdString());
             EXPECT_EQ(occupancy::busyKeys(conn(), from, to, Key::RoomNo, leaveOut), byRoom);
             EXPECT_EQ(occupancy::busyKeys(conn(), from, to, Key::BookingNo, leaveOut), byBooking);
