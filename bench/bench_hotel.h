@@ -4,10 +4,17 @@
 // venue bookings, from 2017 to mid-2027. Making it takes a while, so it is made once per
 // build folder (under bench-cache/, named after the schema it was made from) and shared
 // by every benchmark file.
+#include "core/globals.h"
+#include "platform/appstate.h"
 #include "platform/clsDBConnection.h"
 #include "platform/database.h"
 #include "platform/prompts.h"
+#include "platform/sysclock.h"
 #include "support/fixture.h"
+
+#include "slowshare.h"
+
+#include <benchmark/benchmark.h>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -17,8 +24,11 @@
 
 #include <sqlite3.h>
 
+#include <QApplication>
+
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace benchdata {
 
@@ -232,6 +242,42 @@ struct Hotel {
 inline Hotel& hotel() {
     static Hotel h;
     return h;
+}
+
+// The program's state as a logged-in desk has it on the day the hotel's history reaches,
+// with the database open already. delayMicroseconds: the file is read through the share
+// stand-in with that wait (0 counts the reads without waiting); below 0, the ordinary way.
+struct Desk {
+    SilentPrompts quiet;
+    std::unique_ptr<clsDBConnection> keep;
+    explicit Desk(int delayMicroseconds = -1) {
+        hotel();  // made before the share is in use
+        if (delayMicroseconds >= 0) slowshare::use(true, delayMicroseconds);
+        prompts::setResponder(&quiet);
+        sysclock::setFixed(QDateTime(QDate(2026, 12, 9), QTime(10, 0)));
+        app::DatabaseFilePath = hotel().path;
+        app::UserAccessLevel = app::ReadEdit;
+        app::CurrencySymbol = QStringLiteral("£");
+        app::CalendarDayOffset = 0;
+        keep = std::make_unique<clsDBConnection>(hotel().path);
+    }
+    ~Desk() {
+        keep.reset();
+        prompts::setResponder(nullptr);
+        slowshare::use(false);
+    }
+    db::Connection& c() { return keep->rConnection(); }
+    bool failed(benchmark::State& state) const {
+        if (!quiet.shown) return false;
+        state.SkipWithError(("a message was shown: " + quiet.last).toStdString().c_str());
+        return true;
+    }
+};
+
+inline bool needsWindows(benchmark::State& state) {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+    state.SkipWithError("the windows need a QApplication");
+    return true;
 }
 
 }  // namespace benchdata

@@ -36,52 +36,22 @@
 namespace {
 
 using benchdata::hotel;
-using benchdata::SilentPrompts;
+using benchdata::needsWindows;
 
 const QDate Today(2026, 12, 9);
 
-// A logged-in desk on the local disk (share 0) or the share stand-in (share 1), with the
-// file open already, as in the running program.
-struct Desk {
-    SilentPrompts quiet;
-    std::unique_ptr<clsDBConnection> keep;
-    explicit Desk(benchmark::State& state) {
-        hotel();  // made before the share is in use
-        // The local disk through the same layer without its wait, so its reads are counted too.
-        slowshare::use(true, state.range(0) != 0 ? 1500 : 0);
-        warm = state.range(1) != 0;
-        prompts::setResponder(&quiet);
-        sysclock::setFixed(QDateTime(Today, QTime(10, 0)));
-        app::DatabaseFilePath = hotel().path;
-        app::UserAccessLevel = app::ReadEdit;
-        app::CurrencySymbol = QStringLiteral("£");
-        app::CalendarDayOffset = 0;
-        keep = std::make_unique<clsDBConnection>(hotel().path);
-    }
-    ~Desk() {
-        keep.reset();
-        prompts::setResponder(nullptr);
-        slowshare::use(false);
-    }
-    db::Connection& c() { return keep->rConnection(); }
+// A logged-in desk on the local disk (share 0) or the share stand-in (share 1), the
+// local disk read through the same layer without its wait so its reads are counted too;
+// with its cache kept from run to run (warm 1) or emptied before each (warm 0).
+struct Site : benchdata::Desk {
+    bool warm;
+    explicit Site(benchmark::State& state) : Desk(state.range(0) != 0 ? 1500 : 0), warm(state.range(1) != 0) {}
     // SQLite's cache emptied: the next read comes from the file.
     void cold() { sqlite3_db_release_memory(c().raw()); }
-    bool warm = false;
-    bool failed(benchmark::State& state) const {
-        if (!quiet.shown) return false;
-        state.SkipWithError(("a message was shown: " + quiet.last).toStdString().c_str());
-        return true;
-    }
 };
 
-bool needsWindows(benchmark::State& state) {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
-    state.SkipWithError("the windows need a QApplication");
-    return true;
-}
-
 // Runs action once a timed run, each on a cold cache, with prepare outside the timing.
-void timed(benchmark::State& state, Desk& desk, const std::function<void()>& action,
+void timed(benchmark::State& state, Site& desk, const std::function<void()>& action,
            const std::function<void()>& prepare = {}, const std::function<void()>& after = {}) {
     if (desk.warm) {
         // One run outside the timing fills the cache.
@@ -134,7 +104,7 @@ void shareArgs(benchmark::internal::Benchmark* b) {
 // rooms, venue bookings and extras.
 void BM_OpenBooking(benchmark::State& state) {
     if (needsWindows(state)) return;
-    Desk desk(state);
+    Site desk(state);
     const qint64 booking = hotel().sampleBooking;
     timed(
         state, desk,
@@ -151,7 +121,7 @@ void BM_OpenBooking(benchmark::State& state) {
 BENCHMARK(BM_OpenBooking)->Apply(shareArgs);
 
 void BM_OpenBookingRawSql(benchmark::State& state) {
-    Desk desk(state);
+    Site desk(state);
     sqlite3* db = desk.c().raw();
     const qint64 b = hotel().sampleBooking;
     timed(state, desk, [&] {
@@ -181,7 +151,7 @@ void surnameArgs(benchmark::internal::Benchmark* b) {
 // The customer search window on Surname.
 void BM_CustomerSearch(benchmark::State& state) {
     if (needsWindows(state)) return;
-    Desk desk(state);
+    Site desk(state);
     frmSearch& w = frmSearch::instance();
     w.loadinitialdata();
     w.cboSearchArea->setCurrentText(QStringLiteral("Surname"));
@@ -196,7 +166,7 @@ BENCHMARK(BM_CustomerSearch)->Apply(surnameArgs);
 // The existing-customer picker the booking window opens for a surname.
 void BM_ExistingCustomerPicker(benchmark::State& state) {
     if (needsWindows(state)) return;
-    Desk desk(state);
+    Site desk(state);
     frmExistingCustomer& w = frmExistingCustomer::instance();
     const QString surname = QString::fromUtf8(Surnames[state.range(2)]);
     timed(state, desk, [&] { w.loadinitialdata(surname); });
@@ -209,7 +179,7 @@ BENCHMARK(BM_ExistingCustomerPicker)->Apply(surnameArgs);
 // The same customers read by the ranges of the surname index that can hold them, the
 // case rule applied in C++.
 void BM_SurnameRawSql(benchmark::State& state) {
-    Desk desk(state);
+    Site desk(state);
     sqlite3* db = desk.c().raw();
     const QString typed = QString::fromUtf8(Surnames[state.range(2)]);
     const textrules::Match m = textrules::beginsWith(QStringLiteral("Surname"), typed, textrules::Wildcards::Literal);
@@ -248,7 +218,7 @@ void calendarArgs(benchmark::internal::Benchmark* b) {
 // The calendar window drawn from a date (960 pixels wide: 8 days).
 void BM_Calendar(benchmark::State& state) {
     if (needsWindows(state)) return;
-    Desk desk(state);
+    Site desk(state);
     frmGraphicalBookings& w = frmGraphicalBookings::instance();
     w.resize(960, 700);
     w.show();
@@ -279,13 +249,13 @@ QByteArray stayRows(const char* columns, const char* tail) {
            " > 14 And b.BookDate >= ?4 And b.BookDate < ?1 And +b.LeaveDate > ?3 " + tail;
 }
 
-QVariantList stayParams(Desk& desk, const QDate& from, const QDate& to) {
+QVariantList stayParams(Site& desk, const QDate& from, const QDate& to) {
     const qint64 longest = db::toLong(desk.c().scalar(QStringLiteral("Select Max(julianday(LeaveDate) - julianday(BookDate)) From Bookings")));
     return {db::dateText(from.addDays(-14)), db::dateText(to), db::dateText(from), db::dateText(from.addDays(-int(longest)))};
 }
 
 void BM_CalendarRawSql(benchmark::State& state) {
-    Desk desk(state);
+    Site desk(state);
     sqlite3* db = desk.c().raw();
     const QDate date = CalendarDates[state.range(2)];
     const QVariantList params = stayParams(desk, date.addDays(-1), date.addDays(8));
@@ -306,7 +276,7 @@ BENCHMARK(BM_CalendarRawSql)->Apply(calendarArgs);
 // and every guest checked in.
 void BM_CheckInOut(benchmark::State& state) {
     if (needsWindows(state)) return;
-    Desk desk(state);
+    Site desk(state);
     frmCheckInOut& w = frmCheckInOut::instance();
     w.loadinitialdata(1);
     timed(state, desk, [&] { w.refreshData(); });
@@ -318,7 +288,7 @@ void BM_CheckInOut(benchmark::State& state) {
 BENCHMARK(BM_CheckInOut)->Apply(shareArgs);
 
 void BM_CheckInOutRawSql(benchmark::State& state) {
-    Desk desk(state);
+    Site desk(state);
     sqlite3* db = desk.c().raw();
     const QVariantList params = stayParams(desk, Today.addDays(-7), Today.addDays(7));
     const char* columns = "g.BookingNo, g.RoomNo, b.BookDate, b.LeaveDate, c.Surname, c.Firstname, g.GuestName, g.CheckIn";
