@@ -4,7 +4,8 @@
 // run starts with SQLite's page cache emptied, as a desk finds it after another desk
 // wrote to the file, so every page a query needs is read from the file; with warm:1 the
 // cache is kept from run to run, as while no other desk writes (SQLite then reads only
-// the file's change counter at each statement).
+// the file's change counter at each statement). Times are wall-clock: on the share
+// most of a run is spent waiting.
 #include "bookings/calendargrid.h"
 #include "bookings/frmExistingCustomer.h"
 #include "bookings/frmGraphicalBookings.h"
@@ -95,7 +96,7 @@ int rawRows(sqlite3* db, const char* sql, const QVariantList& params = {}) {
 }
 
 void shareArgs(benchmark::internal::Benchmark* b) {
-    b->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"share", "warm"})->Unit(benchmark::kMillisecond);
+    b->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"share", "warm"})->UseRealTime()->Unit(benchmark::kMillisecond);
 }
 
 // --- Opening an existing booking ---------------------------------------------------
@@ -145,7 +146,7 @@ BENCHMARK(BM_OpenBookingRawSql)->Apply(shareArgs);
 const char* const Surnames[] = {"Smith", "Quenby", "öz"};
 
 void surnameArgs(benchmark::internal::Benchmark* b) {
-    b->ArgsProduct({{0, 1}, {0, 1}, {0, 1, 2}})->ArgNames({"share", "warm", "surname"})->Unit(benchmark::kMillisecond);
+    b->ArgsProduct({{0, 1}, {0, 1}, {0, 1, 2}})->ArgNames({"share", "warm", "surname"})->UseRealTime()->Unit(benchmark::kMillisecond);
 }
 
 // The customer search window on Surname.
@@ -212,7 +213,7 @@ BENCHMARK(BM_SurnameRawSql)->Apply(surnameArgs);
 const QDate CalendarDates[] = {Today, Today.addYears(-5)};
 
 void calendarArgs(benchmark::internal::Benchmark* b) {
-    b->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})->ArgNames({"share", "warm", "yearsBack5"})->Unit(benchmark::kMillisecond);
+    b->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})->ArgNames({"share", "warm", "yearsBack5"})->UseRealTime()->Unit(benchmark::kMillisecond);
 }
 
 // The calendar window drawn from a date (960 pixels wide: 8 days).
