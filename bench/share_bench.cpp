@@ -14,6 +14,7 @@
 #include "core/globals.h"
 #include "core/listview.h"
 #include "core/textrules.h"
+#include "frontdesk/customers.h"
 #include "frontdesk/frmCheckInOut.h"
 #include "frontdesk/frmSearch.h"
 #include "platform/appstate.h"
@@ -307,5 +308,28 @@ void BM_CheckInOutRawSql(benchmark::State& state) {
     state.counters["inHouse"] = out;
 }
 BENCHMARK(BM_CheckInOutRawSql)->Apply(shareArgs);
+
+}  // namespace
+
+namespace {
+
+// --- Customer list ---------------------------------------------------------------------
+
+// The customer list's count and one page of thirty, the first or one near the end.
+void BM_CustomerListPage(benchmark::State& state) {
+    Site desk(state);
+    const int pageNo = state.range(2) == 0 ? 1 : 8000;
+    int rows = 0;
+    timed(state, desk, [&] {
+        benchmark::DoNotOptimize(customers::pageCount(desk.c()));
+        rows = customers::page(desk.c(), pageNo).recordCount();
+    });
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_CustomerListPage)
+    ->ArgsProduct({{0, 1}, {0}, {0, 1}})
+    ->ArgNames({"share", "warm", "nearTheEnd"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
