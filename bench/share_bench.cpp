@@ -14,7 +14,7 @@
 #include "core/globals.h"
 #include "core/listview.h"
 #include "core/textrules.h"
-#include "frontdesk/customers.h"
+#include "frontdesk/frmCustomerProfiles.h"
 #include "frontdesk/frmCheckInOut.h"
 #include "frontdesk/frmSearch.h"
 #include "platform/appstate.h"
@@ -315,18 +315,22 @@ namespace {
 
 // --- Customer list ---------------------------------------------------------------------
 
-// The customer list's count and one page of thirty, the first or one near the end.
-void BM_CustomerListPage(benchmark::State& state) {
+// The customer list window at its first page or at one near the end.
+void BM_CustomerList(benchmark::State& state) {
+    if (needsWindows(state)) return;
     Site desk(state);
+    frmCustomerProfiles& w = frmCustomerProfiles::instance();
+    w.loadinitialdata();
     const int pageNo = state.range(2) == 0 ? 1 : 8000;
-    int rows = 0;
     timed(state, desk, [&] {
-        benchmark::DoNotOptimize(customers::pageCount(desk.c()));
-        rows = customers::page(desk.c(), pageNo).recordCount();
+        app::CustomerPage = pageNo;
+        w.refreshData();
     });
-    state.counters["rows"] = rows;
+    state.counters["rows"] = double(w.ListView1->topLevelItemCount());
+    frmCustomerProfiles::unload();
+    desk.failed(state);
 }
-BENCHMARK(BM_CustomerListPage)
+BENCHMARK(BM_CustomerList)
     ->ArgsProduct({{0, 1}, {0}, {0, 1}})
     ->ArgNames({"share", "warm", "nearTheEnd"})
     ->UseRealTime()
