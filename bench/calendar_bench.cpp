@@ -23,36 +23,10 @@
 namespace {
 
 using benchdata::hotel;
-using benchdata::SilentPrompts;
+using benchdata::Desk;
+using benchdata::needsWindows;
 
 const QDate Today(2026, 12, 9);
-
-// The program's state as a logged-in desk has it, with the database open already.
-struct Desk {
-    SilentPrompts quiet;
-    std::unique_ptr<clsDBConnection> keep;
-    Desk() {
-        prompts::setResponder(&quiet);
-        sysclock::setFixed(QDateTime(Today, QTime(10, 0)));
-        app::DatabaseFilePath = hotel().path;
-        app::UserAccessLevel = app::ReadEdit;
-        app::CurrencySymbol = QStringLiteral("£");
-        app::CalendarDayOffset = 0;
-        keep = std::make_unique<clsDBConnection>(hotel().path);
-    }
-    ~Desk() { prompts::setResponder(nullptr); }
-    bool failed(benchmark::State& state) const {
-        if (!quiet.shown) return false;
-        state.SkipWithError(("a message was shown: " + quiet.last).toStdString().c_str());
-        return true;
-    }
-};
-
-bool needsWindows(benchmark::State& state) {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
-    state.SkipWithError("the windows need a QApplication");
-    return true;
-}
 
 // What one drawing reads and works out, without the window: the rooms, the scan and
 // the booked rooms of the bookings found.

@@ -208,6 +208,9 @@ CREATE INDEX ixBookingsCustomer ON Bookings (CustomerNo, BookDate);
 CREATE INDEX ixBookingsBookDate ON Bookings (BookDate);
 CREATE INDEX ixBookingsLeaveDate ON Bookings (LeaveDate);
 CREATE INDEX ixCustomersSurname ON Customers (Surname);
+-- The surname searches list number, title and names: read from this index alone, the
+-- thousands of customers of a common surname cost a few hundred pages, not one each.
+CREATE INDEX ixCustomersNames ON Customers (Surname, Firstname, Title);
 CREATE INDEX ixGuestsBooking ON Guests (BookingNo);
 CREATE INDEX ixGuestsRoom ON Guests (RoomNo);
 -- One row per booking: a second row would double the booking in every view.
@@ -221,7 +224,25 @@ CREATE INDEX ixRoomRatesSeason ON RoomRates (SeasonID);
 CREATE INDEX ixVenueDetailsVenue ON VenueDetails (VenueID);
 CREATE INDEX ixVenueBookingsGuest ON VenueBookings (GuestNo);
 CREATE INDEX ixVenueBookingsDetail ON VenueBookings (VenueDetailID, ArriveDate);
+-- The venue day view: one day's bookings of every detail of a venue.
+CREATE INDEX ixVenueBookingsArrive ON VenueBookings (ArriveDate);
 CREATE INDEX ixActionsCustomer ON Actions (CustomerNo);
+-- The guests checked in now, a few hundred among every guest of the hotel's history: the
+-- check-out list reads them through this index instead of every Guests row.
+CREATE INDEX ixGuestsCheckedIn ON Guests (BookingNo) WHERE CheckIn = 'Yes';
+-- An upper bound of every booking's nights (a day number of 372 days a year and 31 a
+-- month, which never grows by less than a day from one day to the next), so the longest
+-- stay is read from one end of this index and a date window can be bounded on both
+-- sides: the bookings with a night in a period arrive at most that many days before it.
+CREATE INDEX ixBookingsStay ON Bookings (
+    (substr(LeaveDate, 1, 4) * 372 + substr(LeaveDate, 6, 2) * 31 + substr(LeaveDate, 9, 2))
+  - (substr(BookDate, 1, 4) * 372 + substr(BookDate, 6, 2) * 31 + substr(BookDate, 9, 2)));
+-- The stays of more than two weeks by arrival, a few among thousands: a period's bookings
+-- are the arrivals of the two weeks before it and of the period, read from ixBookingsBookDate,
+-- and these, back to the longest stay.
+CREATE INDEX ixBookingsLongStays ON Bookings (BookDate)
+WHERE ((substr(LeaveDate, 1, 4) * 372 + substr(LeaveDate, 6, 2) * 31 + substr(LeaveDate, 9, 2))
+     - (substr(BookDate, 1, 4) * 372 + substr(BookDate, 6, 2) * 31 + substr(BookDate, 9, 2))) > 14;
 
 -- ---------------------------------------------------------------------------------
 -- Fixed rows: the program only ever updates them
@@ -443,15 +464,26 @@ FROM VenueDetails d
 LEFT JOIN Venues v ON v.VenueID = d.VenueID;
 
 -- A venue booking with its guest, the guest's room and booking, the detail and venue.
+-- Every venue booking, with Nulls for a guest row that is missing: the venue bookings
+-- of guests (an inner join, so a filter on the booking starts from the booking's Guests
+-- rows instead of reading every venue booking ever made), then those without a guest.
 CREATE VIEW qVenueBookings AS
 SELECT vb.VenueBookingNo, vb.GuestNo, g.GuestName, g.BookingNo, g.RoomNo, r.RoomName,
        d.VenueID, v.VenueName, vb.VenueDetailID, d.Description,
        vb.BookingDate, vb.ArriveDate, vb.ArriveTime, vb.Notes
-FROM VenueBookings vb
-LEFT JOIN Guests g ON g.GuestNo = vb.GuestNo
+FROM Guests g
+JOIN VenueBookings vb ON vb.GuestNo = g.GuestNo
 LEFT JOIN Rooms r ON r.RoomNo = g.RoomNo
 LEFT JOIN VenueDetails d ON d.VenueDetailID = vb.VenueDetailID
-LEFT JOIN Venues v ON v.VenueID = d.VenueID;
+LEFT JOIN Venues v ON v.VenueID = d.VenueID
+UNION ALL
+SELECT vb.VenueBookingNo, vb.GuestNo, NULL, NULL, NULL, NULL,
+       d.VenueID, v.VenueName, vb.VenueDetailID, d.Description,
+       vb.BookingDate, vb.ArriveDate, vb.ArriveTime, vb.Notes
+FROM VenueBookings vb
+LEFT JOIN VenueDetails d ON d.VenueDetailID = vb.VenueDetailID
+LEFT JOIN Venues v ON v.VenueID = d.VenueID
+WHERE NOT EXISTS (SELECT 1 FROM Guests g WHERE g.GuestNo = vb.GuestNo);
 
 -- ---------------------------------------------------------------------------------
 -- Report views

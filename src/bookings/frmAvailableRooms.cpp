@@ -49,12 +49,13 @@ QLineEdit* dateBox(QWidget* parent, const char* name) {
 }
 
 // The latest arrival of any booking of each of the rooms (qAvailableRooms' LastBooked),
-// found without reading every booking of the hotel's history: the bookings from a year
-// back give it for every room booked since, the full history only for the others.
+// found without reading every booking of the hotel's history: the bookings from a month
+// back (and those ahead) give it for every room booked since, the full history only for
+// the others.
 QHash<qint64, QVariant> lastArrivals(db::Connection& c, const QList<qint64>& rooms) {
     QHash<qint64, QVariant> last;
     if (rooms.isEmpty()) return last;
-    const QString since = db::dateText(sysclock::today().addDays(-365));
+    const QString since = db::dateText(sysclock::today().addDays(-31));
     db::Recordset recent = c.open(
         QStringLiteral("SELECT Guests.RoomNo, max(Bookings.BookDate) AS LastBooked FROM Bookings CROSS JOIN Guests "
                        "ON Guests.BookingNo = Bookings.BookingNo WHERE Bookings.BookDate >= ? GROUP BY Guests.RoomNo"),

@@ -71,7 +71,7 @@ void frmExistingCustomer::loadinitialdata(const QString& surname) {
         db::Recordset rs = connection_->rConnection().open(
             QStringLiteral("Select CustomerNo, Firstname, Surname From Customers Where ") + m.condition +
                 QStringLiteral(" Order By Surname"),
-            {m.value});
+            m.values);
         const bool any = !rs.eof();
         for (; !rs.eof(); rs.moveNext())
             list_->addRow({NullToString(rs.value(QStringLiteral("CustomerNo"))),

@@ -1062,7 +1062,11 @@ void frmRoomAvailability::txtNewCustomer_LostFocus(int index) {
                 // The picker's own rule, so that it opens exactly when it has a customer to list.
                 const textrules::Match m =
                     textrules::beginsWith(QStringLiteral("Surname"), surname, textrules::Wildcards::Literal);
-                found = !connection().open(QStringLiteral("Select * From Customers Where ") + m.condition, {m.value}).eof();
+                found = !connection()
+                             .open(QStringLiteral("Select CustomerNo, Surname From Customers Where ") + m.condition +
+                                       QStringLiteral(" Limit 1"),
+                                   m.values)
+                             .eof();
             } catch (const db::Error& e) {
                 prompts::inform(e.description());
                 return;

@@ -4,8 +4,35 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 
 namespace occupancy {
+
+namespace {
+
+// An upper bound of a booking's nights, as the stay indexes of db/schema.sql hold it
+// (ixBookingsStay, ixBookingsLongStays: the text must be theirs for the planner to use them).
+const char* const StayBound =
+    "((substr(LeaveDate, 1, 4) * 372 + substr(LeaveDate, 6, 2) * 31 + substr(LeaveDate, 9, 2)) "
+    "- (substr(BookDate, 1, 4) * 372 + substr(BookDate, 6, 2) * 31 + substr(BookDate, 9, 2)))";
+// The stays longer than this are in ixBookingsLongStays.
+constexpr int LongStay = 14;
+
+// The bound for the longest stay of all, read from the end of its index; nothing when
+// the file has no such index (one made before it), or no booking has both dates.
+std::optional<int> longestStay(db::Connection& c) {
+    try {
+        const QVariant v = c.scalar(QStringLiteral("SELECT %1 FROM Bookings INDEXED BY ixBookingsStay "
+                                                   "WHERE LeaveDate IS NOT NULL AND BookDate IS NOT NULL ORDER BY 1 DESC LIMIT 1")
+                                        .arg(QLatin1String(StayBound)));
+        if (!v.isValid() || v.isNull()) return std::nullopt;
+        return int(std::clamp<qint64>(db::toLong(v), 0, 3660000));
+    } catch (const db::Error&) {
+        return std::nullopt;  // no index: the window below stays bounded on one side only
+    }
+}
+
+}  // namespace
 
 bool hasNightIn(const QDate& bookDate, const QDate& leaveDate, const QDate& from, const QDate& to) {
     if (!bookDate.isValid() || !leaveDate.isValid() || !from.isValid() || !to.isValid()) return false;
@@ -22,32 +49,54 @@ QList<qint64> busyKeys(db::Connection& c, const QDate& from, const QDate& to, Ke
     if (!(from < to)) return keys;  // a period without nights holds nobody
 
     // The dates are ISO text, so text comparison orders them as dates (a time of day
-    // after the date only makes the text longer). The window below lets through every
+    // after the date only makes the text longer). The windows below let through every
     // row that can have a night in the period and few others; the rule itself is applied
-    // afterwards. Bookings are read first, through one of the two date indexes: LeaveDate
-    // when the period lies nearer the end of the history (the usual case: the calendar,
-    // the free rooms, arrivals), BookDate when it lies nearer its start (old reports).
-    // The unary + keeps the planner off the other index.
+    // afterwards. A booking with a night in the period arrives before its end and at most
+    // its stay before its start: the arrivals from two weeks before the period are read
+    // from the BookDate index, and the longer stays, a few among thousands, from the
+    // index of long stays back to the longest stay of all. So a period reads about its own
+    // rows wherever in the history it lies. The unary + keeps the planner off the
+    // LeaveDate index.
     const QString fromText = db::dateText(from), toText = db::dateText(to);
-    const db::Recordset span = c.open(QStringLiteral(
-        "SELECT (SELECT min(BookDate) FROM Bookings) AS FirstArrival, (SELECT max(LeaveDate) FROM Bookings) AS LastDeparture"));
-    const QDate first = db::toDate(span.value(0)), last = db::toDate(span.value(1));
-    const bool nearStart = first.isValid() && last.isValid() && first.daysTo(to) < from.daysTo(last);
-    const QString window = nearStart ? QStringLiteral("+Bookings.LeaveDate > ? AND Bookings.BookDate < ?")
-                                     : QStringLiteral("Bookings.LeaveDate > ? AND +Bookings.BookDate < ?");
     const QString keyColumn = key == Key::RoomNo ? QStringLiteral("Guests.RoomNo") : QStringLiteral("Bookings.BookingNo");
-    QString sql = QStringLiteral(
-                      "SELECT %1 AS BusyKey, Bookings.BookDate, Bookings.LeaveDate "
-                      "FROM Bookings CROSS JOIN Guests ON Guests.BookingNo = Bookings.BookingNo WHERE %2")
-                      .arg(keyColumn, window);
-    db::Params params{fromText, toText};
-    if (leaveOut != 0) {
-        sql += QStringLiteral(" AND Bookings.BookingNo <> ?");
-        params << leaveOut;
+    const QString select = QStringLiteral(
+                               "SELECT %1 AS BusyKey, Bookings.BookDate, Bookings.LeaveDate, Guests.RoomNo, Guests.GuestNo "
+                               "FROM Bookings%2 CROSS JOIN Guests ON Guests.BookingNo = Bookings.BookingNo WHERE ")
+                               .arg(keyColumn);
+    const QString others = leaveOut != 0 ? QStringLiteral(" AND Bookings.BookingNo <> ?") : QString();
+    const std::optional<int> longest = longestStay(c);
+    db::Recordset rs;
+    bool done = false;
+    if (longest && *longest > LongStay) {
+        const QString recent = QStringLiteral("Bookings.BookDate >= ? AND Bookings.BookDate < ? AND +Bookings.LeaveDate > ?");
+        const QString older = QStringLiteral("%1 > %2 AND Bookings.BookDate >= ? AND Bookings.BookDate < ? AND +Bookings.LeaveDate > ?")
+                                  .arg(QLatin1String(StayBound))
+                                  .arg(LongStay);
+        const QString shortStart = db::dateText(from.addDays(-LongStay));
+        db::Params params{shortStart, toText, fromText};
+        if (leaveOut != 0) params << leaveOut;
+        params << db::dateText(from.addDays(-*longest)) << shortStart << fromText;
+        if (leaveOut != 0) params << leaveOut;
+        try {
+            rs = c.open(select.arg(QString()) + recent + others + QStringLiteral(" UNION ALL ") +
+                            select.arg(QStringLiteral(" INDEXED BY ixBookingsLongStays")) + older + others +
+                            QStringLiteral(" ORDER BY 4, 5"),
+                        params);
+            done = true;
+        } catch (const db::Error&) {
+            // A file with the index of the longest stay but not that of long stays.
+        }
     }
-    sql += QStringLiteral(" ORDER BY Guests.RoomNo, Guests.GuestNo");
-
-    db::Recordset rs = c.open(sql, params);
+    if (!done) {
+        QString window = QStringLiteral("Bookings.LeaveDate > ? AND +Bookings.BookDate < ?");
+        db::Params params{fromText, toText};
+        if (longest) {
+            window = QStringLiteral("Bookings.BookDate >= ? AND Bookings.BookDate < ? AND +Bookings.LeaveDate > ?");
+            params = {db::dateText(from.addDays(-*longest)), toText, fromText};
+        }
+        if (leaveOut != 0) params << leaveOut;
+        rs = c.open(select.arg(QString()) + window + others + QStringLiteral(" ORDER BY Guests.RoomNo, Guests.GuestNo"), params);
+    }
     keys.reserve(rs.recordCount());
     for (; !rs.eof(); rs.moveNext()) {
         const QVariant k = rs.value(0);

@@ -3,6 +3,8 @@
 #include "platform/prompts.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QSet>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -233,10 +235,81 @@ int limitOf(const QObject* box) {
     return r ? r->maxLength : 0;
 }
 
+namespace {
+
+// A text's code points.
+QList<char32_t> codePoints(const QString& s) {
+    QList<char32_t> out;
+    for (char32_t c : s.toUcs4()) out << c;
+    return out;
+}
+
+// How a stored character is written in capitals (by UCase, QString::toUpper), filed by
+// the first character of its capitals: "s", "S", "ſ" and "ß" ("SS") under "S".
+struct Spelling {
+    char32_t stored;
+    QList<char32_t> upper;
+};
+
+QList<char32_t> capitalsOf(char32_t c) {
+    const char32_t one[] = {c};
+    return codePoints(QString::fromUcs4(one, 1).toUpper());
+}
+
+// Only the characters whose capitals differ from them; every other one is its own.
+const QMultiHash<char32_t, Spelling>& spellingsByFirstCapital() {
+    static const QMultiHash<char32_t, Spelling> table = [] {
+        QMultiHash<char32_t, Spelling> t;
+        for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF) continue;
+            // Capitals of more than one letter come from small and title letters only.
+            if (QChar::toUpper(c) == c && !QChar::isLower(c) && !QChar::isTitleCase(c)) continue;
+            const QList<char32_t> upper = capitalsOf(c);
+            if (!upper.isEmpty() && upper != QList<char32_t>{c}) t.insert(upper.first(), Spelling{c, upper});
+        }
+        return t;
+    }();
+    return table;
+}
+
+// The database's NOCASE order folds A to Z to a to z and compares the rest as it is.
+char32_t folded(char32_t c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
+// Every stored beginning (folded) whose capitals spell capitals[i..] or begin with it;
+// false when there are more than limit of them.
+bool beginnings(const QList<char32_t>& capitals, int i, QList<char32_t>& so, QSet<QList<char32_t>>& out, int limit) {
+    if (i == capitals.size()) {
+        out.insert(so);
+        return out.size() <= limit;
+    }
+    QList<Spelling> spellings;
+    if (capitalsOf(capitals[i]) == QList<char32_t>{capitals[i]}) spellings << Spelling{capitals[i], {capitals[i]}};
+    const auto& table = spellingsByFirstCapital();
+    for (auto it = table.find(capitals[i]); it != table.end() && it.key() == capitals[i]; ++it) spellings << *it;
+    for (const Spelling& spelling : spellings) {
+        const QList<char32_t>& upper = spelling.upper;
+        bool fits = true;
+        for (int j = 0; j < upper.size() && i + j < capitals.size() && fits; ++j) fits = upper[j] == capitals[i + j];
+        if (!fits) continue;
+        so << folded(spelling.stored);
+        const bool ok = beginnings(capitals, std::min(int(capitals.size()), i + int(upper.size())), so, out, limit);
+        so.removeLast();
+        if (!ok) return false;
+    }
+    return true;
+}
+
+QString textOf(const QList<char32_t>& cps) { return QString::fromUcs4(cps.constData(), cps.size()); }
+
+}  // namespace
+
 Match beginsWith(const QString& column, const QString& typed, Wildcards wildcards) {
     // Both sides in capitals by the same function (UCase is QString::toUpper too), so
     // "éc" finds Éclair and "strasse" finds Straße.
-    QString pattern = typed.toUpper();
+    const QString pattern = typed.toUpper();
+    Match m;
+    QString rule;
+    QVariant like;
     if (wildcards == Wildcards::Literal) {
         QString escaped;
         escaped.reserve(pattern.size() + 4);
@@ -244,9 +317,53 @@ Match beginsWith(const QString& column, const QString& typed, Wildcards wildcard
             if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) escaped += QLatin1Char('\\');
             escaped += c;
         }
-        return {QStringLiteral("UCase(%1) Like ? Escape '\\'").arg(column), escaped + QLatin1Char('%')};
+        rule = QStringLiteral("UCase(%1) Like ? Escape '\\'").arg(column);
+        like = escaped + QLatin1Char('%');
+    } else {
+        rule = QStringLiteral("UCase(%1) Like ?").arg(column);
+        like = pattern + QLatin1Char('%');
     }
-    return {QStringLiteral("UCase(%1) Like ?").arg(column), pattern + QLatin1Char('%')};
+
+    // The rows that can match begin with one of the few stored spellings of the typed
+    // capitals: "smit", "smıt", "ſmit" or "ſmıt" for SMITH (NOCASE takes care of "Smith").
+    // The longest typed beginning with at most a handful of spellings narrows the rows
+    // (the database reads a few ranges rather than the whole column in order); the rule
+    // above then decides on them.
+    QString fixed = pattern;
+    if (wildcards == Wildcards::Active)
+        for (QChar wild : {QLatin1Char('%'), QLatin1Char('_')})
+            if (const qsizetype at = fixed.indexOf(wild); at >= 0) fixed.truncate(at);
+    const QList<char32_t> capitals = codePoints(fixed);
+    constexpr int Limit = 4;
+    QSet<QList<char32_t>> best;
+    for (int n = 1; n <= capitals.size(); ++n) {
+        QSet<QList<char32_t>> found;
+        QList<char32_t> so;
+        if (beginnings(capitals.mid(0, n), 0, so, found, Limit) && !found.isEmpty()) best = std::move(found);
+    }
+    // The ranges are narrow; said so (likelihood), the planner reads them even where the
+    // query is ordered by the column and reading its whole index in order would spare a sort.
+    QList<QList<char32_t>> starts(best.cbegin(), best.cend());
+    std::sort(starts.begin(), starts.end());
+    QStringList ranges;
+    for (const QList<char32_t>& start : starts) {
+        // Everything that begins with start lies from start up to start with its last
+        // character one higher.
+        QList<char32_t> end = start;
+        char32_t& last = end.last();
+        m.values << textOf(start);
+        if (last >= 0x10FFFF) {
+            ranges << QStringLiteral("likelihood(%1 >= ?, 0.01)").arg(column);
+            continue;
+        }
+        ++last;
+        if (last >= 0xD800 && last <= 0xDFFF) last = 0xE000;
+        ranges << QStringLiteral("likelihood(%1 >= ?, 0.01) And likelihood(%1 < ?, 0.01)").arg(column);
+        m.values << textOf(end);
+    }
+    m.condition = ranges.isEmpty() ? rule : QStringLiteral("(") + ranges.join(QStringLiteral(" Or ")) + QStringLiteral(") And ") + rule;
+    m.values << like;
+    return m;
 }
 
 void applyToTyped(QLineEdit* box, const QString& refused, Case c) { new TypedRule(box, refused, c); }

@@ -44,12 +44,14 @@ int limitOf(const QObject* box);
 
 // The one rule by which a search matches what a user typed: a condition for SQL text
 // that holds when column begins with typed, ignoring letter case in every alphabet
-// (SQL's LIKE alone folds only A to Z, so "öz" would miss Özil), with the value to bind
-// for its one parameter. With literal, "%", "_" and "\" typed are plain letters; without
-// it "%" and "_" are the database's wildcards.
+// (SQL's LIKE alone folds only A to Z, so "öz" would miss Özil), with the values to bind
+// for its parameters, in order. With literal, "%", "_" and "\" typed are plain letters;
+// without it "%" and "_" are the database's wildcards. The condition first narrows the
+// rows to a few ranges of the column as the database orders it (so an index on the
+// column answers it), then applies the rule to those rows.
 struct Match {
-    QString condition;  // "UCase(Surname) Like ? Escape '\'"
-    QVariant value;
+    QString condition;  // "(likelihood(Surname >= ?, 0.01) And …) And UCase(Surname) Like ? Escape '\'"
+    QVariantList values;
 };
 enum class Wildcards { Literal, Active };
 Match beginsWith(const QString& column, const QString& typed, Wildcards wildcards);

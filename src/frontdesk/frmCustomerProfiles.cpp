@@ -117,12 +117,19 @@ void frmCustomerProfiles::refreshData() {
     try {
         openConnection();
         db::Connection& c = connection_->rConnection();
-        const int pages = customers::pageCount(c);
-        // No customers: the page and the caption stay as they were.
-        if (pages == 0) return;
-        app::CustomerPage = std::clamp(app::CustomerPage, 1, pages);
+        // Counting every customer reads a whole index, so it is done only when the page
+        // asked for is empty: past the last page, or no customers at all.
+        int pageNo = std::max(app::CustomerPage, 1);
+        db::Recordset rs = customers::page(c, pageNo);
+        if (rs.eof()) {
+            const int pages = customers::pageCount(c);
+            // No customers: the page and the caption stay as they were.
+            if (pages == 0) return;
+            pageNo = std::clamp(app::CustomerPage, 1, pages);
+            rs = customers::page(c, pageNo);
+        }
+        app::CustomerPage = pageNo;
         tabCustomer->setTabText(0, QStringLiteral("Customer Records, Page: %1").arg(app::CustomerPage));
-        db::Recordset rs = customers::page(c, app::CustomerPage);
         for (; !rs.eof(); rs.moveNext()) {
             list_->addRow({NullToString(rs.value(QStringLiteral("CustomerNo"))), shown(rs.value(QStringLiteral("Name"))),
                            shown(rs.value(QStringLiteral("Town"))), shown(rs.value(QStringLiteral("County"))),

@@ -152,7 +152,7 @@ void frmSearch::cmdSearch_Click() {
         db::Recordset rs = connection_->rConnection().open(
             QStringLiteral("SELECT CustomerNo, Title, Firstname, Surname FROM Customers WHERE ") + m.condition +
                 QStringLiteral(" ORDER BY Surname"),
-            {m.value});
+            m.values);
         if (rs.eof()) {
             prompts::inform(QStringLiteral("Your search has returned no results."));
             return;

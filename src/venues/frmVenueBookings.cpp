@@ -143,10 +143,13 @@ void frmVenueBookings::refreshData() {
     list_->clear();
     try {
         openConnection();
+        // The day's range of the arrival index finds the day's few bookings among years
+        // of them; the day, month and year decide as before.
         db::Recordset rs = connection_->rConnection().open(
-            QStringLiteral("Select * From qVenueBookings Where VenueID = ? And Day(ArriveDate) = ? And "
-                           "Month(ArriveDate) = ? And Year(ArriveDate) = ? Order By ArriveTime"),
-            {CurrentVenueID, CurrentDate.day(), CurrentDate.month(), CurrentDate.year()});
+            QStringLiteral("Select * From qVenueBookings Where VenueID = ? And ArriveDate >= ? And ArriveDate < ? And "
+                           "Day(ArriveDate) = ? And Month(ArriveDate) = ? And Year(ArriveDate) = ? Order By ArriveTime"),
+            {CurrentVenueID, db::dateText(CurrentDate), db::dateText(CurrentDate.addDays(1)), CurrentDate.day(),
+             CurrentDate.month(), CurrentDate.year()});
         if (!rs.eof()) {
             CurrentVenueName = NullToString(rs.value(QStringLiteral("VenueName")));
             const QDate day = db::toDate(rs.value(QStringLiteral("ArriveDate")));

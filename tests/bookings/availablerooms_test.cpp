@@ -168,8 +168,8 @@ TEST_F(AvailableRooms, LastBookedIsTheRoomsLatestArrival) {
         {"D ahead", {"2027-03-01", "2020-01-01"}, shown::date(2027, 3, 1)},
         {"E no date", {QVariant()}, "-"},
         {"F time of day", {"2025-12-24 15:00:00", "2025-12-01"}, shown::date(2025, 12, 24)},
-        {"G just a year back", {"2025-12-09"}, shown::date(2025, 12, 9)},
-        {"H a day more", {"2025-12-08"}, shown::date(2025, 12, 8)},
+        {"G just a month back", {"2026-11-08"}, shown::date(2026, 11, 8)},
+        {"H a day more", {"2026-11-07"}, shown::date(2026, 11, 7)},
     };
     QStringList expected;
     for (const Case& c : cases) {

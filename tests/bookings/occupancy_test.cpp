@@ -92,7 +92,8 @@ TEST_F(Occupancy, EveryStatusBlocksAndRowsWithoutBookingOrRoomDoNot) {
 }
 
 // The rule as the nights are counted one by one, against the scan over a few hundred
-// random stays (some with times of day, some without nights) and random periods.
+// random stays (some with times of day, some without nights, a few of months across the
+// turn of the year) and random periods.
 TEST_F(Occupancy, EqualsTheNightByNightRuleOnRandomStays) {
     QRandomGenerator rng(20261209);
     const qint64 type = addRoomType("Double");
@@ -104,10 +105,11 @@ TEST_F(Occupancy, EqualsTheNightByNightRuleOnRandomStays) {
         QDate from, to;
     };
     QList<Row> rows;
-    const QDate base = d(2026, 1, 1);
+    const QDate base = d(2025, 11, 1);
     for (int i = 0; i < 400; ++i) {
         const QDate from = base.addDays(rng.bounded(120));
-        const QDate to = from.addDays(int(rng.bounded(12)) - 2);  // -2 .. 9 nights
+        const int nights = rng.bounded(25) == 0 ? 25 + int(rng.bounded(400)) : int(rng.bounded(12)) - 2;  // -2 .. 424
+        const QDate to = from.addDays(nights);
         const bool withTime = rng.bounded(3) == 0;
         const QVariant fromText = db::dateText(from) + (withTime ? QString(" 14:00:00") : QString());
         const QVariant toText = db::dateText(to) + (withTime ? QString(" 10:30:00") : QString());
@@ -121,26 +123,34 @@ TEST_F(Occupancy, EqualsTheNightByNightRuleOnRandomStays) {
     std::sort(rows.begin(), rows.end(), [](const Row& x, const Row& y) {
         return x.room != y.room ? x.room < y.room : x.guest < y.guest;
     });
-    for (int p = 0; p < 60; ++p) {
-        const QDate from = base.addDays(int(rng.bounded(130)) - 5);
-        const QDate to = from.addDays(int(rng.bounded(16)) - 1);
-        const qint64 leaveOut = p % 3 == 0 ? rows[int(rng.bounded(rows.size()))].booking : 0;
-        QList<qint64> byRoom, byBooking;
-        for (const Row& r : rows) {
-            if (r.booking == leaveOut) continue;
-            const int nights = int(r.from.daysTo(r.to));
-            for (int i = 0; i < nights; ++i) {
-                const QDate night = r.from.addDays(i);
-                if (from <= night && night < to) {
-                    byRoom << r.room;
-                    byBooking << r.booking;
-                    break;
+    // Then on files made before the stay indexes: without the long stays, without either.
+    for (const char* dropped : {"", "ixBookingsLongStays", "ixBookingsStay"}) {
+        if (*dropped) conn().execute(QString("Drop Index ") + dropped);
+        for (int p = 0; p < 60; ++p) {
+            const QDate from = base.addDays(int(rng.bounded(500)) - 5);
+            const QDate to = from.addDays(int(rng.bounded(16)) - 1);
+            const qint64 leaveOut = p % 3 == 0 ? rows[int(rng.bounded(rows.size()))].booking : 0;
+            QList<qint64> byRoom, byBooking;
+            for (const Row& r : rows) {
+                if (r.booking == leaveOut) continue;
+                const int nights = int(r.from.daysTo(r.to));
+                for (int i = 0; i < nights; ++i) {
+                    const QDate night = r.from.addDays(i);
+                    if (from <= night && night < to) {
+                        byRoom << r.room;
+                        byBooking << r.booking;
+                        break;
+                    }
                 }
             }
+            SCOPED_TRACE(QString("%1 .. %2 without %3, index dropped: %4")
+                             .arg(db::dateText(from), db::dateText(to))
+                             .arg(leaveOut)
+                             .arg(dropped)
+                             .toStdString());
+            EXPECT_EQ(occupancy::busyKeys(conn(), from, to, Key::RoomNo, leaveOut), byRoom);
+            EXPECT_EQ(occupancy::busyKeys(conn(), from, to, Key::BookingNo, leaveOut), byBooking);
         }
-        SCOPED_TRACE(QString("%1 .. %2 without %3").arg(db::dateText(from), db::dateText(to)).arg(leaveOut).toStdString());
-        EXPECT_EQ(occupancy::busyKeys(conn(), from, to, Key::RoomNo, leaveOut), byRoom);
-        EXPECT_EQ(occupancy::busyKeys(conn(), from, to, Key::BookingNo, leaveOut), byBooking);
     }
 }
 

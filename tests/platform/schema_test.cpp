@@ -555,6 +555,72 @@ TEST_F(SchemaTest, VenueBookingsAnswerTheClashAndDaySheetTexts) {
     EXPECT_EQ(db::toLong(rs.value("BookingNo")), 1);
 }
 
+// A few hundred bookings with a guest and a venue booking each, a few guests checked in,
+// and a venue booking whose guest row is gone.
+class SchemaReads : public QuorvelTest {
+protected:
+    void SetUp() override {
+        QuorvelTest::SetUp();
+        conn().execute("Insert Into Rooms (RoomName) Values ('101')");
+        conn().execute("Insert Into Venues (VenueName) Values ('Restaurant')");
+        conn().execute("Insert Into VenueDetails (VenueID, Description) Values (1, 'Table for two')");
+        conn().execute("Insert Into Bookings (BookDate, LeaveDate) With Recursive n(i) As (Select 1 Union All Select i + 1 "
+                       "From n Where i < 300) Select date('2020-01-01', '+' || i || ' days'), "
+                       "date('2020-01-01', '+' || (i + 3) || ' days') From n");
+        conn().execute("Insert Into Guests (BookingNo, RoomNo, GuestName, CheckIn) Select BookingNo, 1, 'Guest ' || BookingNo, "
+                       "Case When BookingNo % 100 = 0 Then 'Yes' Else 'No' End From Bookings");
+        conn().execute("Insert Into VenueBookings (GuestNo, VenueDetailID, ArriveDate, ArriveTime) "
+                       "Select GuestNo, 1, date('2020-01-01', '+' || (GuestNo % 30) || ' days'), '10:00:00' From Guests");
+        conn().execute("Insert Into VenueBookings (GuestNo, VenueDetailID, ArriveDate, ArriveTime, Notes) "
+                       "Values (99999, 1, '2020-02-02', '12:00:00', 'No guest')");
+    }
+    int count(const QString& sql) { return conn().open(sql).recordCount(); }
+};
+
+TEST_F(SchemaReads, EveryVenueBookingIsListedWithNullsForAMissingGuest) {
+    EXPECT_EQ(count("Select * From qVenueBookings"), 301);
+    db::Recordset rs = conn().open("Select * From qVenueBookings Where Notes = 'No guest'");
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_FALSE(rs.value("GuestName").isValid());
+    EXPECT_FALSE(rs.value("BookingNo").isValid());
+    EXPECT_FALSE(rs.value("RoomName").isValid());
+    EXPECT_EQ(db::toLong(rs.value("GuestNo")), 99999);
+    EXPECT_EQ(text(rs.value("VenueName")), "Restaurant");
+    EXPECT_EQ(text(rs.value("Description")), "Table for two");
+    rs = conn().open("Select * From qVenueBookings Where BookingNo = 150");
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(text(rs.value("GuestName")), "Guest 150");
+    EXPECT_EQ(text(rs.value("RoomName")), "101");
+}
+
+// What a window reads of one booking, or of the guests checked in, comes through an index,
+// however many rows the hotel's history holds.
+TEST_F(SchemaReads, AFewRowsAreReadThroughIndexes) {
+    struct Case {
+        const char* what;
+        const char* sql;
+        QVariantList params;
+        int rows, mostScanSteps;
+    } cases[] = {
+        {"venue list of a booking",
+         "Select GuestName, VenueName, Description From qVenueBookings Where BookingNo = ? "
+         "Order By VenueName, Description, GuestName",
+         {150}, 1, 0},
+        {"venue bookings of a few bookings", "Select * From qVenueBookings Where BookingNo In (5, 6, 7)", {}, 3, 0},
+        {"one venue booking", "Select * From qVenueBookings Where VenueBookingNo = ?", {42}, 1, 0},
+        {"a venue's day", "Select * From qVenueBookings Where VenueID = 1 And ArriveDate >= '2020-01-05' And "
+         "ArriveDate < '2020-01-06' And Day(ArriveDate) = 5 Order By ArriveTime", {}, 10, 0},
+        {"guests checked in", "Select * From qHotelCheckins Where CheckIn = 'Yes' Order By LeaveDate Desc, RoomName", {}, 3, 3},
+        {"arrivals not checked in", "Select * From qHotelCheckins Where BookingNo In (10, 11, 200) And CheckIn = 'No' "
+         "Order By BookDate, RoomName", {}, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(conn().open(QString::fromLatin1(c.sql), c.params).recordCount(), c.rows);
+        EXPECT_LE(testsupport::scanSteps(conn(), QString::fromLatin1(c.sql), c.params), c.mostScanSteps);
+    }
+}
+
 TEST_F(SchemaTest, KeysAreNeverReusedAfterADelete) {
     struct Keyed {
         const char* table;

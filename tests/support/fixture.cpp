@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QLocale>
 
+#include <sqlite3.h>
+
 namespace testsupport {
 
 QString schemaText() {
@@ -20,6 +22,27 @@ QString schemaText() {
 void makeDatabase(const QString& path) {
     static const QString schema = schemaText();
     db::createDatabase(path, QString::fromLatin1(clsDBConnection::Password), schema);
+}
+
+int scanSteps(const db::Connection& c, const QString& sql, const QVariantList& params) {
+    sqlite3_stmt* st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(c.raw(), text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
+        throw db::Error(QString::fromUtf8(sqlite3_errmsg(c.raw())));
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params[i];
+        if (v.typeId() == QMetaType::QString) {
+            const QByteArray u = v.toString().toUtf8();
+            sqlite3_bind_text(st, i + 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_int64(st, i + 1, v.toLongLong());
+        }
+    }
+    while (sqlite3_step(st) == SQLITE_ROW) {
+    }
+    const int steps = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0);
+    sqlite3_finalize(st);
+    return steps;
 }
 
 QString localeName() {

@@ -4,6 +4,7 @@
 // (en_GB unless QUORVEL_TEST_LOCALE names another), a temporary machine and user
 // registry store, and the scripted prompts.
 #include "platform/clsDBConnection.h"
+#include "platform/database.h"
 #include "platform/fonts.h"
 #include "support/scripted_prompts.h"
 #include "support/shown.h"
@@ -30,6 +31,11 @@ namespace testsupport {
 void makeDatabase(const QString& path);
 // The schema text.
 QString schemaText();
+
+// The rows a query steps through in tables and indexes read from one end to the other
+// (SQLite's full-scan steps), after running it to the end with params bound; a query
+// answered through an index range or by key steps through none.
+int scanSteps(const db::Connection& c, const QString& sql, const QVariantList& params = {});
 
 // The locale the tests run in: QUORVEL_TEST_LOCALE ("en_US.UTF-8", "de_DE.UTF-8"), or
 // en_GB.UTF-8 when it is not set. The test programs are run in each of these (ctest).

@@ -1,0 +1,339 @@
+// The windows a desk opens all day, on the hotel of ten years, once on the local disk
+// and once on the share stand-in (1.5 ms for every read and write of the file), each
+// beside raw SQL that reads the same rows through the indexes. With warm:0 every timed
+// run starts with SQLite's page cache emptied, as a desk finds it after another desk
+// wrote to the file, so every page a query needs is read from the file; with warm:1 the
+// cache is kept from run to run, as while no other desk writes (SQLite then reads only
+// the file's change counter at each statement). Times are wall-clock: on the share
+// most of a run is spent waiting.
+#include "bookings/calendargrid.h"
+#include "bookings/frmExistingCustomer.h"
+#include "bookings/frmGraphicalBookings.h"
+#include "bookings/frmRoomAvailability.h"
+#include "bookings/occupancy.h"
+#include "core/globals.h"
+#include "core/listview.h"
+#include "core/textrules.h"
+#include "frontdesk/frmCustomerProfiles.h"
+#include "frontdesk/frmCheckInOut.h"
+#include "frontdesk/frmSearch.h"
+#include "platform/appstate.h"
+#include "platform/clsDBConnection.h"
+#include "platform/dates.h"
+#include "platform/prompts.h"
+#include "platform/sysclock.h"
+
+#include "bench_hotel.h"
+#include "slowshare.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+namespace {
+
+using benchdata::hotel;
+using benchdata::needsWindows;
+
+const QDate Today(2026, 12, 9);
+
+// A logged-in desk on the local disk (share 0) or the share stand-in (share 1), the
+// local disk read through the same layer without its wait so its reads are counted too;
+// with its cache kept from run to run (warm 1) or emptied before each (warm 0).
+struct Site : benchdata::Desk {
+    bool warm;
+    explicit Site(benchmark::State& state) : Desk(state.range(0) != 0 ? 1500 : 0), warm(state.range(1) != 0) {}
+    // SQLite's cache emptied: the next read comes from the file.
+    void cold() { sqlite3_db_release_memory(c().raw()); }
+};
+
+// Runs action once a timed run, each on a cold cache, with prepare outside the timing.
+void timed(benchmark::State& state, Site& desk, const std::function<void()>& action,
+           const std::function<void()>& prepare = {}, const std::function<void()>& after = {}) {
+    if (desk.warm) {
+        // One run outside the timing fills the cache.
+        if (prepare) prepare();
+        action();
+        if (after) after();
+    }
+    const long long before = slowshare::operations();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (prepare) prepare();
+        if (!desk.warm) desk.cold();
+        state.ResumeTiming();
+        action();
+        state.PauseTiming();
+        if (after) after();
+        state.ResumeTiming();
+    }
+    state.counters["fileReads"] = double(slowshare::operations() - before) / double(state.iterations());
+}
+
+// The rows of one statement read to the end, every column as text; the number of rows.
+int rawRows(sqlite3* db, const char* sql, const QVariantList& params = {}) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) qFatal("%s", sqlite3_errmsg(db));
+    for (int i = 0; i < params.size(); ++i) {
+        if (params[i].typeId() == QMetaType::QString) {
+            const QByteArray u = params[i].toString().toUtf8();
+            sqlite3_bind_text(st, i + 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_int64(st, i + 1, params[i].toLongLong());
+        }
+    }
+    int rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++rows;
+        for (int k = 0; k < sqlite3_column_count(st); ++k) benchmark::DoNotOptimize(sqlite3_column_text(st, k));
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
+void shareArgs(benchmark::internal::Benchmark* b) {
+    b->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"share", "warm"})->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+// --- Opening an existing booking ---------------------------------------------------
+
+// The booking window made and loading the booking: its customer, payment, seasons,
+// rooms, venue bookings and extras.
+void BM_OpenBooking(benchmark::State& state) {
+    if (needsWindows(state)) return;
+    Site desk(state);
+    const qint64 booking = hotel().sampleBooking;
+    timed(
+        state, desk,
+        [&] {
+            frmRoomAvailability::instance().loadinitialdata(booking, 0, 0, Today, Today.addDays(1));
+            benchmark::DoNotOptimize(frmRoomAvailability::instance().hasRooms());
+        },
+        {}, [] {
+            frmRoomAvailability::unload();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
+    desk.failed(state);
+}
+BENCHMARK(BM_OpenBooking)->Apply(shareArgs);
+
+void BM_OpenBookingRawSql(benchmark::State& state) {
+    Site desk(state);
+    sqlite3* db = desk.c().raw();
+    const qint64 b = hotel().sampleBooking;
+    timed(state, desk, [&] {
+        rawRows(db, "Select * From Seasons Order by SeasonName");
+        rawRows(db, "Select * From Bookings Where BookingNo = ?", {b});
+        rawRows(db, "Select * From Customers Where CustomerNo = (Select CustomerNo From Bookings Where BookingNo = ?)", {b});
+        rawRows(db, "Select * From Payments Where BookingNo = ?", {b});
+        rawRows(db, "Select g.GuestName, r.RoomName From Guests g Left Join Rooms r On r.RoomNo = g.RoomNo Where g.BookingNo = ?",
+                {b});
+        rawRows(db, "Select g.GuestName, v.VenueName, d.Description From Guests g Join VenueBookings vb On vb.GuestNo = g.GuestNo "
+                    "Left Join VenueDetails d On d.VenueDetailID = vb.VenueDetailID Left Join Venues v On v.VenueID = d.VenueID "
+                    "Where g.BookingNo = ?",
+                {b});
+        rawRows(db, "Select * From Extras Where BookingNo = ?", {b});
+    });
+}
+BENCHMARK(BM_OpenBookingRawSql)->Apply(shareArgs);
+
+// --- Surname search ------------------------------------------------------------------
+
+const char* const Surnames[] = {"Smith", "Quenby", "öz"};
+
+void surnameArgs(benchmark::internal::Benchmark* b) {
+    b->ArgsProduct({{0, 1}, {0, 1}, {0, 1, 2}})->ArgNames({"share", "warm", "surname"})->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+// The customer search window on Surname.
+void BM_CustomerSearch(benchmark::State& state) {
+    if (needsWindows(state)) return;
+    Site desk(state);
+    frmSearch& w = frmSearch::instance();
+    w.loadinitialdata();
+    w.cboSearchArea->setCurrentText(QStringLiteral("Surname"));
+    w.txtSearchText->setText(QString::fromUtf8(Surnames[state.range(2)]));
+    timed(state, desk, [&] { w.cmdSearch_Click(); });
+    state.counters["found"] = double(w.ListView1->topLevelItemCount());
+    frmSearch::unload();
+    desk.failed(state);
+}
+BENCHMARK(BM_CustomerSearch)->Apply(surnameArgs);
+
+// The existing-customer picker the booking window opens for a surname.
+void BM_ExistingCustomerPicker(benchmark::State& state) {
+    if (needsWindows(state)) return;
+    Site desk(state);
+    frmExistingCustomer& w = frmExistingCustomer::instance();
+    const QString surname = QString::fromUtf8(Surnames[state.range(2)]);
+    timed(state, desk, [&] { w.loadinitialdata(surname); });
+    state.counters["found"] = double(w.ListView1->topLevelItemCount());
+    frmExistingCustomer::unload();
+    desk.failed(state);
+}
+BENCHMARK(BM_ExistingCustomerPicker)->Apply(surnameArgs);
+
+// The same customers read by the ranges of the surname index that can hold them, the
+// case rule applied in C++.
+void BM_SurnameRawSql(benchmark::State& state) {
+    Site desk(state);
+    sqlite3* db = desk.c().raw();
+    const QString typed = QString::fromUtf8(Surnames[state.range(2)]);
+    const textrules::Match m = textrules::beginsWith(QStringLiteral("Surname"), typed, textrules::Wildcards::Literal);
+    const QVariantList bounds = m.values.mid(0, m.values.size() - 1);
+    QString sql = QStringLiteral("Select CustomerNo, Title, Firstname, Surname From Customers Where ");
+    for (qsizetype i = 0; i < bounds.size(); i += 2)
+        sql += QStringLiteral("%1(Surname >= ? And Surname < ?)").arg(i ? QStringLiteral(" Or ") : QString());
+    const QByteArray text = sql.toUtf8();
+    const QString upper = typed.toUpper();
+    int found = 0;
+    timed(state, desk, [&] {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, text.constData(), -1, &st, nullptr);
+        QList<QByteArray> keep;
+        for (qsizetype i = 0; i < bounds.size(); ++i) {
+            keep << bounds[i].toString().toUtf8();
+            sqlite3_bind_text(st, int(i + 1), keep.last().constData(), int(keep.last().size()), SQLITE_STATIC);
+        }
+        found = 0;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            if (QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))).toUpper().startsWith(upper)) ++found;
+        sqlite3_finalize(st);
+    });
+    state.counters["found"] = found;
+}
+BENCHMARK(BM_SurnameRawSql)->Apply(surnameArgs);
+
+// --- Calendar ------------------------------------------------------------------------
+
+const QDate CalendarDates[] = {Today, Today.addYears(-5)};
+
+void calendarArgs(benchmark::internal::Benchmark* b) {
+    b->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})->ArgNames({"share", "warm", "yearsBack5"})->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+// The calendar window drawn from a date (960 pixels wide: 8 days).
+void BM_Calendar(benchmark::State& state) {
+    if (needsWindows(state)) return;
+    Site desk(state);
+    frmGraphicalBookings& w = frmGraphicalBookings::instance();
+    w.resize(960, 700);
+    w.show();
+    QCoreApplication::processEvents();
+    const QDate date = CalendarDates[state.range(2)];
+    timed(state, desk, [&] {
+        w.loadinitialdata(date);
+        benchmark::DoNotOptimize(w.Rows());
+    });
+    state.counters["days"] = double(w.Cols() - 1);
+    frmGraphicalBookings::unload();
+    desk.failed(state);
+}
+BENCHMARK(BM_Calendar)->Apply(calendarArgs);
+
+// The rooms, and the bookings with a night in the 8 days: the arrivals from two weeks
+// before them through the arrival index, the longer stays through the index of long stays.
+const char* const StayBound =
+    "((substr(LeaveDate, 1, 4) * 372 + substr(LeaveDate, 6, 2) * 31 + substr(LeaveDate, 9, 2)) "
+    "- (substr(BookDate, 1, 4) * 372 + substr(BookDate, 6, 2) * 31 + substr(BookDate, 9, 2)))";
+
+QByteArray stayRows(const char* columns, const char* tail) {
+    return QByteArray("Select ") + columns +
+           " From Bookings b Join Guests g On g.BookingNo = b.BookingNo Left Join Customers c On c.CustomerNo = b.CustomerNo "
+           "Where b.BookDate >= ?1 And b.BookDate < ?2 And +b.LeaveDate > ?3 " + tail + " Union All Select " + columns +
+           " From Bookings b Indexed By ixBookingsLongStays Join Guests g On g.BookingNo = b.BookingNo "
+           "Left Join Customers c On c.CustomerNo = b.CustomerNo Where " + StayBound +
+           " > 14 And b.BookDate >= ?4 And b.BookDate < ?1 And +b.LeaveDate > ?3 " + tail;
+}
+
+QVariantList stayParams(Site& desk, const QDate& from, const QDate& to) {
+    const qint64 longest = db::toLong(desk.c().scalar(QStringLiteral("Select Max(julianday(LeaveDate) - julianday(BookDate)) From Bookings")));
+    return {db::dateText(from.addDays(-14)), db::dateText(to), db::dateText(from), db::dateText(from.addDays(-int(longest)))};
+}
+
+void BM_CalendarRawSql(benchmark::State& state) {
+    Site desk(state);
+    sqlite3* db = desk.c().raw();
+    const QDate date = CalendarDates[state.range(2)];
+    const QVariantList params = stayParams(desk, date.addDays(-1), date.addDays(8));
+    const QByteArray sql = stayRows("g.GuestNo, g.BookingNo, g.RoomNo, b.BookDate, b.LeaveDate, b.CustomerNo, c.Surname, b.Status", "");
+    int rows = 0;
+    timed(state, desk, [&] {
+        rawRows(db, "Select r.RoomNo, r.RoomName, t.RoomType From Rooms r Left Join RoomTypes t On t.RoomTypeID = r.RoomTypeID "
+                    "Order By r.RoomName");
+        rows = rawRows(db, sql.constData(), params);
+    });
+    state.counters["bookedRooms"] = rows;
+}
+BENCHMARK(BM_CalendarRawSql)->Apply(calendarArgs);
+
+// --- Check-in and check-out ------------------------------------------------------------
+
+// The window's two lists: the arrivals of the fortnight around today not checked in,
+// and every guest checked in.
+void BM_CheckInOut(benchmark::State& state) {
+    if (needsWindows(state)) return;
+    Site desk(state);
+    frmCheckInOut& w = frmCheckInOut::instance();
+    w.loadinitialdata(1);
+    timed(state, desk, [&] { w.refreshData(); });
+    state.counters["arrivals"] = double(w.ListView1->topLevelItemCount());
+    state.counters["inHouse"] = double(w.ListView2->topLevelItemCount());
+    frmCheckInOut::unload();
+    desk.failed(state);
+}
+BENCHMARK(BM_CheckInOut)->Apply(shareArgs);
+
+void BM_CheckInOutRawSql(benchmark::State& state) {
+    Site desk(state);
+    sqlite3* db = desk.c().raw();
+    const QVariantList params = stayParams(desk, Today.addDays(-7), Today.addDays(7));
+    const char* columns = "g.BookingNo, g.RoomNo, b.BookDate, b.LeaveDate, c.Surname, c.Firstname, g.GuestName, g.CheckIn";
+    const QByteArray arrivals = stayRows(columns, "And g.CheckIn = 'No'");
+    const QByteArray inHouse = QByteArray("Select ") + columns +
+                               ", r.RoomName From Guests g Join Bookings b On b.BookingNo = g.BookingNo Left Join Rooms r On "
+                               "r.RoomNo = g.RoomNo Left Join Customers c On c.CustomerNo = b.CustomerNo "
+                               "Where g.CheckIn = 'Yes' Order By b.LeaveDate Desc, r.RoomName";
+    int in = 0, out = 0;
+    timed(state, desk, [&] {
+        in = rawRows(db, arrivals.constData(), params);
+        out = rawRows(db, inHouse.constData());
+    });
+    state.counters["arrivals"] = in;
+    state.counters["inHouse"] = out;
+}
+BENCHMARK(BM_CheckInOutRawSql)->Apply(shareArgs);
+
+}  // namespace
+
+namespace {
+
+// --- Customer list ---------------------------------------------------------------------
+
+// The customer list window at its first page or at one near the end.
+void BM_CustomerList(benchmark::State& state) {
+    if (needsWindows(state)) return;
+    Site desk(state);
+    frmCustomerProfiles& w = frmCustomerProfiles::instance();
+    w.loadinitialdata();
+    const int pageNo = state.range(2) == 0 ? 1 : 8000;
+    timed(state, desk, [&] {
+        app::CustomerPage = pageNo;
+        w.refreshData();
+    });
+    state.counters["rows"] = double(w.ListView1->topLevelItemCount());
+    frmCustomerProfiles::unload();
+    desk.failed(state);
+}
+BENCHMARK(BM_CustomerList)
+    ->ArgsProduct({{0, 1}, {0}, {0, 1}})
+    ->ArgNames({"share", "warm", "nearTheEnd"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
