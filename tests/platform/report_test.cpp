@@ -14,7 +14,6 @@
 #include <QImage>
 #include <QLibrary>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -510,24 +509,21 @@ TEST_F(ReportRuntime, APrintThatFailsIsSaidAndThePreviewStaysOpen) {
     const QString unwritable = QDir(dir()).filePath("no such folder/printed.pdf");
     prompts.expectModal("rptListing", [&](QDialog& dialog) {
         auto* w = qobject_cast<report::PreviewWindow*>(&dialog);
-        auto* view = w ? w->findChild<QPrintPreviewWidget*>() : nullptr;
-        EXPECT_NE(view, nullptr);
-        if (!view) return 0;
+        EXPECT_NE(w, nullptr);
+        if (!w) return 0;
         // What the preview's Print command does once a printer is chosen: print, then
         // close the preview.
         w->printer()->setOutputFormat(QPrinter::PdfFormat);
         w->printer()->setOutputFileName(unwritable);
         prompts.expectMessage("The report Listing Report could not be printed.", prompts::Icon::Information,
                               "Brantmoor 2");
-        view->print();
-        w->accept();
+        EXPECT_FALSE(w->print());
         prompts.verify();
         EXPECT_TRUE(w->isVisible()) << "the failed print left the preview open";
 
         // Once the printer can print, the same command prints and closes the preview.
         w->printer()->setOutputFileName(QDir(dir()).filePath("printed.pdf"));
-        view->print();
-        w->accept();
+        EXPECT_TRUE(w->print());
         EXPECT_FALSE(w->isVisible());
         return w->result();
     });
@@ -626,10 +622,8 @@ private:
 
 // The preview's own Print command, as a user gives it: the print dialog opens and is
 // answered with its Print button, for the printer it offers.
-void printFromPreview(QPrintPreviewDialog& preview) {
-    QAction* print = nullptr;
-    for (QAction* a : preview.findChildren<QAction*>())
-        if (a->text() == QCoreApplication::translate("QPrintPreviewDialog", "Print")) print = a;
+void printFromPreview(report::PreviewWindow& preview) {
+    QAction* print = preview.findChild<QAction*>("actPrint");
     ASSERT_NE(print, nullptr);
     QTimer::singleShot(0, &preview, [] {
         if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) dialog->accept();
@@ -696,7 +690,7 @@ TEST_F(ReportRuntime, ThePreviewShowsThePagesOfThePaperThatWillPrint) {
         // Another paper chosen in the preview or the print dialog: laid out again for it.
         const QPageSize other(expected.id() == QPageSize::A5 ? QPageSize::A4 : QPageSize::A5);
         w->printer()->setPageSize(other);
-        w->findChild<QPrintPreviewWidget*>()->updatePreview();
+        w->updatePreview();
         const int otherPages = r.paginate(other.size(QPageSize::Point) * 20).pageCount();
         EXPECT_NE(otherPages, pages);
         EXPECT_EQ(w->pageCount(), otherPages);
