@@ -20,6 +20,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -76,7 +77,35 @@ QString chopSpaces(QString s) {
     return s;
 }
 
+// The advances of the printable ASCII characters in a font. A line of them is never
+// wider than the sum of its characters' advances (kerning only draws them closer), with
+// a little to spare for rounding: that spares measuring nearly every line of a long
+// report with a full text layout.
+using AsciiAdvances = std::array<double, 95>;
+const AsciiAdvances& asciiAdvances(const QFont& font) {
+    static std::map<std::tuple<QString, int, bool, bool>, AsciiAdvances> known;
+    const auto key = std::make_tuple(font.family(), font.pixelSize(), font.bold(), font.italic());
+    const auto it = known.find(key);
+    if (it != known.end()) return it->second;
+    AsciiAdvances a{};
+    const QFontMetricsF m(font);
+    for (int c = 0x20; c <= 0x7e; ++c) a[size_t(c - 0x20)] = m.horizontalAdvance(QChar(c));
+    return known[key] = a;
+}
+
+bool surelyFits(const QString& line, const QFont& font, double width) {
+    const AsciiAdvances& a = asciiAdvances(font);
+    double sum = 0;
+    for (QChar c : line) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u > 0x7e) return false;  // tabs, and letters another font may draw
+        sum += a[size_t(u - 0x20)];
+    }
+    return sum * 1.02 + 1 <= width;
+}
+
 QStringList wrapped(const QString& paragraph, const QFont& font, double width, int tabStop) {
+    if (surelyFits(paragraph, font, width)) return {chopSpaces(paragraph)};
     QStringList out;
     QTextLayout tl(paragraph, font);
     tl.setTextOption(textOption(Align::Left, tabStop, true));
@@ -114,27 +143,11 @@ struct Fitted {
     QStringList lines;
 };
 
-// The widest advance of any glyph of a font: no line of n plain ASCII characters is
-// wider than n times this, which spares measuring nearly every line of a long report.
-double widestGlyph(const Font& font) {
-    static std::map<std::tuple<QString, double, bool, bool>, double> known;
-    const auto key = std::make_tuple(font.family, font.points, font.bold, font.italic);
-    const auto it = known.find(key);
-    if (it != known.end()) return it->second;
-    return known[key] = QFontMetricsF(qfont(font)).maxWidth();
-}
-
-bool surelyFits(const QString& line, const Font& font, double width) {
-    for (QChar c : line)
-        if (c.unicode() < 0x20 || c.unicode() > 0x7e) return false;  // tabs and letters other fonts may draw
-    return line.size() * widestGlyph(font) <= width;
-}
-
 // One line of a control that does not grow, made to fit its width.
 Fitted fitted(const QString& line, const Font& font, double width, int tabStop) {
     Fitted f{font, {line}};
     if (line.isEmpty() || width <= 0) return f;
-    if (surelyFits(line, font, width)) return f;
+    if (surelyFits(line, qfont(font), width)) return f;
     const double natural = naturalWidth(line, qfont(font), tabStop);
     if (natural <= width) return f;
     const double smallest = std::max(1.0 / 20, font.points * minimumShrink);
@@ -272,7 +285,11 @@ class Paginator {
 public:
     Paginator(const Layout& layout, const QSizeF& paper);
 
-    int pageCount() const { return int(starts_.size()); }
+    // Runs the pass for about that long; true once it has reached the end.
+    bool advance(qint64 milliseconds);
+    bool done() const { return nextStep_ >= steps_; }
+    // Pages found so far; a page is whole once the next one has begun.
+    int pagesFound() const { return int(starts_.size()); }
     Page render(int page);
 
 private:
@@ -308,7 +325,9 @@ private:
     int steps_ = 0;
 
     std::vector<Start> starts_;
-    bool indexing_ = true;
+    int nextStep_ = 0;
+    Start cursor_;  // where the pass stands between its runs
+    bool indexing_ = false;
     int target_ = -1;  // the page being made; its items go to out_
     Page out_;
     int page_ = 0;
@@ -571,18 +590,28 @@ Paginator::Paginator(const Layout& layout, const QSizeF& paper) : L(layout), pap
     footerTop_ = paper_.height() - L.bottomMargin() - pageFooter_.height;
     steps_ = 2 + (rows_ ? rowCount_ : 1) + 1;
 
-    // The one pass that finds the pages: every step laid out, nothing kept.
+    cursor_ = Start{0, 0, double(L.topMargin()), false};
+    starts_.push_back(cursor_);
+}
+
+// The one pass that finds the pages: every step laid out, nothing kept. It runs in
+// pieces, between which pages may be made.
+bool Paginator::advance(qint64 milliseconds) {
+    if (done()) return true;
     indexing_ = true;
     target_ = -1;
-    page_ = 0;
-    y_ = L.topMargin();
-    flowed_ = false;
-    starts_.push_back(Start{0, 0, y_, false});
-    for (int step = 0; step < steps_; ++step) {
-        runStep(step);
-        if ((step & 255) == 0) breathe();
+    page_ = cursor_.page;
+    y_ = cursor_.y;
+    flowed_ = cursor_.flowed;
+    QElapsedTimer clock;
+    clock.start();
+    while (nextStep_ < steps_) {
+        runStep(nextStep_++);
+        if ((nextStep_ & 63) == 0 && clock.elapsed() >= milliseconds) break;
     }
+    cursor_ = Start{nextStep_, page_, y_, flowed_};
     indexing_ = false;
+    return done();
 }
 
 void Paginator::atRow(int r) {
@@ -610,7 +639,7 @@ void Paginator::runStep(int step) {
 
 Page Paginator::render(int page) {
     out_ = Page{};
-    if (page < 0 || page >= pageCount()) return std::move(out_);
+    if (page < 0 || page >= pagesFound()) return std::move(out_);
     const Start& from = starts_[size_t(page)];
     target_ = page;
     page_ = from.page;
@@ -623,7 +652,9 @@ Page Paginator::render(int page) {
         it.rect.translate(0, footerTop_);
         out_.items.push_back(std::move(it));
     }
-    const QString number = QString::number(page + 1), total = QString::number(pageCount());
+    // Until the pass has counted every page, the count is shown as "…".
+    const QString number = QString::number(page + 1);
+    const QString total = done() ? QString::number(pagesFound()) : QString(QChar(0x2026));
     for (Item& it : out_.items) {
         if (!it.pageNumbers) continue;
         it.text.replace(QLatin1String("%p"), number).replace(QLatin1String("%P"), total);
@@ -792,17 +823,36 @@ Document Layout::paginate() const { return paginate(pageSize().size(QPageSize::P
 
 Document Layout::paginate(const QSizeF& paperTwips) const { return Pagination(*this, paperTwips).document(); }
 
-Pagination::Pagination(const Layout& layout, const QSizeF& paperTwips)
-    : paper_(paperTwips), paginator_(std::make_unique<Paginator>(layout, paperTwips)) {}
+Pagination::Pagination(const Layout& layout, const QSizeF& paperTwips, bool whole)
+    : paper_(paperTwips), paginator_(std::make_unique<Paginator>(layout, paperTwips)) {
+    if (whole) finish();
+}
 Pagination::~Pagination() = default;
 Pagination::Pagination(Pagination&&) noexcept = default;
 Pagination& Pagination::operator=(Pagination&&) noexcept = default;
 
-int Pagination::pageCount() const { return paginator_->pageCount(); }
+void Pagination::finish() const {
+    // In pieces, letting the windows repaint between them.
+    while (!paginator_->advance(100)) breathe();
+}
+
+bool Pagination::complete() const { return paginator_->done(); }
+
+bool Pagination::advance(int milliseconds) const { return paginator_->advance(milliseconds); }
+
+int Pagination::pagesReady() const {
+    return paginator_->done() ? paginator_->pagesFound() : paginator_->pagesFound() - 1;
+}
+
+int Pagination::pageCount() const {
+    finish();
+    return paginator_->pagesFound();
+}
 
 Page Pagination::page(int index) const { return paginator_->render(index); }
 
 Document Pagination::document() const {
+    finish();
     Document d;
     d.paper = paper_;
     d.pages.reserve(size_t(pageCount()));

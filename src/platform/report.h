@@ -190,15 +190,24 @@ class Paginator;
 // It reads the layout and its rows as they are, so both must outlive it unchanged.
 class Pagination {
 public:
-    // Throws Error for a data field the data source lacks.
-    Pagination(const Layout& layout, const QSizeF& paperTwips);
+    // Throws Error for a data field the data source lacks. whole: the pass runs to the
+    // end now; otherwise it runs as advance() and finish() (or the first question that
+    // needs every page) drive it, and the pages found so far can be made meanwhile.
+    Pagination(const Layout& layout, const QSizeF& paperTwips, bool whole = true);
     ~Pagination();
     Pagination(Pagination&&) noexcept;
     Pagination& operator=(Pagination&&) noexcept;
 
     const QSizeF& paper() const { return paper_; }
-    int pageCount() const;
-    // Page index (0 = the first), made afresh.
+    // The pass for about that long; true once every page is found.
+    bool advance(int milliseconds) const;
+    void finish() const;
+    bool complete() const;
+    // The pages that are whole so far (every page once complete).
+    int pagesReady() const;
+    int pageCount() const;  // finishes the pass first
+    // Page index (0 = the first), made afresh. While the pass is not complete, "%P"
+    // shows as "…".
     Page page(int index) const;
     // Every page (what tests read).
     Document document() const;

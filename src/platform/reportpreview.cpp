@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -47,7 +48,7 @@ public:
 
     void updateRanges() {
         const QSizeF page = w_.pagePixels();
-        const int n = std::max(1, w_.pageCount());
+        const int n = std::max(1, w_.shownPages());
         const double width = page.width() + 2 * kMargin;
         const double height = n * pitch() + kMargin;
         horizontalScrollBar()->setRange(0, std::max(0, int(std::ceil(width)) - viewport()->width()));
@@ -70,7 +71,7 @@ protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(viewport());
         const QSizeF page = w_.pagePixels();
-        const int n = w_.pageCount();
+        const int n = w_.shownPages();
         const double top = verticalScrollBar()->value();
         const int first = std::max(0, int((top - kMargin) / pitch()));
         const double scale = w_.zoom_ * logicalDpiY() / 1440.0;
@@ -183,11 +184,39 @@ PreviewWindow::PreviewWindow(const Layout& layout, QWidget* parent)
 PreviewWindow::~PreviewWindow() = default;
 
 void PreviewWindow::layOut() {
-    const prompts::BusyCursor busy;
-    pages_ = std::make_unique<Pagination>(layout_, paperTwips(printer_));
+    {
+        const prompts::BusyCursor busy;
+        pages_ = std::make_unique<Pagination>(layout_, paperTwips(printer_), false);
+        while (pages_->pagesReady() < 1) pages_->advance(0);  // just until the first page is found
+    }
     cache_.clear();
     made_ = 0;
+    if (!counting_) {
+        counting_ = new QTimer(this);
+        counting_->setInterval(0);
+        connect(counting_, &QTimer::timeout, this, &PreviewWindow::countOn);
+    }
+    if (pages_->complete()) {
+        counting_->stop();
+        unsetCursor();
+    } else {
+        counting_->start();
+        setCursor(Qt::BusyCursor);  // still counting; the pages in view can be read meanwhile
+    }
 }
+
+void PreviewWindow::countOn() {
+    const bool done = pages_->advance(40);
+    if (done) {
+        counting_->stop();
+        unsetCursor();
+        cache_.clear();  // their page count showed "…"
+    }
+    if (view_) pageView(view_)->updateRanges();
+    syncPageBox();
+}
+
+int PreviewWindow::shownPages() const { return pages_ ? pages_->pagesReady() : 0; }
 
 Document PreviewWindow::document() { return pages_->document(); }
 
@@ -219,15 +248,16 @@ int PreviewWindow::currentPage() const {
     const double pitch = pageView(view_)->pitch();
     // The page that fills the most of the view's upper half.
     const double at = view_->verticalScrollBar()->value() + view_->viewport()->height() / 4.0;
-    return std::clamp(int(at / pitch), 0, std::max(0, pageCount() - 1));
+    return std::clamp(int(at / pitch), 0, std::max(0, shownPages() - 1));
 }
 
 void PreviewWindow::syncPageBox() {
     if (!pageBox_) return;
     const QSignalBlocker quiet(pageBox_);
-    pageBox_->setRange(1, std::max(1, pageCount()));
+    pageBox_->setRange(1, std::max(1, shownPages()));
     pageBox_->setValue(currentPage() + 1);
-    ofPages_->setText(QStringLiteral(" of %1 ").arg(pageCount()));
+    ofPages_->setText(pages_->complete() ? QStringLiteral(" of %1 ").arg(shownPages())
+                                         : QStringLiteral(" of %1%2 ").arg(shownPages()).arg(QChar(0x2026)));
 }
 
 void PreviewWindow::setZoom(double zoom) {
@@ -266,7 +296,7 @@ void PreviewWindow::zoomOut() {
 }
 
 void PreviewWindow::showPage(int page) {
-    page = std::clamp(page, 0, std::max(0, pageCount() - 1));
+    page = std::clamp(page, 0, std::max(0, shownPages() - 1));
     view_->verticalScrollBar()->setValue(int(std::lround(page * pageView(view_)->pitch())));
     syncPageBox();
 }
@@ -280,7 +310,7 @@ void PreviewWindow::updatePreview() {
         fitWidth();
     else if (pageView(view_)->fit == PageView::Fit::Page)
         fitPage();
-    showPage(std::min(at, pageCount() - 1));
+    showPage(at);
 }
 
 void PreviewWindow::pageSetup() {

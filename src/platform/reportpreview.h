@@ -1,9 +1,10 @@
 #pragma once
 // The modal preview window of a report: its pages one under the other, opened at the
 // page's width so the text can be read, with zoom, page set-up and Print. The report is
-// laid out once for the printer's paper (report::Pagination) and only the pages in view
-// are drawn; a print on the same paper uses that layout, another paper lays it out
-// again. Its objectName is the layout's name, so a test's scripted responder
+// laid out once for the printer's paper (report::Pagination): the window opens as soon
+// as the first page is found and counts the rest while the user reads, and only the
+// pages in view are drawn; a print on the same paper uses that layout, another paper
+// lays it out again. Its objectName is the layout's name, so a test's scripted responder
 // recognises it.
 #include "platform/report.h"
 
@@ -15,6 +16,7 @@
 #include <utility>
 
 class QAbstractScrollArea;
+class QTimer;
 class QAction;
 class QLabel;
 class QSpinBox;
@@ -32,8 +34,11 @@ public:
     QPrinter* printer() { return &printer_; }
     // The report as this window lays it out, on its printer's paper.
     Document document();
-    // The number of pages the preview shows.
+    // The number of pages of the report (waits for the count when it is still going on).
     int pageCount() const;
+    // The pages the view holds so far: the report is counted while the first pages are
+    // already on screen.
+    int shownPages() const;
     // The page (0 = the first) shown at the top of the view, and the zoom (1 = the
     // paper's own size at the screen's resolution).
     int currentPage() const;
@@ -57,6 +62,7 @@ public Q_SLOTS:
 private:
     friend class PageView;
     void layOut();
+    void countOn();
     void setZoom(double zoom);
     void pageSetup();
     void printDialog();
@@ -73,6 +79,7 @@ private:
     QAbstractScrollArea* view_ = nullptr;
     QSpinBox* pageBox_ = nullptr;
     QLabel* ofPages_ = nullptr;
+    QTimer* counting_ = nullptr;
 };
 
 }  // namespace report

@@ -287,7 +287,18 @@ const Definition& definition(int code) {
 }
 
 QString reportQuery(db::Connection& c, const Definition& d, const QDate& from, const QDate& to) {
-    return query(c, d, d.reportHead, d.reportTail, from, to);
+    // The preview holds every row it shows: only the columns its layout prints are read.
+    QString head = d.reportHead;
+    const QString all = QStringLiteral("Select * From ");
+    if (head.startsWith(all)) {
+        QStringList columns;
+        for (const auto* bindings : {&d.detail, &d.sums})
+            for (const Binding& b : *bindings)
+                if (!columns.contains(b.field, Qt::CaseInsensitive)) columns << b.field;
+        head = QStringLiteral("Select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" From ") +
+               head.mid(all.size());
+    }
+    return query(c, d, head, d.reportTail, from, to);
 }
 
 QString exportQuery(db::Connection& c, const Definition& d, const QDate& from, const QDate& to) {

@@ -560,8 +560,11 @@ TEST_F(ReportsTest, ThePeriodIsChosenInsideTheQueryWhateverItsSize) {
         // No list of the period's bookings: the same short text for three bookings or millions.
         EXPECT_LT(sql.size(), 1000) << d.code;
         EXPECT_FALSE(sql.contains("3000")) << d.code;
-        EXPECT_TRUE(sql.startsWith(d.reportHead)) << d.code;
-        EXPECT_TRUE(sql.endsWith(d.period ? d.reportTail : d.reportHead)) << d.code;
+        // Only the columns the layout prints are read.
+        const QString source = d.reportHead.mid(d.reportHead.indexOf(" From "));
+        EXPECT_TRUE(sql.contains(source.left(source.indexOf(" Where ")))) << d.code;
+        for (const auto& b : d.detail) EXPECT_TRUE(sql.contains(b.field)) << d.code;
+        EXPECT_TRUE(sql.endsWith(d.period ? d.reportTail : d.reportHead.mid(d.reportHead.indexOf(" From ")))) << d.code;
         EXPECT_EQ(hotelreports::exportQuery(conn(), d, from, to).startsWith(d.exportHead), true) << d.code;
         if (d.period) {
             EXPECT_THROW(hotelreports::reportQuery(conn(), d, QDate(), to), db::Error) << d.code;
