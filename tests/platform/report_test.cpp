@@ -5,6 +5,7 @@
 #include "platform/fonts.h"
 #include "support/fixture.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -473,6 +474,92 @@ TEST_F(ReportRuntime, PicturesKeepTheirShapeInsideTheirFrame) {
     r.section("Section4").control("imgLogo").setPicture(QImage());
     d = r.paginate(A4);
     EXPECT_EQ(d.pages[0].find("imgLogo"), nullptr);
+}
+
+// Rows whose name in row 40 is a text of several pages.
+db::Recordset withLongName(db::Connection& c, int n) {
+    return c.open(
+        "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
+        "SELECT i AS BookingNo, CASE WHEN i = 40 THEN replace(hex(zeroblob(1500)), '00', 'word ') "
+        "ELSE 'Guest ' || i END AS Name, i * 10.25 AS Total, i * 100 AS Cnt FROM k",
+        {n});
+}
+
+TEST_F(ReportRuntime, APageMadeOnItsOwnIsThePageOfTheWholeLayout) {
+    // A section split over several pages, kept together where it fits and not.
+    for (const bool keep : {true, false}) {
+        ListingLayout r;
+        r.bind(withLongName(conn(), 150));
+        r.section("Section1").control("txtName").setCanGrow(true);
+        r.section("Section1").setKeepTogether(keep);
+        const Document whole = r.paginate(A4);
+        ASSERT_GT(whole.pageCount(), 5) << keep;
+        // Made last page first, out of order, each on its own.
+        const report::Pagination pages(r, A4);
+        ASSERT_EQ(pages.pageCount(), whole.pageCount());
+        for (int p = pages.pageCount() - 1; p >= 0; --p) {
+            const report::Page page = pages.page(p);
+            EXPECT_EQ(page.texts(), whole.pages[size_t(p)].texts()) << "page " << p << " keep " << keep;
+            ASSERT_EQ(page.items.size(), whole.pages[size_t(p)].items.size()) << p;
+            for (size_t i = 0; i < page.items.size(); ++i)
+                EXPECT_EQ(page.items[i].rect, whole.pages[size_t(p)].items[i].rect) << p << " " << i;
+        }
+        // The long name is on consecutive pages, each word once.
+        int words = 0;
+        for (const report::Page& page : whole.pages)
+            for (const QString& line : page.lines("txtName")) words += int(line.count("word"));
+        EXPECT_EQ(words, 1500) << keep;
+    }
+}
+
+TEST_F(ReportRuntime, TheFirstPagesCanBeMadeWhileTheRestAreCounted) {
+    ListingLayout r;
+    r.bind(rows(3000));
+    const int total = r.paginate(A4).pageCount();
+    const report::Pagination pages(r, A4, false);
+    EXPECT_FALSE(pages.complete());
+    while (pages.pagesReady() < 1) pages.advance(0);
+    EXPECT_LT(pages.pagesReady(), total);
+    EXPECT_EQ(pages.page(0).lines("Label3"), QStringList{QString("Page 1 of ") + QChar(0x2026)});
+    EXPECT_EQ(pages.page(0).lines("txtBookingNo").value(0), "1");
+    pages.finish();
+    EXPECT_TRUE(pages.complete());
+    EXPECT_EQ(pages.pagesReady(), total);
+    EXPECT_EQ(pages.page(0).lines("Label3"), QStringList{QString("Page 1 of %1").arg(total)});
+    EXPECT_EQ(pages.page(total - 1).lines("lblRecCount"), QStringList{"3000 bookings listed"});
+}
+
+TEST_F(ReportRuntime, ThePreviewDrawsOnlyThePagesInViewAtThePagesWidth) {
+    ListingLayout r;
+    r.bind(rows(3000));
+    const int total = r.paginate().pageCount();
+    for (const QSize size : {QSize(), QSize(8505, 4530)}) {  // a size of its own, and the invoice's
+        r.setPreviewSize(size);
+        prompts.expectModal("rptListing", [&](QDialog& dialog) {
+            auto* w = qobject_cast<report::PreviewWindow*>(&dialog);
+            EXPECT_NE(w, nullptr);
+            if (!w) return 0;
+            auto* view = w->findChild<QAbstractScrollArea*>("pages");
+            EXPECT_NE(view, nullptr);
+            if (!view) return 0;
+            QCoreApplication::processEvents();
+            (void)w->grab();
+            EXPECT_GE(w->pagesMade(), 1);
+            EXPECT_LE(w->pagesMade(), 3) << "pages drawn up front";
+            // Opened at the page's width: readable, the page's sides in view.
+            const double pageWidth = r.pageSize().size(QPageSize::Point).width() * 20 * w->zoom() * w->logicalDpiX() / 1440;
+            EXPECT_NEAR(pageWidth, view->viewport()->width() - 24, 2) << size.width();
+            EXPECT_GT(w->zoom(), 0.5) << size.width();
+            // The last page, reached by scrolling, is drawn when it comes into view.
+            w->pageCount();  // the count is finished
+            w->showPage(total - 1);
+            (void)w->grab();
+            EXPECT_EQ(w->currentPage(), total - 1);
+            EXPECT_LE(w->pagesMade(), 6);
+            return 0;
+        });
+        r.show();
+    }
 }
 
 TEST_F(ReportRuntime, ThePreviewIsAScriptedModalWindowThatPrints) {
