@@ -61,6 +61,20 @@ void resetPeak() {
     if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
+// Times one piece of work as an iteration, and keeps the highest peak of memory above
+// what the program held before it, in MB.
+template <class Work>
+void measured(benchmark::State& state, double& peakMB, Work work) {
+    state.PauseTiming();
+    resetPeak();
+    const long before = statusKb("VmRSS:");
+    state.ResumeTiming();
+    work();
+    state.PauseTiming();
+    peakMB = std::max(peakMB, double(statusKb("VmHWM:") - before) / 1024);
+    state.ResumeTiming();
+}
+
 // Draws the first page of every preview that opens, as the window shows it, and closes it.
 class FirstPage : public benchdata::SilentPrompts {
 public:
@@ -134,19 +148,10 @@ void BM_ReportRowsRead(benchmark::State& state) {
     const Period p = period(int(state.range(0)));
     const QString sql = hotelreports::reportQuery(c, hotelreports::definition(kGuestArrivals), p.from, p.to);
     int rows = 0;
-    long peak = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        resetPeak();
-        const long before = statusKb("VmRSS:");
-        state.ResumeTiming();
-        rows = c.open(sql).recordCount();
-        state.PauseTiming();
-        peak = std::max(peak, statusKb("VmHWM:") - before);
-        state.ResumeTiming();
-    }
+    double peak = 0;
+    for (auto _ : state) measured(state, peak, [&] { rows = c.open(sql).recordCount(); });
     state.counters["rows"] = double(rows);
-    state.counters["peakMB"] = double(peak) / 1024;
+    state.counters["peakMB"] = peak;
     state.SetLabel(periodName(int(state.range(0))));
 }
 BENCHMARK(BM_ReportRowsRead)->DenseRange(0, 2)->ArgName("period")->Unit(benchmark::kMillisecond);
@@ -178,22 +183,17 @@ void BM_ReportPreviewFirstPage(benchmark::State& state) {
     w.txtBookFrom->setText(dates::toShort(p.from));
     w.txtBookTo->setText(dates::toShort(p.to));
     w.cboReports->setCurrentIndex(w.cboReports->findText(QStringLiteral("Guest Arrivals Report")));
-    long peak = 0;
+    double peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         hotelreports::releaseReportData();
-        resetPeak();
-        const long before = statusKb("VmRSS:");
         state.ResumeTiming();
-        w.cmdPreview->click();
-        state.PauseTiming();
-        peak = std::max(peak, statusKb("VmHWM:") - before);
-        state.ResumeTiming();
+        measured(state, peak, [&] { w.cmdPreview->click(); });
     }
     hotelreports::releaseReportData();
     state.counters["pagesReady"] = double(desk.responder.pages);
     state.counters["pagesMade"] = double(desk.responder.made);
-    state.counters["peakMB"] = double(peak) / 1024;
+    state.counters["peakMB"] = peak;
     state.SetLabel(periodName(int(state.range(0))));
     if (desk.responder.shown) state.SkipWithError(("a message was shown: " + desk.responder.last).toStdString().c_str());
     frmReports::unload();
