@@ -149,6 +149,7 @@ PreviewWindow::PreviewWindow(const Layout& layout, QWidget* parent)
     bar->addWidget(new QLabel(QStringLiteral(" Page "), bar));
     bar->addWidget(pageBox_);
     ofPages_ = new QLabel(bar);
+    ofPages_->setObjectName(QStringLiteral("ofPages"));
     bar->addWidget(ofPages_);
     bar->addSeparator();
     add(QStringLiteral("actClose"), QStringLiteral("Close"), &QDialog::reject);

@@ -13,6 +13,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLabel>
 #include <QLibrary>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -527,6 +528,45 @@ TEST_F(ReportRuntime, TheFirstPagesCanBeMadeWhileTheRestAreCounted) {
     EXPECT_EQ(pages.pagesReady(), total);
     EXPECT_EQ(pages.page(0).lines("Label3"), QStringList{QString("Page 1 of %1").arg(total)});
     EXPECT_EQ(pages.page(total - 1).lines("lblRecCount"), QStringList{"3000 bookings listed"});
+}
+
+TEST_F(ReportRuntime, APrintUsesALayoutMadeBeforeOnlyOnItsOwnPaper) {
+    ListingLayout r;
+    r.bind(rows(300));
+    const QSizeF a5 = QPageSize(QPageSize::A5).size(QPageSize::Point) * 20;
+    const report::Pagination onA5(r, a5), onA4(r, A4);
+    ASSERT_NE(onA5.pageCount(), onA4.pageCount());
+    for (const report::Pagination* given : {&onA4, &onA5}) {
+        const QString pdf = QDir(dir()).filePath("printed.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        ASSERT_TRUE(r.print(printer, nullptr, given));
+        // The pages of the printer's paper, whichever layout was at hand.
+        EXPECT_EQ(pdfText(pdf).count('\f'), onA4.pageCount());
+    }
+}
+
+TEST_F(ReportRuntime, ThePreviewCountsThePagesWhileTheFirstAreShown) {
+    ListingLayout r;
+    r.bind(rows(20000));
+    const int total = r.paginate().pageCount();
+    prompts.expectModal("rptListing", [&](QDialog& dialog) {
+        auto* w = qobject_cast<report::PreviewWindow*>(&dialog);
+        EXPECT_NE(w, nullptr);
+        if (!w) return 0;
+        auto* of = w->findChild<QLabel*>("ofPages");
+        EXPECT_GE(w->shownPages(), 1);
+        EXPECT_LT(w->shownPages(), total) << "every page was laid out before the window opened";
+        EXPECT_TRUE(of && of->text().contains(QChar(0x2026)));
+        // The count goes on between events, and ends.
+        for (int i = 0; i < 2000 && w->shownPages() < total; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(w->shownPages(), total);
+        if (of) EXPECT_EQ(of->text(), QString(" of %1 ").arg(total));
+        return 0;
+    });
+    r.show();
 }
 
 TEST_F(ReportRuntime, ThePreviewDrawsOnlyThePagesInViewAtThePagesWidth) {
