@@ -180,6 +180,7 @@ PreviewWindow::PreviewWindow(const Layout& layout, QWidget* parent)
     resize(std::min(width, screen.width()), std::min(height, screen.height()));
     syncPageBox();
     fitWidth();
+    view_->setFocus();  // Page Up and Page Down turn the pages at once
 }
 
 PreviewWindow::~PreviewWindow() = default;
