@@ -106,6 +106,28 @@ QList<qint64> busyKeys(db::Connection& c, const QDate& from, const QDate& to, Ke
     return keys;
 }
 
+QString periodBookingsSql(db::Connection& c, const QDate& from, const QDate& to) {
+    if (!from.isValid() || !to.isValid())
+        throw db::Error(QStringLiteral("The period to look at does not have a valid start and end date."));
+    if (!(from < to)) return QStringLiteral("SELECT BookingNo FROM Bookings WHERE 0");
+    const auto literal = [](const QDate& d) { return QLatin1Char('\'') + db::dateText(d) + QLatin1Char('\''); };
+    const QString f = literal(from), t = literal(to);
+    // Bounded on both sides through the BookDate index, as the busy rooms are: a booking
+    // with a night in the period arrives at most the longest stay before it.
+    const std::optional<int> longest = longestStay(c);
+    const QString window = longest ? QStringLiteral("Bookings.BookDate >= %1 AND Bookings.BookDate < %2 AND +Bookings.LeaveDate > %3")
+                                         .arg(literal(from.addDays(-*longest)), t, f)
+                                   : QStringLiteral("Bookings.LeaveDate > %1 AND +Bookings.BookDate < %2").arg(f, t);
+    // The night rule on the days of the stored dates: arrival before departure, arrival
+    // before To, departure after From; and a booking counts only with a Guests row.
+    return QStringLiteral(
+               "SELECT Bookings.BookingNo FROM Bookings WHERE %1"
+               " AND substr(Bookings.BookDate, 1, 10) < substr(Bookings.LeaveDate, 1, 10)"
+               " AND substr(Bookings.BookDate, 1, 10) < %3 AND substr(Bookings.LeaveDate, 1, 10) > %2"
+               " AND EXISTS (SELECT 1 FROM Guests WHERE Guests.BookingNo = Bookings.BookingNo)")
+        .arg(window, f, t);
+}
+
 QString joinKeys(const QList<qint64>& keys) {
     if (keys.isEmpty()) return QStringLiteral("0");
     QStringList parts;

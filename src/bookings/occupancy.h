@@ -31,6 +31,13 @@ QList<qint64> busyKeys(db::Connection& c, const QDate& from, const QDate& to, Ke
 // a key no row has, so the SQL stays valid.
 QString busyList(db::Connection& c, const QDate& from, const QDate& to, Key key, qint64 leaveOut = 0);
 
+// A Select of the numbers of the bookings with a night in from..to, each once, for an
+// "In (...)" filter: the rule above in SQL on the stored dates, read through one date
+// index, so the reports' queries never carry a list of every booking in the period.
+// The dates are written into it as ISO literals (they come from QDate, never from
+// typed text). Throws db::Error for a period without valid dates.
+QString periodBookingsSql(db::Connection& c, const QDate& from, const QDate& to);
+
 // Keys joined by ","; "0" for an empty list.
 QString joinKeys(const QList<qint64>& keys);
 

@@ -135,7 +135,16 @@ void readAll(sqlite3* db, const QString& sql, const Params& params, std::vector<
         std::vector<QVariant> row;
         row.reserve(size_t(n - first));
         if (rowids) rowids->push_back(sqlite3_column_int64(s.st, 0));
-        for (int i = first; i < n; ++i) row.push_back(columnValue(s.st, i));
+        for (int i = first; i < n; ++i) {
+            QVariant v = columnValue(s.st, i);
+            // A text equal to the one above it shares its copy: dates, rooms and names
+            // repeat row after row in the long results of the reports.
+            if (!rows.empty() && v.typeId() == QMetaType::QString) {
+                const QVariant& above = rows.back()[size_t(i - first)];
+                if (above.typeId() == QMetaType::QString && above == v) v = above;
+            }
+            row.push_back(std::move(v));
+        }
         rows.push_back(std::move(row));
     }
 }

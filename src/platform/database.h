@@ -68,6 +68,10 @@ public:
     int fieldCount() const { return int(columns_.size()); }
     QString fieldName(int i) const { return columns_.at(size_t(i)); }
     bool hasField(const QString& name) const { return indexOf(name) >= 0; }
+    // The column's position, -1 when there is none.
+    int fieldIndex(const QString& name) const { return indexOf(name); }
+    // A value of any row, without moving the current row (row and column must exist).
+    const QVariant& valueAt(int row, int column) const { return rows_[size_t(row)][size_t(column)]; }
 
     // The current row's value of a column; throws when the column does not exist or
     // there is no current row.

@@ -115,4 +115,14 @@ int showModal(QDialog& dialog) {
     return result;
 }
 
+BusyCursor::BusyCursor() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    set_ = true;
+}
+
+BusyCursor::~BusyCursor() {
+    if (set_) QApplication::restoreOverrideCursor();
+}
+
 }  // namespace prompts

@@ -42,6 +42,19 @@ QString openFileDialog(const QString& title, const QString& folder, const QStrin
 QString saveFileDialog(const QString& title, const QString& folder, const QString& filter);
 int showModal(QDialog& dialog);
 
+// The wait cursor over every window while a long piece of work runs on the desk's
+// thread; the cursor as it was again when it goes, also when the work throws.
+class BusyCursor {
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    bool set_ = false;
+};
+
 // Installs a responder (tests); nullptr restores the real dialogs.
 void setResponder(Responder* responder);
 Responder& responder();

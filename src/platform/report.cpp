@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QLibrary>
 #include <QLocale>
 #include <QPaintEngine>
@@ -20,8 +22,10 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 #ifdef __GLIBC__
 #include <langinfo.h>
@@ -75,7 +79,35 @@ QString chopSpaces(QString s) {
     return s;
 }
 
+// The advances of the printable ASCII characters in a font. A line of them is never
+// wider than the sum of its characters' advances (kerning only draws them closer), with
+// a little to spare for rounding: that spares measuring nearly every line of a long
+// report with a full text layout.
+using AsciiAdvances = std::array<double, 95>;
+const AsciiAdvances& asciiAdvances(const QFont& font) {
+    static std::map<std::tuple<QString, int, bool, bool>, AsciiAdvances> known;
+    const auto key = std::make_tuple(font.family(), font.pixelSize(), font.bold(), font.italic());
+    const auto it = known.find(key);
+    if (it != known.end()) return it->second;
+    AsciiAdvances a{};
+    const QFontMetricsF m(font);
+    for (int c = 0x20; c <= 0x7e; ++c) a[size_t(c - 0x20)] = m.horizontalAdvance(QChar(c));
+    return known[key] = a;
+}
+
+bool surelyFits(const QString& line, const QFont& font, double width) {
+    const AsciiAdvances& a = asciiAdvances(font);
+    double sum = 0;
+    for (QChar c : line) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u > 0x7e) return false;  // tabs, and letters another font may draw
+        sum += a[size_t(u - 0x20)];
+    }
+    return sum * 1.02 + 1 <= width;
+}
+
 QStringList wrapped(const QString& paragraph, const QFont& font, double width, int tabStop) {
+    if (surelyFits(paragraph, font, width)) return {chopSpaces(paragraph)};
     QStringList out;
     QTextLayout tl(paragraph, font);
     tl.setTextOption(textOption(Align::Left, tabStop, true));
@@ -117,6 +149,7 @@ struct Fitted {
 Fitted fitted(const QString& line, const Font& font, double width, int tabStop) {
     Fitted f{font, {line}};
     if (line.isEmpty() || width <= 0) return f;
+    if (surelyFits(line, qfont(font), width)) return f;
     const double natural = naturalWidth(line, qfont(font), tabStop);
     if (natural <= width) return f;
     const double smallest = std::max(1.0 / 20, font.points * minimumShrink);
@@ -180,6 +213,10 @@ QString defaultText(const QVariant& v) {
     default: break;
     }
     const QString s = v.toString();
+    // Only text of a date's or a time's length and shape goes through the patterns.
+    const bool dateShaped = (s.size() == 10 || s.size() == 19) && s.at(4) == QLatin1Char('-');
+    const bool timeShaped = s.size() == 8 && s.at(2) == QLatin1Char(':');
+    if (!dateShaped && !timeShaped) return s;
     static const QRegularExpression isoDate(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})(?:[ T](\\d{2}:\\d{2}:\\d{2}))?$"));
     static const QRegularExpression isoTime(QStringLiteral("^\\d{2}:\\d{2}:\\d{2}$"));
     if (const auto m = isoDate.match(s); m.hasMatch()) {
@@ -240,31 +277,84 @@ struct Block {
     bool keepTogether = true;
 };
 
+}  // namespace
+
+// Lays the report out in steps: the report header, the page header under it on the first
+// page, one step per detail row, the report footer. The first pass (index) records where
+// each page begins; a page is then made by running the steps again from there, keeping
+// only what lands on that page.
 class Paginator {
 public:
-    Paginator(const Layout& layout, const QSizeF& paper) : L(layout), paper_(paper) {}
+    Paginator(const Layout& layout, const QSizeF& paper);
 
-    Document run();
+    // Runs the pass for about that long; true once it has reached the end.
+    bool advance(qint64 milliseconds);
+    bool done() const { return nextStep_ >= steps_; }
+    // Pages found so far; a page is whole once the next one has begun.
+    int pagesFound() const { return int(starts_.size()); }
+    Page render(int page);
 
 private:
+    // Where a page begins: the step being laid out when it was started, and the page,
+    // position and state that step began at.
+    struct Start {
+        int step = 0;
+        int page = 0;
+        double y = 0;
+        bool flowed = false;
+    };
+
     Block block(const Section& s, bool hasRow);
     QString textOf(const Control& c, bool hasRow) const;
+    QVariant valueOf(const Control& c) const;
+    void atRow(int r);
+    void runStep(int step);
     void newPage(bool withHeader);
     void place(const Block& b, double at);
     void flow(Block b);
 
     const Layout& L;
     QSizeF paper_;
-    Document doc_;
-    db::Recordset rows_;
-    bool bound_ = false;
+    const db::Recordset* rows_ = nullptr;
+    int rowCount_ = 0;
+    int row_ = -1;
+    bool any_ = true;
+    std::map<const Control*, int> columns_;
     std::map<const Control*, Total> sums_;
     QString today_;
-    Block pageHeader_;
+    Block reportHeader_, pageHeader_, pageFooter_;
     double footerTop_ = 0;
+    int steps_ = 0;
+
+    std::vector<Start> starts_;
+    int nextStep_ = 0;
+    Start cursor_;  // where the pass stands between its runs
+    bool indexing_ = false;
+    int target_ = -1;  // the page being made; its items go to out_
+    Page out_;
+    int page_ = 0;
     double y_ = 0;
     bool flowed_ = false;  // something of the report header, details or footer is on this page
+    Start stepStart_;
 };
+
+namespace {
+// Lets the windows repaint now and then during a long layout, so the desk does not look
+// frozen; input waits until the layout is done.
+void breathe() {
+    static QElapsedTimer since;
+    if (since.isValid() && since.elapsed() < 100) return;
+    since.start();
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+}  // namespace
+
+QVariant Paginator::valueOf(const Control& c) const {
+    const auto it = columns_.find(&c);
+    if (it == columns_.end() || !rows_ || row_ < 0 || row_ >= rowCount_) return {};
+    return rows_->valueAt(row_, it->second);
+}
 
 QString Paginator::textOf(const Control& c, bool hasRow) const {
     switch (c.kind()) {
@@ -274,8 +364,8 @@ QString Paginator::textOf(const Control& c, bool hasRow) const {
         return s;
     }
     case ControlKind::TextBox:
-        if (c.dataField().isEmpty() || !bound_ || !hasRow) return {};
-        return formatted(rows_.value(c.dataField()), c.format());
+        if (c.dataField().isEmpty() || !rows_ || !hasRow) return {};
+        return formatted(valueOf(c), c.format());
     case ControlKind::Sum: {
         const auto it = sums_.find(&c);
         return it == sums_.end() ? QString() : formatted(it->second.value(), c.format());
@@ -385,15 +475,19 @@ Block Paginator::block(const Section& s, bool hasRow) {
 }
 
 void Paginator::place(const Block& b, double at) {
-    Page& page = doc_.pages.back();
+    if (page_ != target_) return;
     for (Item it : b.items) {
         it.rect.translate(0, at);
-        page.items.push_back(std::move(it));
+        out_.items.push_back(std::move(it));
     }
 }
 
 void Paginator::newPage(bool withHeader) {
-    doc_.pages.emplace_back();
+    ++page_;
+    if (indexing_) {
+        Start s = stepStart_;
+        starts_.push_back(s);
+    }
     y_ = L.topMargin();
     flowed_ = false;
     if (withHeader) {
@@ -464,10 +558,9 @@ void Paginator::flow(Block b) {
     }
 }
 
-Document Paginator::run() {
-    doc_.paper = paper_;
-    bound_ = L.dataSource() != nullptr;
-    if (bound_) rows_ = *L.dataSource();
+Paginator::Paginator(const Layout& layout, const QSizeF& paper) : L(layout), paper_(paper) {
+    rows_ = L.dataSource();
+    rowCount_ = rows_ ? rows_->recordCount() : 0;
     today_ = dates::longDate(sysclock::today());
 
     const SectionKind kinds[] = {SectionKind::ReportHeader, SectionKind::PageHeader, SectionKind::Detail,
@@ -475,70 +568,104 @@ Document Paginator::run() {
     for (SectionKind k : kinds) {
         for (const auto& c : L.section(k).controls()) {
             if (c->kind() != ControlKind::TextBox && c->kind() != ControlKind::Sum) continue;
-            if (c->dataField().isEmpty() || !bound_) continue;
-            if (!rows_.hasField(c->dataField()))
+            if (c->dataField().isEmpty() || !rows_) continue;
+            const int column = rows_->fieldIndex(c->dataField());
+            if (column < 0)
                 throw Error(QStringLiteral("The data field %1 of %2 in %3 is not a column of the report's data.")
                                 .arg(c->dataField(), c->name(), L.name()));
+            columns_[c.get()] = column;
             if (c->kind() == ControlKind::Sum) sums_[c.get()];
         }
     }
-    const int rowCount = bound_ ? rows_.recordCount() : 0;
     for (auto& [control, total] : sums_) {
-        for (int r = 0; r < rowCount; ++r) {
-            rows_.move(r);
-            total.add(rows_.value(control->dataField()));
-        }
+        const int column = columns_.at(control);
+        for (int r = 0; r < rowCount_; ++r) total.add(rows_->valueAt(r, column));
     }
 
     // Text boxes outside the detail show the first row (headers) or the last (footers).
-    const bool any = !bound_ || rowCount > 0;
-    auto atRow = [&](int r) {
-        if (bound_ && rowCount > 0) rows_.move(std::clamp(r, 0, rowCount - 1));
-    };
+    any_ = !rows_ || rowCount_ > 0;
     atRow(0);
-    const Block reportHeader = block(L.section(SectionKind::ReportHeader), any);
-    pageHeader_ = block(L.section(SectionKind::PageHeader), any);
-    atRow(rowCount - 1);
-    const Block pageFooter = block(L.section(SectionKind::PageFooter), any);
-    footerTop_ = paper_.height() - L.bottomMargin() - pageFooter.height;
+    reportHeader_ = block(L.section(SectionKind::ReportHeader), any_);
+    pageHeader_ = block(L.section(SectionKind::PageHeader), any_);
+    atRow(rowCount_ - 1);
+    pageFooter_ = block(L.section(SectionKind::PageFooter), any_);
+    footerTop_ = paper_.height() - L.bottomMargin() - pageFooter_.height;
+    steps_ = 2 + (rows_ ? rowCount_ : 1) + 1;
 
-    newPage(false);
-    flow(reportHeader);
-    if (doc_.pages.size() == 1) {  // on the first page the page header follows the report header
-        place(pageHeader_, y_);
-        y_ += pageHeader_.height;
-    }
-    const Section& detail = L.section(SectionKind::Detail);
-    if (!bound_) {
-        flow(block(detail, true));
-    } else {
-        for (int r = 0; r < rowCount; ++r) {
-            rows_.move(r);
-            flow(block(detail, true));
-        }
-    }
-    atRow(rowCount - 1);
-    flow(block(L.section(SectionKind::ReportFooter), any));
-
-    const QString total = QString::number(doc_.pages.size());
-    for (size_t p = 0; p < doc_.pages.size(); ++p) {
-        Block footer = pageFooter;
-        Page& page = doc_.pages[p];
-        for (Item it : footer.items) {
-            it.rect.translate(0, footerTop_);
-            page.items.push_back(std::move(it));
-        }
-        const QString number = QString::number(p + 1);
-        for (Item& it : page.items) {
-            if (!it.pageNumbers) continue;
-            it.text.replace(QLatin1String("%p"), number).replace(QLatin1String("%P"), total);
-            it.pageNumbers = false;
-        }
-    }
-    return std::move(doc_);
+    cursor_ = Start{0, 0, double(L.topMargin()), false};
+    starts_.push_back(cursor_);
 }
 
-}  // namespace
+// The one pass that finds the pages: every step laid out, nothing kept. It runs in
+// pieces, between which pages may be made.
+bool Paginator::advance(qint64 milliseconds) {
+    if (done()) return true;
+    indexing_ = true;
+    target_ = -1;
+    page_ = cursor_.page;
+    y_ = cursor_.y;
+    flowed_ = cursor_.flowed;
+    QElapsedTimer clock;
+    clock.start();
+    while (nextStep_ < steps_) {
+        runStep(nextStep_++);
+        if ((nextStep_ & 63) == 0 && clock.elapsed() >= milliseconds) break;
+    }
+    cursor_ = Start{nextStep_, page_, y_, flowed_};
+    indexing_ = false;
+    return done();
+}
+
+void Paginator::atRow(int r) {
+    if (rows_ && rowCount_ > 0) row_ = std::clamp(r, 0, rowCount_ - 1);
+}
+
+void Paginator::runStep(int step) {
+    stepStart_ = Start{step, page_, y_, flowed_};
+    const int last = steps_ - 1;
+    if (step == 0) {
+        flow(reportHeader_);
+    } else if (step == 1) {
+        if (page_ == 0) {  // on the first page the page header follows the report header
+            place(pageHeader_, y_);
+            y_ += pageHeader_.height;
+        }
+    } else if (step < last) {
+        atRow(step - 2);
+        flow(block(L.section(SectionKind::Detail), true));
+    } else {
+        atRow(rowCount_ - 1);
+        flow(block(L.section(SectionKind::ReportFooter), any_));
+    }
+}
+
+Page Paginator::render(int page) {
+    out_ = Page{};
+    if (page < 0 || page >= pagesFound()) return std::move(out_);
+    const Start& from = starts_[size_t(page)];
+    target_ = page;
+    page_ = from.page;
+    y_ = from.y;
+    flowed_ = from.flowed;
+    for (int step = from.step; step < steps_ && page_ <= page; ++step) runStep(step);
+    target_ = -1;
+
+    for (Item it : pageFooter_.items) {
+        it.rect.translate(0, footerTop_);
+        out_.items.push_back(std::move(it));
+    }
+    // Until the pass has counted every page, the count is shown as "…".
+    const QString number = QString::number(page + 1);
+    const QString total = done() ? QString::number(pagesFound()) : QString(QChar(0x2026));
+    for (Item& it : out_.items) {
+        if (!it.pageNumbers) continue;
+        it.text.replace(QLatin1String("%p"), number).replace(QLatin1String("%P"), total);
+        it.pageNumbers = false;
+    }
+    return std::move(out_);
+}
+
+
 
 // ---------------------------------------------------------------------------------
 
@@ -684,6 +811,11 @@ void Layout::setDataSource(const db::Recordset& rows, const QString& dataMember)
     dataMember_ = dataMember;
 }
 
+void Layout::setDataSource(db::Recordset&& rows, const QString& dataMember) {
+    source_ = std::move(rows);
+    dataMember_ = dataMember;
+}
+
 void Layout::clearDataSource() {
     source_.reset();
     dataMember_.clear();
@@ -691,7 +823,44 @@ void Layout::clearDataSource() {
 
 Document Layout::paginate() const { return paginate(pageSize().size(QPageSize::Point) * 20); }
 
-Document Layout::paginate(const QSizeF& paperTwips) const { return Paginator(*this, paperTwips).run(); }
+Document Layout::paginate(const QSizeF& paperTwips) const { return Pagination(*this, paperTwips).document(); }
+
+Pagination::Pagination(const Layout& layout, const QSizeF& paperTwips, bool whole)
+    : paper_(paperTwips), paginator_(std::make_unique<Paginator>(layout, paperTwips)) {
+    if (whole) finish();
+}
+Pagination::~Pagination() = default;
+Pagination::Pagination(Pagination&&) noexcept = default;
+Pagination& Pagination::operator=(Pagination&&) noexcept = default;
+
+void Pagination::finish() const {
+    // In pieces, letting the windows repaint between them.
+    while (!paginator_->advance(100)) breathe();
+}
+
+bool Pagination::complete() const { return paginator_->done(); }
+
+bool Pagination::advance(int milliseconds) const { return paginator_->advance(milliseconds); }
+
+int Pagination::pagesReady() const {
+    return paginator_->done() ? paginator_->pagesFound() : paginator_->pagesFound() - 1;
+}
+
+int Pagination::pageCount() const {
+    finish();
+    return paginator_->pagesFound();
+}
+
+Page Pagination::page(int index) const { return paginator_->render(index); }
+
+Document Pagination::document() const {
+    finish();
+    Document d;
+    d.paper = paper_;
+    d.pages.reserve(size_t(pageCount()));
+    for (int p = 0; p < pageCount(); ++p) d.pages.push_back(page(p));
+    return d;
+}
 
 void Layout::drawPage(QPainter& painter, const Page& page, double scale) {
     painter.save();
@@ -788,16 +957,16 @@ bool pdfComplete(const QString& path, QString* why) {
 
 }  // namespace
 
-bool Layout::print(QPrinter& printer, QString* error) const {
+bool Layout::print(QPrinter& printer, QString* error, const Pagination* laidOut) const {
     // A file is drawn into a temporary file beside it and replaces it only once it is
     // whole on disk: Qt's PDF engine reports success on a full disk.
     const QString fileName = printer.outputFileName();
-    if (fileName.isEmpty()) return printPages(printer, error);
+    if (fileName.isEmpty()) return printPages(printer, error, laidOut);
     safefile::Writer file(fileName, safefile::dataMode());
     bool ok = file.open();
     if (ok) {
         printer.setOutputFileName(file.temporaryPath());
-        ok = printPages(printer, error);
+        ok = printPages(printer, error, laidOut);
         printer.setOutputFileName(fileName);
         if (!ok) return false;
         QString why;
@@ -809,22 +978,24 @@ bool Layout::print(QPrinter& printer, QString* error) const {
     return ok;
 }
 
-bool Layout::printPages(QPrinter& printer, QString* error) const {
+bool Layout::printPages(QPrinter& printer, QString* error, const Pagination* laidOut) const {
     printer.setFullPage(true);
     const QSizeF paper = paperTwips(printer);
-    const Document doc = paginate(paper);
+    std::optional<Pagination> own;
+    if (!laidOut || laidOut->paper() != paper) laidOut = &own.emplace(*this, paper);
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (error) *error = QStringLiteral("The report %1 could not be printed.").arg(title_);
         return false;
     }
     const double scale = printer.paperRect(QPrinter::DevicePixel).width() / paper.width();
-    for (size_t i = 0; i < doc.pages.size(); ++i) {
+    for (int i = 0; i < laidOut->pageCount(); ++i) {
         if (i > 0) printer.newPage();
-        drawPage(painter, doc.pages[i], scale);
+        drawPage(painter, laidOut->page(i), scale);
+        if ((i & 15) == 0) breathe();
     }
     // A job for a print queue: native output to no file, drawn by the engine that feeds
-    // the print system (the preview draws the same printer with a picture engine).
+    // the print system.
     const bool queued = printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty() &&
                         printer.paintEngine() && printer.paintEngine()->type() == QPaintEngine::Pdf;
     const bool ended = painter.end();
@@ -850,7 +1021,8 @@ void Layout::exportPdf(const QString& path) const {
 }
 
 int Layout::show(QWidget* parent) {
-    (void)paginate();  // a layout that cannot be laid out fails here, before any window opens
+    // The window lays the report out as it is made: a layout that cannot be laid out
+    // fails here, before any window opens.
     PreviewWindow window(*this, parent ? parent : QApplication::activeModalWidget());
     return prompts::showModal(window);
 }

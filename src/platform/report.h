@@ -181,6 +181,42 @@ struct Document {
     int pageCount() const { return int(pages.size()); }
 };
 
+class Layout;
+class Paginator;
+
+// A report laid out on one paper in one cheap pass over its rows: where each page
+// begins, how many there are and the sums; a page's items are made only when that page
+// is asked for, so a preview or a print of thousands of pages holds one page at a time.
+// It reads the layout and its rows as they are, so both must outlive it unchanged.
+class Pagination {
+public:
+    // Throws Error for a data field the data source lacks. whole: the pass runs to the
+    // end now; otherwise it runs as advance() and finish() (or the first question that
+    // needs every page) drive it, and the pages found so far can be made meanwhile.
+    Pagination(const Layout& layout, const QSizeF& paperTwips, bool whole = true);
+    ~Pagination();
+    Pagination(Pagination&&) noexcept;
+    Pagination& operator=(Pagination&&) noexcept;
+
+    const QSizeF& paper() const { return paper_; }
+    // The pass for about that long; true once every page is found.
+    bool advance(int milliseconds) const;
+    void finish() const;
+    bool complete() const;
+    // The pages that are whole so far (every page once complete).
+    int pagesReady() const;
+    int pageCount() const;  // finishes the pass first
+    // Page index (0 = the first), made afresh. While the pass is not complete, "%P"
+    // shows as "…".
+    Page page(int index) const;
+    // Every page (what tests read).
+    Document document() const;
+
+private:
+    QSizeF paper_;
+    std::unique_ptr<Paginator> paginator_;
+};
+
 class Layout {
 public:
     // name: the layout's own name (also the preview window's objectName);
@@ -225,6 +261,7 @@ public:
     // The rows the detail repeats over: a copy of the snapshot. The data member is kept
     // as given (recordsets have one member, the empty name).
     void setDataSource(const db::Recordset& rows, const QString& dataMember = {});
+    void setDataSource(db::Recordset&& rows, const QString& dataMember = {});  // without a copy
     void clearDataSource();
     const db::Recordset* dataSource() const { return source_ ? &*source_ : nullptr; }
     const QString& dataMember() const { return dataMember_; }
@@ -238,19 +275,20 @@ public:
     static void drawPage(QPainter& painter, const Page& page, double scale);
     // Lays the report out for the printer's paper and prints every page. False (and the
     // reason) when the printer cannot be started or the print system refuses the job.
-    bool print(QPrinter& printer, QString* error = nullptr) const;
+    // laidOut: a pagination already made, used when it is on the printer's paper.
+    bool print(QPrinter& printer, QString* error = nullptr, const Pagination* laidOut = nullptr) const;
     // Writes the report as a PDF file on the layout's page size; throws Error when the
     // file cannot be written.
     void exportPdf(const QString& path) const;
 
     // Shows the report in a modal preview window (prompts::showModal), from which the
-    // user prints it; returns when the window is closed. Layout errors are thrown before
-    // the window opens.
+    // user prints it; returns when the window is closed. The report is laid out, with the
+    // wait cursor, before the window opens, so layout errors are thrown then.
     int show(QWidget* parent = nullptr);
 
 private:
     // print() without its file handling: draws every page on the printer.
-    bool printPages(QPrinter& printer, QString* error) const;
+    bool printPages(QPrinter& printer, QString* error, const Pagination* laidOut) const;
     QString name_;
     QString title_;
     int reportWidth_ = 8010;

@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -326,13 +327,19 @@ void frmReports::ShowVenueBookingsReport() { showReport(15); }
 // The steps every builder takes, with its own query, bindings and captions.
 void frmReports::showReport(int code) {
     const hotelreports::Definition& def = hotelreports::definition(code);
-    const QString list = def.period ? GetPeriodBookingNumbers() : QString();
+    // A period of years takes seconds to read and lay out: the desk shows it is at work
+    // (the preview keeps it up while it lays the report out).
+    std::optional<prompts::BusyCursor> busy(std::in_place);
     openConnection();
     LoadHotelHeader();
-    const db::Recordset rows = connection().open(hotelreports::reportQuery(def, list));
+    const QString sql = hotelreports::reportQuery(connection(), def, dates::fromShort(txtBookFrom->text()),
+                                                  dates::fromShort(txtBookTo->text()));
+    db::Recordset rows = connection().open(sql);
+    const int rowCount = rows.recordCount();
 
     report::Layout& rpt = def.layout();
-    rpt.setDataSource(rows, QString());
+    rpt.clearDataSource();  // the previous preview's rows go before this one's are held
+    rpt.setDataSource(std::move(rows), QString());
     report::Section& header = rpt.section(QStringLiteral("Section4"));
     header.control(QStringLiteral("lblHotelName")).setCaption(HotelName);
     header.control(QStringLiteral("lblAddress")).setCaption(HotelAddress);
@@ -344,10 +351,11 @@ void frmReports::showReport(int code) {
     if (def.period)
         rpt.section(QStringLiteral("Section3")).control(QStringLiteral("lblPeriod")).setCaption(GetReportPeriodText());
     report::Section& footer = rpt.section(QStringLiteral("Section5"));
-    footer.control(QStringLiteral("lblRecCount")).setCaption(QString::number(rows.recordCount()) + def.countSuffix);
+    footer.control(QStringLiteral("lblRecCount")).setCaption(QString::number(rowCount) + def.countSuffix);
     for (const hotelreports::Binding& b : def.sums) footer.control(b.control).setDataField(b.field);
     if (def.taxCell)
         footer.control(QStringLiteral("lblSumTax")).setCaption(money::plain(app::TaxRate) + QStringLiteral("%"));
+    busy.reset();
     rpt.show(this);
 }
 
@@ -358,8 +366,9 @@ void frmReports::cmdExport_Click() {
     }
     try {
         const hotelreports::Definition& def = hotelreports::definition(selectedReportCode());
-        const QString list = GetPeriodBookingNumbers();
-        const QString sql = hotelreports::exportQuery(def, list);
+        openConnection();
+        const QString sql = hotelreports::exportQuery(connection(), def, dates::fromShort(txtBookFrom->text()),
+                                                      dates::fromShort(txtBookTo->text()));
         const QString path = prompts::saveFileDialog(QString(), app::installDir(),
                                                      QStringLiteral("Comma Separated File (*.csv)"));
         if (path.isEmpty()) return;

@@ -37,7 +37,9 @@ public:
 
     // What the report builders read. Each period scan works on a fresh connection.
     // The numbers of the bookings with a night in the period, one per Guests row,
-    // joined by ","; "0" when there is none. Throws db::Error.
+    // joined by ","; "0" when there is none (the report queries choose the same bookings
+    // inside SQL, occupancy::periodBookingsSql, instead of carrying this list). Throws
+    // db::Error.
     QString GetPeriodBookingNumbers();
     // Fills HotelName and HotelAddress from the Hotels row; without a row they keep
     // what they held. Throws db::Error.

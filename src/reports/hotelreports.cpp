@@ -1,5 +1,6 @@
 #include "reports/hotelreports.h"
 
+#include "bookings/occupancy.h"
 #include "platform/dates.h"
 #include "platform/money.h"
 #include "reports/rptBookingCarCount.h"
@@ -17,8 +18,6 @@
 #include "reports/rptRoomHistory.h"
 #include "reports/rptRoomStatus.h"
 #include "reports/rptVenueBookings.h"
-
-#include <QSet>
 
 #include <algorithm>
 
@@ -269,8 +268,9 @@ std::vector<Definition> build() {
     return all;
 }
 
-QString query(const Definition& d, const QString& head, const QString& tail, const QString& list) {
-    return d.period ? head + keyList(list) + tail : head;
+QString query(db::Connection& c, const Definition& d, const QString& head, const QString& tail, const QDate& from,
+              const QDate& to) {
+    return d.period ? head + occupancy::periodBookingsSql(c, from, to) + tail : head;
 }
 
 }  // namespace
@@ -286,25 +286,24 @@ const Definition& definition(int code) {
     throw db::Error(QStringLiteral("There is no report with the code %1.").arg(code));
 }
 
-QString keyList(const QString& list) {
-    QStringList keys;
-    QSet<qint64> seen;
-    for (const QString& part : list.split(QLatin1Char(','))) {
-        bool ok = false;
-        const qint64 key = part.toLongLong(&ok);
-        // Only plain digits: no sign, no blanks, nothing SQL could read otherwise.
-        if (!ok || part.isEmpty() || !std::all_of(part.begin(), part.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; }))
-            throw db::Error(QStringLiteral("The list of the period's bookings is not a list of booking numbers."));
-        if (seen.contains(key)) continue;
-        seen.insert(key);
-        keys << QString::number(key);
+QString reportQuery(db::Connection& c, const Definition& d, const QDate& from, const QDate& to) {
+    // The preview holds every row it shows: only the columns its layout prints are read.
+    QString head = d.reportHead;
+    const QString all = QStringLiteral("Select * From ");
+    if (head.startsWith(all)) {
+        QStringList columns;
+        for (const auto* bindings : {&d.detail, &d.sums})
+            for (const Binding& b : *bindings)
+                if (!columns.contains(b.field, Qt::CaseInsensitive)) columns << b.field;
+        head = QStringLiteral("Select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" From ") +
+               head.mid(all.size());
     }
-    return keys.join(QLatin1Char(','));
+    return query(c, d, head, d.reportTail, from, to);
 }
 
-QString reportQuery(const Definition& d, const QString& list) { return query(d, d.reportHead, d.reportTail, list); }
-
-QString exportQuery(const Definition& d, const QString& list) { return query(d, d.exportHead, d.exportTail, list); }
+QString exportQuery(db::Connection& c, const Definition& d, const QDate& from, const QDate& to) {
+    return query(c, d, d.exportHead, d.exportTail, from, to);
+}
 
 QString headingText(const Heading& h, const QString& currencySymbol) {
     return h.symbol ? h.text + QStringLiteral(" (") + currencySymbol + QStringLiteral(")") : h.text;

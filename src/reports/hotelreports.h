@@ -31,8 +31,8 @@ struct Definition {
     bool (*loaded)() = nullptr;
     void (*unload)() = nullptr;
     bool period = false;  // rows restricted to the bookings with a night in the period
-    // The queries: head + the period's booking list + tail for the period reports,
-    // head alone for the others.
+    // The queries: head + the Select of the period's bookings + tail for the period
+    // reports, head alone for the others.
     QString reportHead, reportTail;
     std::vector<Binding> detail;
     std::vector<Heading> headings;
@@ -47,13 +47,12 @@ struct Definition {
 const Definition& definition(int code);
 const std::vector<Definition>& definitions();
 
-// The booking list as it goes into "In (...)": each number once, in its first place.
-// Throws db::Error when the list is anything but whole numbers between commas, so
-// nothing but keys is ever spliced into SQL.
-QString keyList(const QString& list);
-
-QString reportQuery(const Definition& d, const QString& list);
-QString exportQuery(const Definition& d, const QString& list);
+// The queries of a report for the period from..to (which the reports without a period
+// ignore): the bookings with a night in the period are chosen inside the query
+// (occupancy::periodBookingsSql), not listed in it. Throws db::Error for a period
+// without valid dates.
+QString reportQuery(db::Connection& c, const Definition& d, const QDate& from, const QDate& to);
+QString exportQuery(db::Connection& c, const Definition& d, const QDate& from, const QDate& to);
 
 // A heading's caption with the currency symbol.
 QString headingText(const Heading& h, const QString& currencySymbol);

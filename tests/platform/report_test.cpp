@@ -7,6 +7,7 @@
 #include "support/fixture.h"
 #include "support/smalldisk.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -14,9 +15,9 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLabel>
 #include <QLibrary>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -514,6 +515,131 @@ TEST_F(ReportRuntime, PicturesKeepTheirShapeInsideTheirFrame) {
     EXPECT_EQ(d.pages[0].find("imgLogo"), nullptr);
 }
 
+// Rows whose name in row 40 is a text of several pages.
+db::Recordset withLongName(db::Connection& c, int n) {
+    return c.open(
+        "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
+        "SELECT i AS BookingNo, CASE WHEN i = 40 THEN replace(hex(zeroblob(1500)), '00', 'word ') "
+        "ELSE 'Guest ' || i END AS Name, i * 10.25 AS Total, i * 100 AS Cnt FROM k",
+        {n});
+}
+
+TEST_F(ReportRuntime, APageMadeOnItsOwnIsThePageOfTheWholeLayout) {
+    // A section split over several pages, kept together where it fits and not.
+    for (const bool keep : {true, false}) {
+        ListingLayout r;
+        r.bind(withLongName(conn(), 150));
+        r.section("Section1").control("txtName").setCanGrow(true);
+        r.section("Section1").setKeepTogether(keep);
+        const Document whole = r.paginate(A4);
+        ASSERT_GT(whole.pageCount(), 5) << keep;
+        // Made last page first, out of order, each on its own.
+        const report::Pagination pages(r, A4);
+        ASSERT_EQ(pages.pageCount(), whole.pageCount());
+        for (int p = pages.pageCount() - 1; p >= 0; --p) {
+            const report::Page page = pages.page(p);
+            EXPECT_EQ(page.texts(), whole.pages[size_t(p)].texts()) << "page " << p << " keep " << keep;
+            ASSERT_EQ(page.items.size(), whole.pages[size_t(p)].items.size()) << p;
+            for (size_t i = 0; i < page.items.size(); ++i)
+                EXPECT_EQ(page.items[i].rect, whole.pages[size_t(p)].items[i].rect) << p << " " << i;
+        }
+        // The long name is on consecutive pages, each word once.
+        int words = 0;
+        for (const report::Page& page : whole.pages)
+            for (const QString& line : page.lines("txtName")) words += int(line.count("word"));
+        EXPECT_EQ(words, 1500) << keep;
+    }
+}
+
+TEST_F(ReportRuntime, TheFirstPagesCanBeMadeWhileTheRestAreCounted) {
+    ListingLayout r;
+    r.bind(rows(3000));
+    const int total = r.paginate(A4).pageCount();
+    const report::Pagination pages(r, A4, false);
+    EXPECT_FALSE(pages.complete());
+    while (pages.pagesReady() < 1) pages.advance(0);
+    EXPECT_LT(pages.pagesReady(), total);
+    EXPECT_EQ(pages.page(0).lines("Label3"), QStringList{QString("Page 1 of ") + QChar(0x2026)});
+    EXPECT_EQ(pages.page(0).lines("txtBookingNo").value(0), "1");
+    pages.finish();
+    EXPECT_TRUE(pages.complete());
+    EXPECT_EQ(pages.pagesReady(), total);
+    EXPECT_EQ(pages.page(0).lines("Label3"), QStringList{QString("Page 1 of %1").arg(total)});
+    EXPECT_EQ(pages.page(total - 1).lines("lblRecCount"), QStringList{"3000 bookings listed"});
+}
+
+TEST_F(ReportRuntime, APrintUsesALayoutMadeBeforeOnlyOnItsOwnPaper) {
+    ListingLayout r;
+    r.bind(rows(300));
+    const QSizeF a5 = QPageSize(QPageSize::A5).size(QPageSize::Point) * 20;
+    const report::Pagination onA5(r, a5), onA4(r, A4);
+    ASSERT_NE(onA5.pageCount(), onA4.pageCount());
+    for (const report::Pagination* given : {&onA4, &onA5}) {
+        const QString pdf = QDir(dir()).filePath("printed.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        ASSERT_TRUE(r.print(printer, nullptr, given));
+        // The pages of the printer's paper, whichever layout was at hand.
+        EXPECT_EQ(pdfText(pdf).count('\f'), onA4.pageCount());
+    }
+}
+
+TEST_F(ReportRuntime, ThePreviewCountsThePagesWhileTheFirstAreShown) {
+    ListingLayout r;
+    r.bind(rows(20000));
+    const int total = r.paginate().pageCount();
+    prompts.expectModal("rptListing", [&](QDialog& dialog) {
+        auto* w = qobject_cast<report::PreviewWindow*>(&dialog);
+        EXPECT_NE(w, nullptr);
+        if (!w) return 0;
+        auto* of = w->findChild<QLabel*>("ofPages");
+        EXPECT_GE(w->shownPages(), 1);
+        EXPECT_LT(w->shownPages(), total) << "every page was laid out before the window opened";
+        EXPECT_TRUE(of && of->text().contains(QChar(0x2026)));
+        // The count goes on between events, and ends.
+        for (int i = 0; i < 2000 && w->shownPages() < total; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(w->shownPages(), total);
+        if (of) EXPECT_EQ(of->text(), QString(" of %1 ").arg(total));
+        return 0;
+    });
+    r.show();
+}
+
+TEST_F(ReportRuntime, ThePreviewDrawsOnlyThePagesInViewAtThePagesWidth) {
+    ListingLayout r;
+    r.bind(rows(3000));
+    const int total = r.paginate().pageCount();
+    for (const QSize size : {QSize(), QSize(8505, 4530)}) {  // a size of its own, and the invoice's
+        r.setPreviewSize(size);
+        prompts.expectModal("rptListing", [&](QDialog& dialog) {
+            auto* w = qobject_cast<report::PreviewWindow*>(&dialog);
+            EXPECT_NE(w, nullptr);
+            if (!w) return 0;
+            auto* view = w->findChild<QAbstractScrollArea*>("pages");
+            EXPECT_NE(view, nullptr);
+            if (!view) return 0;
+            QCoreApplication::processEvents();
+            (void)w->grab();
+            EXPECT_GE(w->pagesMade(), 1);
+            EXPECT_LE(w->pagesMade(), 3) << "pages drawn up front";
+            // Opened at the page's width: readable, the page's sides in view.
+            const double pageWidth = r.pageSize().size(QPageSize::Point).width() * 20 * w->zoom() * w->logicalDpiX() / 1440;
+            EXPECT_NEAR(pageWidth, view->viewport()->width() - 24, 2) << size.width();
+            EXPECT_GT(w->zoom(), 0.5) << size.width();
+            // The last page, reached by scrolling, is drawn when it comes into view.
+            w->pageCount();  // the count is finished
+            w->showPage(total - 1);
+            (void)w->grab();
+            EXPECT_EQ(w->currentPage(), total - 1);
+            EXPECT_LE(w->pagesMade(), 6);
+            return 0;
+        });
+        r.show();
+    }
+}
+
 TEST_F(ReportRuntime, ThePreviewIsAScriptedModalWindowThatPrints) {
     ListingLayout r;
     r.bind(rows(150));
@@ -548,9 +674,8 @@ TEST_F(ReportRuntime, APrintThatFailsIsSaidAndThePreviewStaysOpen) {
     const QString unwritable = QDir(dir()).filePath("no such folder/printed.pdf");
     prompts.expectModal("rptListing", [&](QDialog& dialog) {
         auto* w = qobject_cast<report::PreviewWindow*>(&dialog);
-        auto* view = w ? w->findChild<QPrintPreviewWidget*>() : nullptr;
-        EXPECT_NE(view, nullptr);
-        if (!view) return 0;
+        EXPECT_NE(w, nullptr);
+        if (!w) return 0;
         // What the preview's Print command does once a printer is chosen: print, then
         // close the preview.
         w->printer()->setOutputFormat(QPrinter::PdfFormat);
@@ -558,15 +683,13 @@ TEST_F(ReportRuntime, APrintThatFailsIsSaidAndThePreviewStaysOpen) {
         prompts.expectMessage("The report Listing Report could not be printed.\n" +
                                   QDir::toNativeSeparators(unwritable) + ": " + systemReason(ENOENT),
                               prompts::Icon::Information, "Brantmoor 2");
-        view->print();
-        w->accept();
+        EXPECT_FALSE(w->print());
         prompts.verify();
         EXPECT_TRUE(w->isVisible()) << "the failed print left the preview open";
 
         // Once the printer can print, the same command prints and closes the preview.
         w->printer()->setOutputFileName(QDir(dir()).filePath("printed.pdf"));
-        view->print();
-        w->accept();
+        EXPECT_TRUE(w->print());
         EXPECT_FALSE(w->isVisible());
         return w->result();
     });
@@ -665,10 +788,8 @@ private:
 
 // The preview's own Print command, as a user gives it: the print dialog opens and is
 // answered with its Print button, for the printer it offers.
-void printFromPreview(QPrintPreviewDialog& preview) {
-    QAction* print = nullptr;
-    for (QAction* a : preview.findChildren<QAction*>())
-        if (a->text() == QCoreApplication::translate("QPrintPreviewDialog", "Print")) print = a;
+void printFromPreview(report::PreviewWindow& preview) {
+    QAction* print = preview.findChild<QAction*>("actPrint");
     ASSERT_NE(print, nullptr);
     QTimer::singleShot(0, &preview, [] {
         if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) dialog->accept();
@@ -735,7 +856,7 @@ TEST_F(ReportRuntime, ThePreviewShowsThePagesOfThePaperThatWillPrint) {
         // Another paper chosen in the preview or the print dialog: laid out again for it.
         const QPageSize other(expected.id() == QPageSize::A5 ? QPageSize::A4 : QPageSize::A5);
         w->printer()->setPageSize(other);
-        w->findChild<QPrintPreviewWidget*>()->updatePreview();
+        w->updatePreview();
         const int otherPages = r.paginate(other.size(QPageSize::Point) * 20).pageCount();
         EXPECT_NE(otherPages, pages);
         EXPECT_EQ(w->pageCount(), otherPages);

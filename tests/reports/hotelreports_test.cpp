@@ -547,16 +547,30 @@ TEST_F(ReportsTest, NoTextIsCutOffOrPrintedOverOtherText) {
     }
 }
 
-TEST(HotelReportKeys, OnlyBookingNumbersAreSplicedIntoTheQuery) {
-    EXPECT_EQ(hotelreports::keyList("0"), "0");
-    EXPECT_EQ(hotelreports::keyList("7,3,3,3,12,7"), "7,3,12");
-    for (const char* bad : {"", "1,", "1,,2", "1 ,2", "-1", "1;Drop Table Bookings", "1) Or (1=1", "+2", "٣"})
-        EXPECT_THROW(hotelreports::keyList(QString::fromUtf8(bad)), db::Error) << bad;
-    const auto& cars = hotelreports::definition(1);
-    EXPECT_EQ(hotelreports::reportQuery(cars, "4,4,9"),
-              "Select * From qBookingCarCount Where BookingNo In (4,9) Order by BookDate, BookingNo");
-    EXPECT_EQ(hotelreports::exportQuery(hotelreports::definition(11), "4"),
-              "Select RoomName, RoomType, Attribute, State From qRoomStatus Order by RoomName");
+TEST_F(ReportsTest, ThePeriodIsChosenInsideTheQueryWhateverItsSize) {
+    const qint64 room = addRoom("1");
+    {
+        db::Transaction t(conn());
+        for (int i = 0; i < 3000; ++i) addGuest(addBooking(QVariant(), "2026-12-10", "2026-12-12"), room, QVariant(), 1, 0);
+        t.commit();
+    }
+    const QDate from(2026, 12, 10), to(2026, 12, 13);
+    for (const auto& d : hotelreports::definitions()) {
+        const QString sql = hotelreports::reportQuery(conn(), d, from, to);
+        // No list of the period's bookings: the same short text for three bookings or millions.
+        EXPECT_LT(sql.size(), 1000) << d.code;
+        EXPECT_FALSE(sql.contains("3000")) << d.code;
+        // Only the columns the layout prints are read.
+        const QString source = d.reportHead.mid(d.reportHead.indexOf(" From "));
+        EXPECT_TRUE(sql.contains(source.left(source.indexOf(" Where ")))) << d.code;
+        for (const auto& b : d.detail) EXPECT_TRUE(sql.contains(b.field)) << d.code;
+        EXPECT_TRUE(sql.endsWith(d.period ? d.reportTail : d.reportHead.mid(d.reportHead.indexOf(" From ")))) << d.code;
+        EXPECT_EQ(hotelreports::exportQuery(conn(), d, from, to).startsWith(d.exportHead), true) << d.code;
+        if (d.period) {
+            EXPECT_THROW(hotelreports::reportQuery(conn(), d, QDate(), to), db::Error) << d.code;
+        }
+    }
+    EXPECT_EQ(conn().open(hotelreports::reportQuery(conn(), hotelreports::definition(1), from, to)).recordCount(), 3000);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "bookings/occupancy.h"
 #include "platform/dates.h"
 #include "core/mdiMainForm.h"
 #include "platform/launcher.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -191,22 +193,48 @@ TEST_F(ReportsWindow, PeriodBookingsAreThoseWithANightInThePeriodOncePerRoom) {
     addGuest(threeRooms, r4);
 
     frmReports& w = open();
+    // The reports choose the same bookings inside their query, each once.
+    auto expectSameBookings = [&](const QString& from, const QString& to) {
+        QSet<qint64> listed;
+        for (const QString& k : w.GetPeriodBookingNumbers().split(',')) listed << k.toLongLong();
+        listed.remove(0);
+        const QString sql = occupancy::periodBookingsSql(conn(), dates::fromShort(from), dates::fromShort(to));
+        QList<qint64> chosen;
+        for (db::Recordset rs = conn().open(sql); !rs.eof(); rs.moveNext()) chosen << rs.value(0).toLongLong();
+        EXPECT_EQ(QSet<qint64>(chosen.begin(), chosen.end()), listed) << from.toStdString() << " " << to.toStdString();
+        EXPECT_EQ(chosen.size(), listed.size());
+    };
     setPeriod(w, shown::date(2026, 12, 10), shown::date(2026, 12, 13));
     // In room order, a booking once for each of its rooms.
     EXPECT_EQ(w.GetPeriodBookingNumbers(), QStringLiteral("%1,%2,%2,%2").arg(arrivesBeforeTo).arg(threeRooms));
+    expectSameBookings(w.txtBookFrom->text(), w.txtBookTo->text());
 
     // One night: the 12th.
     setPeriod(w, shown::date(2026, 12, 12), shown::date(2026, 12, 13));
     EXPECT_EQ(w.GetPeriodBookingNumbers(), QStringLiteral("%1,%2,%2,%2").arg(arrivesBeforeTo).arg(threeRooms));
+    expectSameBookings(w.txtBookFrom->text(), w.txtBookTo->text());
     // The 9th: only the booking leaving on the 10th.
     setPeriod(w, shown::date(2026, 12, 9), shown::date(2026, 12, 10));
     EXPECT_EQ(w.GetPeriodBookingNumbers(), QStringLiteral("%1,%2,%2,%2").arg(leavesOnFrom).arg(threeRooms));
+    expectSameBookings(w.txtBookFrom->text(), w.txtBookTo->text());
     // The 11th, the same-day booking's day: it has no night.
     setPeriod(w, shown::date(2026, 12, 11), shown::date(2026, 12, 12));
     EXPECT_EQ(w.GetPeriodBookingNumbers(), QStringLiteral("%1,%1,%1").arg(threeRooms));
+    expectSameBookings(w.txtBookFrom->text(), w.txtBookTo->text());
     // Nobody stays: "0", which no booking has.
     setPeriod(w, shown::date(2027, 1, 1), shown::date(2027, 1, 5));
     EXPECT_EQ(w.GetPeriodBookingNumbers(), "0");
+    expectSameBookings(w.txtBookFrom->text(), w.txtBookTo->text());
+
+    // A stay stored with times of day after its dates has the nights of its days.
+    const qint64 withTimes = addBooking("2026-12-12 14:00:00", "2026-12-13 10:00:00");
+    addGuest(withTimes, r1);
+    setPeriod(w, shown::date(2026, 12, 12), shown::date(2026, 12, 13));
+    EXPECT_EQ(w.GetPeriodBookingNumbers(),
+              QStringLiteral("%1,%2,%3,%3,%3").arg(withTimes).arg(arrivesBeforeTo).arg(threeRooms));
+    expectSameBookings(w.txtBookFrom->text(), w.txtBookTo->text());
+    setPeriod(w, shown::date(2026, 12, 13), shown::date(2026, 12, 14));
+    expectSameBookings(w.txtBookFrom->text(), w.txtBookTo->text());
 }
 
 TEST_F(ReportsWindow, AnEmptyHotelGivesNoBookingsAndABadDateIsAnError) {

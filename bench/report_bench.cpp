@@ -1,0 +1,203 @@
+// A report preview of a month, a year and the whole history beside the raw SQL that
+// reads the same rows: the time until the first page is drawn, and the memory the
+// program holds above what it held before (the peak resident size while it works).
+#include "core/globals.h"
+#include "platform/dates.h"
+#include "platform/clsDBConnection.h"
+#include "platform/prompts.h"
+#include "platform/report.h"
+#include "platform/reportpreview.h"
+#include "platform/sysclock.h"
+#include "reports/frmReports.h"
+#include "reports/hotelreports.h"
+
+#include "bench_hotel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <malloc.h>
+#include <sqlite3.h>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// The hotel the figures are measured on (one place, so a larger generated hotel can
+// take its place).
+benchdata::Hotel& reportHotel() { return benchdata::hotel(); }
+
+struct Period {
+    QDate from, to;
+};
+
+// Arg 0: a month; 1: a year; 2: every year of the history.
+Period period(int which) {
+    switch (which) {
+    case 0: return {QDate(2026, 11, 1), QDate(2026, 12, 1)};
+    case 1: return {QDate(2025, 12, 1), QDate(2026, 12, 1)};
+    default: return {QDate(2000, 1, 1), QDate(2040, 1, 1)};
+    }
+}
+
+const char* periodName(int which) { return which == 0 ? "month" : which == 1 ? "year" : "all years"; }
+
+// Resident memory in kB: now, and the peak since the last reset.
+long statusKb(const char* field) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field)) return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+// What the heap has freed goes back to the system first, so the figure is what the work
+// itself adds.
+void resetPeak() {
+    malloc_trim(0);
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+// Times one piece of work as an iteration, and keeps the highest peak of memory above
+// what the program held before it, in MB.
+template <class Work>
+void measured(benchmark::State& state, double& peakMB, Work work) {
+    state.PauseTiming();
+    resetPeak();
+    const long before = statusKb("VmRSS:");
+    state.ResumeTiming();
+    work();
+    state.PauseTiming();
+    peakMB = std::max(peakMB, double(statusKb("VmHWM:") - before) / 1024);
+    state.ResumeTiming();
+}
+
+// Draws the first page of every preview that opens, as the window shows it, and closes it.
+class FirstPage : public benchdata::SilentPrompts {
+public:
+    int pages = 0;
+    int made = 0;
+    int exec(QDialog& dialog) override {
+        auto* w = qobject_cast<report::PreviewWindow*>(&dialog);
+        if (!w) return 0;
+        w->resize(900, 1000);
+        const QPixmap shot = w->grab();
+        benchmark::DoNotOptimize(shot.cacheKey());
+        pages = w->shownPages();  // the count goes on once the first page is there
+        made = w->pagesMade();
+        return 0;
+    }
+};
+
+struct Desk {
+    FirstPage responder;
+    std::unique_ptr<clsDBConnection> keep;
+    Desk() {
+        prompts::setResponder(&responder);
+        sysclock::setFixed(QDateTime(QDate(2026, 12, 9), QTime(10, 0)));
+        app::DatabaseFilePath = reportHotel().path;
+        app::CurrencySymbol = QStringLiteral("£");
+        keep = std::make_unique<clsDBConnection>(reportHotel().path);
+    }
+    ~Desk() { prompts::setResponder(nullptr); }
+};
+
+bool needsWindows(benchmark::State& state) {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+    state.SkipWithError("the preview needs a QApplication");
+    return true;
+}
+
+constexpr int kGuestArrivals = 6;  // a row per booked room: the longest of the period reports
+
+// The raw SQL of the preview's rows: the report's own query, every value of every row read.
+void BM_ReportRowsRawSql(benchmark::State& state) {
+    Desk desk;
+    db::Connection& c = desk.keep->rConnection();
+    const Period p = period(int(state.range(0)));
+    const QString sql = hotelreports::reportQuery(c, hotelreports::definition(kGuestArrivals), p.from, p.to);
+    const QByteArray text = sql.toUtf8();
+    long rows = 0;
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(c.raw(), text.constData(), -1, &st, nullptr) != SQLITE_OK) {
+            state.SkipWithError(sqlite3_errmsg(c.raw()));
+            return;
+        }
+        rows = 0;
+        const int columns = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int i = 0; i < columns; ++i) benchmark::DoNotOptimize(sqlite3_column_text(st, i));
+            ++rows;
+        }
+        sqlite3_finalize(st);
+    }
+    state.counters["rows"] = double(rows);
+    state.SetLabel(periodName(int(state.range(0))));
+}
+BENCHMARK(BM_ReportRowsRawSql)->DenseRange(0, 2)->ArgName("period")->Unit(benchmark::kMillisecond);
+
+// The parts of a preview: the rows read into the program, and the one pass that finds
+// the pages over them.
+void BM_ReportRowsRead(benchmark::State& state) {
+    Desk desk;
+    db::Connection& c = desk.keep->rConnection();
+    const Period p = period(int(state.range(0)));
+    const QString sql = hotelreports::reportQuery(c, hotelreports::definition(kGuestArrivals), p.from, p.to);
+    int rows = 0;
+    double peak = 0;
+    for (auto _ : state) measured(state, peak, [&] { rows = c.open(sql).recordCount(); });
+    state.counters["rows"] = double(rows);
+    state.counters["peakMB"] = peak;
+    state.SetLabel(periodName(int(state.range(0))));
+}
+BENCHMARK(BM_ReportRowsRead)->DenseRange(0, 2)->ArgName("period")->Unit(benchmark::kMillisecond);
+
+void BM_ReportPagination(benchmark::State& state) {
+    Desk desk;
+    db::Connection& c = desk.keep->rConnection();
+    const Period p = period(int(state.range(0)));
+    const hotelreports::Definition& d = hotelreports::definition(kGuestArrivals);
+    report::Layout& rpt = d.layout();
+    rpt.setDataSource(c.open(hotelreports::reportQuery(c, d, p.from, p.to)));
+    for (const hotelreports::Binding& b : d.detail) rpt.section(QStringLiteral("Section1")).control(b.control).setDataField(b.field);
+    int pages = 0;
+    for (auto _ : state) pages = report::Pagination(rpt, rpt.pageSize().size(QPageSize::Point) * 20).pageCount();
+    rpt.clearDataSource();
+    state.counters["pages"] = double(pages);
+    state.SetLabel(periodName(int(state.range(0))));
+}
+BENCHMARK(BM_ReportPagination)->DenseRange(0, 2)->ArgName("period")->Unit(benchmark::kMillisecond);
+
+// Preview clicked in the reports window until its first page is drawn, and the peak of
+// memory above what the program held before the click.
+void BM_ReportPreviewFirstPage(benchmark::State& state) {
+    if (needsWindows(state)) return;
+    Desk desk;
+    const Period p = period(int(state.range(0)));
+    frmReports& w = frmReports::instance();
+    w.loadinitialdata();
+    w.txtBookFrom->setText(dates::toShort(p.from));
+    w.txtBookTo->setText(dates::toShort(p.to));
+    w.cboReports->setCurrentIndex(w.cboReports->findText(QStringLiteral("Guest Arrivals Report")));
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        hotelreports::releaseReportData();
+        state.ResumeTiming();
+        measured(state, peak, [&] { w.cmdPreview->click(); });
+    }
+    hotelreports::releaseReportData();
+    state.counters["pagesReady"] = double(desk.responder.pages);
+    state.counters["pagesMade"] = double(desk.responder.made);
+    state.counters["peakMB"] = peak;
+    state.SetLabel(periodName(int(state.range(0))));
+    if (desk.responder.shown) state.SkipWithError(("a message was shown: " + desk.responder.last).toStdString().c_str());
+    frmReports::unload();
+}
+BENCHMARK(BM_ReportPreviewFirstPage)->DenseRange(0, 2)->ArgName("period")->Unit(benchmark::kMillisecond);
+
+}  // namespace
