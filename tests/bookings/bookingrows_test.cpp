@@ -171,6 +171,7 @@ TEST_F(BookingRows, CompletionChecksRoomsUnderTheLockAndKeepsNoSecurityCode) {
     done.payment.card = {"A LEE", "************1111", "12/28", "", "123", ""};
     done.payment.keepCardNumber = true;
     done.payment.total = 10;
+    done.pricedRows = bookings::pricedRows(conn(), nb.bookingNo);
 
     // Another desk has given the room to a booking of its own for the second night.
     const qint64 other = addBooking(addCustomer("Bo", "Ray"), "2026-12-10", "2026-12-12");
