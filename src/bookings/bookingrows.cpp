@@ -19,6 +19,9 @@ NewBooking createProvisionalBooking(db::Connection& c, const BookingFields& f, q
                              QStringLiteral("Status"), QStringLiteral("RoomCount"), QStringLiteral("AdultCount"),
                              QStringLiteral("ChildrenCount"), QStringLiteral("CarCount")},
                             {nb.customerNo, f.bookDate, f.leaveDate, ProvisionalStatus, f.rooms, f.adults, f.children, f.cars});
+    // The room was listed free a moment ago; another desk may have taken it since.
+    if (roomNo != 0 && occupancy::busyKeys(c, f.bookDate, f.leaveDate, occupancy::Key::RoomNo).contains(roomNo))
+        throw StayTaken();
     if (roomNo != 0)
         c.insert(QStringLiteral("Guests"),
                  {QStringLiteral("BookingNo"), QStringLiteral("GuestName"), QStringLiteral("CheckIn"),

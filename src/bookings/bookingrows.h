@@ -50,7 +50,8 @@ struct NewBooking {
 // Writes a provisional booking: the placeholder customer, the Bookings row (status 3,
 // the dates and counts of fields; its customer, status and notes are ignored), a
 // Guests row "No Name" for roomNo unless it is 0, and the Payments row holding only
-// BookingNo. All or nothing.
+// BookingNo. All or nothing, under the write lock: a room another booking holds on one
+// of the nights is a StayTaken (declared below), and nothing is written.
 NewBooking createProvisionalBooking(db::Connection& c, const BookingFields& fields, qint64 roomNo);
 
 // The one text for a booking that was cancelled (or otherwise removed) at another desk.

@@ -665,6 +665,10 @@ void frmRoomAvailability::loadinitialdata(qint64 bookingNo, int roomNo, qint64 c
             placeholder_ = true;
             createNewBooking();
         }
+    } catch (const bookings::StayTaken&) {
+        creationFailed_ = true;
+        prompts::inform(QStringLiteral("The room chosen was booked at another desk for these dates after it was shown "
+                                       "here, so no new booking has been started.\nPlease choose another room."));
     } catch (const db::Error& e) {
         if (bookingNo == 0 && !recordReady_) {
             // Nothing was written and there is nothing to show: the opener opens no window.
