@@ -1,12 +1,9 @@
 // Several desks on one database file, each a process of its own running the booking
 // window and its dialogs: saves of one booking at two or more desks, the race for a
 // room, and a desk killed half-way through completing a booking.
-#include "bookings/frmBookingFromDate.h"
-#include "bookings/frmBookingLeaveDate.h"
 #include "bookings/modRoomFinancial.h"
+#include "core/datepickerdialog.h"
 #include "core/forms.h"
-#include "platform/dates.h"
-#include "platform/money.h"
 #include "support/desks.h"
 #include "window_fixture.h"
 
@@ -850,7 +847,8 @@ TEST_F(StayDesks, RandomStepsAtTwoDesksKeepRoomsAndMoneyInStep) {
                               ? QString("new %1").arg(rooms[qsizetype(rng.bounded(3))])
                               : QString("open %1").arg(all[qsizetype(rng.bounded(quint32(all.size())))]);
             } else {
-                const QDate from = dates::fromShort(d.field(2));
+                // The desks run under en_GB.
+                const QDate from = QDate::fromString(d.field(2), "dd/MM/yyyy");
                 const QDate day = QDate(2026, 12, 9).addDays(rng.bounded(5));
                 const QStringList choices = {
                     "nights+", "nights+", "nights-", "rooms+", QString("from %1").arg(day.toString(Qt::ISODate)),
