@@ -824,6 +824,7 @@ bool frmRoomAvailability::updateBookingRecord() {
 }
 
 void frmRoomAvailability::moneyRepriced(const QVariantMap& money) {
+    if (!money.isEmpty()) repricedHere_ = true;
     for (auto it = money.cbegin(); it != money.cend(); ++it) asRead_.payment.insert(it.key(), it.value());
 }
 
@@ -1323,7 +1324,12 @@ void frmRoomAvailability::cmdCompleteBooking_Click() {
         result = bookings::completeBooking(connection(), rows, asRead_);
     } catch (const db::Conflict& e) {
         changedElsewhere_ = true;
-        prompts::inform(e.description());
+        // What this window changed as it went is in the file all the same.
+        prompts::inform(repricedHere_ && !e.gone()
+                            ? e.description() + QStringLiteral("\nThe changes of dates, rooms and extras made in this "
+                                                               "window are in the file, with the booking's charges "
+                                                               "worked out again for them.")
+                            : e.description());
         return;
     } catch (const db::Error& e) {
         showError(e);

@@ -272,6 +272,9 @@ private:
     // Set once a save found the booking changed at another desk: the window writes no
     // more row updates of its own accord (OK still tries, and says why it cannot).
     bool changedElsewhere_ = false;
+    // Set once a change of stay, rooms or extras made here priced the completed booking
+    // again (those changes are in the file whatever becomes of OK).
+    bool repricedHere_ = false;
     // The card number box shows the stored number masked, as this text, until the user
     // types a new number; empty when it shows none.
     QString cardMask_;

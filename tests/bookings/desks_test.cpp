@@ -708,6 +708,8 @@ TEST_F(StayDesks, ALongerStayIsPricedAtOnceAndALaterStaleSaveIsRefused) {
     ASSERT_TRUE(a.step("ok"));
     ASSERT_EQ(a.said.size(), 1) << a.report().toStdString();
     EXPECT_TRUE(a.said[0].contains("customer details were changed at another desk")) << a.said[0].toStdString();
+    EXPECT_TRUE(a.said[0].contains("The changes of dates, rooms and extras made in this window are in the file"))
+        << a.said[0].toStdString();
     EXPECT_TRUE(a.isOpen());
     ASSERT_TRUE(a.step("close"));
     EXPECT_EQ(stayOf(b).toStdString(), "2026-12-10 2026-12-12");
