@@ -218,8 +218,13 @@ GuestSave saveGuest(db::Connection& c, qint64 bookingNo, qint64 roomNo, const QS
                   QStringLiteral("AdultCount"), QStringLiteral("ChildCount")},
                  {bookingNo, QStringLiteral("No"), roomNo, guestName, adults, children});
     }
-    const QVariantMap money = repriceIfCompleted(c, bookingNo);
-    if (repriced) *repriced = money;
+    // A new guest name changes no price (and keeps a total set by hand).
+    const bool pricedAgain = !there || db::toLong(asRead.value(QStringLiteral("AdultCount"))) != adults ||
+                             db::toLong(asRead.value(QStringLiteral("ChildCount"))) != children;
+    if (pricedAgain) {
+        const QVariantMap money = repriceIfCompleted(c, bookingNo);
+        if (repriced) *repriced = money;
+    }
     t.commit();
     return GuestSave::Saved;
 }
@@ -230,8 +235,9 @@ QVariantMap removeRoom(db::Connection& c, qint64 bookingNo, qint64 roomNo) {
     c.execute(QStringLiteral("Delete From VenueBookings Where GuestNo In "
                              "(Select GuestNo From Guests Where BookingNo = ? And RoomNo = ?)"),
               {bookingNo, roomNo});
-    c.execute(QStringLiteral("Delete From Guests Where BookingNo = ? And RoomNo = ?"), {bookingNo, roomNo});
-    const QVariantMap money = repriceIfCompleted(c, bookingNo);
+    const bool removed =
+        c.execute(QStringLiteral("Delete From Guests Where BookingNo = ? And RoomNo = ?"), {bookingNo, roomNo}) > 0;
+    const QVariantMap money = removed ? repriceIfCompleted(c, bookingNo) : QVariantMap();
     t.commit();
     return money;
 }
@@ -240,8 +246,8 @@ QVariantMap removeAllRooms(db::Connection& c, qint64 bookingNo) {
     db::Transaction t(c);
     c.execute(QStringLiteral("Delete From VenueBookings Where GuestNo In (Select GuestNo From Guests Where BookingNo = ?)"),
               {bookingNo});
-    c.execute(QStringLiteral("Delete From Guests Where BookingNo = ?"), {bookingNo});
-    const QVariantMap money = repriceIfCompleted(c, bookingNo);
+    const bool removed = c.execute(QStringLiteral("Delete From Guests Where BookingNo = ?"), {bookingNo}) > 0;
+    const QVariantMap money = removed ? repriceIfCompleted(c, bookingNo) : QVariantMap();
     t.commit();
     return money;
 }
