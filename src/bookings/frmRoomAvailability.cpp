@@ -178,6 +178,28 @@ protected:
     }
 };
 
+// Why a new booking could not be written, in plain words beside the engine's own (its
+// "unable to open database file" means the journal beside an open file could not be made).
+QString newBookingFailure(const db::Error& e) {
+    // SQLite's primary result codes.
+    constexpr int kIoError = 10, kReadOnly = 8, kFull = 13, kCannotOpen = 14;
+    QStringList lines{QStringLiteral("No new booking could be started, because it could not be written to the "
+                                     "database file %1.")
+                          .arg(app::databaseFile())};
+    switch (e.code() & 0xff) {
+    case kFull: lines << QStringLiteral("The disk that holds the database file is full."); break;
+    case kReadOnly: lines << QStringLiteral("The database file cannot be written to: it is read-only."); break;
+    case kCannotOpen:
+        lines << QStringLiteral("The folder of the database file does not let this program create the journal file it "
+                                "writes beside the database: the folder is read-only, or its disk is full.");
+        break;
+    case kIoError: lines << QStringLiteral("The disk reported an error while the booking was being written."); break;
+    default: break;
+    }
+    lines << QStringLiteral("(%1)").arg(e.description());
+    return lines.join(QLatin1Char('\n'));
+}
+
 }  // namespace
 
 // ---- Layout -------------------------------------------------------------------------
@@ -674,21 +696,7 @@ void frmRoomAvailability::loadinitialdata(qint64 bookingNo, int roomNo, qint64 c
             // Nothing was written and there is nothing to show: the opener opens no window.
             creationFailed_ = true;
             if (connection_ && !connection_->rConnection().isOpen()) return;  // the connection has said why
-            QString why;
-            switch (e.code() & 0xff) {
-            case 13: why = QStringLiteral("The disk that holds the database file is full."); break;
-            case 8: why = QStringLiteral("The database file cannot be written to: it is read-only."); break;
-            case 14:
-                why = QStringLiteral("The folder of the database file does not let this program create the journal "
-                                     "file it writes beside the database: the folder is read-only, or its disk is full.");
-                break;
-            case 10: why = QStringLiteral("The disk reported an error while the booking was being written."); break;
-            default: break;
-            }
-            prompts::inform(QStringLiteral("No new booking could be started, because it could not be written to the "
-                                           "database file %1.\n%2\n(%3)")
-                                .arg(app::databaseFile(), why, e.description())
-                                .replace(QStringLiteral("\n\n("), QStringLiteral("\n(")));
+            prompts::inform(newBookingFailure(e));
             return;
         }
         showError(e);
