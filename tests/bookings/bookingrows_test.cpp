@@ -258,4 +258,25 @@ TEST_F(BookingRows, ChangesOfWhatABookingHoldsPriceItAgain) {
     }
 }
 
+
+// A new booking opened from a room that another booking has taken for its nights since
+// the room was listed writes nothing; one that meets the other stay only at its
+// departure day gets the room.
+TEST_F(BookingRows, AProvisionalBookingGetsItsRoomOnlyWhileItIsFree) {
+    const qint64 room = addRoom("7", addRoomType("Double"));
+    addGuest(addBooking(addCustomer("Bo", "Ray"), "2026-12-10", "2026-12-12"), room);
+    const QString before = QString::number(count("Select Count(*) From Bookings")) + "/" +
+                           QString::number(count("Select Count(*) From Customers"));
+    bookings::BookingFields f;
+    f.bookDate = d(2026, 12, 11);
+    f.leaveDate = d(2026, 12, 13);
+    EXPECT_THROW(bookings::createProvisionalBooking(conn(), f, room), bookings::StayTaken);
+    EXPECT_EQ(QString::number(count("Select Count(*) From Bookings")) + "/" +
+                  QString::number(count("Select Count(*) From Customers")),
+              before);
+    f.bookDate = d(2026, 12, 12);
+    const bookings::NewBooking nb = bookings::createProvisionalBooking(conn(), f, room);
+    EXPECT_EQ(count("Select Count(*) From Guests Where BookingNo = ? And RoomNo = ?", {nb.bookingNo, room}), 1);
+}
+
 }  // namespace
