@@ -2,6 +2,9 @@
 
 #include "bookings/modRoomFinancial.h"
 #include "bookings/occupancy.h"
+#include "bookings/pricing.h"
+#include "core/globals.h"
+#include "platform/money.h"
 
 namespace bookings {
 
@@ -16,6 +19,9 @@ NewBooking createProvisionalBooking(db::Connection& c, const BookingFields& f, q
                              QStringLiteral("Status"), QStringLiteral("RoomCount"), QStringLiteral("AdultCount"),
                              QStringLiteral("ChildrenCount"), QStringLiteral("CarCount")},
                             {nb.customerNo, f.bookDate, f.leaveDate, ProvisionalStatus, f.rooms, f.adults, f.children, f.cars});
+    // The room was listed free a moment ago; another desk may have taken it since.
+    if (roomNo != 0 && occupancy::busyKeys(c, f.bookDate, f.leaveDate, occupancy::Key::RoomNo).contains(roomNo))
+        throw StayTaken();
     if (roomNo != 0)
         c.insert(QStringLiteral("Guests"),
                  {QStringLiteral("BookingNo"), QStringLiteral("GuestName"), QStringLiteral("CheckIn"),
@@ -34,10 +40,13 @@ namespace {
 
 QString changedMessage(qint64 bookingNo, const QString& what) {
     return QStringLiteral("Booking No: %1 could not be saved: its %2 were changed at another desk after this window "
-                          "read them. Nothing has been saved.\nPlease close this window and open the booking again.")
+                          "read them, so nothing of this save has been written.\nPlease close this window and open the "
+                          "booking again.")
         .arg(bookingNo)
         .arg(what);
 }
+
+bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 // Writes values to the one row where picks, provided the columns written still hold
 // what asRead says (the row as the window read it). A row that is gone is a db::Error
@@ -50,10 +59,17 @@ QVariantMap writeAsRead(db::Connection& c, const QString& table, const QString& 
     if (!asRead.isEmpty())
         for (const auto& v : values)
             if (v.first != skip) check.insert(v.first, asRead.value(v.first));
+    // A box left empty over a Null column writes Null, not '': the row stays as it was,
+    // and the other desks that read it raise no false conflict.
+    db::ColumnValues written = values;
+    for (auto& v : written)
+        if (v.second.typeId() == QMetaType::QString && v.second.toString().isEmpty() && asRead.contains(v.first) &&
+            isNull(asRead.value(v.first)))
+            v.second = QVariant();
     try {
-        return c.updateRow(table, where, params, values, check);
+        return c.updateRow(table, where, params, written, check);
     } catch (const db::Conflict& e) {
-        if (e.gone()) throw db::Error(gone);
+        if (e.gone()) throw db::Conflict(gone, true);
         throw db::Conflict(changed);
     }
 }
@@ -68,11 +84,85 @@ db::ColumnValues bookingValues(qint64 customerNo, const BookingFields& f) {
 
 }  // namespace
 
-QVariantMap writeBookingRow(db::Connection& c, qint64 bookingNo, const BookingFields& f, const QVariantMap& asRead) {
-    return writeAsRead(c, QStringLiteral("Bookings"), QStringLiteral("BookingNo = ?"), {bookingNo},
-                       bookingValues(f.customerNo, f), asRead,
-                       QStringLiteral("Booking No: %1 no longer exists; it may have been cancelled at another desk.").arg(bookingNo),
-                       changedMessage(bookingNo, QStringLiteral("booking details")));
+QString goneMessage(qint64 bookingNo) {
+    return QStringLiteral("Booking No: %1 no longer exists; it may have been cancelled at another desk.").arg(bookingNo);
+}
+
+StayTaken::StayTaken() : db::Error(RoomConflictMessage) {}
+
+QVariantMap writeBookingRow(db::Connection& c, qint64 bookingNo, const BookingFields& f, const QVariantMap& asRead,
+                            QVariantMap* repriced) {
+    // The write lock from the start: no other desk can book a room on a new night, or
+    // change the row, between the checks and the write.
+    db::Transaction t(c);
+    const QVariantMap stored = writeAsRead(
+        c, QStringLiteral("Bookings"), QStringLiteral("BookingNo = ?"), {bookingNo}, bookingValues(f.customerNo, f),
+        asRead, goneMessage(bookingNo),
+        QStringLiteral("Booking No: %1 was changed at another desk after this window read it, so this change has not "
+                       "been written; the booking keeps what the other desk saved.\nPlease close this window and open "
+                       "the booking again.")
+            .arg(bookingNo));
+    const bool newStay = db::toDate(asRead.value(QStringLiteral("BookDate"))) != f.bookDate ||
+                         db::toDate(asRead.value(QStringLiteral("LeaveDate"))) != f.leaveDate;
+    if (newStay) {
+        // A new night for a room the booking holds is an assignment of that room.
+        if (occupancy::roomConflicts(c, bookingNo, f.bookDate, f.leaveDate)) throw StayTaken();
+        const QVariantMap money = repriceIfCompleted(c, bookingNo);
+        if (repriced) *repriced = money;
+    }
+    t.commit();
+    return stored;
+}
+
+QString pricedRows(db::Connection& c, qint64 bookingNo) {
+    auto field = [](const QVariant& v) { return isNull(v) ? QStringLiteral("~") : v.toString(); };
+    QString out;
+    db::Recordset guests = c.open(
+        QStringLiteral("Select GuestNo, RoomNo, AdultCount, ChildCount From Guests Where BookingNo = ? Order By GuestNo"),
+        {bookingNo});
+    for (; !guests.eof(); guests.moveNext())
+        out += QStringLiteral("G%1:%2:%3:%4;").arg(field(guests.value(0)), field(guests.value(1)), field(guests.value(2)),
+                                                   field(guests.value(3)));
+    db::Recordset extras =
+        c.open(QStringLiteral("Select ExtraNo, Rate From Extras Where BookingNo = ? Order By ExtraNo"), {bookingNo});
+    for (; !extras.eof(); extras.moveNext())
+        out += QStringLiteral("E%1:%2;").arg(field(extras.value(0)), field(extras.value(1)));
+    return out;
+}
+
+QVariantMap repriceIfCompleted(db::Connection& c, qint64 bookingNo) {
+    db::Transaction t(c);
+    const db::Recordset b =
+        c.open(QStringLiteral("Select BookDate, LeaveDate, Status From Bookings Where BookingNo = ?"), {bookingNo});
+    if (b.eof() || db::toLong(b.value(2)) == ProvisionalStatus) return {};
+    const db::Recordset p =
+        c.open(QStringLiteral("Select PricingRate, Discount, Deposit From Payments Where BookingNo = ?"), {bookingNo});
+    if (p.eof()) return {};
+    pricing::StayInput in;
+    in.rates = pricing::seasonRates(c, bookingNo, db::toLong(p.value(0)));
+    in.extrasTotal = pricing::extrasTotal(c, bookingNo);
+    const QDate from = db::toDate(b.value(0)), to = db::toDate(b.value(1));
+    in.nights = from.isValid() && to.isValid() && from < to ? int(from.daysTo(to)) : 0;
+    in.discount = int(db::toLong(p.value(1)));
+    in.roomCalculation = app::RoomCalculation;
+    in.taxable = app::Taxable == 1;
+    in.taxRate = app::TaxRate;
+    const pricing::Charges ch = pricing::stayCharges(in);
+    // The amounts as the window's boxes hold them: two decimals.
+    const double total = money::round2(ch.total);
+    const QVariantMap money = {{QStringLiteral("SubTotal"), ch.subtotal},
+                               {QStringLiteral("Tax"), ch.taxRate},
+                               {QStringLiteral("TaxContent"), ch.taxContent},
+                               {QStringLiteral("Total"), total},
+                               {QStringLiteral("Balance"), money::round2(total - db::toDouble(p.value(2)))}};
+    c.execute(QStringLiteral("Update Payments Set SubTotal = ?, Tax = ?, TaxContent = ?, Total = ?, Balance = ? "
+                             "Where BookingNo = ?"),
+              {money.value(QStringLiteral("SubTotal")), money.value(QStringLiteral("Tax")),
+               money.value(QStringLiteral("TaxContent")), money.value(QStringLiteral("Total")),
+               money.value(QStringLiteral("Balance")), bookingNo});
+    modRoomFinancial::BuildRoomFinancial(c, bookingNo);
+    t.commit();
+    return money;
 }
 
 bool deletePlaceholderCustomer(db::Connection& c, qint64 customerNo) {
@@ -96,7 +186,7 @@ void deleteBooking(db::Connection& c, qint64 bookingNo, qint64 placeholderCustom
 }
 
 GuestSave saveGuest(db::Connection& c, qint64 bookingNo, qint64 roomNo, const QString& guestName, int adults,
-                    int children, const QVariantMap& asRead) {
+                    int children, const QVariantMap& asRead, QVariantMap* repriced) {
     // The write lock is held from here to the end, so the checks still hold when the
     // row is written: no other desk can book the room or cancel the booking in between.
     db::Transaction t(c);
@@ -128,26 +218,38 @@ GuestSave saveGuest(db::Connection& c, qint64 bookingNo, qint64 roomNo, const QS
                   QStringLiteral("AdultCount"), QStringLiteral("ChildCount")},
                  {bookingNo, QStringLiteral("No"), roomNo, guestName, adults, children});
     }
+    // A new guest name changes no price (and keeps a total set by hand).
+    const bool pricedAgain = !there || db::toLong(asRead.value(QStringLiteral("AdultCount"))) != adults ||
+                             db::toLong(asRead.value(QStringLiteral("ChildCount"))) != children;
+    if (pricedAgain) {
+        const QVariantMap money = repriceIfCompleted(c, bookingNo);
+        if (repriced) *repriced = money;
+    }
     t.commit();
     return GuestSave::Saved;
 }
 
-void removeRoom(db::Connection& c, qint64 bookingNo, qint64 roomNo) {
+QVariantMap removeRoom(db::Connection& c, qint64 bookingNo, qint64 roomNo) {
     db::Transaction t(c);
     // The venue bookings are found through the guest, so they go first.
     c.execute(QStringLiteral("Delete From VenueBookings Where GuestNo In "
                              "(Select GuestNo From Guests Where BookingNo = ? And RoomNo = ?)"),
               {bookingNo, roomNo});
-    c.execute(QStringLiteral("Delete From Guests Where BookingNo = ? And RoomNo = ?"), {bookingNo, roomNo});
+    const bool removed =
+        c.execute(QStringLiteral("Delete From Guests Where BookingNo = ? And RoomNo = ?"), {bookingNo, roomNo}) > 0;
+    const QVariantMap money = removed ? repriceIfCompleted(c, bookingNo) : QVariantMap();
     t.commit();
+    return money;
 }
 
-void removeAllRooms(db::Connection& c, qint64 bookingNo) {
+QVariantMap removeAllRooms(db::Connection& c, qint64 bookingNo) {
     db::Transaction t(c);
     c.execute(QStringLiteral("Delete From VenueBookings Where GuestNo In (Select GuestNo From Guests Where BookingNo = ?)"),
               {bookingNo});
-    c.execute(QStringLiteral("Delete From Guests Where BookingNo = ?"), {bookingNo});
+    const bool removed = c.execute(QStringLiteral("Delete From Guests Where BookingNo = ?"), {bookingNo}) > 0;
+    const QVariantMap money = removed ? repriceIfCompleted(c, bookingNo) : QVariantMap();
     t.commit();
+    return money;
 }
 
 CompletionResult completeBooking(db::Connection& c, const Completion& done, const RowsAsRead& asRead) {
@@ -155,11 +257,18 @@ CompletionResult completeBooking(db::Connection& c, const Completion& done, cons
     const BookingFields& f = done.booking;
     // Checked again here, under the write lock: no other desk can take a room between
     // this check and the save.
+    if (db::toLong(c.scalar(QStringLiteral("Select Count(*) From Bookings Where BookingNo = ?"), {done.bookingNo})) == 0)
+        throw db::Conflict(goneMessage(done.bookingNo), true);
     if (occupancy::roomConflicts(c, done.bookingNo, f.bookDate, f.leaveDate)) return CompletionResult::RoomTaken;
+    // The amounts saved are those worked out from the rooms, guests and extras the file
+    // holds now, or the save would call a wrong price a success.
+    if (pricedRows(c, done.bookingNo) != done.pricedRows)
+        throw db::Conflict(changedMessage(done.bookingNo, QStringLiteral("rooms, guests or extras")));
 
-    auto gone = [](const char* what) {
-        return QStringLiteral("The %1 of this booking no longer exists; it may have been deleted at another desk.")
-            .arg(QString::fromLatin1(what));
+    auto gone = [&done](const char* what) {
+        return QStringLiteral("The %1 of Booking No: %2 no longer exists; it may have been deleted at another desk.")
+            .arg(QString::fromLatin1(what))
+            .arg(done.bookingNo);
     };
 
     db::ColumnValues customer;
@@ -172,7 +281,7 @@ CompletionResult completeBooking(db::Connection& c, const Completion& done, cons
     // The day the booking was made: its first completion.
     if (done.bookingDate.isValid()) booking.insert(1, {QStringLiteral("BookingDate"), done.bookingDate});
     writeAsRead(c, QStringLiteral("Bookings"), QStringLiteral("BookingNo = ?"), {done.bookingNo}, booking,
-                asRead.booking, gone("booking"), changedMessage(done.bookingNo, QStringLiteral("booking details")));
+                asRead.booking, goneMessage(done.bookingNo), changedMessage(done.bookingNo, QStringLiteral("booking details")));
 
     const PaymentFields& p = done.payment;
     db::ColumnValues payment = {{QStringLiteral("PricingRate"), p.pricingRate},

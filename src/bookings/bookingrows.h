@@ -50,15 +50,42 @@ struct NewBooking {
 // Writes a provisional booking: the placeholder customer, the Bookings row (status 3,
 // the dates and counts of fields; its customer, status and notes are ignored), a
 // Guests row "No Name" for roomNo unless it is 0, and the Payments row holding only
-// BookingNo. All or nothing.
+// BookingNo. All or nothing, under the write lock: a room another booking holds on one
+// of the nights is a StayTaken (declared below), and nothing is written.
 NewBooking createProvisionalBooking(db::Connection& c, const BookingFields& fields, qint64 roomNo);
 
-// Writes fields to the booking's Bookings row (BookingDate untouched), provided the row
-// still holds what asRead says. A row that is gone is a db::Error; a row changed at
-// another desk since it was read is a db::Conflict, and nothing is written. Returns the
-// row as now stored (the next save's asRead).
+// The one text for a booking that was cancelled (or otherwise removed) at another desk.
+QString goneMessage(qint64 bookingNo);
+
+// A change of stay refused because another booking holds one of the booking's rooms on
+// one of the new nights; its description is RoomConflictMessage (below).
+class StayTaken : public db::Error {
+public:
+    StayTaken();
+};
+
+// Writes fields to the booking's Bookings row (BookingDate untouched) in one transaction
+// that holds the write lock from its start, provided the row still holds what asRead
+// says. A row that is gone is a db::Conflict (gone(), goneMessage); one changed at
+// another desk since it was read a db::Conflict; new dates that give one of the
+// booking's rooms a night another booking holds a StayTaken; nothing is written then.
+// A completed booking whose dates change is priced again in the same transaction
+// (repriceIfCompleted); the money columns written go to *repriced. An empty text written
+// where asRead holds Null stays Null. Returns the row as now stored (the next asRead).
 QVariantMap writeBookingRow(db::Connection& c, qint64 bookingNo, const BookingFields& fields,
-                            const QVariantMap& asRead);
+                            const QVariantMap& asRead, QVariantMap* repriced = nullptr);
+
+// What a booking's charges are worked out from besides its own row: its rooms with their
+// guest counts, and its extras, as one text that changes whenever one of them changes.
+QString pricedRows(db::Connection& c, qint64 bookingNo);
+
+// A completed booking (status other than 3) priced again from what the file holds: the
+// stored stay, rooms, guests and extras at the stored season and discount, as Calc works
+// it out; Payments gets SubTotal, Tax, TaxContent, Total and Balance (Total less the
+// amount paid), and the money lines are rebuilt. Runs inside the caller's transaction,
+// or in one of its own. Returns the money columns written; empty (nothing written) for a
+// provisional booking or one that is gone.
+QVariantMap repriceIfCompleted(db::Connection& c, qint64 bookingNo);
 
 // Deletes the placeholder customer unless a booking still points at it (the picker
 // lists placeholders too, so another booking may have been given it). Returns whether
@@ -91,13 +118,15 @@ enum class GuestSave {
 // (CheckIn "No") when there is none. asRead is that row as the dialog read it, empty
 // when the room had none. Nothing is written unless the booking still exists, the row
 // is still as read, and (for a room new to the booking) no other booking holds the
-// room on one of this booking's nights as stored now.
+// room on one of this booking's nights as stored now. A completed booking is priced
+// again in the same transaction (its money columns go to *repriced).
 GuestSave saveGuest(db::Connection& c, qint64 bookingNo, qint64 roomNo, const QString& guestName, int adults,
-                    int children, const QVariantMap& asRead);
+                    int children, const QVariantMap& asRead, QVariantMap* repriced = nullptr);
 // Takes one room, or every room, out of a booking with the venue bookings of its guests;
-// one transaction each.
-void removeRoom(db::Connection& c, qint64 bookingNo, qint64 roomNo);
-void removeAllRooms(db::Connection& c, qint64 bookingNo);
+// one transaction each, which prices a completed booking again. Return the money
+// columns written (repriceIfCompleted).
+QVariantMap removeRoom(db::Connection& c, qint64 bookingNo, qint64 roomNo);
+QVariantMap removeAllRooms(db::Connection& c, qint64 bookingNo);
 
 // ---- Completing a booking ---------------------------------------------------------------
 
@@ -121,6 +150,8 @@ struct Completion {
     BookingFields booking;             // its customerNo is ignored: customerNo above counts
     QDate bookingDate;                 // written only when valid (the first completion)
     PaymentFields payment;
+    // pricedRows as they were when the window worked out the amounts it saves.
+    QString pricedRows;
 };
 
 enum class CompletionResult { Saved, RoomTaken };
@@ -128,8 +159,10 @@ enum class CompletionResult { Saved, RoomTaken };
 // Saves a completed booking in one transaction that holds the write lock from its
 // start: its Customers, Bookings and Payments rows, then its rebuilt RoomFinancial
 // lines. RoomTaken (nothing saved): another booking holds one of its rooms on one of its
-// nights. A row that is missing is a db::Error, one changed at another desk since the
-// window read it (asRead) a db::Conflict; nothing is saved then either.
+// nights. A booking that is gone, a row that is missing or one changed at another desk
+// since the window read it (asRead), and rooms, guests or extras that are no longer
+// those the amounts were worked out from (pricedRows), are a db::Conflict; nothing is
+// saved then either. An empty text written where asRead holds Null stays Null.
 CompletionResult completeBooking(db::Connection& c, const Completion& done, const RowsAsRead& asRead);
 
 // A card number as the booking window shows it and the file keeps it: the last four

@@ -176,6 +176,7 @@ void frmAssignRoom::cmdAssign_Click() {
     const QString typed = txtGuestName->text();
     const QString name = typed.trimmed().isEmpty() ? QStringLiteral("No Name") : textrules::properCase(typed);
     bookings::GuestSave saved = bookings::GuestSave::Saved;
+    QVariantMap repriced;
     try {
         const int adults = countOf(txtAdults, QStringLiteral("adults"));
         const int children = countOf(txtChildren, QStringLiteral("children"));
@@ -184,7 +185,8 @@ void frmAssignRoom::cmdAssign_Click() {
             return;
         }
         openConnection();
-        saved = bookings::saveGuest(connection_->rConnection(), bookingNo_, roomNo_, name, adults, children, asRead_);
+        saved = bookings::saveGuest(connection_->rConnection(), bookingNo_, roomNo_, name, adults, children, asRead_,
+                                    &repriced);
         closeConnection();
     } catch (const db::Error& e) {
         prompts::inform(e.description());
@@ -193,10 +195,12 @@ void frmAssignRoom::cmdAssign_Click() {
     // Another desk got there first: nothing was written. The dialog closes, so that the
     // rooms list is read again and shows what the other desk did.
     switch (saved) {
-    case bookings::GuestSave::Saved: break;
+    case bookings::GuestSave::Saved:
+        if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->moneyRepriced(repriced);
+        break;
     case bookings::GuestSave::RoomTaken: prompts::inform(bookings::RoomConflictMessage); break;
     case bookings::GuestSave::BookingGone:
-        prompts::inform(QStringLiteral("Booking No: %1 no longer exists; it may have been cancelled at another desk.").arg(bookingNo_));
+        prompts::inform(bookings::goneMessage(bookingNo_));
         break;
     case bookings::GuestSave::Changed:
         prompts::inform(QStringLiteral("The guest details of this room were changed at another desk after this window read "

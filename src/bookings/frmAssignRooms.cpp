@@ -226,7 +226,8 @@ void frmAssignRooms::cmdRemove_Click() {
         return;
     try {
         openConnection();
-        bookings::removeRoom(connection_->rConnection(), bookingNo_, room);
+        const QVariantMap repriced = bookings::removeRoom(connection_->rConnection(), bookingNo_, room);
+        if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->moneyRepriced(repriced);
     } catch (const db::Error& e) {
         prompts::inform(e.description());
         return;
@@ -242,7 +243,8 @@ void frmAssignRooms::cmdRemoveAll_Click() {
         return;
     try {
         openConnection();
-        bookings::removeAllRooms(connection_->rConnection(), bookingNo_);
+        const QVariantMap repriced = bookings::removeAllRooms(connection_->rConnection(), bookingNo_);
+        if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->moneyRepriced(repriced);
     } catch (const db::Error& e) {
         prompts::inform(e.description());
         return;

@@ -223,6 +223,8 @@ void frmAvailableRooms::bookSelectedRoom() {
     if (SelectedRoomNo == 0) return prompts::inform(QStringLiteral("Please select a room to book."));
     frmRoomAvailability& booking = frmRoomAvailability::instance();
     booking.loadinitialdata(SelectedBookingNo, int(SelectedRoomNo), SelectedCustomerNo, SelectedFromDate, SelectedToDate);
+    // A new booking that could not be written has said why; there is nothing to show.
+    if (!booking.opened()) return frmRoomAvailability::unload();
     // Completing or cancelling the booking refreshes this list; closing it otherwise does not.
     prompts::showModal(booking);
 }

@@ -32,8 +32,9 @@ void frmBookingFromDate::MonthView1_DateClick(const QDate& day) {
         w->txtNights->setText(QStringLiteral("1"));
         w->txtBookTo->setText(dates::toShort(to));
         w->lblBookToDay->setText(dates::weekday(to));
-        w->updateBookingRecord();
-        w->clearTotal();
+        // A stay refused (a room is taken on a new night) is shown as stored again and
+        // keeps its price.
+        if (w->updateBookingRecord()) w->clearTotal();
     }
     accept();
     close();

@@ -35,8 +35,9 @@ void frmBookingLeaveDate::MonthView1_DateClick(const QDate& day) {
         w->txtBookTo->setText(dates::toShort(day));
         w->lblBookToDay->setText(dates::weekday(day));
         w->txtNights->setText(QString::number(from.daysTo(day)));
-        w->updateBookingRecord();
-        w->clearTotal();
+        // A stay refused (a room is taken on a new night) is shown as stored again and
+        // keeps its price.
+        if (w->updateBookingRecord()) w->clearTotal();
     }
     accept();
     close();

@@ -376,6 +376,8 @@ void frmGraphicalBookings::openBooking() {
     frmRoomAvailability& booking = frmRoomAvailability::instance();
     booking.loadinitialdata(SelectedBookingNo, int(SelectedRoomNo), SelectedCustomerNo, SelectedFromDate,
                             SelectedToDate);
+    // A new booking that could not be written has said why; there is nothing to show.
+    if (!booking.opened()) return frmRoomAvailability::unload();
     // Completing or cancelling the booking redraws the calendar; closing it otherwise does not.
     prompts::showModal(booking);
 }

@@ -21,6 +21,7 @@
 #include "core/textrules.h"
 #include "frontdesk/frmCustomerDetails.h"
 #include "mail/frmPrintLetters.h"
+#include "platform/appstate.h"
 #include "platform/clsDBConnection.h"
 #include "platform/database.h"
 #include "platform/prompts.h"
@@ -177,6 +178,28 @@ protected:
     }
 };
 
+// Why a new booking could not be written, in plain words beside the engine's own (its
+// "unable to open database file" means the journal beside an open file could not be made).
+QString newBookingFailure(const db::Error& e) {
+    // SQLite's primary result codes.
+    constexpr int kIoError = 10, kReadOnly = 8, kFull = 13, kCannotOpen = 14;
+    QStringList lines{QStringLiteral("No new booking could be started, because it could not be written to the "
+                                     "database file %1.")
+                          .arg(app::databaseFile())};
+    switch (e.code() & 0xff) {
+    case kFull: lines << QStringLiteral("The disk that holds the database file is full."); break;
+    case kReadOnly: lines << QStringLiteral("The database file cannot be written to: it is read-only."); break;
+    case kCannotOpen:
+        lines << QStringLiteral("The folder of the database file does not let this program create the journal file it "
+                                "writes beside the database: the folder is read-only, or its disk is full.");
+        break;
+    case kIoError: lines << QStringLiteral("The disk reported an error while the booking was being written."); break;
+    default: break;
+    }
+    lines << QStringLiteral("(%1)").arg(e.description());
+    return lines.join(QLatin1Char('\n'));
+}
+
 }  // namespace
 
 // ---- Layout -------------------------------------------------------------------------
@@ -266,7 +289,7 @@ frmRoomAvailability::frmRoomAvailability() {
 frmRoomAvailability::~frmRoomAvailability() {
     // The controls go after this body; their last focus changes must not reach the rules.
     disconnect(focusWatch_);
-    Form_Unload();
+    Form_Unload(false);
 }
 
 void frmRoomAvailability::buildGeneral() {
@@ -664,8 +687,19 @@ void frmRoomAvailability::loadinitialdata(qint64 bookingNo, int roomNo, qint64 c
             placeholder_ = true;
             createNewBooking();
         }
+    } catch (const bookings::StayTaken&) {
+        creationFailed_ = true;
+        prompts::inform(QStringLiteral("The room chosen was booked at another desk for these dates after it was shown "
+                                       "here, so no new booking has been started.\nPlease choose another room."));
     } catch (const db::Error& e) {
-        prompts::inform(e.description());
+        if (bookingNo == 0 && !recordReady_) {
+            // Nothing was written and there is nothing to show: the opener opens no window.
+            creationFailed_ = true;
+            if (connection_ && !connection_->rConnection().isOpen()) return;  // the connection has said why
+            prompts::inform(newBookingFailure(e));
+            return;
+        }
+        showError(e);
     }
 }
 
@@ -731,6 +765,8 @@ void frmRoomAvailability::loadExistingBooking() {
         }
     }
     asRead_.payment = pay.rowValues();
+    // The stored amounts were worked out from the rooms and extras stored with them.
+    pricedRows_ = bookings::pricedRows(connection(), bookingNo_);
     // Only a booking read in full may be written back: after a failure above the boxes
     // hold the opener's dates and no customer.
     recordReady_ = found;
@@ -750,6 +786,7 @@ void frmRoomAvailability::createNewBooking() {
     customerNo_ = nb.customerNo;
     bookingNo_ = nb.bookingNo;
     asRead_ = nb.rows;
+    pricedRows_ = bookings::pricedRows(connection(), bookingNo_);
     storedStatus_ = bookings::ProvisionalStatus;
     createdHere_ = true;
     recordReady_ = true;
@@ -759,9 +796,9 @@ void frmRoomAvailability::createNewBooking() {
 
 // ---- Keeping the row and the lists in step ----------------------------------------------
 
-void frmRoomAvailability::updateBookingRecord() {
-    if (app::UserAccessLevel < app::ReadEdit) return;
-    if (!recordReady_ || bookingDeleted_ || changedElsewhere_) return;
+bool frmRoomAvailability::updateBookingRecord() {
+    if (app::UserAccessLevel < app::ReadEdit) return true;
+    if (!recordReady_ || bookingDeleted_ || changedElsewhere_) return true;
     try {
         openConnection();
         bookings::BookingFields f;
@@ -776,15 +813,47 @@ void frmRoomAvailability::updateBookingRecord() {
         f.children = countOf(txtChildren, QStringLiteral("Children"));
         f.cars = countOf(txtCars, QStringLiteral("Cars"));
         f.notes = txtNotes->toPlainText().trimmed();
-        asRead_.booking = bookings::writeBookingRow(connection(), bookingNo_, f, asRead_.booking);
+        QVariantMap repriced;
+        asRead_.booking = bookings::writeBookingRow(connection(), bookingNo_, f, asRead_.booking, &repriced);
+        moneyRepriced(repriced);
+    } catch (const bookings::StayTaken& e) {
+        // Nothing was written: the boxes go back to the stay the row holds.
+        prompts::inform(e.description());
+        showStoredStay();
+        return false;
     } catch (const db::Conflict& e) {
         // Said once; every later write would only say it again.
         changedElsewhere_ = true;
         prompts::inform(e.description());
     } catch (const db::Error& e) {
-        prompts::inform(e.description());
+        showError(e);
     }
+    return true;
 }
+
+void frmRoomAvailability::moneyRepriced(const QVariantMap& money) {
+    if (!money.isEmpty()) repricedHere_ = true;
+    for (auto it = money.cbegin(); it != money.cend(); ++it) asRead_.payment.insert(it.key(), it.value());
+}
+
+void frmRoomAvailability::showStoredStay() {
+    const Loading loading(loading_);
+    const QDate from = db::toDate(asRead_.booking.value(QStringLiteral("BookDate")));
+    const QDate to = db::toDate(asRead_.booking.value(QStringLiteral("LeaveDate")));
+    if (!from.isValid() || !to.isValid()) return;
+    showDate(txtBookFrom, lblBookFromDay, from);
+    showDate(txtBookTo, lblBookToDay, to);
+    showCount(txtNights, UpDownNights, from.daysTo(to));
+}
+
+void frmRoomAvailability::showError(const db::Error& e) {
+    // A connection that could not open has shown why when it was made; every use of it
+    // then fails for that same reason.
+    if (connection_ && !connection_->rConnection().isOpen()) return;
+    prompts::inform(e.description());
+}
+
+void frmRoomAvailability::notePricedRows() { pricedRows_ = bookings::pricedRows(connection(), bookingNo_); }
 
 void frmRoomAvailability::returnExistingCustomer(qint64 customerNo) {
     if (app::UserAccessLevel < app::ReadEdit || !recordReady_ || bookingDeleted_) return;
@@ -824,8 +893,11 @@ void frmRoomAvailability::returnExistingCustomer(qint64 customerNo) {
         // completing the booking never saves the previous text into that customer.
         for (int i = 0; i < 11; ++i)
             txtNewCustomer[size_t(i)]->setText(db::toText(rs.value(QString::fromLatin1(bookings::CustomerColumns[size_t(i)]))));
-    } catch (const db::Error& e) {
+    } catch (const db::Conflict& e) {
+        changedElsewhere_ = true;
         prompts::inform(e.description());
+    } catch (const db::Error& e) {
+        showError(e);
     }
 }
 
@@ -864,7 +936,7 @@ void frmRoomAvailability::refreshData() {
             extrasList_->addRow({db::toText(extras.value(QStringLiteral("ServiceName"))), rateText});
         }
     } catch (const db::Error& e) {
-        prompts::inform(e.description());
+        showError(e);
     }
 }
 
@@ -876,6 +948,9 @@ void frmRoomAvailability::calculateRoomCharges() {
     const qint64 season = cboPricingRate->currentData().toLongLong();
     openConnection();
     db::Connection& c = connection();
+    // Read before the rates: a change at another desk in between makes OK refuse, never
+    // pass a price for rooms the booking no longer has.
+    const QString priced = bookings::pricedRows(c, bookingNo_);
     pricing::StayInput in;
     in.rates = pricing::seasonRates(c, bookingNo_, season);
     in.extrasTotal = pricing::extrasTotal(c, bookingNo_);
@@ -894,6 +969,7 @@ void frmRoomAvailability::calculateRoomCharges() {
     chargeChildren_ = children;
     chargeDiscount_ = in.discount;
     charges_ = ch;
+    pricedRows_ = priced;
     subTotal_ = ch.subtotal;
     taxRate_ = ch.taxRate;
     taxContent_ = ch.taxContent;
@@ -922,7 +998,7 @@ void frmRoomAvailability::cmdCalculateTotalStay_Click() {
         prompts::msgBox(pricing::breakdownText(b), prompts::Buttons::Ok, prompts::Icon::Information);
         txtNewPayment[7]->setFocus();
     } catch (const db::Error& e) {
-        prompts::inform(e.description());
+        showError(e);
     }
 }
 
@@ -932,6 +1008,8 @@ void frmRoomAvailability::cmdOverride_Click() {
         double total = 0;
         if (!money::parse(answer, &total)) return;
         const pricing::Adjustment a = pricing::fromTotal(total, app::Taxable == 1, app::TaxRate);
+        openConnection();
+        notePricedRows();
         taxRate_ = a.taxRate;
         subTotal_ = a.subtotal;
         taxContent_ = a.taxContent;
@@ -939,7 +1017,7 @@ void frmRoomAvailability::cmdOverride_Click() {
         balanceFollowsTotal();
         txtNewPayment[7]->setFocus();
     } catch (const db::Error& e) {
-        prompts::inform(e.description());
+        showError(e);
     }
 }
 
@@ -995,7 +1073,7 @@ void frmRoomAvailability::cmdSearch_Click() {
         prompts::msgBox(QStringLiteral("The following room types are available for booking between the selected dates.\n") + lines,
                         prompts::Buttons::Ok, prompts::Icon::Information);
     } catch (const db::Error& e) {
-        prompts::inform(e.description());
+        showError(e);
     }
 }
 
@@ -1007,7 +1085,7 @@ frmRoomAvailability::ConflictCheck frmRoomAvailability::checkRoomConflicts() {
         return occupancy::roomConflicts(connection(), bookingNo_, from, to) ? ConflictCheck::Conflict
                                                                            : ConflictCheck::NoConflict;
     } catch (const db::Error& e) {
-        prompts::inform(e.description());
+        showError(e);
         return ConflictCheck::Failed;
     }
 }
@@ -1038,6 +1116,13 @@ void frmRoomAvailability::cboStatus_Click() {
     // booking with a real customer keeps its amounts.
     if (cboStatus->currentIndex() < 0 || cboStatus->currentData().toInt() != 2 || !placeholder_) return;
     for (int i = 6; i < 9; ++i) txtNewPayment[size_t(i)]->setText(QStringLiteral("0"));
+    if (!recordReady_ || bookingDeleted_) return;
+    try {
+        openConnection();
+        notePricedRows();
+    } catch (const db::Error& e) {
+        showError(e);
+    }
 }
 
 void frmRoomAvailability::focusMoved(QWidget* old, QWidget* now) {
@@ -1068,7 +1153,7 @@ void frmRoomAvailability::txtNewCustomer_LostFocus(int index) {
                                    m.values)
                              .eof();
             } catch (const db::Error& e) {
-                prompts::inform(e.description());
+                showError(e);
                 return;
             }
             if (found) {
@@ -1118,18 +1203,15 @@ void frmRoomAvailability::txtNights_Change() {
 }
 
 void frmRoomAvailability::UpDownNights_Change() {
-    updateBookingRecord();
-    clearTotal();
+    if (updateBookingRecord()) clearTotal();
 }
 
 void frmRoomAvailability::UpDownAdults_Change() {
-    updateBookingRecord();
-    clearTotal();
+    if (updateBookingRecord()) clearTotal();
 }
 
 void frmRoomAvailability::UpDownChildren_Change() {
-    updateBookingRecord();
-    clearTotal();
+    if (updateBookingRecord()) clearTotal();
 }
 
 // ---- Tabs, buttons, closing -----------------------------------------------------------------------
@@ -1221,6 +1303,7 @@ bookings::Completion frmRoomAvailability::completionRows() const {
     p.total = numberOf(txtNewPayment[6]);
     p.deposit = numberOf(txtNewPayment[7]);
     p.balance = numberOf(txtNewPayment[8]);
+    r.pricedRows = pricedRows_;
     return r;
 }
 
@@ -1253,10 +1336,15 @@ void frmRoomAvailability::cmdCompleteBooking_Click() {
         result = bookings::completeBooking(connection(), rows, asRead_);
     } catch (const db::Conflict& e) {
         changedElsewhere_ = true;
-        prompts::inform(e.description());
+        // What this window changed as it went is in the file all the same.
+        prompts::inform(repricedHere_ && !e.gone()
+                            ? e.description() + QStringLiteral("\nThe changes of dates, rooms and extras made in this "
+                                                               "window are in the file, with the booking's charges "
+                                                               "worked out again for them.")
+                            : e.description());
         return;
     } catch (const db::Error& e) {
-        prompts::inform(e.description());
+        showError(e);
         return;
     }
     if (result == bookings::CompletionResult::RoomTaken) {
@@ -1339,35 +1427,61 @@ void frmRoomAvailability::imgBookingTo_Click() {
 }
 
 void frmRoomAvailability::done(int result) {
-    // The provisional booking could not be removed: the window stays open, so that
-    // closing it again tries again. Nothing else would ever remove it.
-    if (!Form_Unload()) return;
+    // The provisional booking could not be removed and the user chose to stay: closing
+    // again tries again.
+    if (!Form_Unload(true)) return;
     QDialog::done(result);
 }
 
-bool frmRoomAvailability::Form_Unload() {
+bool frmRoomAvailability::Form_Unload(bool mayStay) {
     if (unloaded_) return true;
     unloaded_ = true;
     // A new booking that was never completed does not survive its window. Someone else's
     // provisional booking, opened here, is theirs to finish.
-    if (createdHere_ && storedStatus_ == bookings::ProvisionalStatus && !bookingDeleted_ && !deleteBooking()) {
-        unloaded_ = false;
-        return false;
+    if (createdHere_ && storedStatus_ == bookings::ProvisionalStatus && !bookingDeleted_) {
+        QString failure;
+        if (!deleteBooking(&failure)) {
+            // Said once, with the way out: the booking stays in the file, shows on the
+            // calendar and holds its room until Cancel removes it there.
+            const QString text =
+                QStringLiteral("Booking No: %1 could not be removed: %2\n\nIt stays in the database and holds its "
+                               "rooms until it is cancelled: open it from the bookings calendar and click Cancel.")
+                    .arg(bookingNo_)
+                    .arg(failure);
+            if (!mayStay) {
+                prompts::inform(text);
+            } else if (!prompts::askYesNo(text + QStringLiteral("\n\nClose this window anyway?"),
+                                          prompts::Icon::Exclamation)) {
+                unloaded_ = false;
+                return false;
+            }
+        }
     }
     closeConnection();
     return true;
 }
 
-bool frmRoomAvailability::deleteBooking() {
+bool frmRoomAvailability::deleteBooking(QString* failure) {
     try {
-        openConnection();
         const qint64 placeholderCustomer =
             storedStatus_ == bookings::ProvisionalStatus && placeholder_ ? customerNo_ : 0;
-        bookings::deleteBooking(connection(), bookingNo_, placeholderCustomer);
+        if (failure) {
+            // Closing: a failure is told in the one question the user is asked, so this
+            // connection says nothing of its own.
+            db::Connection c = db::Connection::connect(app::databaseFile(), QString::fromLatin1(clsDBConnection::Password));
+            if (!c.isOpen()) throw db::Error(c.openError());
+            bookings::deleteBooking(c, bookingNo_, placeholderCustomer);
+        } else {
+            openConnection();
+            bookings::deleteBooking(connection(), bookingNo_, placeholderCustomer);
+        }
         bookingDeleted_ = true;
         closeConnection();
     } catch (const db::Error& e) {
-        prompts::inform(e.description());
+        if (failure)
+            *failure = e.description();
+        else
+            showError(e);
         return false;
     }
     refreshOpenWindows();

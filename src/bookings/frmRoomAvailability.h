@@ -44,8 +44,16 @@ public:
     void loadinitialdata(qint64 bookingNo, int roomNo, qint64 customerNo, QDate from, QDate to);
     // The existing-customer picker's choice: the booking is moved to that customer.
     void returnExistingCustomer(qint64 customerNo);
-    // Writes the window's booking fields to the Bookings row (Read/Edit and above).
-    void updateBookingRecord();
+    // Writes the window's booking fields to the Bookings row (Read/Edit and above). False
+    // when the new stay was refused because another booking holds one of the booking's
+    // rooms on a new night: the boxes then show the stay as stored again.
+    bool updateBookingRecord();
+    // A dialog of this window priced the completed booking again as it changed its
+    // rooms, guests or extras: these money columns are now what the row holds.
+    void moneyRepriced(const QVariantMap& money);
+    // False when a new booking could not be written (the failure has been said): the
+    // opener shows no window then.
+    bool opened() const { return !creationFailed_; }
     // Reloads the rooms, venue bookings and extras lists and the room flags.
     void refreshData();
     // Prices the stay and shows the total; a db::Error goes to the caller.
@@ -184,9 +192,9 @@ private:
     void buildButtons();
     void setTabOrders();
 
-    // False when the provisional booking this window made could not be removed (the
-    // error has been shown); the window must then stay open.
-    bool Form_Unload();
+    // False when the provisional booking this window made could not be removed and the
+    // user, told why, chose to keep the window open (mayStay); the window then stays.
+    bool Form_Unload(bool mayStay);
     void openConnection();
     void closeConnection();
     db::Connection& connection();
@@ -194,8 +202,9 @@ private:
     void loadExistingBooking();
     void createNewBooking();
     // Deletes the booking shown with everything hanging on it (its placeholder customer
-    // too while it has one). False when it failed (the error has been shown).
-    bool deleteBooking();
+    // too while it has one). False when it failed: the error has been shown, or, with
+    // failure given, is put there instead.
+    bool deleteBooking(QString* failure = nullptr);
 
     // Event handlers.
     void TabStrip1_Click();
@@ -233,6 +242,13 @@ private:
     // The other open windows that show bookings are brought up to date.
     void refreshOpenWindows();
 
+    // A database error, said once: a connection that could not open has said why already.
+    void showError(const db::Error& e);
+    // Notes the rooms, guests and extras the amounts in the boxes are worked out from.
+    void notePricedRows();
+    // The stay boxes show the stay as the row holds it.
+    void showStoredStay();
+
     std::unique_ptr<clsDBConnection> connection_;
 
     qint64 bookingNo_ = 0;
@@ -256,11 +272,18 @@ private:
     // Set once a save found the booking changed at another desk: the window writes no
     // more row updates of its own accord (OK still tries, and says why it cannot).
     bool changedElsewhere_ = false;
+    // Set once a change of stay, rooms or extras made here priced the completed booking
+    // again (those changes are in the file whatever becomes of OK).
+    bool repricedHere_ = false;
     // The card number box shows the stored number masked, as this text, until the user
     // types a new number; empty when it shows none.
     QString cardMask_;
 
+    // bookings::pricedRows when the amounts in the boxes were worked out (or read).
+    QString pricedRows_;
+
     bool recordReady_ = false;
+    bool creationFailed_ = false;
     bool createdHere_ = false;
     bool bookingDeleted_ = false;
     bool unloaded_ = false;

@@ -1,5 +1,7 @@
 #include "bookings/frmServices.h"
 
+#include "bookings/bookingrows.h"
+
 #include "bookings/frmRoomAvailability.h"
 #include "core/formparts.h"
 #include "core/globals.h"
@@ -164,15 +166,17 @@ void frmServices::cmdInsert_Click() {
         // cancelled at another desk), so that no extra is left without its booking.
         db::Transaction t(c);
         if (db::toLong(c.scalar(QStringLiteral("Select Count(*) From Bookings Where BookingNo = ?"), {bookingNo_})) == 0)
-            throw db::Error(QStringLiteral("Booking No: %1 no longer exists; it may have been cancelled at another desk.")
-                                .arg(bookingNo_));
+            throw db::Error(bookings::goneMessage(bookingNo_));
         db::Recordset rs = c.openForAdd(QStringLiteral("Extras"));
         rs.addNew();
         rs.setValue(QStringLiteral("BookingNo"), bookingNo_);
         rs.setValue(QStringLiteral("ServiceName"), name);
         rs.setValue(QStringLiteral("Rate"), rate);
         rs.update();
+        // A completed booking's money follows its extras at once.
+        const QVariantMap repriced = bookings::repriceIfCompleted(c, bookingNo_);
         t.commit();
+        if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->moneyRepriced(repriced);
     } catch (const db::Error& e) {
         prompts::inform(e.description());
         return;
@@ -189,7 +193,12 @@ void frmServices::cmdDelete_Click() {
     if (extra == 0) return prompts::inform(QStringLiteral("Please select a booking extra to be removed."));
     try {
         openConnection();
-        connection_->rConnection().execute(QStringLiteral("Delete From Extras Where ExtraNo = ?"), {extra});
+        db::Connection& c = connection_->rConnection();
+        db::Transaction t(c);
+        c.execute(QStringLiteral("Delete From Extras Where ExtraNo = ?"), {extra});
+        const QVariantMap repriced = bookings::repriceIfCompleted(c, bookingNo_);
+        t.commit();
+        if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->moneyRepriced(repriced);
     } catch (const db::Error& e) {
         prompts::inform(e.description());
         return;

@@ -325,6 +325,8 @@ void mdiMainForm::runCommand(const QString& name) {
         }
         const QDate today = sysclock::today();
         frmRoomAvailability::instance().loadinitialdata(0, 0, 0, today, today.addDays(1));
+        // A booking that could not be written has said why; there is nothing to show.
+        if (!frmRoomAvailability::instance().opened()) return frmRoomAvailability::unload();
         return showModalForm(frmRoomAvailability::instance());
     }
     for (const auto& w : kWindowList) {

@@ -2,6 +2,8 @@
 #include "bookings/bookingrows.h"
 #include "bookings_fixture.h"
 
+#include <functional>
+
 namespace {
 
 class BookingRows : public BookingsTest {
@@ -175,6 +177,7 @@ TEST_F(BookingRows, CompletionChecksRoomsUnderTheLockAndKeepsNoSecurityCode) {
     done.payment.card = {"A LEE", "************1111", "12/28", "", "123", ""};
     done.payment.keepCardNumber = true;
     done.payment.total = 10;
+    done.pricedRows = bookings::pricedRows(conn(), nb.bookingNo);
 
     // Another desk has given the room to a booking of its own for the second night.
     const qint64 other = addBooking(addCustomer("Bo", "Ray"), "2026-12-10", "2026-12-12");
@@ -191,6 +194,93 @@ TEST_F(BookingRows, CompletionChecksRoomsUnderTheLockAndKeepsNoSecurityCode) {
     EXPECT_FALSE(p["CardSecurity"].isNull());
     EXPECT_EQ(p["NameOnCard"].toString(), "A LEE");
     EXPECT_EQ(count("Select Status From Bookings Where BookingNo = ?", {nb.bookingNo}), 1);
+}
+
+
+// A completed booking's money is worked out again by the changes that change its price
+// (with tax, and the extras), and only by them: a new guest name keeps a total set by
+// hand, and a provisional booking has no amounts to keep in step.
+TEST_F(BookingRows, ChangesOfWhatABookingHoldsPriceItAgain) {
+    const qint64 type = addRoomType("Double");
+    const qint64 room1 = addRoom("1", type), room2 = addRoom("2", type);
+    const qint64 season = addSeason("Winter");
+    addRate(type, season, 40, 10);
+    app::Taxable = 1;
+    app::TaxRate = 17.5;
+    struct Case {
+        const char* what;
+        int status;
+        std::function<void(qint64 b)> change;
+        double total;  // as stored afterwards; 99 is the hand-set total kept
+    };
+    const QVariantMap named = {{"GuestName", "Ann"}, {"AdultCount", 1}, {"ChildCount", 0}};
+    const Case cases[] = {
+        {"a second night", 1,
+         [&](qint64 b) {
+             bookings::BookingFields f;
+             f.bookDate = d(2026, 12, 10);
+             f.leaveDate = d(2026, 12, 12);
+             f.status = 1;
+             bookings::writeBookingRow(conn(), b, f, conn().open("Select * From Bookings Where BookingNo = ?", {b}).rowValues());
+         },
+         94.0},  // 2 x 40, plus 17.5 % tax
+        {"a second room", 1,
+         [&](qint64 b) { bookings::saveGuest(conn(), b, room2, "Bo", 1, 0, {}); }, 94.0},
+        {"an extra", 1,
+         [&](qint64 b) {
+             addExtra(b, "Cot", 10);
+             bookings::repriceIfCompleted(conn(), b);
+         },
+         58.75},
+        {"the room taken out", 1, [&](qint64 b) { bookings::removeRoom(conn(), b, room1); }, 0.0},
+        {"a new guest name only", 1, [&](qint64 b) { bookings::saveGuest(conn(), b, room1, "Cy", 1, 0, named); }, 99.0},
+        {"a room that is not there taken out", 1, [&](qint64 b) { bookings::removeRoom(conn(), b, room2); }, 99.0},
+        {"a provisional booking's second night", 3,
+         [&](qint64 b) {
+             bookings::BookingFields f;
+             f.bookDate = d(2026, 12, 10);
+             f.leaveDate = d(2026, 12, 12);
+             bookings::writeBookingRow(conn(), b, f, conn().open("Select * From Bookings Where BookingNo = ?", {b}).rowValues());
+         },
+         99.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 b = addBooking(addCustomer("Ann", "Lee"), "2026-12-10", "2026-12-11", c.status);
+        conn().execute("Update Payments Set PricingRate = ?, Discount = 0, Total = 99, Deposit = 20, Balance = 79 "
+                       "Where BookingNo = ?",
+                       {season, b});
+        addGuest(b, room1, 1, 0, "Ann");
+        c.change(b);
+        db::Recordset p = conn().open("Select * From Payments Where BookingNo = ?", {b});
+        EXPECT_DOUBLE_EQ(p["Total"].toDouble(), c.total);
+        EXPECT_DOUBLE_EQ(p["Balance"].toDouble(), c.total - 20);
+        if (c.total != 99.0)
+            EXPECT_EQ(count("Select Count(*) From RoomFinancial Where BookingNo = ?", {b}),
+                      count("Select Count(*) From Guests Where BookingNo = ?", {b}));
+        bookings::deleteBooking(conn(), b, 0);
+    }
+}
+
+
+// A new booking opened from a room that another booking has taken for its nights since
+// the room was listed writes nothing; one that meets the other stay only at its
+// departure day gets the room.
+TEST_F(BookingRows, AProvisionalBookingGetsItsRoomOnlyWhileItIsFree) {
+    const qint64 room = addRoom("7", addRoomType("Double"));
+    addGuest(addBooking(addCustomer("Bo", "Ray"), "2026-12-10", "2026-12-12"), room);
+    const QString before = QString::number(count("Select Count(*) From Bookings")) + "/" +
+                           QString::number(count("Select Count(*) From Customers"));
+    bookings::BookingFields f;
+    f.bookDate = d(2026, 12, 11);
+    f.leaveDate = d(2026, 12, 13);
+    EXPECT_THROW(bookings::createProvisionalBooking(conn(), f, room), bookings::StayTaken);
+    EXPECT_EQ(QString::number(count("Select Count(*) From Bookings")) + "/" +
+                  QString::number(count("Select Count(*) From Customers")),
+              before);
+    f.bookDate = d(2026, 12, 12);
+    const bookings::NewBooking nb = bookings::createProvisionalBooking(conn(), f, room);
+    EXPECT_EQ(count("Select Count(*) From Guests Where BookingNo = ? And RoomNo = ?", {nb.bookingNo, room}), 1);
 }
 
 }  // namespace

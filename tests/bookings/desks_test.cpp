@@ -1,12 +1,17 @@
 // Several desks on one database file, each a process of its own running the booking
 // window and its dialogs: saves of one booking at two or more desks, the race for a
 // room, and a desk killed half-way through completing a booking.
+#include "bookings/modRoomFinancial.h"
+#include "core/datepickerdialog.h"
 #include "core/forms.h"
 #include "support/desks.h"
 #include "window_fixture.h"
 
+#include <QCalendarWidget>
 #include <QPlainTextEdit>
+#include <QRandomGenerator>
 #include <QThread>
+#include <QToolButton>
 
 #include <sqlite3.h>
 
@@ -187,6 +192,92 @@ DESK_WORKER(completeBooking) {
     w.cmdCompleteBooking->click();
     desk.tell("completed");
     return leave(0);
+}
+
+
+// A booking window driven step by step by the test, one command a line, as a user
+// would work it:
+//   open <booking>, new <room>, nights+, nights-, rooms+, from <yyyy-mm-dd>, to <yyyy-mm-dd>,
+//   assign <room name>, remove <room name>, calc, tel <text>, notes <text>, ok, close.
+// After each step the desk tells what its window shows: "open <booking> <from> <to>
+// <nights> <total>" ("-" for an empty Total box), or "closed".
+DESK_WORKER(drive) {
+    frontDeskUser();
+    desk.modal["frmAssignRoom"] = [](QDialog& d) {
+        static_cast<frmAssignRoom&>(d).cmdAssign->click();
+        return d.result();
+    };
+    desk.tell("ready");
+    for (;;) {
+        const QString line = desk.receive();
+        if (line.isNull() || line == "quit") return leave(0);
+        const QString verb = line.section(' ', 0, 0), arg = line.section(' ', 1);
+        frmRoomAvailability* w = frmRoomAvailability::loaded();
+        auto roomsDialog = [&](bool assign) {
+            desk.modal["frmAssignRooms"] = [assign, arg](QDialog& d) {
+                auto& r = static_cast<frmAssignRooms&>(d);
+                r.show();
+                if (clickListRow(assign ? r.ListView1 : r.ListView2, 1, arg))
+                    (assign ? r.cmdAssign : r.cmdRemove)->click();
+                r.close();
+                return 0;
+            };
+            w->cmdAddRooms->click();
+        };
+        auto picker = [&](const char* name, QToolButton* image) {
+            const QDate day = QDate::fromString(arg, Qt::ISODate);
+            desk.modal[name] = [day](QDialog& d) {
+                emit static_cast<DatePickerDialog&>(d).MonthView1->clicked(day);
+                return d.result();
+            };
+            image->click();
+        };
+        if (!w && verb == "open") {
+            openBooking(arg.toLongLong());
+        } else if (!w && verb == "new") {
+            frmRoomAvailability& n = frmRoomAvailability::instance();
+            n.loadinitialdata(0, arg.toInt(), 0, sysclock::today(), sysclock::today().addDays(1));
+            if (n.opened()) {
+                n.show();
+                n.txtNewCustomer[1]->setText("Walk");
+                n.txtNewCustomer[2]->setText("In");
+                n.txtNewPayment[7]->setText("0");
+                n.txtNewPayment[8]->setText("0");
+            } else {
+                frmRoomAvailability::unload();
+            }
+        } else if (w) {
+            if (verb == "nights+") w->UpDownNights->stepBy(1);
+            if (verb == "nights-") w->UpDownNights->stepBy(-1);
+            if (verb == "rooms+") {
+                // The room count reaches the row with the next tab switch.
+                w->UpDownRooms->stepBy(1);
+                w->TabStrip1->setCurrentIndex(w->TabStrip1->currentIndex() == 1 ? 0 : 1);
+            }
+            if (verb == "from") picker("frmBookingFromDate", w->imgBookingFrom);
+            if (verb == "to") picker("frmBookingLeaveDate", w->imgBookingTo);
+            if (verb == "assign") roomsDialog(true);
+            if (verb == "remove") roomsDialog(false);
+            if (verb == "calc") w->cmdCalculateTotalStay->click();
+            if (verb == "tel") w->txtNewCustomer[9]->setText(arg);
+            if (verb == "notes") w->txtNotes->setPlainText(arg);
+            if (verb == "ok") w->cmdCompleteBooking->click();
+            if (verb == "close") w->reject();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        w = frmRoomAvailability::loaded();
+        if (w && w->isVisible()) {
+            const QString total = w->txtNewPayment[6]->text().trimmed();
+            desk.tell(QString("open %1 %2 %3 %4 %5")
+                          .arg(w->bookingNo())
+                          .arg(w->txtBookFrom->text(), w->txtBookTo->text(), w->txtNights->text(),
+                               total.isEmpty() ? QString("-") : total));
+        } else {
+            frmRoomAvailability::unload();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            desk.tell("closed");
+        }
+    }
 }
 
 // ---- The tests --------------------------------------------------------------------------
@@ -400,6 +491,391 @@ TEST_F(Desks, ADeskKilledWhileCompletingLeavesTheFileWhole) {
     EXPECT_EQ(after.finish(), 0);
     EXPECT_EQ(count("Select Count(*) From Bookings Where Status <> 3"), 1);
     EXPECT_EQ(count("Select Count(*) From RoomFinancial"), 1);
+}
+
+
+// ---- The stay, the rooms and the money of a booking open at several desks --------------
+
+// One desk of the "drive" worker: a step is a command and what the desk then shows and
+// says.
+class Driven {
+public:
+    explicit Driven(const QString& db) : process_("drive", db) { started_ = process_.waitFor("ready"); }
+    bool started() const { return started_; }
+    // Sends a step without waiting, so that two desks can race.
+    void send(const QString& command) {
+        before_ = process_.messages().size();
+        process_.send(command);
+    }
+    // What the desk showed after the step sent.
+    bool collect() {
+        state = process_.next();
+        said = process_.messages().mid(before_);
+        return !state.isEmpty();
+    }
+    bool step(const QString& command) {
+        send(command);
+        return collect();
+    }
+    bool isOpen() const { return state.startsWith("open "); }
+    QString field(int i) const { return state.section(' ', i, i); }
+    qint64 booking() const { return field(1).toLongLong(); }
+    QString report() { return "state: " + state + "\nmessages: " + said.join(" | ") + "\nerrors: " + process_.errors(); }
+    ~Driven() {
+        if (process_.running()) {
+            process_.send("quit");
+            process_.finish();
+        }
+    }
+
+    QString state;
+    QStringList said;
+
+private:
+    desks::DeskProcess process_;
+    bool started_ = false;
+    qsizetype before_ = 0;
+};
+
+class StayDesks : public Desks {
+protected:
+    static constexpr double kRate = 45.5;
+
+    // A completed booking of customer in room, priced as Calc prices it (45.50 a night),
+    // 10.00 paid, with its money lines.
+    qint64 pricedBooking(qint64 customer, const QString& from, const QString& to, QList<qint64> roomsHeld) {
+        const qint64 b = conn().insert("Bookings",
+                                       {"CustomerNo", "BookingDate", "BookDate", "LeaveDate", "Status", "RoomCount",
+                                        "AdultCount", "ChildrenCount", "CarCount"},
+                                       {customer, "2026-12-01", from, to, 1, roomsHeld.size(), 1, 0, 0});
+        const double total = QDate::fromString(from, Qt::ISODate).daysTo(QDate::fromString(to, Qt::ISODate)) * kRate *
+                             double(roomsHeld.size());
+        conn().insert("Payments",
+                      {"BookingNo", "PricingRate", "Discount", "PayMethod", "SubTotal", "Tax", "TaxContent", "Total",
+                       "Deposit", "Balance"},
+                      {b, season, 0, 0, total, 0.0, 0.0, total, 10.0, total - 10});
+        for (qint64 r : roomsHeld) addGuest(b, r);
+        modRoomFinancial::BuildRoomFinancial(conn(), b);
+        return b;
+    }
+    qint64 namedCustomer() { return addCustomer("Ann", "Lee"); }
+
+    // Room-nights held by two bookings: empty when there is none.
+    QString doubleBooked() {
+        const QString held = "(Select g.RoomNo, g.BookingNo, k.BookDate, k.LeaveDate From Guests g "
+                             "Join Bookings k On k.BookingNo = g.BookingNo Where k.BookDate < k.LeaveDate)";
+        db::Recordset rs = conn().open("Select a.RoomNo, a.BookingNo, b.BookingNo From " + held + " a Join " + held +
+                                       " b On a.RoomNo = b.RoomNo And a.BookingNo < b.BookingNo "
+                                       "And a.BookDate < b.LeaveDate And b.BookDate < a.LeaveDate");
+        QStringList out;
+        for (; !rs.eof(); rs.moveNext())
+            out << QString("room %1 held by bookings %2 and %3").arg(rs.value(0).toString(), rs.value(1).toString(),
+                                                                    rs.value(2).toString());
+        return out.join("; ");
+    }
+
+    // Completed bookings whose money does not price what they hold: Total is the nights
+    // times the rate of each room, Balance is Total less the amount paid, and there is
+    // one money line a room, adding up to Total (no extras, discount or tax here).
+    QString moneyOutOfStep() {
+        db::Recordset rs = conn().open(
+            "Select b.BookingNo, b.BookDate, b.LeaveDate, p.Total, p.Deposit, p.Balance, "
+            "(Select Count(*) From Guests g Where g.BookingNo = b.BookingNo), "
+            "(Select Count(*) From RoomFinancial f Where f.BookingNo = b.BookingNo), "
+            "(Select ifnull(Sum(Total), 0) From RoomFinancial f Where f.BookingNo = b.BookingNo) "
+            "From Bookings b Join Payments p On p.BookingNo = b.BookingNo Where b.Status <> 3");
+        QStringList out;
+        for (; !rs.eof(); rs.moveNext()) {
+            const QDate from = QDate::fromString(rs.value(1).toString(), Qt::ISODate);
+            const QDate to = QDate::fromString(rs.value(2).toString(), Qt::ISODate);
+            const double expected = std::max<qint64>(0, from.daysTo(to)) * kRate * rs.value(6).toDouble();
+            const double total = rs.value(3).toDouble(), paid = rs.value(4).toDouble(), balance = rs.value(5).toDouble();
+            const bool ok = std::abs(total - expected) < 0.005 && std::abs(balance - (total - paid)) < 0.005 &&
+                            rs.value(7).toLongLong() == rs.value(6).toLongLong() &&
+                            std::abs(rs.value(8).toDouble() - expected) < 0.005;
+            if (!ok)
+                out << QString("booking %1 (%2 to %3, %4 rooms): Total %5, paid %6, Balance %7, %8 lines of %9; "
+                               "the stay costs %10")
+                           .arg(rs.value(0).toString(), rs.value(1).toString(), rs.value(2).toString(),
+                                rs.value(6).toString(), rs.value(3).toString(), rs.value(4).toString(),
+                                rs.value(5).toString(), rs.value(7).toString(), rs.value(8).toString())
+                           .arg(expected);
+        }
+        return out.join("; ");
+    }
+
+    QString stayOf(qint64 b) {
+        db::Recordset rs = conn().open("Select BookDate, LeaveDate From Bookings Where BookingNo = ?", {b});
+        return rs.eof() ? QString() : rs.value(0).toString() + " " + rs.value(1).toString();
+    }
+    double paymentOf(const char* column, qint64 b) {
+        return conn().scalar(QString("Select %1 From Payments Where BookingNo = ?").arg(column), {b}).toDouble();
+    }
+};
+
+// A change of stay that would give one of the booking's rooms a night another booking
+// holds is refused at once, through the arrows and through either date picker, with the
+// conflict message; the row and the boxes keep the stay as stored, and the Total stays.
+TEST_F(StayDesks, ANewStayOnANightAnotherBookingHoldsIsRefused) {
+    struct Case {
+        const char* what;
+        QString step;
+    };
+    const Case cases[] = {
+        {"one more night with the arrows", "nights+"},
+        {"a later departure in its calendar", "to 2026-12-13"},
+        {"an earlier arrival in its calendar", "from 2026-12-11"},
+    };
+    const qint64 mine = pricedBooking(namedCustomer(), "2026-12-10", "2026-12-11", {rooms[0]});
+    Driven other(dbPath);
+    ASSERT_TRUE(other.started());
+    // Another desk gives room 1 to its own booking from the 11th, after this desk opened.
+    Driven a(dbPath);
+    ASSERT_TRUE(a.started());
+    ASSERT_TRUE(a.step(QString("open %1").arg(mine))) << a.report().toStdString();
+    const qint64 theirs = pricedBooking(namedCustomer(), "2026-12-11", "2026-12-12", {rooms[2]});
+    ASSERT_TRUE(other.step(QString("open %1").arg(theirs)));
+    ASSERT_TRUE(other.step("remove 3"));
+    ASSERT_TRUE(other.step("assign 1"));
+    ASSERT_TRUE(other.said.isEmpty()) << other.report().toStdString();
+    ASSERT_TRUE(other.step("close"));
+    const QString shown = a.state;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(a.step(c.step)) << a.report().toStdString();
+        EXPECT_EQ(a.said, QStringList{bookings::RoomConflictMessage}) << a.report().toStdString();
+        EXPECT_EQ(a.state, shown) << "the boxes show the stay as stored, the Total kept";
+        EXPECT_EQ(stayOf(mine).toStdString(), "2026-12-10 2026-12-11");
+        EXPECT_EQ(doubleBooked().toStdString(), "");
+    }
+    // A new stay on free nights goes through, and the booking is priced for it at once.
+    ASSERT_TRUE(a.step("from 2026-12-12")) << a.report().toStdString();
+    EXPECT_TRUE(a.said.isEmpty()) << a.report().toStdString();
+    EXPECT_EQ(stayOf(mine).toStdString(), "2026-12-12 2026-12-13");
+    EXPECT_EQ(a.field(5).toStdString(), "-") << "the Total box waits for Calc";
+    EXPECT_EQ(moneyOutOfStep().toStdString(), "");
+}
+
+// Two desks lengthen two bookings of room 1 into the same night at the same moment: one
+// gets the night, the other is refused, and the night is held once.
+TEST_F(StayDesks, TwoDesksReachingForOneNightGetItOnce) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const qint64 early = pricedBooking(namedCustomer(), "2026-12-10", "2026-12-11", {rooms[0]});
+        const qint64 late = pricedBooking(namedCustomer(), "2026-12-12", "2026-12-13", {rooms[0]});
+        Driven a(dbPath), b(dbPath);
+        ASSERT_TRUE(a.started() && b.started());
+        ASSERT_TRUE(a.step(QString("open %1").arg(early)));
+        ASSERT_TRUE(b.step(QString("open %1").arg(late)));
+        a.send("nights+");                 // 10 to 12: the night of the 11th
+        b.send("from 2026-12-11");         // 11 to 12: the night of the 11th
+        ASSERT_TRUE(a.collect() && b.collect());
+        const int refused = int(a.said.contains(bookings::RoomConflictMessage)) +
+                            int(b.said.contains(bookings::RoomConflictMessage));
+        EXPECT_EQ(refused, 1) << a.report().toStdString() << "\n" << b.report().toStdString();
+        EXPECT_EQ(doubleBooked().toStdString(), "");
+        EXPECT_EQ(moneyOutOfStep().toStdString(), "");
+        conn().execute("Delete From Guests");
+        conn().execute("Delete From RoomFinancial");
+        conn().execute("Delete From Payments");
+        conn().execute("Delete From Bookings");
+    }
+}
+
+// A desk lengthens a completed booking: the file holds the longer stay priced at once
+// (Total, Balance and money lines), while the window is still open. Another desk then
+// saves the customer's telephone; the first desk's OK is refused, and says what it has
+// and has not written; the file still agrees with itself.
+TEST_F(StayDesks, ALongerStayIsPricedAtOnceAndALaterStaleSaveIsRefused) {
+    const qint64 b = pricedBooking(namedCustomer(), "2026-12-10", "2026-12-11", {rooms[0]});
+    Driven a(dbPath), other(dbPath);
+    ASSERT_TRUE(a.started() && other.started());
+    ASSERT_TRUE(a.step(QString("open %1").arg(b)));
+    ASSERT_TRUE(a.step("nights+"));
+    EXPECT_TRUE(a.said.isEmpty()) << a.report().toStdString();
+    EXPECT_EQ(stayOf(b).toStdString(), "2026-12-10 2026-12-12");
+    EXPECT_EQ(moneyOutOfStep().toStdString(), "");
+    EXPECT_DOUBLE_EQ(paymentOf("Total", b), 91.0);
+    EXPECT_DOUBLE_EQ(paymentOf("Balance", b), 81.0);
+
+    ASSERT_TRUE(other.step(QString("open %1").arg(b)));
+    ASSERT_TRUE(other.step("tel 0113 496 0000"));
+    ASSERT_TRUE(other.step("ok"));
+    EXPECT_EQ(other.said, QStringList{kSaved}) << other.report().toStdString();
+
+    ASSERT_TRUE(a.step("calc"));
+    ASSERT_TRUE(a.step("notes Cot in room"));
+    ASSERT_TRUE(a.step("ok"));
+    ASSERT_EQ(a.said.size(), 1) << a.report().toStdString();
+    EXPECT_TRUE(a.said[0].contains("customer details were changed at another desk")) << a.said[0].toStdString();
+    EXPECT_TRUE(a.said[0].contains("The changes of dates, rooms and extras made in this window are in the file"))
+        << a.said[0].toStdString();
+    EXPECT_TRUE(a.isOpen());
+    ASSERT_TRUE(a.step("close"));
+    EXPECT_EQ(stayOf(b).toStdString(), "2026-12-10 2026-12-12");
+    EXPECT_EQ(text("Select Notes From Bookings Where BookingNo = ?", b), "");
+    EXPECT_EQ(moneyOutOfStep().toStdString(), "");
+}
+
+// A desk adds a room to a booking that a second desk shows with one room. The second
+// desk's OK is refused: the amounts it shows were worked out for rooms the booking no
+// longer has. For a provisional booking, whose payment row holds no amounts yet, the
+// rooms themselves are compared.
+TEST_F(StayDesks, ASaveFromAStaleListOfRoomsIsRefused) {
+    const qint64 b = pricedBooking(namedCustomer(), "2026-12-10", "2026-12-11", {rooms[0]});
+    Driven a(dbPath), other(dbPath);
+    ASSERT_TRUE(a.started() && other.started());
+    ASSERT_TRUE(a.step(QString("open %1").arg(b)));
+    ASSERT_TRUE(other.step(QString("open %1").arg(b)));
+    ASSERT_TRUE(a.step("rooms+"));
+    ASSERT_TRUE(a.step("assign 2"));
+    EXPECT_EQ(count("Select Count(*) From Guests Where BookingNo = ?", {b}), 2);
+    EXPECT_EQ(moneyOutOfStep().toStdString(), "") << "priced for both rooms while the window is open";
+    ASSERT_TRUE(a.step("close"));
+    ASSERT_TRUE(other.step("notes Late arrival"));
+    ASSERT_TRUE(other.step("ok"));
+    ASSERT_EQ(other.said.size(), 1) << other.report().toStdString();
+    EXPECT_TRUE(other.said[0].contains(kChangedElsewhere)) << other.said[0].toStdString();
+    EXPECT_FALSE(other.said.contains(kSaved));
+    ASSERT_TRUE(other.step("close"));
+    EXPECT_EQ(moneyOutOfStep().toStdString(), "");
+
+    // A new booking priced with one room; another desk opens it and adds a second.
+    ASSERT_TRUE(a.step(QString("new %1").arg(rooms[2])));
+    ASSERT_TRUE(a.isOpen()) << a.report().toStdString();
+    const qint64 fresh = a.booking();
+    ASSERT_TRUE(a.step("rooms+"));
+    ASSERT_TRUE(a.step("calc"));
+    ASSERT_TRUE(other.step(QString("open %1").arg(fresh)));
+    ASSERT_TRUE(other.step("assign 2"));
+    ASSERT_TRUE(other.step("close"));
+    ASSERT_TRUE(a.step("ok"));
+    ASSERT_EQ(a.said.size(), 1) << a.report().toStdString();
+    EXPECT_TRUE(a.said[0].contains("its rooms, guests or extras were changed at another desk")) << a.said[0].toStdString();
+    EXPECT_EQ(count("Select Status From Bookings Where BookingNo = ?", {fresh}), 3) << "nothing saved";
+    // Priced again, it is saved for both rooms.
+    ASSERT_TRUE(a.step("calc"));
+    ASSERT_TRUE(a.step("ok"));
+    EXPECT_TRUE(a.said.last().startsWith(QString("Booking No: %1, has saved successfully!").arg(fresh)))
+        << a.report().toStdString();
+    EXPECT_EQ(moneyOutOfStep().toStdString(), "");
+}
+
+// A customer with empty columns: a save of one of their bookings leaves the columns
+// Null, so a desk with another booking of theirs open saves without a false conflict.
+TEST_F(StayDesks, EmptyBoxesKeepNullColumnsNull) {
+    const qint64 customer = namedCustomer();
+    const qint64 first = pricedBooking(customer, "2026-12-10", "2026-12-11", {rooms[0]});
+    const qint64 second = pricedBooking(customer, "2026-12-10", "2026-12-11", {rooms[1]});
+    Driven a(dbPath), other(dbPath);
+    ASSERT_TRUE(a.started() && other.started());
+    ASSERT_TRUE(a.step(QString("open %1").arg(first)));
+    ASSERT_TRUE(other.step(QString("open %1").arg(second)));
+    ASSERT_TRUE(a.step("notes Cot in room"));
+    ASSERT_TRUE(a.step("ok"));
+    EXPECT_EQ(a.said, QStringList{kSaved}) << a.report().toStdString();
+    EXPECT_EQ(count("Select Count(*) From Customers Where CustomerNo = ? And TelNo Is Null And Title Is Null", {customer}),
+              1);
+    ASSERT_TRUE(other.step("ok"));
+    EXPECT_EQ(other.said, QStringList{kSaved}) << other.report().toStdString();
+}
+
+// What a desk is told fits what it did and what the file holds: an arrow click after
+// another desk's change says the change was not written (it saved nothing else), and
+// after a cancellation at another desk OK says the booking no longer exists in the
+// program's one wording.
+TEST_F(StayDesks, MessagesFitTheActionAndTheFile) {
+    const qint64 b = pricedBooking(namedCustomer(), "2026-12-10", "2026-12-11", {rooms[0]});
+    Driven a(dbPath), other(dbPath);
+    ASSERT_TRUE(a.started() && other.started());
+    ASSERT_TRUE(a.step(QString("open %1").arg(b)));
+    ASSERT_TRUE(other.step(QString("open %1").arg(b)));
+    ASSERT_TRUE(other.step("nights+"));
+    ASSERT_TRUE(a.step("nights+"));
+    ASSERT_EQ(a.said.size(), 1) << a.report().toStdString();
+    EXPECT_TRUE(a.said[0].startsWith(QString("Booking No: %1 was changed at another desk after this window read it, so "
+                                             "this change has not been written")
+                                         .arg(b)))
+        << a.said[0].toStdString();
+    EXPECT_FALSE(a.said[0].contains("could not be saved"));
+    ASSERT_TRUE(a.step("nights+"));
+    EXPECT_TRUE(a.said.isEmpty()) << "said once";
+    EXPECT_EQ(stayOf(b).toStdString(), "2026-12-10 2026-12-12");
+
+    ASSERT_TRUE(other.step("close"));
+    desks::DeskProcess cancel("cancelBooking", dbPath, {QString::number(b)});
+    ASSERT_EQ(cancel.finish(), 0) << report(cancel).toStdString();
+    Driven third(dbPath);
+    ASSERT_TRUE(third.started());
+    const qint64 c = pricedBooking(namedCustomer(), "2026-12-10", "2026-12-11", {rooms[1]});
+    ASSERT_TRUE(third.step(QString("open %1").arg(c)));
+    desks::DeskProcess cancelToo("cancelBooking", dbPath, {QString::number(c)});
+    ASSERT_EQ(cancelToo.finish(), 0) << report(cancelToo).toStdString();
+    ASSERT_TRUE(third.step("ok"));
+    EXPECT_EQ(third.said, QStringList{bookings::goneMessage(c)}) << third.report().toStdString();
+    EXPECT_EQ(orphans(), 0);
+}
+
+// Random interleavings of the booking window's steps at two desks, from a few fixed
+// seeds: after every step no room-night is held twice, every completed booking's money
+// prices what it holds, and a stay refused for a taken room is the stay stored before.
+TEST_F(StayDesks, RandomStepsAtTwoDesksKeepRoomsAndMoneyInStep) {
+    const QStringList roomNames = {"1", "2", "3"};
+    for (const quint32 seed : {7u, 21u, 1209u}) {
+        SCOPED_TRACE(seed);
+        conn().execute("Delete From RoomFinancial");
+        conn().execute("Delete From Guests");
+        conn().execute("Delete From Payments");
+        conn().execute("Delete From Bookings");
+        pricedBooking(namedCustomer(), "2026-12-10", "2026-12-11", {rooms[0]});
+        pricedBooking(namedCustomer(), "2026-12-11", "2026-12-12", {rooms[0], rooms[1]});
+        QRandomGenerator rng(seed);
+        Driven a(dbPath), b(dbPath);
+        ASSERT_TRUE(a.started() && b.started());
+        Driven* desk[2] = {&a, &b};
+        desk[0]->state = desk[1]->state = "closed";
+        QStringList history;
+        for (int i = 0; i < 60; ++i) {
+            Driven& d = *desk[rng.bounded(2)];
+            QString command;
+            if (!d.isOpen()) {
+                const QList<qint64> all = [&] {
+                    QList<qint64> keys;
+                    for (db::Recordset rs = conn().open("Select BookingNo From Bookings"); !rs.eof(); rs.moveNext())
+                        keys << rs.value(0).toLongLong();
+                    return keys;
+                }();
+                command = all.isEmpty() || rng.bounded(5) == 0
+                              ? QString("new %1").arg(rooms[qsizetype(rng.bounded(3))])
+                              : QString("open %1").arg(all[qsizetype(rng.bounded(quint32(all.size())))]);
+            } else {
+                // The desks run under en_GB.
+                const QDate from = QDate::fromString(d.field(2), "dd/MM/yyyy");
+                const QDate day = QDate(2026, 12, 9).addDays(rng.bounded(5));
+                const QStringList choices = {
+                    "nights+", "nights+", "nights-", "rooms+", QString("from %1").arg(day.toString(Qt::ISODate)),
+                    QString("to %1").arg(from.addDays(1 + rng.bounded(3)).toString(Qt::ISODate)),
+                    "assign " + roomNames[rng.bounded(3)], "assign " + roomNames[rng.bounded(3)],
+                    "remove " + roomNames[rng.bounded(3)], "calc", "calc", "ok", "ok", "tel 0113 " + QString::number(i),
+                    "close"};
+                command = choices[qsizetype(rng.bounded(quint32(choices.size())))];
+            }
+            const qint64 shown = d.isOpen() ? d.booking() : 0;
+            const QString stayBefore = shown ? stayOf(shown) : QString();
+            ASSERT_TRUE(d.step(command)) << d.report().toStdString();
+            history << QString("%1: %2 -> %3 %4").arg(&d == &a ? "A" : "B", command, d.state, d.said.join(" | ").left(80));
+            const std::string trail = history.join("\n").toStdString();
+            ASSERT_EQ(doubleBooked().toStdString(), "") << trail;
+            ASSERT_EQ(moneyOutOfStep().toStdString(), "") << trail;
+            if (shown && d.said.contains(bookings::RoomConflictMessage) &&
+                (command.startsWith("nights") || command.startsWith("from") || command.startsWith("to")))
+                ASSERT_EQ(stayOf(shown), stayBefore) << trail;
+        }
+        for (Driven* d : desk) d->step("close");
+        EXPECT_EQ(doubleBooked().toStdString(), "");
+        EXPECT_EQ(moneyOutOfStep().toStdString(), "");
+        EXPECT_EQ(orphans(), 0);
+    }
 }
 
 }  // namespace

@@ -69,6 +69,12 @@ bool Desk::await(const QString& line) {
     return false;
 }
 
+QString Desk::receive() {
+    std::string got;
+    if (!std::getline(std::cin, got)) return {};
+    return QString::fromUtf8(got.c_str()).trimmed();
+}
+
 prompts::Answer Desk::message(const QString& text, prompts::Buttons buttons, prompts::Icon, const QString&) {
     say("message", text);
     switch (buttons) {

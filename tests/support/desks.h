@@ -48,6 +48,8 @@ public:
     void tell(const QString& line);
     // Waits for the test to send this line; false when the test has gone away.
     bool await(const QString& line = QStringLiteral("go"));
+    // The next line the test sends; a null string when the test has gone away.
+    QString receive();
 
     // Questions are answered with this (Yes by default); notices with OK. Every message
     // shown is passed on to the test.
