@@ -5,7 +5,7 @@
 #include "bookings/frmRoomAvailability.h"
 #include "bookings/occupancy.h"
 #include "core/listview.h"
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "core/modCommonFunctions.h"
 #include "platform/clsDBConnection.h"
 #include "platform/database.h"
@@ -106,7 +106,7 @@ frmAssignRooms::frmAssignRooms() {
     connect(cmdRemove, &QPushButton::clicked, this, &frmAssignRooms::cmdRemove_Click);
     connect(cmdRemoveAll, &QPushButton::clicked, this, &frmAssignRooms::cmdRemoveAll_Click);
     connect(cmdHelp, &QPushButton::clicked, this,
-            [] { mdiMainForm::instance().displayHelp(QStringLiteral("assignrooms")); });
+            [] { help::show(QStringLiteral("assignrooms")); });
     connect(cmdClose, &QPushButton::clicked, this, &frmAssignRooms::close);
 }
 

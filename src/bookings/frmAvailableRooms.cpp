@@ -8,7 +8,7 @@
 #include "core/formparts.h"
 #include "core/globals.h"
 #include "core/listview.h"
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "platform/clsDBConnection.h"
 #include "platform/prompts.h"
 #include "platform/sysclock.h"
@@ -232,7 +232,7 @@ void frmAvailableRooms::imgBookingTo_Click() {
     prompts::showModal(frmAvailableLeaveDate::instance());
 }
 
-void frmAvailableRooms::cmdHelp_Click() { mdiMainForm::instance().displayHelp(QStringLiteral("availablerooms")); }
+void frmAvailableRooms::cmdHelp_Click() { help::show(QStringLiteral("availablerooms")); }
 
 void frmAvailableRooms::cmdClose_Click() { closeChild(); }
 

@@ -7,7 +7,7 @@
 #include "platform/dates.h"
 #include "core/formparts.h"
 #include "core/globals.h"
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "platform/money.h"
 #include "platform/clsDBConnection.h"
 #include "platform/prompts.h"
@@ -395,7 +395,7 @@ void frmGraphicalBookings::cmdGotoDate_Click() {
     prompts::showModal(frmGraphicalGoToDate::instance());
 }
 
-void frmGraphicalBookings::cmdHelp_Click() { mdiMainForm::instance().displayHelp(QStringLiteral("bookingscalendar")); }
+void frmGraphicalBookings::cmdHelp_Click() { help::show(QStringLiteral("bookingscalendar")); }
 
 void frmGraphicalBookings::cmdClose_Click() { closeChild(); }
 

@@ -13,19 +13,17 @@
 #include "bookings/updown.h"
 #include "platform/fonts.h"
 #include "platform/dates.h"
+#include "core/frame.h"
 #include "core/globals.h"
 #include "core/listview.h"
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "core/modCommonFunctions.h"
 #include "platform/money.h"
 #include "core/textrules.h"
-#include "frontdesk/frmCustomerDetails.h"
-#include "mail/frmPrintLetters.h"
 #include "platform/clsDBConnection.h"
 #include "platform/database.h"
 #include "platform/prompts.h"
 #include "platform/sysclock.h"
-#include "venues/frmAssignVenues.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -1135,7 +1133,7 @@ void frmRoomAvailability::TabStrip1_Click() {
     updateBookingRecord();
 }
 
-void frmRoomAvailability::cmdHelp_Click() { mdiMainForm::instance().displayHelp(QStringLiteral("bookingform")); }
+void frmRoomAvailability::cmdHelp_Click() { help::show(QStringLiteral("bookingform")); }
 
 namespace {
 // A booking whose row could not be read in full must not be written from the window.
@@ -1282,9 +1280,7 @@ void frmRoomAvailability::cmdCompleteBooking_Click() {
         question += QStringLiteral("Note on Invoices:\nTo print or re-print customer invoices in the future,\n"
                                    "please find the customers record by selecting View, Customer Profiles.");
     if (prompts::msgBox(question, prompts::Buttons::YesNo, prompts::Icon::Information) == prompts::Answer::Yes) {
-        frmPrintLetters& letters = frmPrintLetters::instance();
-        letters.loadinitialdata(bookingNo_);
-        prompts::showModal(letters);
+        frame::showLetters(bookingNo_);
     }
     accept();
 }
@@ -1319,9 +1315,7 @@ void frmRoomAvailability::cmdAddExtras_Click() {
 
 void frmRoomAvailability::cmdAddVenues_Click() {
     if (!recordReady_ || bookingDeleted_) return prompts::inform(kNotReady);
-    frmAssignVenues& venues = frmAssignVenues::instance();
-    venues.loadinitialdata(bookingNo_);
-    prompts::showModal(venues);
+    frame::showVenueAssignment(bookingNo_);
 }
 
 void frmRoomAvailability::imgBookingFrom_Click() {
@@ -1367,11 +1361,11 @@ bool frmRoomAvailability::deleteBooking() {
         return false;
     }
     refreshOpenWindows();
-    if (frmCustomerDetails::isShown()) {
+    if (frame::customerDetailsShown()) {
         // The message is for a cancel; a new booking left unfinished goes quietly.
         if (!unloaded_)
             prompts::inform(QStringLiteral("Booking No: %1, has been cancelled!").arg(bookingNo_));
-        frmCustomerDetails::instance().refreshData();
+        frame::refreshCustomerDetails();
     }
     return true;
 }

@@ -4,7 +4,7 @@
 #include "core/formparts.h"
 #include "core/globals.h"
 #include "core/listview.h"
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "core/modCommonFunctions.h"
 #include "platform/money.h"
 #include "core/textrules.h"
@@ -96,7 +96,7 @@ frmServices::frmServices() {
     connect(cmdDelete, &QPushButton::clicked, this, &frmServices::cmdDelete_Click);
     connect(txtServiceName, &QLineEdit::editingFinished, this, &frmServices::txtServiceName_LostFocus);
     connect(cmdHelp, &QPushButton::clicked, this,
-            [] { mdiMainForm::instance().displayHelp(QStringLiteral("assignservices")); });
+            [] { help::show(QStringLiteral("assignservices")); });
     connect(cmdClose, &QPushButton::clicked, this, &frmServices::close);
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/frmSystemUsers.h"
 #include "core/globals.h"
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "core/passwords.h"
 #include "core/singleroweditor.h"
 #include "core/textrules.h"
@@ -195,5 +195,5 @@ void frmNewUser::cmdCreate_Click() {
 }
 
 void frmNewUser::cmdHelp_Click() {
-    if (mdiMainForm::isLoaded()) mdiMainForm::instance().displayHelp(QStringLiteral("newuser"));
+    help::show(QStringLiteral("newuser"));
 }

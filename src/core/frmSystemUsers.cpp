@@ -3,7 +3,7 @@
 #include "core/frmNewUser.h"
 #include "core/globals.h"
 #include "core/listview.h"
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "core/modCommonFunctions.h"
 #include "core/singleroweditor.h"
 #include "platform/clsDBConnection.h"
@@ -152,5 +152,5 @@ void frmSystemUsers::cmdDelete_Click() {
 }
 
 void frmSystemUsers::cmdHelp_Click() {
-    if (mdiMainForm::isLoaded()) mdiMainForm::instance().displayHelp(QStringLiteral("systemusers"));
+    help::show(QStringLiteral("systemusers"));
 }

@@ -1,7 +1,7 @@
 #include "core/singleroweditor.h"
 
 #include "core/globals.h"
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "platform/clsDBConnection.h"
 #include "platform/database.h"
 #include "platform/prompts.h"
@@ -100,7 +100,7 @@ void SingleRowEditor::reject() {
 }
 
 void SingleRowEditor::cmdHelp_Click() {
-    if (mdiMainForm::isLoaded()) mdiMainForm::instance().displayHelp(helpPage_);
+    help::show(helpPage_);
 }
 
 void SingleRowEditor::watch(QLineEdit* box) {

@@ -1,7 +1,7 @@
 #include "core/tableeditor.h"
 
 #include "core/globals.h"
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "core/textrules.h"
 #include "platform/clsDBConnection.h"
 #include "platform/prompts.h"
@@ -357,5 +357,5 @@ void TableEditor::cmdDelete_Click() {
 }
 
 void TableEditor::cmdHelp_Click() {
-    if (mdiMainForm::isLoaded()) mdiMainForm::instance().displayHelp(texts_.helpPage);
+    help::show(texts_.helpPage);
 }

@@ -6,7 +6,7 @@
 #include "core/formparts.h"
 #include "core/globals.h"
 #include "core/listview.h"
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "core/modCommonFunctions.h"
 #include "platform/money.h"
 #include "frontdesk/clsInvoice.h"
@@ -323,7 +323,7 @@ void frmCheckInOut::printFinalInvoice() {
 
 void frmCheckInOut::loadInvoiceLogo(const QString& path) { rptCustomerInvoice::instance().loadInvoiceLogo(path); }
 
-void frmCheckInOut::cmdHelp_Click() { mdiMainForm::instance().displayHelp(QStringLiteral("checkinout")); }
+void frmCheckInOut::cmdHelp_Click() { help::show(QStringLiteral("checkinout")); }
 
 void frmCheckInOut::cmdClose_Click() { closeChild(); }
 

@@ -2,14 +2,14 @@
 
 #include "bookings/frmRoomAvailability.h"
 #include "core/formparts.h"
+#include "core/frame.h"
 #include "core/globals.h"
 #include "core/listview.h"
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "core/modCommonFunctions.h"
 #include "core/textrules.h"
 #include "frontdesk/frmCustomerProfiles.h"
 #include "frontdesk/modCustomerFile.h"
-#include "mail/frmPrintLetters.h"
 #include "platform/clsDBConnection.h"
 #include "platform/prompts.h"
 #include "platform/sysclock.h"
@@ -289,9 +289,7 @@ void frmCustomerDetails::cmdLetters_Click() {
         prompts::inform(kNoBooking);
         return;
     }
-    frmPrintLetters& letters = frmPrintLetters::instance();
-    letters.loadinitialdata(booking);
-    prompts::showModal(letters);
+    frame::showLetters(booking);
 }
 
 void frmCustomerDetails::cmdClose_Click() {
@@ -315,4 +313,4 @@ void frmCustomerDetails::reject() {
     cmdClose_Click();
 }
 
-void frmCustomerDetails::cmdHelp_Click() { mdiMainForm::instance().displayHelp(QStringLiteral("customerdetails")); }
+void frmCustomerDetails::cmdHelp_Click() { help::show(QStringLiteral("customerdetails")); }

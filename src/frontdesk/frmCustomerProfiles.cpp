@@ -4,7 +4,7 @@
 #include "core/formparts.h"
 #include "core/globals.h"
 #include "core/listview.h"
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "core/modCommonFunctions.h"
 #include "frontdesk/customers.h"
 #include "frontdesk/frmCustomerDetails.h"
@@ -182,7 +182,7 @@ void frmCustomerProfiles::cmdDelete_Click() {
     refreshData();
 }
 
-void frmCustomerProfiles::cmdHelp_Click() { mdiMainForm::instance().displayHelp(QStringLiteral("customerprofiles")); }
+void frmCustomerProfiles::cmdHelp_Click() { help::show(QStringLiteral("customerprofiles")); }
 
 void frmCustomerProfiles::cmdClose_Click() { closeChild(); }
 

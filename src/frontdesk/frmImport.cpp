@@ -2,7 +2,7 @@
 
 #include "core/formparts.h"
 #include "core/globals.h"
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "frontdesk/modCustomerFile.h"
 #include "platform/appstate.h"
 #include "platform/clsDBConnection.h"
@@ -170,4 +170,4 @@ void frmImport::reject() {
     QDialog::reject();
 }
 
-void frmImport::cmdHelp_Click() { mdiMainForm::instance().displayHelp(QStringLiteral("import")); }
+void frmImport::cmdHelp_Click() { help::show(QStringLiteral("import")); }

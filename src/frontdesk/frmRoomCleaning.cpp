@@ -3,7 +3,7 @@
 #include "core/formparts.h"
 #include "core/globals.h"
 #include "core/listview.h"
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "core/modCommonFunctions.h"
 #include "platform/fonts.h"
 #include "platform/clsDBConnection.h"
@@ -130,7 +130,7 @@ void frmRoomCleaning::setRoomState(const QString& state) {
     refreshData();
 }
 
-void frmRoomCleaning::cmdHelp_Click() { mdiMainForm::instance().displayHelp(QStringLiteral("roomstatus")); }
+void frmRoomCleaning::cmdHelp_Click() { help::show(QStringLiteral("roomstatus")); }
 
 void frmRoomCleaning::cmdClose_Click() { closeChild(); }
 

@@ -2,7 +2,7 @@
 
 #include "core/formparts.h"
 #include "core/listview.h"
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "core/modCommonFunctions.h"
 #include "core/textrules.h"
 #include "frontdesk/frmCustomerDetails.h"
@@ -178,4 +178,4 @@ void frmSearch::cmdSelect_Click() {
     prompts::showModal(record);
 }
 
-void frmSearch::cmdHelp_Click() { mdiMainForm::instance().displayHelp(QStringLiteral("search")); }
+void frmSearch::cmdHelp_Click() { help::show(QStringLiteral("search")); }

@@ -1,6 +1,6 @@
 #include "mail/frmPrintLetters.h"
 
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "core/modCommonFunctions.h"
 #include "frontdesk/clsInvoice.h"
 #include "frontdesk/rptCustomerInvoice.h"
@@ -212,7 +212,7 @@ frmPrintLetters::frmPrintLetters() {
     connect(cmdOpenOffice, &QPushButton::clicked, this, &frmPrintLetters::cmdOpenOffice_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmPrintLetters::close);
     connect(cmdHelp, &QPushButton::clicked, this,
-            [] { mdiMainForm::instance().displayHelp(QStringLiteral("customerinvoices")); });
+            [] { help::show(QStringLiteral("customerinvoices")); });
 }
 
 frmPrintLetters::~frmPrintLetters() = default;

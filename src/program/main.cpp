@@ -1,4 +1,4 @@
-#include "core/frmSplash.h"
+#include "program/frmSplash.h"
 
 #include <QApplication>
 #include <QIcon>

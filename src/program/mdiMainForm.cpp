@@ -1,12 +1,13 @@
-#include "core/mdiMainForm.h"
+#include "program/mdiMainForm.h"
 
 #include "bookings/frmAvailableRooms.h"
 #include "bookings/frmGraphicalBookings.h"
 #include "bookings/frmRoomAvailability.h"
 #include "platform/dates.h"
-#include "core/frmAbout.h"
-#include "core/frmLogin.h"
+#include "program/frmAbout.h"
+#include "program/frmLogin.h"
 #include "core/globals.h"
+#include "core/help.h"
 #include "core/modBackupDatabase.h"
 #include "frontdesk/frmCheckInOut.h"
 #include "frontdesk/frmCustomerProfiles.h"
@@ -283,11 +284,7 @@ void mdiMainForm::enableDisableButtons(bool flag) {
         for (QAction* a : m->actions()) a->setShortcutContext(flag ? Qt::WindowShortcut : Qt::WidgetShortcut);
 }
 
-void mdiMainForm::displayHelp(const QString& page) {
-    const QString file = QDir(app::installDir()).filePath(QStringLiteral("help/") + page + QStringLiteral(".html"));
-    QString error;
-    if (!launcher::openUrl(QUrl::fromLocalFile(file), &error)) prompts::inform(error);
-}
+void mdiMainForm::displayHelp(const QString& page) { help::show(page); }
 
 void mdiMainForm::runCommand(const QString& name) {
     // Every command of the menus and the toolbar, in one place.

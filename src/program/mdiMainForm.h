@@ -1,7 +1,7 @@
 #pragma once
 #include "core/childform.h"
 #include "core/forms.h"
-#include "core/modSingleInstance.h"
+#include "program/modSingleInstance.h"
 
 #include <QHash>
 #include <QMainWindow>

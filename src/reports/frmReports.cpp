@@ -5,7 +5,7 @@
 #include "platform/dates.h"
 #include "core/formparts.h"
 #include "core/globals.h"
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "platform/money.h"
 #include "frontdesk/csv.h"
 #include "platform/clsDBConnection.h"
@@ -196,7 +196,7 @@ frmReports::frmReports() {
     connect(cmdPreview, &QPushButton::clicked, this, &frmReports::cmdPreview_Click);
     connect(cmdExport, &QPushButton::clicked, this, &frmReports::cmdExport_Click);
     connect(cmdHelp, &QPushButton::clicked, this,
-            [] { mdiMainForm::instance().displayHelp(QStringLiteral("reports")); });
+            [] { help::show(QStringLiteral("reports")); });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
 }
 

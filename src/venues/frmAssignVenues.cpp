@@ -4,7 +4,7 @@
 #include "platform/dates.h"
 #include "core/formparts.h"
 #include "core/listview.h"
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "core/modCommonFunctions.h"
 #include "platform/clsDBConnection.h"
 #include "platform/prompts.h"
@@ -191,5 +191,5 @@ void frmAssignVenues::cmdRemoveAll_Click() {
 }
 
 void frmAssignVenues::cmdHelp_Click() {
-    if (mdiMainForm::isLoaded()) mdiMainForm::instance().displayHelp(QStringLiteral("assignvenues"));
+    help::show(QStringLiteral("assignvenues"));
 }

@@ -2,7 +2,7 @@
 
 #include "platform/dates.h"
 #include "core/listview.h"
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "core/modCommonFunctions.h"
 #include "platform/clsDBConnection.h"
 #include "platform/prompts.h"
@@ -223,7 +223,7 @@ void frmVenueBookings::cmdVenueDate_Click() {
     refreshData();
 }
 
-void frmVenueBookings::cmdHelp_Click() { mdiMainForm::instance().displayHelp(QStringLiteral("VenueBookings")); }
+void frmVenueBookings::cmdHelp_Click() { help::show(QStringLiteral("VenueBookings")); }
 
 void frmVenueBookings::cmdClose_Click() { closeChild(); }
 

@@ -1,10 +1,10 @@
 #include "core/MRegistry.h"
 #include "core/forms.h"
-#include "core/frmSplash.h"
+#include "program/frmSplash.h"
 #include "core/globals.h"
-#include "core/mdiMainForm.h"
+#include "program/mdiMainForm.h"
 #include "core/modBackupDatabase.h"
-#include "core/modSingleInstance.h"
+#include "program/modSingleInstance.h"
 #include "platform/database.h"
 #include "support/fixture.h"
 

@@ -1,5 +1,5 @@
 #include "platform/dates.h"
-#include "core/mdiMainForm.h"
+#include "program/mdiMainForm.h"
 #include "platform/launcher.h"
 #include "reports/frmReportFromDate.h"
 #include "reports/frmReportToDate.h"
