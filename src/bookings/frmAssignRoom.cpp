@@ -38,7 +38,7 @@ QLabel* label(const QString& text, QWidget* buddy, QWidget* parent, const char* 
 int countOf(const QLineEdit* box, const QString& what) {
     bool ok = false;
     const int n = box->text().trimmed().toInt(&ok);
-    if (!ok) throw db::Error(QStringLiteral("The number of %1 \"%2\" is not a whole number.").arg(what, box->text()));
+    if (!ok) throw app::InputError(QStringLiteral("The number of %1 \"%2\" is not a whole number.").arg(what, box->text()));
     return n;
 }
 
@@ -165,7 +165,7 @@ void frmAssignRoom::loadinitialdata(qint64 bookingNo, qint64 roomNo) {
             if (adults.isValid() && !adults.isNull()) txtAdults->setText(QString::number(db::toLong(adults)));
             if (children.isValid() && !children.isNull()) txtChildren->setText(QString::number(db::toLong(children)));
         }
-    } catch (const db::Error& e) {
+    } catch (const app::Failure& e) {
         prompts::inform(e.description());
     }
     UpDownAdults->followBuddy();
@@ -186,7 +186,7 @@ void frmAssignRoom::cmdAssign_Click() {
         openConnection();
         saved = bookings::saveGuest(connection_->rConnection(), bookingNo_, roomNo_, name, adults, children, asRead_);
         closeConnection();
-    } catch (const db::Error& e) {
+    } catch (const app::Failure& e) {
         prompts::inform(e.description());
         return;
     }

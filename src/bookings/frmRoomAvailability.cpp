@@ -662,7 +662,7 @@ void frmRoomAvailability::loadinitialdata(qint64 bookingNo, int roomNo, qint64 c
             placeholder_ = true;
             createNewBooking();
         }
-    } catch (const db::Error& e) {
+    } catch (const app::Failure& e) {
         prompts::inform(e.description());
     }
 }
@@ -779,7 +779,7 @@ void frmRoomAvailability::updateBookingRecord() {
         // Said once; every later write would only say it again.
         changedElsewhere_ = true;
         prompts::inform(e.description());
-    } catch (const db::Error& e) {
+    } catch (const app::Failure& e) {
         prompts::inform(e.description());
     }
 }
@@ -822,7 +822,7 @@ void frmRoomAvailability::returnExistingCustomer(qint64 customerNo) {
         // completing the booking never saves the previous text into that customer.
         for (int i = 0; i < 11; ++i)
             txtNewCustomer[size_t(i)]->setText(db::toText(rs.value(QString::fromLatin1(bookings::CustomerColumns[size_t(i)]))));
-    } catch (const db::Error& e) {
+    } catch (const app::Failure& e) {
         prompts::inform(e.description());
     }
 }
@@ -861,7 +861,7 @@ void frmRoomAvailability::refreshData() {
             const QString rateText = rate.isValid() && !rate.isNull() ? app::CurrencySymbol + money::plain(db::toDouble(rate)) : QString();
             extrasList_->addRow({db::toText(extras.value(QStringLiteral("ServiceName"))), rateText});
         }
-    } catch (const db::Error& e) {
+    } catch (const app::Failure& e) {
         prompts::inform(e.description());
     }
 }
@@ -870,7 +870,7 @@ void frmRoomAvailability::refreshData() {
 
 void frmRoomAvailability::calculateRoomCharges() {
     if (cboPricingRate->currentIndex() < 0)
-        throw db::Error(QStringLiteral("No season is chosen, so the stay cannot be priced. Seasons are set up in System Configuration."));
+        throw app::InputError(QStringLiteral("No season is chosen, so the stay cannot be priced. Seasons are set up in System Configuration."));
     const qint64 season = cboPricingRate->currentData().toLongLong();
     openConnection();
     db::Connection& c = connection();
@@ -919,7 +919,7 @@ void frmRoomAvailability::cmdCalculateTotalStay_Click() {
         b.currency = app::CurrencySymbol;
         prompts::msgBox(pricing::breakdownText(b), prompts::Buttons::Ok, prompts::Icon::Information);
         txtNewPayment[7]->setFocus();
-    } catch (const db::Error& e) {
+    } catch (const app::Failure& e) {
         prompts::inform(e.description());
     }
 }
@@ -936,7 +936,7 @@ void frmRoomAvailability::cmdOverride_Click() {
         txtNewPayment[6]->setText(money::format(total));
         balanceFollowsTotal();
         txtNewPayment[7]->setFocus();
-    } catch (const db::Error& e) {
+    } catch (const app::Failure& e) {
         prompts::inform(e.description());
     }
 }
@@ -992,7 +992,7 @@ void frmRoomAvailability::cmdSearch_Click() {
                      QStringLiteral(" x ") + db::toText(rs.value(QStringLiteral("RoomType")));
         prompts::msgBox(QStringLiteral("The following room types are available for booking between the selected dates.\n") + lines,
                         prompts::Buttons::Ok, prompts::Icon::Information);
-    } catch (const db::Error& e) {
+    } catch (const app::Failure& e) {
         prompts::inform(e.description());
     }
 }
@@ -1004,7 +1004,7 @@ frmRoomAvailability::ConflictCheck frmRoomAvailability::checkRoomConflicts() {
         openConnection();
         return occupancy::roomConflicts(connection(), bookingNo_, from, to) ? ConflictCheck::Conflict
                                                                            : ConflictCheck::NoConflict;
-    } catch (const db::Error& e) {
+    } catch (const app::Failure& e) {
         prompts::inform(e.description());
         return ConflictCheck::Failed;
     }
@@ -1061,7 +1061,7 @@ void frmRoomAvailability::txtNewCustomer_LostFocus(int index) {
                 const textrules::Match m =
                     textrules::beginsWith(QStringLiteral("Surname"), surname, textrules::Wildcards::Literal);
                 found = !connection().open(QStringLiteral("Select * From Customers Where ") + m.condition, {m.value}).eof();
-            } catch (const db::Error& e) {
+            } catch (const app::Failure& e) {
                 prompts::inform(e.description());
                 return;
             }
@@ -1151,7 +1151,7 @@ bool isNumber(const QString& text) {
 double numberOf(const QLineEdit* box) {
     double v = 0;
     if (!money::parse(box->text().trimmed(), &v))
-        throw db::Error(QStringLiteral("\"%1\" is not an amount.").arg(box->text()));
+        throw app::InputError(QStringLiteral("\"%1\" is not an amount.").arg(box->text()));
     return v;
 }
 }  // namespace
@@ -1203,7 +1203,7 @@ bookings::Completion frmRoomAvailability::completionRows() const {
     // The day a booking was made is the day it is completed for the first time.
     if (storedStatus_ == bookings::ProvisionalStatus) r.bookingDate = sysclock::today();
     bookings::PaymentFields& p = r.payment;
-    if (cboPricingRate->currentIndex() < 0) throw db::Error(QStringLiteral("No season is selected."));
+    if (cboPricingRate->currentIndex() < 0) throw app::InputError(QStringLiteral("No season is selected."));
     p.pricingRate = cboPricingRate->currentData().toLongLong();
     p.discount = selectedCode(cboDiscount, QStringLiteral("discount"));
     p.payMethod = selectedCode(cboPaymentMethod, QStringLiteral("payment method"));
@@ -1249,7 +1249,7 @@ void frmRoomAvailability::cmdCompleteBooking_Click() {
         changedElsewhere_ = true;
         prompts::inform(e.description());
         return;
-    } catch (const db::Error& e) {
+    } catch (const app::Failure& e) {
         prompts::inform(e.description());
         return;
     }
@@ -1356,7 +1356,7 @@ bool frmRoomAvailability::deleteBooking() {
         bookings::deleteBooking(connection(), bookingNo_, placeholderCustomer);
         bookingDeleted_ = true;
         closeConnection();
-    } catch (const db::Error& e) {
+    } catch (const app::Failure& e) {
         prompts::inform(e.description());
         return false;
     }
@@ -1384,18 +1384,18 @@ void frmRoomAvailability::showCount(QLineEdit* box, UpDown* upDown, qint64 n) {
 
 QDate frmRoomAvailability::dateOf(QLineEdit* box, const QString& what) const {
     const QDate d = dates::fromShort(box->text());
-    if (!d.isValid()) throw db::Error(QStringLiteral("The %1 date \"%2\" is not a valid date.").arg(what, box->text()));
+    if (!d.isValid()) throw app::InputError(QStringLiteral("The %1 date \"%2\" is not a valid date.").arg(what, box->text()));
     return d;
 }
 
 int frmRoomAvailability::countOf(QLineEdit* box, const QString& what) const {
     bool ok = false;
     const int n = box->text().trimmed().toInt(&ok);
-    if (!ok) throw db::Error(QStringLiteral("The number of %1 \"%2\" is not a whole number.").arg(what, box->text()));
+    if (!ok) throw app::InputError(QStringLiteral("The number of %1 \"%2\" is not a whole number.").arg(what, box->text()));
     return n;
 }
 
 int frmRoomAvailability::selectedCode(QComboBox* list, const QString& what) const {
-    if (list->currentIndex() < 0) throw db::Error(QStringLiteral("No %1 is selected.").arg(what));
+    if (list->currentIndex() < 0) throw app::InputError(QStringLiteral("No %1 is selected.").arg(what));
     return list->currentData().toInt();
 }

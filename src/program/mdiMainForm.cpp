@@ -356,12 +356,9 @@ void mdiMainForm::toolbarClick(const QString& key) {
         {"Report", "mnuReport"},            {"Search", "mnuSearch"},
         {"Configuration", "mnuGeneralSettings"}, {"Exit", "mnuExit"},
     };
-    if (!commands.contains(key)) return;
-    try {
-        runCommand(commands.value(key));
-    } catch (...) {
-        // The toolbar's dispatch ignores errors.
-    }
+    // Each command handles its own failures; a programming error is not hidden here
+    // (the last-resort handler shows it).
+    if (commands.contains(key)) runCommand(commands.value(key));
 }
 
 void mdiMainForm::showChild(QWidget* w) {
