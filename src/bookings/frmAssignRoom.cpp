@@ -3,6 +3,7 @@
 #include "bookings/bookingrows.h"
 #include "bookings/frmRoomAvailability.h"
 #include "bookings/updown.h"
+#include "core/formparts.h"
 #include "core/textrules.h"
 #include "platform/clsDBConnection.h"
 #include "platform/database.h"
@@ -21,18 +22,11 @@ namespace {
 constexpr int kMaxPeople = 300;
 
 QLineEdit* lockedBox(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QLineEdit(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setReadOnly(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
+    return formparts::lockedBox(parent, QString::fromLatin1(name), text);
 }
 
 QLabel* label(const QString& text, QWidget* buddy, QWidget* parent, const char* name) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    if (buddy) l->setBuddy(buddy);
-    return l;
+    return formparts::label(parent, QString::fromLatin1(name), text, buddy);
 }
 
 int countOf(const QLineEdit* box, const QString& what) {

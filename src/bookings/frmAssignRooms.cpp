@@ -4,6 +4,7 @@
 #include "bookings/frmAssignRoom.h"
 #include "bookings/frmRoomAvailability.h"
 #include "bookings/occupancy.h"
+#include "core/formparts.h"
 #include "core/listview.h"
 #include "core/help.h"
 #include "core/modCommonFunctions.h"
@@ -21,17 +22,11 @@
 namespace {
 
 QPushButton* button(const QString& text, QWidget* parent, const char* name) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
+    return formparts::button(parent, QString::fromLatin1(name), text);
 }
 
 QTreeWidget* list(QWidget* parent, const char* name, const QString& accessible) {
-    auto* t = new QTreeWidget(parent);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setAccessibleName(accessible);
-    return t;
+    return formparts::list(parent, QString::fromLatin1(name), accessible);
 }
 
 const QString kNoRoom = QStringLiteral("No room has been selected!");

@@ -13,6 +13,7 @@
 #include "bookings/updown.h"
 #include "platform/fonts.h"
 #include "platform/dates.h"
+#include "core/formparts.h"
 #include "core/frame.h"
 #include "core/globals.h"
 #include "core/listview.h"
@@ -105,32 +106,19 @@ QGroupBox* group(const QString& title, QWidget* parent, const char* name) {
 
 // A box the user cannot type into and the Tab key passes by.
 QLineEdit* lockedBox(QWidget* parent, const char* name, const QString& text = {}) {
-    auto* b = new QLineEdit(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setReadOnly(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
+    return formparts::lockedBox(parent, QString::fromLatin1(name), text);
 }
 
 QLabel* label(const QString& text, QWidget* buddy, QWidget* parent, const QString& name) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    if (buddy) l->setBuddy(buddy);
-    return l;
+    return formparts::label(parent, name, text, buddy);
 }
 
 QPushButton* button(const QString& text, QWidget* parent, const char* name) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
+    return formparts::button(parent, QString::fromLatin1(name), text);
 }
 
 QTreeWidget* list(QWidget* parent, const char* name, const QString& accessible) {
-    auto* t = new QTreeWidget(parent);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setAccessibleName(accessible);
-    return t;
+    return formparts::list(parent, QString::fromLatin1(name), accessible);
 }
 
 void fillCodes(QComboBox* box, const QStringList& texts, const QList<int>& codes) {

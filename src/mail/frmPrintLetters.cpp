@@ -1,5 +1,6 @@
 #include "mail/frmPrintLetters.h"
 
+#include "core/formparts.h"
 #include "core/help.h"
 #include "core/modCommonFunctions.h"
 #include "frontdesk/clsInvoice.h"
@@ -32,25 +33,17 @@
 namespace {
 
 QPushButton* button(const QString& text, QWidget* parent, const char* name) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
+    QPushButton* b = formparts::button(parent, QString::fromLatin1(name), text);
     b->setMinimumSize(90, 25);
     return b;
 }
 
 QLabel* text(const QString& caption, QWidget* parent, const char* name) {
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
+    return formparts::label(parent, QString::fromLatin1(name), caption);
 }
 
 QLabel* sectionHeading(const QString& caption, QWidget* parent, const char* name) {
-    QLabel* l = text(caption, parent, name);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
+    return formparts::boldLabel(parent, QString::fromLatin1(name), caption);
 }
 
 // Hides the progress bar when the action ends, however it ends.

@@ -72,6 +72,10 @@ private:
     void cmdCheckAvailability_Click();
     // The booked time as stored: hours, minutes and seconds of the picker.
     QTime arriveTime() const;
+    // The day chosen, once a venue (and, withDetail, its detail) and a day are chosen;
+    // otherwise the message is shown, the focus goes to the list that lacks a choice and
+    // there is no day.
+    std::optional<QDate> chosenDay(bool withDetail);
     // The venue booking (other than the one being changed) that holds the detail at
     // exactly that day and time, if any.
     std::optional<Holder> isSlotBooked(db::Connection& c, qint64 venueDetailID, const QDate& arriveDate,
