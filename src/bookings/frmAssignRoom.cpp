@@ -130,10 +130,6 @@ frmAssignRoom::frmAssignRoom() {
 
 frmAssignRoom::~frmAssignRoom() = default;
 
-void frmAssignRoom::openConnection() { connection_ = std::make_unique<clsDBConnection>(); }
-
-void frmAssignRoom::closeConnection() { connection_.reset(); }
-
 void frmAssignRoom::countChanged() {
     if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->clearTotal();
 }
@@ -146,8 +142,8 @@ void frmAssignRoom::loadinitialdata(qint64 bookingNo, qint64 roomNo) {
     txtChildren->setText(QStringLiteral("0"));
     asRead_.clear();
     try {
-        openConnection();
-        const db::Recordset rs = connection_->rConnection().open(
+        connection_.open();
+        const db::Recordset rs = connection_.get().open(
             QStringLiteral("Select * From Guests Where BookingNo = ? And RoomNo = ?"), {bookingNo, roomNo});
         asRead_ = rs.rowValues();
         if (!rs.eof()) {
@@ -177,9 +173,9 @@ void frmAssignRoom::cmdAssign_Click() {
             prompts::inform(QStringLiteral("Please select one or more people that will stay in the room!"));
             return;
         }
-        openConnection();
-        saved = bookings::saveGuest(connection_->rConnection(), bookingNo_, roomNo_, name, adults, children, asRead_);
-        closeConnection();
+        connection_.open();
+        saved = bookings::saveGuest(connection_.get(), bookingNo_, roomNo_, name, adults, children, asRead_);
+        connection_.close();
     } catch (const app::Failure& e) {
         prompts::inform(e.description());
         return;

@@ -107,11 +107,6 @@ frmAssignRooms::frmAssignRooms() {
 
 frmAssignRooms::~frmAssignRooms() = default;
 
-void frmAssignRooms::openConnection() {
-    // The new connection is made before the old one goes, so the shared handle stays open.
-    connection_ = std::make_unique<clsDBConnection>();
-}
-
 qint64 frmAssignRooms::selectedFreeRoom() const { return freeList_->selectedKey(); }
 qint64 frmAssignRooms::selectedAssignedRoom() const { return assignedList_->selectedKey(); }
 
@@ -123,8 +118,8 @@ void frmAssignRooms::loadinitialdata(qint64 bookingNo) {
     assignedList_->setColumns({QStringLiteral("Room No"), QStringLiteral("Room Name"), QStringLiteral("Guest Name")},
                               {0, 0.35, 0.57});
     try {
-        openConnection();
-        const db::Recordset rs = connection_->rConnection().open(
+        connection_.open();
+        const db::Recordset rs = connection_.get().open(
             QStringLiteral("Select BookDate, LeaveDate, RoomCount from Bookings Where BookingNo = ?"), {bookingNo});
         if (!rs.eof()) {
             arrival_ = db::toDate(rs.value(QStringLiteral("BookDate")));
@@ -142,8 +137,8 @@ void frmAssignRooms::refreshList() {
     try {
         freeList_->clear();
         assignedList_->clear();
-        openConnection();
-        db::Connection& c = connection_->rConnection();
+        connection_.open();
+        db::Connection& c = connection_.get();
 
         // Every booking's rooms count as taken on its nights, this booking's own too:
         // they are listed as assigned only.
@@ -220,8 +215,8 @@ void frmAssignRooms::cmdRemove_Click() {
                            prompts::Icon::Exclamation))
         return;
     try {
-        openConnection();
-        bookings::removeRoom(connection_->rConnection(), bookingNo_, room);
+        connection_.open();
+        bookings::removeRoom(connection_.get(), bookingNo_, room);
     } catch (const db::Error& e) {
         prompts::inform(e.description());
         return;
@@ -236,8 +231,8 @@ void frmAssignRooms::cmdRemoveAll_Click() {
                            prompts::Icon::Exclamation))
         return;
     try {
-        openConnection();
-        bookings::removeAllRooms(connection_->rConnection(), bookingNo_);
+        connection_.open();
+        bookings::removeAllRooms(connection_.get(), bookingNo_);
     } catch (const db::Error& e) {
         prompts::inform(e.description());
         return;

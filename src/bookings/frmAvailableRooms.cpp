@@ -150,8 +150,6 @@ int frmAvailableRooms::dateBoxWidth() const {
     return txtBookFrom->fontMetrics().horizontalAdvance(dates::toShort(QDate(2026, 12, 30))) + 16;
 }
 
-void frmAvailableRooms::openConnection() { connection_ = std::make_unique<clsDBConnection>(); }
-
 void frmAvailableRooms::loadinitialdata() {
     const QDate today = sysclock::today();
     txtBookFrom->setText(dates::toShort(today));
@@ -168,8 +166,8 @@ void frmAvailableRooms::refreshData() {
     const QDate from = dates::fromShort(txtBookFrom->text());
     const QDate to = dates::fromShort(txtBookTo->text());
     try {
-        openConnection();
-        db::Connection& c = connection_->rConnection();
+        connection_.open();
+        db::Connection& c = connection_.get();
         const QList<qint64> busy = occupancy::busyKeys(c, from, to, occupancy::Key::RoomNo);
         // A room held by several bookings comes once per booking; once is enough for Not In.
         QList<qint64> rooms(QSet<qint64>(busy.cbegin(), busy.cend()).values());

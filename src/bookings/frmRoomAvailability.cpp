@@ -563,18 +563,6 @@ void frmRoomAvailability::setTabOrders() {
 
 // ---- Connection ----------------------------------------------------------------------
 
-void frmRoomAvailability::openConnection() {
-    // The new connection is made before the old one goes, so the shared handle stays open.
-    connection_ = std::make_unique<clsDBConnection>();
-}
-
-void frmRoomAvailability::closeConnection() { connection_.reset(); }
-
-db::Connection& frmRoomAvailability::connection() {
-    if (!connection_) openConnection();
-    return connection_->rConnection();
-}
-
 // ---- Access --------------------------------------------------------------------------
 
 void frmRoomAvailability::SetEditable(bool flag) {
@@ -603,8 +591,8 @@ void frmRoomAvailability::loadinitialdata(qint64 bookingNo, int roomNo, qint64 c
         // The nights rule works the departure out again, which gives the same date.
         showCount(txtNights, UpDownNights, from.isValid() && to.isValid() ? from.daysTo(to) : 0);
 
-        openConnection();
-        db::Recordset seasons = connection().open(QStringLiteral("Select * From Seasons Order by SeasonName"));
+        connection_.open();
+        db::Recordset seasons = connection_.get().open(QStringLiteral("Select * From Seasons Order by SeasonName"));
         cboPricingRate->clear();
         for (db::Recordset& rs = seasons; !rs.eof(); rs.moveNext())
             cboPricingRate->addItem(db::toText(rs.value(QStringLiteral("SeasonName"))),
@@ -656,9 +644,9 @@ void frmRoomAvailability::loadinitialdata(qint64 bookingNo, int roomNo, qint64 c
 }
 
 void frmRoomAvailability::loadExistingBooking() {
-    openConnection();
+    connection_.open();
     const db::Recordset rs =
-        connection().open(QStringLiteral("Select * From qCustomerBookings Where BookingNo = ?"), {bookingNo_});
+        connection_.get().open(QStringLiteral("Select * From qCustomerBookings Where BookingNo = ?"), {bookingNo_});
     const bool found = !rs.eof();
     if (found) {
         const QDate from = db::toDate(rs.value(QStringLiteral("BookDate")));
@@ -684,7 +672,7 @@ void frmRoomAvailability::loadExistingBooking() {
         asRead_.booking = rs.rowValues();
     }
 
-    const db::Recordset pay = connection().open(QStringLiteral("Select * From Payments Where BookingNo = ?"), {bookingNo_});
+    const db::Recordset pay = connection_.get().open(QStringLiteral("Select * From Payments Where BookingNo = ?"), {bookingNo_});
     if (!pay.eof()) {
         const QVariant season = pay.value(QStringLiteral("PricingRate"));
         if (!season.isNull() && season.isValid()) SelectListItemByData(cboPricingRate, db::toLong(season));
@@ -724,7 +712,7 @@ void frmRoomAvailability::loadExistingBooking() {
 }
 
 void frmRoomAvailability::createNewBooking() {
-    openConnection();
+    connection_.open();
     bookings::BookingFields f;
     f.bookDate = dateOf(txtBookFrom, QStringLiteral("Book From"));
     f.leaveDate = dateOf(txtBookTo, QStringLiteral("Book To"));
@@ -732,7 +720,7 @@ void frmRoomAvailability::createNewBooking() {
     f.adults = countOf(txtAdults, QStringLiteral("Adults"));
     f.children = countOf(txtChildren, QStringLiteral("Children"));
     f.cars = countOf(txtCars, QStringLiteral("Cars"));
-    const bookings::NewBooking nb = bookings::createProvisionalBooking(connection(), f, roomNo_);
+    const bookings::NewBooking nb = bookings::createProvisionalBooking(connection_.get(), f, roomNo_);
     customerNo_ = nb.customerNo;
     bookingNo_ = nb.bookingNo;
     asRead_ = nb.rows;
@@ -749,7 +737,7 @@ void frmRoomAvailability::updateBookingRecord() {
     if (app::UserAccessLevel < app::ReadEdit) return;
     if (!recordReady_ || bookingDeleted_ || changedElsewhere_) return;
     try {
-        openConnection();
+        connection_.open();
         bookings::BookingFields f;
         f.customerNo = customerNo_;
         f.bookDate = dateOf(txtBookFrom, QStringLiteral("Book From"));
@@ -762,7 +750,7 @@ void frmRoomAvailability::updateBookingRecord() {
         f.children = countOf(txtChildren, QStringLiteral("Children"));
         f.cars = countOf(txtCars, QStringLiteral("Cars"));
         f.notes = txtNotes->toPlainText().trimmed();
-        asRead_.booking = bookings::writeBookingRow(connection(), bookingNo_, f, asRead_.booking);
+        asRead_.booking = bookings::writeBookingRow(connection_.get(), bookingNo_, f, asRead_.booking);
     } catch (const db::Conflict& e) {
         // Said once; every later write would only say it again.
         changedElsewhere_ = true;
@@ -778,8 +766,8 @@ void frmRoomAvailability::returnExistingCustomer(qint64 customerNo) {
     // boxes keep what was typed.
     if (placeholder_ && customerNo == customerNo_) return;
     try {
-        openConnection();
-        db::Connection& c = connection();
+        connection_.open();
+        db::Connection& c = connection_.get();
         const db::Recordset rs = c.open(QStringLiteral("Select * From Customers Where CustomerNo = ?"), {customerNo});
         if (rs.eof())
             throw db::Error(QStringLiteral("The chosen customer no longer exists; it may have been deleted at another desk."));
@@ -821,8 +809,8 @@ void frmRoomAvailability::refreshData() {
         venueList_->clear();
         extrasList_->clear();
         dirtyRoom_ = 0;
-        openConnection();
-        db::Connection& c = connection();
+        connection_.open();
+        db::Connection& c = connection_.get();
 
         db::Recordset rooms =
             c.open(QStringLiteral("Select * from qAssignedRooms Where BookingNo = ? Order By RoomName"), {bookingNo_});
@@ -860,8 +848,8 @@ void frmRoomAvailability::calculateRoomCharges() {
     if (cboPricingRate->currentIndex() < 0)
         throw app::InputError(QStringLiteral("No season is chosen, so the stay cannot be priced. Seasons are set up in System Configuration."));
     const qint64 season = cboPricingRate->currentData().toLongLong();
-    openConnection();
-    db::Connection& c = connection();
+    connection_.open();
+    db::Connection& c = connection_.get();
     pricing::StayInput in;
     in.rates = pricing::seasonRates(c, bookingNo_, season);
     in.extrasTotal = pricing::extrasTotal(c, bookingNo_);
@@ -894,7 +882,7 @@ void frmRoomAvailability::cmdCalculateTotalStay_Click() {
         b.from = dateOf(txtBookFrom, QStringLiteral("Book From"));
         b.to = dateOf(txtBookTo, QStringLiteral("Book To"));
         calculateRoomCharges();
-        db::Connection& c = connection();
+        db::Connection& c = connection_.get();
         b.bookingNo = bookingNo_;
         b.nights = chargeNights_;
         b.adults = chargeAdults_;
@@ -962,8 +950,8 @@ void frmRoomAvailability::cmdSearch_Click() {
     try {
         const QDate from = dateOf(txtBookFrom, QStringLiteral("Book From"));
         const QDate to = dateOf(txtBookTo, QStringLiteral("Book To"));
-        openConnection();
-        db::Connection& c = connection();
+        connection_.open();
+        db::Connection& c = connection_.get();
         const QString busy = occupancy::busyList(c, from, to, occupancy::Key::RoomNo);
         db::Recordset rs = c.open(QStringLiteral("Select Count(Rooms.RoomNo) As RoomNoCount, RoomType From RoomTypes "
                                                  "INNER JOIN Rooms ON RoomTypes.RoomTypeID = Rooms.RoomTypeID "
@@ -989,8 +977,8 @@ frmRoomAvailability::ConflictCheck frmRoomAvailability::checkRoomConflicts() {
     try {
         const QDate from = dateOf(txtBookFrom, QStringLiteral("Book From"));
         const QDate to = dateOf(txtBookTo, QStringLiteral("Book To"));
-        openConnection();
-        return occupancy::roomConflicts(connection(), bookingNo_, from, to) ? ConflictCheck::Conflict
+        connection_.open();
+        return occupancy::roomConflicts(connection_.get(), bookingNo_, from, to) ? ConflictCheck::Conflict
                                                                            : ConflictCheck::NoConflict;
     } catch (const app::Failure& e) {
         prompts::inform(e.description());
@@ -1044,11 +1032,11 @@ void frmRoomAvailability::txtNewCustomer_LostFocus(int index) {
         if (!surname.isEmpty() && recordReady_ && !bookingDeleted_) {
             bool found = false;
             try {
-                openConnection();
+                connection_.open();
                 // The picker's own rule, so that it opens exactly when it has a customer to list.
                 const textrules::Match m =
                     textrules::beginsWith(QStringLiteral("Surname"), surname, textrules::Wildcards::Literal);
-                found = !connection().open(QStringLiteral("Select * From Customers Where ") + m.condition, {m.value}).eof();
+                found = !connection_.get().open(QStringLiteral("Select * From Customers Where ") + m.condition, {m.value}).eof();
             } catch (const app::Failure& e) {
                 prompts::inform(e.description());
                 return;
@@ -1229,10 +1217,10 @@ void frmRoomAvailability::cmdCompleteBooking_Click() {
         const bookings::Completion rows = completionRows();
         status = rows.booking.status;
         arrival = rows.booking.bookDate;
-        openConnection();
+        connection_.open();
         // Customer, booking, payment and money lines together or not at all: a booking
         // half saved would stay provisional and go when the window closes.
-        result = bookings::completeBooking(connection(), rows, asRead_);
+        result = bookings::completeBooking(connection_.get(), rows, asRead_);
     } catch (const db::Conflict& e) {
         changedElsewhere_ = true;
         prompts::inform(e.description());
@@ -1250,7 +1238,7 @@ void frmRoomAvailability::cmdCompleteBooking_Click() {
     // From here on the booking is a real one, so closing the window keeps it.
     storedStatus_ = status;
     placeholder_ = false;
-    closeConnection();
+    connection_.close();
     refreshOpenWindows();
 
     if (!firstCompletion) {
@@ -1332,18 +1320,18 @@ bool frmRoomAvailability::Form_Unload() {
         unloaded_ = false;
         return false;
     }
-    closeConnection();
+    connection_.close();
     return true;
 }
 
 bool frmRoomAvailability::deleteBooking() {
     try {
-        openConnection();
+        connection_.open();
         const qint64 placeholderCustomer =
             storedStatus_ == bookings::ProvisionalStatus && placeholder_ ? customerNo_ : 0;
-        bookings::deleteBooking(connection(), bookingNo_, placeholderCustomer);
+        bookings::deleteBooking(connection_.get(), bookingNo_, placeholderCustomer);
         bookingDeleted_ = true;
-        closeConnection();
+        connection_.close();
     } catch (const app::Failure& e) {
         prompts::inform(e.description());
         return false;

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/windowconnection.h"
 #include "bookings/bookingrows.h"
 #include "bookings/pricing.h"
 #include "core/forms.h"
@@ -21,7 +22,6 @@ class QTabWidget;
 class QToolButton;
 class QTreeWidget;
 class UpDown;
-class clsDBConnection;
 namespace db {
 class Connection;
 }
@@ -187,9 +187,6 @@ private:
     // False when the provisional booking this window made could not be removed (the
     // error has been shown); the window must then stay open.
     bool Form_Unload();
-    void openConnection();
-    void closeConnection();
-    db::Connection& connection();
 
     void loadExistingBooking();
     void createNewBooking();
@@ -233,7 +230,7 @@ private:
     // The other open windows that show bookings are brought up to date.
     void refreshOpenWindows();
 
-    std::unique_ptr<clsDBConnection> connection_;
+    WindowConnection connection_;
 
     qint64 bookingNo_ = 0;
     int roomNo_ = 0;

@@ -102,11 +102,6 @@ frmServices::frmServices() {
 
 frmServices::~frmServices() = default;
 
-void frmServices::openConnection() {
-    // The new connection is made before the old one goes, so the shared handle stays open.
-    connection_ = std::make_unique<clsDBConnection>();
-}
-
 qint64 frmServices::selectedExtra() const { return list_->selectedKey(); }
 
 void frmServices::loadinitialdata(qint64 bookingNo) {
@@ -120,8 +115,8 @@ void frmServices::loadinitialdata(qint64 bookingNo) {
 void frmServices::refreshList() {
     try {
         list_->clear();
-        openConnection();
-        db::Recordset rs = connection_->rConnection().open(
+        connection_.open();
+        db::Recordset rs = connection_.get().open(
             QStringLiteral("Select * From Extras Where BookingNo = ? Order by ServiceName"), {bookingNo_});
         const bool any = !rs.eof();
         for (; !rs.eof(); rs.moveNext()) {
@@ -158,8 +153,8 @@ void frmServices::cmdInsert_Click() {
     if (rateText.isEmpty()) return refuse(txtRate, QStringLiteral("Please enter the service rate!"));
     if (!money::parse(rateText, &rate)) return refuse(txtRate, QStringLiteral("Please enter service rate in numerals!"));
     try {
-        openConnection();
-        db::Connection& c = connection_->rConnection();
+        connection_.open();
+        db::Connection& c = connection_.get();
         // An extra is only added to a booking that is still there (it may have been
         // cancelled at another desk), so that no extra is left without its booking.
         db::Transaction t(c);
@@ -188,8 +183,8 @@ void frmServices::cmdDelete_Click() {
     const qint64 extra = selectedExtra();
     if (extra == 0) return prompts::inform(QStringLiteral("Please select a booking extra to be removed."));
     try {
-        openConnection();
-        connection_->rConnection().execute(QStringLiteral("Delete From Extras Where ExtraNo = ?"), {extra});
+        connection_.open();
+        connection_.get().execute(QStringLiteral("Delete From Extras Where ExtraNo = ?"), {extra});
     } catch (const db::Error& e) {
         prompts::inform(e.description());
         return;

@@ -120,14 +120,11 @@ void SingleRowEditor::changed() { cmdSave->setEnabled(true); }
 void SingleRowEditor::loadingDone() { cmdSave->setEnabled(false); }
 
 db::Connection& SingleRowEditor::openConnection() {
-    connection_.reset();
-    connection_ = std::make_unique<clsDBConnection>();
-    return connection_->rConnection();
+    return connection_.open();
 }
 
 db::Connection& SingleRowEditor::connection() {
-    if (!connection_) return openConnection();
-    return connection_->rConnection();
+    return connection_.get();
 }
 
 void SingleRowEditor::rowRead(const db::Recordset& rs) {

@@ -177,15 +177,9 @@ void TableEditor::keyPressEvent(QKeyEvent* e) {
 
 // ---- connection and list ---------------------------------------------------------
 
-void TableEditor::openConnection() {
-    // The new connection replaces (and so releases) the one held before.
-    connection_ = std::make_unique<clsDBConnection>();
-}
+void TableEditor::openConnection() { connection_.open(); }
 
-db::Connection& TableEditor::connection() {
-    if (!connection_) openConnection();
-    return connection_->rConnection();
-}
+db::Connection& TableEditor::connection() { return connection_.get(); }
 
 void TableEditor::loadinitialdata() {
     list_->setColumns(headers_, widths_);

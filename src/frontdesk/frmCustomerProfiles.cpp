@@ -104,8 +104,6 @@ QSize frmCustomerProfiles::sizeHint() const { return {900, 560}; }
 
 qint64 frmCustomerProfiles::selectedCustomer() const { return list_->selectedKey(); }
 
-void frmCustomerProfiles::openConnection() { connection_ = std::make_unique<clsDBConnection>(); }
-
 void frmCustomerProfiles::loadinitialdata() {
     list_->setColumns(kHeaders, kWidths);
     app::CustomerPage = 1;
@@ -115,8 +113,8 @@ void frmCustomerProfiles::loadinitialdata() {
 void frmCustomerProfiles::refreshData() {
     list_->clear();
     try {
-        openConnection();
-        db::Connection& c = connection_->rConnection();
+        connection_.open();
+        db::Connection& c = connection_.get();
         const int pages = customers::pageCount(c);
         // No customers: the page and the caption stay as they were.
         if (pages == 0) return;
@@ -172,8 +170,8 @@ void frmCustomerProfiles::cmdDelete_Click() {
                            prompts::Icon::Exclamation))
         return;
     try {
-        openConnection();
-        customers::deleteCustomer(connection_->rConnection(), customer);
+        connection_.open();
+        customers::deleteCustomer(connection_.get(), customer);
     } catch (const db::Error& e) {
         // Nothing was deleted; the list stays as it is.
         prompts::inform(e.description());

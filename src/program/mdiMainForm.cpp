@@ -229,8 +229,6 @@ void mdiMainForm::buildToolbar() {
     }
 }
 
-void mdiMainForm::openConnection() { connection_ = std::make_unique<clsDBConnection>(); }
-
 bool mdiMainForm::loadForm() {
     if (!guard_.acquire()) {
         prompts::msgBox(QStringLiteral("The program is already running.\nOnly one copy of this program should be open on each machine."));
@@ -240,8 +238,8 @@ bool mdiMainForm::loadForm() {
     app::OpenWindowCount = 0;
     enableDisableButtons(true);
     try {
-        openConnection();
-        db::Recordset rs = connection_->rConnection().open(QStringLiteral("Select * From Settings"));
+        connection_.open();
+        db::Recordset rs = connection_.get().open(QStringLiteral("Select * From Settings"));
         if (!rs.eof()) {
             // A Null reads as empty or 0 rather than stopping the start-up.
             app::CurrencySymbol = db::toText(rs.value(QStringLiteral("CurrencySymbol")));
@@ -446,7 +444,7 @@ void mdiMainForm::shutDown() {
             prompts::inform(e.description());
         }
     }
-    connection_.reset();
+    connection_.close();
     forms::unloadAll(this);
 }
 

@@ -205,13 +205,6 @@ frmReports::~frmReports() {
     hotelreports::releaseReportData();
 }
 
-void frmReports::openConnection() { connection_ = std::make_unique<clsDBConnection>(); }
-
-db::Connection& frmReports::connection() {
-    if (!connection_) openConnection();
-    return connection_->rConnection();
-}
-
 void frmReports::loadinitialdata() {
     const QDate today = sysclock::today();
     txtBookFrom->setText(dates::toShort(today));
@@ -254,12 +247,12 @@ void frmReports::EnableReportDates(bool enable) {
 QString frmReports::GetPeriodBookingNumbers() {
     const QDate from = dates::fromShort(txtBookFrom->text());
     const QDate to = dates::fromShort(txtBookTo->text());
-    openConnection();
-    return occupancy::busyList(connection(), from, to, occupancy::Key::BookingNo);
+    connection_.open();
+    return occupancy::busyList(connection_.get(), from, to, occupancy::Key::BookingNo);
 }
 
 void frmReports::LoadHotelHeader() {
-    db::Recordset rs = connection().open(QStringLiteral("Select * From Hotels"));
+    db::Recordset rs = connection_.get().open(QStringLiteral("Select * From Hotels"));
     if (rs.eof()) return;
     auto text = [&rs](const char* column) { return db::toText(rs.value(QString::fromLatin1(column))); };
     const QString crlf = QStringLiteral("\r\n");
@@ -327,9 +320,9 @@ void frmReports::ShowVenueBookingsReport() { showReport(15); }
 void frmReports::showReport(int code) {
     const hotelreports::Definition& def = hotelreports::definition(code);
     const QString list = def.period ? GetPeriodBookingNumbers() : QString();
-    openConnection();
+    connection_.open();
     LoadHotelHeader();
-    const db::Recordset rows = connection().open(hotelreports::reportQuery(def, list));
+    const db::Recordset rows = connection_.get().open(hotelreports::reportQuery(def, list));
 
     report::Layout& rpt = def.layout();
     rpt.setDataSource(rows, QString());
@@ -372,8 +365,8 @@ void frmReports::cmdExport_Click() {
 void frmReports::ExtractRecordsetData(const QString& sql, const QString& header, const QString& fileName) {
     QList<QStringList> records;
     try {
-        openConnection();
-        db::Recordset rows = connection().open(sql);
+        connection_.open();
+        db::Recordset rows = connection_.get().open(sql);
         if (rows.recordCount() == 0) {
             prompts::inform(QStringLiteral("No data is available for export!"));
             return;

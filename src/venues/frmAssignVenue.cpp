@@ -201,15 +201,6 @@ void frmAssignVenue::keyPressEvent(QKeyEvent* e) {
     }
 }
 
-void frmAssignVenue::openConnection() { connection_ = std::make_unique<clsDBConnection>(); }
-
-void frmAssignVenue::closeConnection() { connection_.reset(); }
-
-db::Connection& frmAssignVenue::connection() {
-    if (!connection_) openConnection();
-    return connection_->rConnection();
-}
-
 QTime frmAssignVenue::arriveTime() const {
     const QTime t = DTArriveTime->time();
     return QTime(t.hour(), t.minute(), t.second());
@@ -229,8 +220,8 @@ void frmAssignVenue::loadinitialdata(qint64 bookingNo, qint64 venueBookingNo) {
     DTArriveTime->setTime(QTime(0, 0));
     txtNotes->clear();
     try {
-        openConnection();
-        db::Connection& c = connection();
+        connection_.open();
+        db::Connection& c = connection_.get();
 
         db::Recordset guests = c.open(
             QStringLiteral("Select GuestName, GuestNo From Guests Where BookingNo = ? Order By GuestName"), {bookingNo});
@@ -268,8 +259,8 @@ void frmAssignVenue::loadinitialdata(qint64 bookingNo, qint64 venueBookingNo) {
 }
 
 void frmAssignVenue::loadVenueBooking() {
-    openConnection();
-    const db::Recordset rs = connection().open(
+    connection_.open();
+    const db::Recordset rs = connection_.get().open(
         QStringLiteral("Select GuestNo, VenueID, VenueDetailID, BookingDate, ArriveDate, ArriveTime, Notes "
                        "From qVenueBookings Where VenueBookingNo = ?"),
         {VenueBookingNo});
@@ -294,7 +285,7 @@ void frmAssignVenue::cboVenue_Click() {
     }
     const qint64 venue = cboVenue->currentData().toLongLong();
     try {
-        db::Recordset rs = connection().open(
+        db::Recordset rs = connection_.get().open(
             QStringLiteral("Select VenueDetailID, Description From VenueDetails Where VenueID = ? Order by Description"),
             {venue});
         cboVenueDetail->clear();
@@ -353,8 +344,8 @@ void frmAssignVenue::cmdAssign_Click() {
     enum class Outcome { Saved, Clash, Changed, Gone } outcome = Outcome::Saved;
     std::optional<Holder> holder;
     try {
-        openConnection();
-        db::Connection& c = connection();
+        connection_.open();
+        db::Connection& c = connection_.get();
         db::Transaction t(c);
         const bool guestThere =
             db::toLong(c.scalar(QStringLiteral("Select Count(*) From Guests Where GuestNo = ?"), {guest})) > 0;
@@ -421,7 +412,7 @@ void frmAssignVenue::cmdAssign_Click() {
     case Outcome::Saved:
         break;
     }
-    closeConnection();
+    connection_.close();
     accept();
 }
 
@@ -433,9 +424,9 @@ void frmAssignVenue::cmdCheckAvailability_Click() {
     const QTime time = arriveTime();
     QString free;
     try {
-        openConnection();
+        connection_.open();
         // The venue booking being changed holds its slot here like every other one.
-        db::Recordset rs = connection().open(
+        db::Recordset rs = connection_.get().open(
             QStringLiteral("Select Description From VenueDetails Where VenueID = ? And VenueDetailID Not In "
                            "(Select VenueDetailID From qVenueBookings Where VenueID = ? And ") +
                 kAtSlot + QStringLiteral(")"),

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/windowconnection.h"
 #include "core/forms.h"
 #include "platform/database.h"
 
@@ -17,7 +18,6 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTimeEdit;
-class clsDBConnection;
 
 // One venue booking: a detail of a venue for one guest of a room booking, on one day
 // of the stay at one time of day. A detail is taken only at exactly that day and time.
@@ -63,9 +63,6 @@ private:
         QString roomName;
     };
 
-    void openConnection();
-    void closeConnection();
-    db::Connection& connection();
     void loadVenueBooking();
     void cboVenue_Click();
     void cmdAssign_Click();
@@ -81,7 +78,7 @@ private:
     std::optional<Holder> isSlotBooked(db::Connection& c, qint64 venueDetailID, const QDate& arriveDate,
                                        const QTime& arriveTime) const;
 
-    std::unique_ptr<clsDBConnection> connection_;
+    WindowConnection connection_;
     qint64 BookingNo = 0;
     qint64 VenueBookingNo = 0;
     // The columns of the venue booking that a save writes, as they were read when the

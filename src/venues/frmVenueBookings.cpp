@@ -107,14 +107,12 @@ frmVenueBookings::~frmVenueBookings() = default;
 
 QSize frmVenueBookings::sizeHint() const { return {780, 440}; }
 
-void frmVenueBookings::openConnection() { connection_ = std::make_unique<clsDBConnection>(); }
-
 void frmVenueBookings::loadinitialdata() {
     list_->setColumns(kHeaders, kWidths);
     try {
-        openConnection();
+        connection_.open();
         // The first venue by name; of two venues with one name, the older.
-        const db::Recordset rs = connection_->rConnection().open(
+        const db::Recordset rs = connection_.get().open(
             QStringLiteral("Select Min(VenueID) As MinVenueID, VenueName From Venues Group By VenueName "
                            "Order By VenueName"));
         if (rs.eof()) {
@@ -142,8 +140,8 @@ void frmVenueBookings::setCaptions() {
 void frmVenueBookings::refreshData() {
     list_->clear();
     try {
-        openConnection();
-        db::Recordset rs = connection_->rConnection().open(
+        connection_.open();
+        db::Recordset rs = connection_.get().open(
             QStringLiteral("Select * From qVenueBookings Where VenueID = ? And Day(ArriveDate) = ? And "
                            "Month(ArriveDate) = ? And Year(ArriveDate) = ? Order By ArriveTime"),
             {CurrentVenueID, CurrentDate.day(), CurrentDate.month(), CurrentDate.year()});
@@ -209,8 +207,8 @@ void frmVenueBookings::cmdVenueDate_Click() {
     const QDate day = frmVenueDateSelection::getSelectedDate();
     QString name = QStringLiteral("No Venues");
     try {
-        openConnection();
-        const db::Recordset rs = connection_->rConnection().open(
+        connection_.open();
+        const db::Recordset rs = connection_.get().open(
             QStringLiteral("Select VenueName From Venues Where VenueID = ?"), {venue});
         if (!rs.eof()) name = NullToString(rs.value(QStringLiteral("VenueName")));
     } catch (const db::Error& e) {
