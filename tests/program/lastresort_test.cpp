@@ -2,8 +2,8 @@
 #include "program/lastresort.h"
 #include "support/fixture.h"
 
-#include <QPushButton>
-#include <QTest>
+#include <QApplication>
+#include <QEvent>
 
 #include <functional>
 #include <stdexcept>
@@ -12,9 +12,22 @@ namespace {
 
 class LastResort : public QuorvelTest {};
 
-// What a click handler throws reaches the handler through Qt's own dispatch, is shown,
-// and the button goes on working: a second failure is shown too.
-TEST_F(LastResort, AFailureEscapingAClickIsShownAndTheProgramGoesOn) {
+// An object whose handling of an event runs a window's code, as a click handler does.
+class Handler : public QObject {
+public:
+    std::function<void()> onEvent;
+    int handled = 0;
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::User) return QObject::event(e);
+        ++handled;
+        onEvent();
+        return true;
+    }
+};
+
+// What an event handler throws is caught where the program's QApplication::notify
+// catches it, shown, and the handler goes on working: a second failure is shown too.
+TEST_F(LastResort, AFailureEscapingAnEventHandlerIsShownAndTheProgramGoesOn) {
     const struct {
         const char* name;
         std::function<void()> fail;
@@ -29,23 +42,15 @@ TEST_F(LastResort, AFailureEscapingAClickIsShownAndTheProgramGoesOn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QPushButton button("Go");
-        int clicks = 0;
-        QObject::connect(&button, &QPushButton::clicked, [&] {
-            ++clicks;
-            c.fail();
-        });
-        button.show();
+        Handler target;
+        target.onEvent = c.fail;
         for (int round = 0; round < 2; ++round) {
             prompts.expectMessage(c.shown, c.icon, "");
-            const bool handled = lastresort::guard([&] {
-                QTest::mouseClick(&button, Qt::LeftButton);
-                return true;
-            });
-            EXPECT_FALSE(handled);
+            QEvent event(QEvent::User);
+            EXPECT_FALSE(lastresort::guard([&] { return QApplication::instance()->notify(&target, &event); }));
             prompts.verify();
         }
-        EXPECT_EQ(clicks, 2);
+        EXPECT_EQ(target.handled, 2);
     }
 }
 
