@@ -237,12 +237,6 @@ void frmPrintLetters::showProgress() {
     PrintProgressBar->show();
 }
 
-void frmPrintLetters::openConnection() {
-    auto fresh = std::make_unique<clsDBConnection>();
-    connection_ = &fresh->rConnection();
-    dbConnection_ = std::move(fresh);
-}
-
 bool frmPrintLetters::prepareInvoice() {
     const int letterType = cboInvoiceType->currentData().toInt() + 1;
     const int taxFlag = cboTaxContent->currentData().toInt();
@@ -267,8 +261,7 @@ void frmPrintLetters::loadInvoiceLogo(const QString& path) { rptCustomerInvoice:
 void frmPrintLetters::cmdPreview_Click() {
     if (!prepareInvoice()) return;
     try {
-        openConnection();
-        hotels_ = connection_->open(QStringLiteral("Select * From Hotels Where HotelNo = 1"));
+        hotels_ = connection_.open().open(QStringLiteral("Select * From Hotels Where HotelNo = 1"));
         QString logo;
         hotelAddress_.clear();
         if (!hotels_.eof()) {
@@ -398,8 +391,7 @@ void frmPrintLetters::cmdSendEmail_Click() {
     showProgress();
     const HideAtEnd hide{PrintProgressBar};
     try {
-        openConnection();
-        const db::Recordset rs = connection_->open(QStringLiteral("Select * From Emails"));
+        const db::Recordset rs = connection_.open().open(QStringLiteral("Select * From Emails"));
         const EmailSettings settings = EmailSettings::fromRow(rs);
 
         sendFailed_ = false;
