@@ -1,10 +1,11 @@
 #pragma once
 // What the working windows need of the program above them: the frame they open in (its
 // Window list) and the few windows of a later subsystem that an earlier one opens or
-// refreshes. The program installs it at start-up; the working windows and
-// their libraries never name the main window or a later subsystem's windows, so every
-// library builds and links on the ones below it only. Without a frame (a test of one
-// subsystem) the Window list does nothing, and no other window opens.
+// refreshes. The program library installs it (program/programframe.cpp); the working
+// windows and their libraries never name the main window or a later subsystem's
+// windows, so every library builds and links on the ones below it only. Without a
+// frame (a test of one subsystem) the Window list does nothing, and no other window
+// opens.
 #include <QString>
 
 namespace frame {
