@@ -3,6 +3,7 @@
 #include "bookings/bookingrows.h"
 #include "bookings/frmRoomAvailability.h"
 #include "bookings/updown.h"
+#include "core/formparts.h"
 #include "core/textrules.h"
 #include "platform/clsDBConnection.h"
 #include "platform/database.h"
@@ -21,24 +22,17 @@ namespace {
 constexpr int kMaxPeople = 300;
 
 QLineEdit* lockedBox(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QLineEdit(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setReadOnly(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
+    return formparts::lockedBox(parent, QString::fromLatin1(name), text);
 }
 
 QLabel* label(const QString& text, QWidget* buddy, QWidget* parent, const char* name) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    if (buddy) l->setBuddy(buddy);
-    return l;
+    return formparts::label(parent, QString::fromLatin1(name), text, buddy);
 }
 
 int countOf(const QLineEdit* box, const QString& what) {
     bool ok = false;
     const int n = box->text().trimmed().toInt(&ok);
-    if (!ok) throw db::Error(QStringLiteral("The number of %1 \"%2\" is not a whole number.").arg(what, box->text()));
+    if (!ok) throw app::InputError(QStringLiteral("The number of %1 \"%2\" is not a whole number.").arg(what, box->text()));
     return n;
 }
 
@@ -136,10 +130,6 @@ frmAssignRoom::frmAssignRoom() {
 
 frmAssignRoom::~frmAssignRoom() = default;
 
-void frmAssignRoom::openConnection() { connection_ = std::make_unique<clsDBConnection>(); }
-
-void frmAssignRoom::closeConnection() { connection_.reset(); }
-
 void frmAssignRoom::countChanged() {
     if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->clearTotal();
 }
@@ -152,8 +142,8 @@ void frmAssignRoom::loadinitialdata(qint64 bookingNo, qint64 roomNo) {
     txtChildren->setText(QStringLiteral("0"));
     asRead_.clear();
     try {
-        openConnection();
-        const db::Recordset rs = connection_->rConnection().open(
+        connection_.open();
+        const db::Recordset rs = connection_.get().open(
             QStringLiteral("Select * From Guests Where BookingNo = ? And RoomNo = ?"), {bookingNo, roomNo});
         asRead_ = rs.rowValues();
         if (!rs.eof()) {
@@ -165,7 +155,7 @@ void frmAssignRoom::loadinitialdata(qint64 bookingNo, qint64 roomNo) {
             if (adults.isValid() && !adults.isNull()) txtAdults->setText(QString::number(db::toLong(adults)));
             if (children.isValid() && !children.isNull()) txtChildren->setText(QString::number(db::toLong(children)));
         }
-    } catch (const db::Error& e) {
+    } catch (const app::Failure& e) {
         prompts::inform(e.description());
     }
     UpDownAdults->followBuddy();
@@ -184,11 +174,11 @@ void frmAssignRoom::cmdAssign_Click() {
             prompts::inform(QStringLiteral("Please select one or more people that will stay in the room!"));
             return;
         }
-        openConnection();
-        saved = bookings::saveGuest(connection_->rConnection(), bookingNo_, roomNo_, name, adults, children, asRead_,
+        connection_.open();
+        saved = bookings::saveGuest(connection_.get(), bookingNo_, roomNo_, name, adults, children, asRead_,
                                     &repriced);
-        closeConnection();
-    } catch (const db::Error& e) {
+        connection_.close();
+    } catch (const app::Failure& e) {
         prompts::inform(e.description());
         return;
     }

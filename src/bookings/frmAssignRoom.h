@@ -1,4 +1,5 @@
 #pragma once
+#include "core/windowconnection.h"
 #include "core/forms.h"
 
 #include <QDialog>
@@ -11,7 +12,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class UpDown;
-class clsDBConnection;
 
 // One room of a booking: the guest in charge of it and the adults and children who
 // sleep there. Saving writes the room's Guests row (one per booking and room).
@@ -42,13 +42,11 @@ public:
     QPushButton* cmdClose = nullptr;
 
 private:
-    void openConnection();
-    void closeConnection();
     void cmdAssign_Click();
     // A count box changed: the stay must be priced again.
     static void countChanged();
 
-    std::unique_ptr<clsDBConnection> connection_;
+    WindowConnection connection_;
     qint64 bookingNo_ = 0;
     qint64 roomNo_ = 0;
     QVariantMap asRead_;  // the room's Guests row as read; empty when it had none

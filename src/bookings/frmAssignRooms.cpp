@@ -4,8 +4,9 @@
 #include "bookings/frmAssignRoom.h"
 #include "bookings/frmRoomAvailability.h"
 #include "bookings/occupancy.h"
+#include "core/formparts.h"
 #include "core/listview.h"
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "core/modCommonFunctions.h"
 #include "platform/clsDBConnection.h"
 #include "platform/database.h"
@@ -21,17 +22,11 @@
 namespace {
 
 QPushButton* button(const QString& text, QWidget* parent, const char* name) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
+    return formparts::button(parent, QString::fromLatin1(name), text);
 }
 
 QTreeWidget* list(QWidget* parent, const char* name, const QString& accessible) {
-    auto* t = new QTreeWidget(parent);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setAccessibleName(accessible);
-    return t;
+    return formparts::list(parent, QString::fromLatin1(name), accessible);
 }
 
 const QString kNoRoom = QStringLiteral("No room has been selected!");
@@ -106,16 +101,11 @@ frmAssignRooms::frmAssignRooms() {
     connect(cmdRemove, &QPushButton::clicked, this, &frmAssignRooms::cmdRemove_Click);
     connect(cmdRemoveAll, &QPushButton::clicked, this, &frmAssignRooms::cmdRemoveAll_Click);
     connect(cmdHelp, &QPushButton::clicked, this,
-            [] { mdiMainForm::instance().displayHelp(QStringLiteral("assignrooms")); });
+            [] { help::show(QStringLiteral("assignrooms")); });
     connect(cmdClose, &QPushButton::clicked, this, &frmAssignRooms::close);
 }
 
 frmAssignRooms::~frmAssignRooms() = default;
-
-void frmAssignRooms::openConnection() {
-    // The new connection is made before the old one goes, so the shared handle stays open.
-    connection_ = std::make_unique<clsDBConnection>();
-}
 
 qint64 frmAssignRooms::selectedFreeRoom() const { return freeList_->selectedKey(); }
 qint64 frmAssignRooms::selectedAssignedRoom() const { return assignedList_->selectedKey(); }
@@ -128,8 +118,8 @@ void frmAssignRooms::loadinitialdata(qint64 bookingNo) {
     assignedList_->setColumns({QStringLiteral("Room No"), QStringLiteral("Room Name"), QStringLiteral("Guest Name")},
                               {0, 0.35, 0.57});
     try {
-        openConnection();
-        const db::Recordset rs = connection_->rConnection().open(
+        connection_.open();
+        const db::Recordset rs = connection_.get().open(
             QStringLiteral("Select BookDate, LeaveDate, RoomCount from Bookings Where BookingNo = ?"), {bookingNo});
         if (!rs.eof()) {
             arrival_ = db::toDate(rs.value(QStringLiteral("BookDate")));
@@ -147,8 +137,8 @@ void frmAssignRooms::refreshList() {
     try {
         freeList_->clear();
         assignedList_->clear();
-        openConnection();
-        db::Connection& c = connection_->rConnection();
+        connection_.open();
+        db::Connection& c = connection_.get();
 
         // Every booking's rooms count as taken on its nights, this booking's own too:
         // they are listed as assigned only.
@@ -225,8 +215,8 @@ void frmAssignRooms::cmdRemove_Click() {
                            prompts::Icon::Exclamation))
         return;
     try {
-        openConnection();
-        const QVariantMap repriced = bookings::removeRoom(connection_->rConnection(), bookingNo_, room);
+        connection_.open();
+        const QVariantMap repriced = bookings::removeRoom(connection_.get(), bookingNo_, room);
         if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->moneyRepriced(repriced);
     } catch (const db::Error& e) {
         prompts::inform(e.description());
@@ -242,8 +232,8 @@ void frmAssignRooms::cmdRemoveAll_Click() {
                            prompts::Icon::Exclamation))
         return;
     try {
-        openConnection();
-        const QVariantMap repriced = bookings::removeAllRooms(connection_->rConnection(), bookingNo_);
+        connection_.open();
+        const QVariantMap repriced = bookings::removeAllRooms(connection_.get(), bookingNo_);
         if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->moneyRepriced(repriced);
     } catch (const db::Error& e) {
         prompts::inform(e.description());

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/windowconnection.h"
 #include "core/forms.h"
 
 #include <QDate>
@@ -11,7 +12,6 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
-class clsDBConnection;
 
 // The rooms of a booking: the rooms free for the booking's whole stay beside the rooms
 // already assigned to it. Every change is written at once (there is no separate save)
@@ -51,7 +51,6 @@ public:
     QPushButton* cmdClose = nullptr;
 
 private:
-    void openConnection();
     void cmdAssign_Click();
     void cmdEdit_Click();
     void cmdRemove_Click();
@@ -61,7 +60,7 @@ private:
     // The stay changed: the booking window's total must be worked out again.
     static void clearBookingTotal();
 
-    std::unique_ptr<clsDBConnection> connection_;
+    WindowConnection connection_;
     qint64 bookingNo_ = 0;
     QDate arrival_, departure_;
     int roomsWanted_ = 0;

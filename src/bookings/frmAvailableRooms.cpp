@@ -8,7 +8,7 @@
 #include "core/formparts.h"
 #include "core/globals.h"
 #include "core/listview.h"
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "platform/clsDBConnection.h"
 #include "platform/prompts.h"
 #include "platform/sysclock.h"
@@ -151,8 +151,6 @@ int frmAvailableRooms::dateBoxWidth() const {
     return txtBookFrom->fontMetrics().horizontalAdvance(dates::toShort(QDate(2026, 12, 30))) + 16;
 }
 
-void frmAvailableRooms::openConnection() { connection_ = std::make_unique<clsDBConnection>(); }
-
 void frmAvailableRooms::loadinitialdata() {
     const QDate today = sysclock::today();
     txtBookFrom->setText(dates::toShort(today));
@@ -169,8 +167,8 @@ void frmAvailableRooms::refreshData() {
     const QDate from = dates::fromShort(txtBookFrom->text());
     const QDate to = dates::fromShort(txtBookTo->text());
     try {
-        openConnection();
-        db::Connection& c = connection_->rConnection();
+        connection_.open();
+        db::Connection& c = connection_.get();
         const QList<qint64> busy = occupancy::busyKeys(c, from, to, occupancy::Key::RoomNo);
         // A room held by several bookings comes once per booking; once is enough for Not In.
         QList<qint64> rooms(QSet<qint64>(busy.cbegin(), busy.cend()).values());
@@ -235,7 +233,7 @@ void frmAvailableRooms::imgBookingTo_Click() {
     prompts::showModal(frmAvailableLeaveDate::instance());
 }
 
-void frmAvailableRooms::cmdHelp_Click() { mdiMainForm::instance().displayHelp(QStringLiteral("availablerooms")); }
+void frmAvailableRooms::cmdHelp_Click() { help::show(QStringLiteral("availablerooms")); }
 
 void frmAvailableRooms::cmdClose_Click() { closeChild(); }
 

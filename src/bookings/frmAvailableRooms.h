@@ -1,4 +1,5 @@
 #pragma once
+#include "core/windowconnection.h"
 #include "core/childform.h"
 #include "core/forms.h"
 
@@ -15,7 +16,6 @@ class QTabWidget;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-class clsDBConnection;
 
 // The rooms that no booking holds on any night from today up to the chosen leave date,
 // with their type, attributes and last arrival. From here the user starts a new booking
@@ -62,7 +62,6 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    void openConnection();
     void layoutControls();
     int dateBoxWidth() const;
     void ListView1_ItemClick(QTreeWidgetItem* item);
@@ -71,7 +70,7 @@ private:
     void cmdHelp_Click();
     void cmdClose_Click();
 
-    std::unique_ptr<clsDBConnection> connection_;
+    WindowConnection connection_;
     ListView* list_ = nullptr;
 
     qint64 SelectedBookingNo = 0;

@@ -65,10 +65,10 @@ void frmExistingCustomer::loadinitialdata(const QString& surname) {
     list_->setColumns({QStringLiteral("Customer No"), QStringLiteral("Customer Name")}, {0.32, 0.6});
     list_->clear();
     try {
-        connection_ = std::make_unique<clsDBConnection>();
+        connection_.open();
         const textrules::Match m =
             textrules::beginsWith(QStringLiteral("Surname"), surname, textrules::Wildcards::Literal);
-        db::Recordset rs = connection_->rConnection().open(
+        db::Recordset rs = connection_.get().open(
             QStringLiteral("Select CustomerNo, Firstname, Surname From Customers Where ") + m.condition +
                 QStringLiteral(" Order By Surname"),
             m.values);

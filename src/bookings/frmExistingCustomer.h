@@ -1,4 +1,5 @@
 #pragma once
+#include "core/windowconnection.h"
 #include "core/forms.h"
 
 #include <QDialog>
@@ -11,7 +12,6 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-class clsDBConnection;
 
 // The customers whose surname begins with what was typed into the booking window, so
 // that the booking can be given a customer who already exists. The choice goes to the
@@ -39,6 +39,6 @@ private:
     void cmdSelect_Click();
     void ListView1_DblClick(QTreeWidgetItem* item);
 
-    std::unique_ptr<clsDBConnection> connection_;
+    WindowConnection connection_;
     ListView* list_ = nullptr;
 };

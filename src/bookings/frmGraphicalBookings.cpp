@@ -7,7 +7,7 @@
 #include "platform/dates.h"
 #include "core/formparts.h"
 #include "core/globals.h"
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "platform/money.h"
 #include "platform/clsDBConnection.h"
 #include "platform/prompts.h"
@@ -227,15 +227,13 @@ void frmGraphicalBookings::Form_Load() {
     // Shape5 keeps the window's own background.
 }
 
-void frmGraphicalBookings::openConnection() { connection_ = std::make_unique<clsDBConnection>(); }
-
 int frmGraphicalBookings::gridColumnsNow() const { return calendargrid::columnsFor(twips(flexBookings->width())); }
 
 void frmGraphicalBookings::loadinitialdata(QDate startDate) {
     const int columns = gridColumnsNow();
     try {
-        openConnection();
-        calendargrid::Drawing drawing = calendargrid::draw(connection_->rConnection(), startDate, columns);
+        connection_.open();
+        calendargrid::Drawing drawing = calendargrid::draw(connection_.get(), startDate, columns);
         model_->setDrawing(std::move(drawing));
     } catch (const db::Error& e) {
         // The grid stays hidden until a drawing succeeds.
@@ -319,8 +317,8 @@ void frmGraphicalBookings::flexBookings_Click(const QModelIndex& index) {
     try {
         if (cell.booked()) {
             SelectedRoomName = room.roomName;
-            openConnection();
-            const db::Recordset rs = connection_->rConnection().open(
+            connection_.open();
+            const db::Recordset rs = connection_.get().open(
                 QStringLiteral("Select * from qQuickBookInfo Where BookingNo = ?"), {cell.bookingNo});
             if (rs.eof()) {
                 txtRoomInfo->clear();
@@ -344,8 +342,8 @@ void frmGraphicalBookings::flexBookings_Click(const QModelIndex& index) {
             SelectedRoomName = room.roomName;
             SelectedDate = day;
             // The room of this row, unless it has been deleted since the drawing.
-            openConnection();
-            const QVariant roomNo = connection_->rConnection().scalar(
+            connection_.open();
+            const QVariant roomNo = connection_.get().scalar(
                 QStringLiteral("Select RoomNo From Rooms Where RoomNo = ?"), {room.roomNo});
             SelectedRoomNo = db::toLong(roomNo);
             SelectedBookingNo = 0;
@@ -397,7 +395,7 @@ void frmGraphicalBookings::cmdGotoDate_Click() {
     prompts::showModal(frmGraphicalGoToDate::instance());
 }
 
-void frmGraphicalBookings::cmdHelp_Click() { mdiMainForm::instance().displayHelp(QStringLiteral("bookingscalendar")); }
+void frmGraphicalBookings::cmdHelp_Click() { help::show(QStringLiteral("bookingscalendar")); }
 
 void frmGraphicalBookings::cmdClose_Click() { closeChild(); }
 

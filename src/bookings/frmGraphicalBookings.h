@@ -1,4 +1,5 @@
 #pragma once
+#include "core/windowconnection.h"
 #include "core/childform.h"
 #include "core/forms.h"
 
@@ -15,7 +16,6 @@ class QModelIndex;
 class QPushButton;
 class QTabWidget;
 class QTableView;
-class clsDBConnection;
 namespace calendargrid {
 class Model;
 }
@@ -90,7 +90,6 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    void openConnection();
     void Form_Load();
     void layoutControls();
     void layoutColumns();
@@ -109,7 +108,7 @@ private:
     // since the booking window writes a stay's changes as they are made.
     void openBooking();
 
-    std::unique_ptr<clsDBConnection> connection_;
+    WindowConnection connection_;
     calendargrid::Model* model_ = nullptr;
     QWidget* corner_ = nullptr;  // the grid's top-left cell
     QDate StartDate;

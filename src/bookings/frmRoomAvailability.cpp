@@ -13,20 +13,19 @@
 #include "bookings/updown.h"
 #include "platform/fonts.h"
 #include "platform/dates.h"
+#include "core/formparts.h"
+#include "core/frame.h"
 #include "core/globals.h"
 #include "core/listview.h"
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "core/modCommonFunctions.h"
 #include "platform/money.h"
 #include "core/textrules.h"
-#include "frontdesk/frmCustomerDetails.h"
-#include "mail/frmPrintLetters.h"
 #include "platform/appstate.h"
 #include "platform/clsDBConnection.h"
 #include "platform/database.h"
 #include "platform/prompts.h"
 #include "platform/sysclock.h"
-#include "venues/frmAssignVenues.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -108,32 +107,19 @@ QGroupBox* group(const QString& title, QWidget* parent, const char* name) {
 
 // A box the user cannot type into and the Tab key passes by.
 QLineEdit* lockedBox(QWidget* parent, const char* name, const QString& text = {}) {
-    auto* b = new QLineEdit(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setReadOnly(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
+    return formparts::lockedBox(parent, QString::fromLatin1(name), text);
 }
 
 QLabel* label(const QString& text, QWidget* buddy, QWidget* parent, const QString& name) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    if (buddy) l->setBuddy(buddy);
-    return l;
+    return formparts::label(parent, name, text, buddy);
 }
 
 QPushButton* button(const QString& text, QWidget* parent, const char* name) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
+    return formparts::button(parent, QString::fromLatin1(name), text);
 }
 
 QTreeWidget* list(QWidget* parent, const char* name, const QString& accessible) {
-    auto* t = new QTreeWidget(parent);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setAccessibleName(accessible);
-    return t;
+    return formparts::list(parent, QString::fromLatin1(name), accessible);
 }
 
 void fillCodes(QComboBox* box, const QStringList& texts, const QList<int>& codes) {
@@ -600,18 +586,6 @@ void frmRoomAvailability::setTabOrders() {
 
 // ---- Connection ----------------------------------------------------------------------
 
-void frmRoomAvailability::openConnection() {
-    // The new connection is made before the old one goes, so the shared handle stays open.
-    connection_ = std::make_unique<clsDBConnection>();
-}
-
-void frmRoomAvailability::closeConnection() { connection_.reset(); }
-
-db::Connection& frmRoomAvailability::connection() {
-    if (!connection_) openConnection();
-    return connection_->rConnection();
-}
-
 // ---- Access --------------------------------------------------------------------------
 
 void frmRoomAvailability::SetEditable(bool flag) {
@@ -640,8 +614,8 @@ void frmRoomAvailability::loadinitialdata(qint64 bookingNo, int roomNo, qint64 c
         // The nights rule works the departure out again, which gives the same date.
         showCount(txtNights, UpDownNights, from.isValid() && to.isValid() ? from.daysTo(to) : 0);
 
-        openConnection();
-        db::Recordset seasons = connection().open(QStringLiteral("Select * From Seasons Order by SeasonName"));
+        connection_.open();
+        db::Recordset seasons = connection_.get().open(QStringLiteral("Select * From Seasons Order by SeasonName"));
         cboPricingRate->clear();
         for (db::Recordset& rs = seasons; !rs.eof(); rs.moveNext())
             cboPricingRate->addItem(db::toText(rs.value(QStringLiteral("SeasonName"))),
@@ -695,7 +669,7 @@ void frmRoomAvailability::loadinitialdata(qint64 bookingNo, int roomNo, qint64 c
         if (bookingNo == 0 && !recordReady_) {
             // Nothing was written and there is nothing to show: the opener opens no window.
             creationFailed_ = true;
-            if (connection_ && !connection_->rConnection().isOpen()) return;  // the connection has said why
+            if (connection_.isOpen() && !connection_.get().isOpen()) return;  // the connection has said why
             prompts::inform(newBookingFailure(e));
             return;
         }
@@ -704,9 +678,9 @@ void frmRoomAvailability::loadinitialdata(qint64 bookingNo, int roomNo, qint64 c
 }
 
 void frmRoomAvailability::loadExistingBooking() {
-    openConnection();
+    connection_.open();
     const db::Recordset rs =
-        connection().open(QStringLiteral("Select * From qCustomerBookings Where BookingNo = ?"), {bookingNo_});
+        connection_.get().open(QStringLiteral("Select * From qCustomerBookings Where BookingNo = ?"), {bookingNo_});
     const bool found = !rs.eof();
     if (found) {
         const QDate from = db::toDate(rs.value(QStringLiteral("BookDate")));
@@ -732,7 +706,7 @@ void frmRoomAvailability::loadExistingBooking() {
         asRead_.booking = rs.rowValues();
     }
 
-    const db::Recordset pay = connection().open(QStringLiteral("Select * From Payments Where BookingNo = ?"), {bookingNo_});
+    const db::Recordset pay = connection_.get().open(QStringLiteral("Select * From Payments Where BookingNo = ?"), {bookingNo_});
     if (!pay.eof()) {
         const QVariant season = pay.value(QStringLiteral("PricingRate"));
         if (!season.isNull() && season.isValid()) SelectListItemByData(cboPricingRate, db::toLong(season));
@@ -766,7 +740,7 @@ void frmRoomAvailability::loadExistingBooking() {
     }
     asRead_.payment = pay.rowValues();
     // The stored amounts were worked out from the rooms and extras stored with them.
-    pricedRows_ = bookings::pricedRows(connection(), bookingNo_);
+    pricedRows_ = bookings::pricedRows(connection_.get(), bookingNo_);
     // Only a booking read in full may be written back: after a failure above the boxes
     // hold the opener's dates and no customer.
     recordReady_ = found;
@@ -774,7 +748,7 @@ void frmRoomAvailability::loadExistingBooking() {
 }
 
 void frmRoomAvailability::createNewBooking() {
-    openConnection();
+    connection_.open();
     bookings::BookingFields f;
     f.bookDate = dateOf(txtBookFrom, QStringLiteral("Book From"));
     f.leaveDate = dateOf(txtBookTo, QStringLiteral("Book To"));
@@ -782,11 +756,11 @@ void frmRoomAvailability::createNewBooking() {
     f.adults = countOf(txtAdults, QStringLiteral("Adults"));
     f.children = countOf(txtChildren, QStringLiteral("Children"));
     f.cars = countOf(txtCars, QStringLiteral("Cars"));
-    const bookings::NewBooking nb = bookings::createProvisionalBooking(connection(), f, roomNo_);
+    const bookings::NewBooking nb = bookings::createProvisionalBooking(connection_.get(), f, roomNo_);
     customerNo_ = nb.customerNo;
     bookingNo_ = nb.bookingNo;
     asRead_ = nb.rows;
-    pricedRows_ = bookings::pricedRows(connection(), bookingNo_);
+    pricedRows_ = bookings::pricedRows(connection_.get(), bookingNo_);
     storedStatus_ = bookings::ProvisionalStatus;
     createdHere_ = true;
     recordReady_ = true;
@@ -800,7 +774,7 @@ bool frmRoomAvailability::updateBookingRecord() {
     if (app::UserAccessLevel < app::ReadEdit) return true;
     if (!recordReady_ || bookingDeleted_ || changedElsewhere_) return true;
     try {
-        openConnection();
+        connection_.open();
         bookings::BookingFields f;
         f.customerNo = customerNo_;
         f.bookDate = dateOf(txtBookFrom, QStringLiteral("Book From"));
@@ -814,7 +788,7 @@ bool frmRoomAvailability::updateBookingRecord() {
         f.cars = countOf(txtCars, QStringLiteral("Cars"));
         f.notes = txtNotes->toPlainText().trimmed();
         QVariantMap repriced;
-        asRead_.booking = bookings::writeBookingRow(connection(), bookingNo_, f, asRead_.booking, &repriced);
+        asRead_.booking = bookings::writeBookingRow(connection_.get(), bookingNo_, f, asRead_.booking, &repriced);
         moneyRepriced(repriced);
     } catch (const bookings::StayTaken& e) {
         // Nothing was written: the boxes go back to the stay the row holds.
@@ -825,7 +799,7 @@ bool frmRoomAvailability::updateBookingRecord() {
         // Said once; every later write would only say it again.
         changedElsewhere_ = true;
         prompts::inform(e.description());
-    } catch (const db::Error& e) {
+    } catch (const app::Failure& e) {
         showError(e);
     }
     return true;
@@ -846,14 +820,14 @@ void frmRoomAvailability::showStoredStay() {
     showCount(txtNights, UpDownNights, from.daysTo(to));
 }
 
-void frmRoomAvailability::showError(const db::Error& e) {
+void frmRoomAvailability::showError(const app::Failure& e) {
     // A connection that could not open has shown why when it was made; every use of it
     // then fails for that same reason.
-    if (connection_ && !connection_->rConnection().isOpen()) return;
+    if (connection_.isOpen() && !connection_.get().isOpen()) return;
     prompts::inform(e.description());
 }
 
-void frmRoomAvailability::notePricedRows() { pricedRows_ = bookings::pricedRows(connection(), bookingNo_); }
+void frmRoomAvailability::notePricedRows() { pricedRows_ = bookings::pricedRows(connection_.get(), bookingNo_); }
 
 void frmRoomAvailability::returnExistingCustomer(qint64 customerNo) {
     if (app::UserAccessLevel < app::ReadEdit || !recordReady_ || bookingDeleted_) return;
@@ -861,8 +835,8 @@ void frmRoomAvailability::returnExistingCustomer(qint64 customerNo) {
     // boxes keep what was typed.
     if (placeholder_ && customerNo == customerNo_) return;
     try {
-        openConnection();
-        db::Connection& c = connection();
+        connection_.open();
+        db::Connection& c = connection_.get();
         const db::Recordset rs = c.open(QStringLiteral("Select * From Customers Where CustomerNo = ?"), {customerNo});
         if (rs.eof())
             throw db::Error(QStringLiteral("The chosen customer no longer exists; it may have been deleted at another desk."));
@@ -896,7 +870,7 @@ void frmRoomAvailability::returnExistingCustomer(qint64 customerNo) {
     } catch (const db::Conflict& e) {
         changedElsewhere_ = true;
         prompts::inform(e.description());
-    } catch (const db::Error& e) {
+    } catch (const app::Failure& e) {
         showError(e);
     }
 }
@@ -907,8 +881,8 @@ void frmRoomAvailability::refreshData() {
         venueList_->clear();
         extrasList_->clear();
         dirtyRoom_ = 0;
-        openConnection();
-        db::Connection& c = connection();
+        connection_.open();
+        db::Connection& c = connection_.get();
 
         db::Recordset rooms =
             c.open(QStringLiteral("Select * from qAssignedRooms Where BookingNo = ? Order By RoomName"), {bookingNo_});
@@ -935,7 +909,7 @@ void frmRoomAvailability::refreshData() {
             const QString rateText = rate.isValid() && !rate.isNull() ? app::CurrencySymbol + money::plain(db::toDouble(rate)) : QString();
             extrasList_->addRow({db::toText(extras.value(QStringLiteral("ServiceName"))), rateText});
         }
-    } catch (const db::Error& e) {
+    } catch (const app::Failure& e) {
         showError(e);
     }
 }
@@ -944,10 +918,10 @@ void frmRoomAvailability::refreshData() {
 
 void frmRoomAvailability::calculateRoomCharges() {
     if (cboPricingRate->currentIndex() < 0)
-        throw db::Error(QStringLiteral("No season is chosen, so the stay cannot be priced. Seasons are set up in System Configuration."));
+        throw app::InputError(QStringLiteral("No season is chosen, so the stay cannot be priced. Seasons are set up in System Configuration."));
     const qint64 season = cboPricingRate->currentData().toLongLong();
-    openConnection();
-    db::Connection& c = connection();
+    connection_.open();
+    db::Connection& c = connection_.get();
     // Read before the rates: a change at another desk in between makes OK refuse, never
     // pass a price for rooms the booking no longer has.
     const QString priced = bookings::pricedRows(c, bookingNo_);
@@ -984,7 +958,7 @@ void frmRoomAvailability::cmdCalculateTotalStay_Click() {
         b.from = dateOf(txtBookFrom, QStringLiteral("Book From"));
         b.to = dateOf(txtBookTo, QStringLiteral("Book To"));
         calculateRoomCharges();
-        db::Connection& c = connection();
+        db::Connection& c = connection_.get();
         b.bookingNo = bookingNo_;
         b.nights = chargeNights_;
         b.adults = chargeAdults_;
@@ -997,7 +971,7 @@ void frmRoomAvailability::cmdCalculateTotalStay_Click() {
         b.currency = app::CurrencySymbol;
         prompts::msgBox(pricing::breakdownText(b), prompts::Buttons::Ok, prompts::Icon::Information);
         txtNewPayment[7]->setFocus();
-    } catch (const db::Error& e) {
+    } catch (const app::Failure& e) {
         showError(e);
     }
 }
@@ -1008,7 +982,7 @@ void frmRoomAvailability::cmdOverride_Click() {
         double total = 0;
         if (!money::parse(answer, &total)) return;
         const pricing::Adjustment a = pricing::fromTotal(total, app::Taxable == 1, app::TaxRate);
-        openConnection();
+        connection_.open();
         notePricedRows();
         taxRate_ = a.taxRate;
         subTotal_ = a.subtotal;
@@ -1016,7 +990,7 @@ void frmRoomAvailability::cmdOverride_Click() {
         txtNewPayment[6]->setText(money::format(total));
         balanceFollowsTotal();
         txtNewPayment[7]->setFocus();
-    } catch (const db::Error& e) {
+    } catch (const app::Failure& e) {
         showError(e);
     }
 }
@@ -1054,8 +1028,8 @@ void frmRoomAvailability::cmdSearch_Click() {
     try {
         const QDate from = dateOf(txtBookFrom, QStringLiteral("Book From"));
         const QDate to = dateOf(txtBookTo, QStringLiteral("Book To"));
-        openConnection();
-        db::Connection& c = connection();
+        connection_.open();
+        db::Connection& c = connection_.get();
         const QString busy = occupancy::busyList(c, from, to, occupancy::Key::RoomNo);
         db::Recordset rs = c.open(QStringLiteral("Select Count(Rooms.RoomNo) As RoomNoCount, RoomType From RoomTypes "
                                                  "INNER JOIN Rooms ON RoomTypes.RoomTypeID = Rooms.RoomTypeID "
@@ -1072,7 +1046,7 @@ void frmRoomAvailability::cmdSearch_Click() {
                      QStringLiteral(" x ") + db::toText(rs.value(QStringLiteral("RoomType")));
         prompts::msgBox(QStringLiteral("The following room types are available for booking between the selected dates.\n") + lines,
                         prompts::Buttons::Ok, prompts::Icon::Information);
-    } catch (const db::Error& e) {
+    } catch (const app::Failure& e) {
         showError(e);
     }
 }
@@ -1081,10 +1055,10 @@ frmRoomAvailability::ConflictCheck frmRoomAvailability::checkRoomConflicts() {
     try {
         const QDate from = dateOf(txtBookFrom, QStringLiteral("Book From"));
         const QDate to = dateOf(txtBookTo, QStringLiteral("Book To"));
-        openConnection();
-        return occupancy::roomConflicts(connection(), bookingNo_, from, to) ? ConflictCheck::Conflict
+        connection_.open();
+        return occupancy::roomConflicts(connection_.get(), bookingNo_, from, to) ? ConflictCheck::Conflict
                                                                            : ConflictCheck::NoConflict;
-    } catch (const db::Error& e) {
+    } catch (const app::Failure& e) {
         showError(e);
         return ConflictCheck::Failed;
     }
@@ -1118,9 +1092,9 @@ void frmRoomAvailability::cboStatus_Click() {
     for (int i = 6; i < 9; ++i) txtNewPayment[size_t(i)]->setText(QStringLiteral("0"));
     if (!recordReady_ || bookingDeleted_) return;
     try {
-        openConnection();
+        connection_.open();
         notePricedRows();
-    } catch (const db::Error& e) {
+    } catch (const app::Failure& e) {
         showError(e);
     }
 }
@@ -1143,16 +1117,16 @@ void frmRoomAvailability::txtNewCustomer_LostFocus(int index) {
         if (!surname.isEmpty() && recordReady_ && !bookingDeleted_) {
             bool found = false;
             try {
-                openConnection();
+                connection_.open();
                 // The picker's own rule, so that it opens exactly when it has a customer to list.
                 const textrules::Match m =
                     textrules::beginsWith(QStringLiteral("Surname"), surname, textrules::Wildcards::Literal);
-                found = !connection()
+                found = !connection_.get()
                              .open(QStringLiteral("Select CustomerNo, Surname From Customers Where ") + m.condition +
                                        QStringLiteral(" Limit 1"),
                                    m.values)
                              .eof();
-            } catch (const db::Error& e) {
+            } catch (const app::Failure& e) {
                 showError(e);
                 return;
             }
@@ -1221,7 +1195,7 @@ void frmRoomAvailability::TabStrip1_Click() {
     updateBookingRecord();
 }
 
-void frmRoomAvailability::cmdHelp_Click() { mdiMainForm::instance().displayHelp(QStringLiteral("bookingform")); }
+void frmRoomAvailability::cmdHelp_Click() { help::show(QStringLiteral("bookingform")); }
 
 namespace {
 // A booking whose row could not be read in full must not be written from the window.
@@ -1239,7 +1213,7 @@ bool isNumber(const QString& text) {
 double numberOf(const QLineEdit* box) {
     double v = 0;
     if (!money::parse(box->text().trimmed(), &v))
-        throw db::Error(QStringLiteral("\"%1\" is not an amount.").arg(box->text()));
+        throw app::InputError(QStringLiteral("\"%1\" is not an amount.").arg(box->text()));
     return v;
 }
 }  // namespace
@@ -1291,7 +1265,7 @@ bookings::Completion frmRoomAvailability::completionRows() const {
     // The day a booking was made is the day it is completed for the first time.
     if (storedStatus_ == bookings::ProvisionalStatus) r.bookingDate = sysclock::today();
     bookings::PaymentFields& p = r.payment;
-    if (cboPricingRate->currentIndex() < 0) throw db::Error(QStringLiteral("No season is selected."));
+    if (cboPricingRate->currentIndex() < 0) throw app::InputError(QStringLiteral("No season is selected."));
     p.pricingRate = cboPricingRate->currentData().toLongLong();
     p.discount = selectedCode(cboDiscount, QStringLiteral("discount"));
     p.payMethod = selectedCode(cboPaymentMethod, QStringLiteral("payment method"));
@@ -1330,10 +1304,10 @@ void frmRoomAvailability::cmdCompleteBooking_Click() {
         const bookings::Completion rows = completionRows();
         status = rows.booking.status;
         arrival = rows.booking.bookDate;
-        openConnection();
+        connection_.open();
         // Customer, booking, payment and money lines together or not at all: a booking
         // half saved would stay provisional and go when the window closes.
-        result = bookings::completeBooking(connection(), rows, asRead_);
+        result = bookings::completeBooking(connection_.get(), rows, asRead_);
     } catch (const db::Conflict& e) {
         changedElsewhere_ = true;
         // What this window changed as it went is in the file all the same.
@@ -1343,7 +1317,7 @@ void frmRoomAvailability::cmdCompleteBooking_Click() {
                                                                "worked out again for them.")
                             : e.description());
         return;
-    } catch (const db::Error& e) {
+    } catch (const app::Failure& e) {
         showError(e);
         return;
     }
@@ -1356,7 +1330,7 @@ void frmRoomAvailability::cmdCompleteBooking_Click() {
     // From here on the booking is a real one, so closing the window keeps it.
     storedStatus_ = status;
     placeholder_ = false;
-    closeConnection();
+    connection_.close();
     refreshOpenWindows();
 
     if (!firstCompletion) {
@@ -1374,9 +1348,7 @@ void frmRoomAvailability::cmdCompleteBooking_Click() {
         question += QStringLiteral("Note on Invoices:\nTo print or re-print customer invoices in the future,\n"
                                    "please find the customers record by selecting View, Customer Profiles.");
     if (prompts::msgBox(question, prompts::Buttons::YesNo, prompts::Icon::Information) == prompts::Answer::Yes) {
-        frmPrintLetters& letters = frmPrintLetters::instance();
-        letters.loadinitialdata(bookingNo_);
-        prompts::showModal(letters);
+        frame::showLetters(bookingNo_);
     }
     accept();
 }
@@ -1411,9 +1383,7 @@ void frmRoomAvailability::cmdAddExtras_Click() {
 
 void frmRoomAvailability::cmdAddVenues_Click() {
     if (!recordReady_ || bookingDeleted_) return prompts::inform(kNotReady);
-    frmAssignVenues& venues = frmAssignVenues::instance();
-    venues.loadinitialdata(bookingNo_);
-    prompts::showModal(venues);
+    frame::showVenueAssignment(bookingNo_);
 }
 
 void frmRoomAvailability::imgBookingFrom_Click() {
@@ -1457,7 +1427,7 @@ bool frmRoomAvailability::Form_Unload(bool mayStay) {
             }
         }
     }
-    closeConnection();
+    connection_.close();
     return true;
 }
 
@@ -1472,11 +1442,11 @@ bool frmRoomAvailability::deleteBooking(QString* failure) {
             if (!c.isOpen()) throw db::Error(c.openError());
             bookings::deleteBooking(c, bookingNo_, placeholderCustomer);
         } else {
-            openConnection();
-            bookings::deleteBooking(connection(), bookingNo_, placeholderCustomer);
+            connection_.open();
+            bookings::deleteBooking(connection_.get(), bookingNo_, placeholderCustomer);
         }
         bookingDeleted_ = true;
-        closeConnection();
+        connection_.close();
     } catch (const db::Error& e) {
         if (failure)
             *failure = e.description();
@@ -1485,11 +1455,11 @@ bool frmRoomAvailability::deleteBooking(QString* failure) {
         return false;
     }
     refreshOpenWindows();
-    if (frmCustomerDetails::isShown()) {
+    if (frame::customerDetailsShown()) {
         // The message is for a cancel; a new booking left unfinished goes quietly.
         if (!unloaded_)
             prompts::inform(QStringLiteral("Booking No: %1, has been cancelled!").arg(bookingNo_));
-        frmCustomerDetails::instance().refreshData();
+        frame::refreshCustomerDetails();
     }
     return true;
 }
@@ -1508,18 +1478,18 @@ void frmRoomAvailability::showCount(QLineEdit* box, UpDown* upDown, qint64 n) {
 
 QDate frmRoomAvailability::dateOf(QLineEdit* box, const QString& what) const {
     const QDate d = dates::fromShort(box->text());
-    if (!d.isValid()) throw db::Error(QStringLiteral("The %1 date \"%2\" is not a valid date.").arg(what, box->text()));
+    if (!d.isValid()) throw app::InputError(QStringLiteral("The %1 date \"%2\" is not a valid date.").arg(what, box->text()));
     return d;
 }
 
 int frmRoomAvailability::countOf(QLineEdit* box, const QString& what) const {
     bool ok = false;
     const int n = box->text().trimmed().toInt(&ok);
-    if (!ok) throw db::Error(QStringLiteral("The number of %1 \"%2\" is not a whole number.").arg(what, box->text()));
+    if (!ok) throw app::InputError(QStringLiteral("The number of %1 \"%2\" is not a whole number.").arg(what, box->text()));
     return n;
 }
 
 int frmRoomAvailability::selectedCode(QComboBox* list, const QString& what) const {
-    if (list->currentIndex() < 0) throw db::Error(QStringLiteral("No %1 is selected.").arg(what));
+    if (list->currentIndex() < 0) throw app::InputError(QStringLiteral("No %1 is selected.").arg(what));
     return list->currentData().toInt();
 }

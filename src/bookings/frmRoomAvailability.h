@@ -1,4 +1,6 @@
 #pragma once
+#include "core/windowconnection.h"
+#include "platform/failure.h"
 #include "bookings/bookingrows.h"
 #include "bookings/pricing.h"
 #include "core/forms.h"
@@ -21,7 +23,6 @@ class QTabWidget;
 class QToolButton;
 class QTreeWidget;
 class UpDown;
-class clsDBConnection;
 namespace db {
 class Connection;
 }
@@ -195,9 +196,6 @@ private:
     // False when the provisional booking this window made could not be removed and the
     // user, told why, chose to keep the window open (mayStay); the window then stays.
     bool Form_Unload(bool mayStay);
-    void openConnection();
-    void closeConnection();
-    db::Connection& connection();
 
     void loadExistingBooking();
     void createNewBooking();
@@ -243,13 +241,13 @@ private:
     void refreshOpenWindows();
 
     // A database error, said once: a connection that could not open has said why already.
-    void showError(const db::Error& e);
+    void showError(const app::Failure& e);
     // Notes the rooms, guests and extras the amounts in the boxes are worked out from.
     void notePricedRows();
     // The stay boxes show the stay as the row holds it.
     void showStoredStay();
 
-    std::unique_ptr<clsDBConnection> connection_;
+    WindowConnection connection_;
 
     qint64 bookingNo_ = 0;
     int roomNo_ = 0;

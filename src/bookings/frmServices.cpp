@@ -6,7 +6,7 @@
 #include "core/formparts.h"
 #include "core/globals.h"
 #include "core/listview.h"
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "core/modCommonFunctions.h"
 #include "platform/money.h"
 #include "core/textrules.h"
@@ -98,16 +98,11 @@ frmServices::frmServices() {
     connect(cmdDelete, &QPushButton::clicked, this, &frmServices::cmdDelete_Click);
     connect(txtServiceName, &QLineEdit::editingFinished, this, &frmServices::txtServiceName_LostFocus);
     connect(cmdHelp, &QPushButton::clicked, this,
-            [] { mdiMainForm::instance().displayHelp(QStringLiteral("assignservices")); });
+            [] { help::show(QStringLiteral("assignservices")); });
     connect(cmdClose, &QPushButton::clicked, this, &frmServices::close);
 }
 
 frmServices::~frmServices() = default;
-
-void frmServices::openConnection() {
-    // The new connection is made before the old one goes, so the shared handle stays open.
-    connection_ = std::make_unique<clsDBConnection>();
-}
 
 qint64 frmServices::selectedExtra() const { return list_->selectedKey(); }
 
@@ -122,8 +117,8 @@ void frmServices::loadinitialdata(qint64 bookingNo) {
 void frmServices::refreshList() {
     try {
         list_->clear();
-        openConnection();
-        db::Recordset rs = connection_->rConnection().open(
+        connection_.open();
+        db::Recordset rs = connection_.get().open(
             QStringLiteral("Select * From Extras Where BookingNo = ? Order by ServiceName"), {bookingNo_});
         const bool any = !rs.eof();
         for (; !rs.eof(); rs.moveNext()) {
@@ -160,8 +155,8 @@ void frmServices::cmdInsert_Click() {
     if (rateText.isEmpty()) return refuse(txtRate, QStringLiteral("Please enter the service rate!"));
     if (!money::parse(rateText, &rate)) return refuse(txtRate, QStringLiteral("Please enter service rate in numerals!"));
     try {
-        openConnection();
-        db::Connection& c = connection_->rConnection();
+        connection_.open();
+        db::Connection& c = connection_.get();
         // An extra is only added to a booking that is still there (it may have been
         // cancelled at another desk), so that no extra is left without its booking.
         db::Transaction t(c);
@@ -192,8 +187,8 @@ void frmServices::cmdDelete_Click() {
     const qint64 extra = selectedExtra();
     if (extra == 0) return prompts::inform(QStringLiteral("Please select a booking extra to be removed."));
     try {
-        openConnection();
-        db::Connection& c = connection_->rConnection();
+        connection_.open();
+        db::Connection& c = connection_.get();
         db::Transaction t(c);
         c.execute(QStringLiteral("Delete From Extras Where ExtraNo = ?"), {extra});
         const QVariantMap repriced = bookings::repriceIfCompleted(c, bookingNo_);

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/windowconnection.h"
 #include "core/forms.h"
 
 #include <QDialog>
@@ -11,7 +12,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
-class clsDBConnection;
 
 // The extras of a booking: services charged on top of its rooms. Each insertion and
 // deletion is written at once; the booking window's extras list follows it and its
@@ -46,13 +46,12 @@ public:
     QPushButton* cmdClose = nullptr;
 
 private:
-    void openConnection();
     void cmdInsert_Click();
     void cmdDelete_Click();
     void txtServiceName_LostFocus();
     static void clearBookingTotal();
 
-    std::unique_ptr<clsDBConnection> connection_;
+    WindowConnection connection_;
     qint64 bookingNo_ = 0;
     ListView* list_ = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "core/childform.h"
 
-#include "core/mdiMainForm.h"
+#include "core/frame.h"
 
 #include "core/listview.h"
 
@@ -14,7 +14,7 @@
 ChildForm::ChildForm(const QString& windowKey, QWidget* parent) : QWidget(parent), key_(windowKey) {}
 
 ChildForm::~ChildForm() {
-    if (mdiMainForm::isLoaded()) WindowListAdd(key_, false);
+    frame::childUnloaded(key_);
 }
 
 void ChildForm::closeChild() {

@@ -4,8 +4,10 @@
 #include <QFont>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTreeWidget>
 
 namespace formparts {
 
@@ -28,6 +30,27 @@ QLabel* boldLabel(QWidget* parent, const QString& name, const QString& text) {
     f.setBold(true);
     l->setFont(f);
     return l;
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text, QWidget* buddy) {
+    QLabel* l = label(parent, name, text);
+    if (buddy) l->setBuddy(buddy);
+    return l;
+}
+
+QTreeWidget* list(QWidget* parent, const QString& name, const QString& accessibleName) {
+    auto* t = new QTreeWidget(parent);
+    t->setObjectName(name);
+    t->setAccessibleName(accessibleName);
+    return t;
+}
+
+QLineEdit* lockedBox(QWidget* parent, const QString& name, const QString& text) {
+    auto* b = new QLineEdit(text, parent);
+    b->setObjectName(name);
+    b->setReadOnly(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
 }
 
 Heading heading(QWidget* parent, const QString& pictureName, const QString& picture, const QString& titleName,

@@ -32,8 +32,13 @@ public:
     static W* loaded() { return ptr_.data(); }
     static bool isLoaded() { return !ptr_.isNull(); }
     static bool isShown() { return ptr_ && ptr_->isVisible(); }
+    // Hidden first, while the window is whole: hiding moves the focus, and the handlers
+    // that runs (a box's editingFinished) must not reach a window already half destroyed.
     static void unload() {
-        if (ptr_) delete ptr_.data();
+        if (!ptr_) return;
+        W* w = ptr_.data();
+        w->hide();
+        delete w;
     }
 
 private:

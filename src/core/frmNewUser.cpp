@@ -2,7 +2,7 @@
 
 #include "core/frmSystemUsers.h"
 #include "core/globals.h"
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "core/passwords.h"
 #include "core/singleroweditor.h"
 #include "core/textrules.h"
@@ -126,18 +126,13 @@ frmNewUser::frmNewUser() {
 
 frmNewUser::~frmNewUser() = default;
 
-void frmNewUser::openConnection() {
-    connection_.reset();
-    connection_ = std::make_unique<clsDBConnection>();
-}
-
 void frmNewUser::loadinitialdata() {
     // With nobody defined (also after the last user was deleted in this session) the
     // first user must be a supervisor, or nobody could look after the set-up again.
     bool onlySupervisor = app::NoUsersDefined;
     try {
-        openConnection();
-        if (db::toLong(connection_->rConnection().scalar(QStringLiteral("Select Count(*) From Logon"))) == 0)
+        connection_.open();
+        if (db::toLong(connection_.get().scalar(QStringLiteral("Select Count(*) From Logon"))) == 0)
             onlySupervisor = true;
     } catch (const db::Error& e) {
         prompts::inform(e.description());
@@ -173,8 +168,8 @@ void frmNewUser::cmdCreate_Click() {
         return;
     }
     try {
-        openConnection();
-        db::Recordset rs = connection_->rConnection().openForAdd(QStringLiteral("Logon"));
+        connection_.open();
+        db::Recordset rs = connection_.get().openForAdd(QStringLiteral("Logon"));
         rs.addNew();
         rs.setValue(QStringLiteral("UserName"), name);
         // Stored as a one-way hash: nobody reads a password back from the file.
@@ -195,5 +190,5 @@ void frmNewUser::cmdCreate_Click() {
 }
 
 void frmNewUser::cmdHelp_Click() {
-    if (mdiMainForm::isLoaded()) mdiMainForm::instance().displayHelp(QStringLiteral("newuser"));
+    help::show(QStringLiteral("newuser"));
 }

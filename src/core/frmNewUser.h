@@ -1,4 +1,5 @@
 #pragma once
+#include "core/windowconnection.h"
 #include "core/forms.h"
 
 #include <QDialog>
@@ -10,7 +11,6 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class clsDBConnection;
 
 // "New User": adds one user (name, password, access level) to the Logon table.
 class frmNewUser : public QDialog, public DefaultInstance<frmNewUser> {
@@ -43,7 +43,6 @@ public:
     QPushButton* cmdHelp = nullptr;
 
 private:
-    void openConnection();
 
-    std::unique_ptr<clsDBConnection> connection_;
+    WindowConnection connection_;
 };

@@ -3,7 +3,7 @@
 #include "core/frmNewUser.h"
 #include "core/globals.h"
 #include "core/listview.h"
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "core/modCommonFunctions.h"
 #include "core/singleroweditor.h"
 #include "platform/clsDBConnection.h"
@@ -77,11 +77,6 @@ frmSystemUsers::frmSystemUsers() {
 
 frmSystemUsers::~frmSystemUsers() = default;
 
-void frmSystemUsers::openConnection() {
-    connection_.reset();
-    connection_ = std::make_unique<clsDBConnection>();
-}
-
 QString frmSystemUsers::levelText(qint64 level) {
     switch (level) {
     case 1: return QStringLiteral("Read only");
@@ -102,8 +97,8 @@ void frmSystemUsers::loadinitialdata() {
 
 void frmSystemUsers::refreshData() {
     try {
-        openConnection();
-        db::Recordset rs = connection_->rConnection().open(
+        connection_.open();
+        db::Recordset rs = connection_.get().open(
             QStringLiteral("Select LogonID, UserName, UserAccessLevel from Logon"));
         // Read first, so that a failure leaves the list as it was.
         list_->clear();
@@ -142,8 +137,8 @@ void frmSystemUsers::cmdDelete_Click() {
     if (!prompts::askYesNo(QStringLiteral("Are you sure you want to delete this user?"), prompts::Icon::Exclamation))
         return;
     try {
-        openConnection();
-        connection_->rConnection().execute(QStringLiteral("Delete From Logon Where LogonID = ?"), {id});
+        connection_.open();
+        connection_.get().execute(QStringLiteral("Delete From Logon Where LogonID = ?"), {id});
     } catch (const db::Error& e) {
         prompts::inform(e.description());
         return;
@@ -152,5 +147,5 @@ void frmSystemUsers::cmdDelete_Click() {
 }
 
 void frmSystemUsers::cmdHelp_Click() {
-    if (mdiMainForm::isLoaded()) mdiMainForm::instance().displayHelp(QStringLiteral("systemusers"));
+    help::show(QStringLiteral("systemusers"));
 }

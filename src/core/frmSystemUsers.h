@@ -1,4 +1,5 @@
 #pragma once
+#include "core/windowconnection.h"
 #include "core/forms.h"
 
 #include <QDialog>
@@ -10,7 +11,6 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
-class clsDBConnection;
 
 // "System Users": the list of the people who may log in, with their access levels.
 // Supervisors add users (frmNewUser) and delete them here.
@@ -48,8 +48,7 @@ public:
     ListView* list() const { return list_; }
 
 private:
-    void openConnection();
 
     ListView* list_ = nullptr;
-    std::unique_ptr<clsDBConnection> connection_;
+    WindowConnection connection_;
 };

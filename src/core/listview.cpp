@@ -39,7 +39,8 @@ ListView::ListView(QTreeWidget* tree) : QObject(tree), tree_(tree) {
     // A row moved to with the keyboard counts as picked; the current row Qt sets when
     // the list merely gets the focus does not.
     tree_->installEventFilter(this);
-    tree_->viewport()->installEventFilter(this);
+    viewport_ = tree_->viewport();
+    viewport_->installEventFilter(this);
 }
 
 void ListView::setColumns(const QStringList& headers, const QList<double>& widths) {
@@ -71,7 +72,9 @@ void ListView::setMinimumColumnWidth(int column, int pixels) {
 }
 
 bool ListView::eventFilter(QObject* o, QEvent* e) {
-    if (o == tree_->viewport() && e->type() == QEvent::Resize) layoutColumns();
+    // The viewport is compared as it was at the start: its events still arrive while the
+    // tree is being destroyed, when no member of the tree may be called any more.
+    if (o == viewport_ && e->type() == QEvent::Resize) layoutColumns();
     if (o == tree_ && e->type() == QEvent::KeyRelease) {
         switch (static_cast<QKeyEvent*>(e)->key()) {
         case Qt::Key_Up:

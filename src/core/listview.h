@@ -60,6 +60,7 @@ private:
     void rowPicked(QTreeWidgetItem* item);
 
     QTreeWidget* tree_;
+    QObject* viewport_ = nullptr;
     QList<double> widths_;
     QList<int> minimumWidths_;
     int running_ = 0;

@@ -1,7 +1,7 @@
 #include "core/singleroweditor.h"
 
 #include "core/globals.h"
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "platform/clsDBConnection.h"
 #include "platform/database.h"
 #include "platform/prompts.h"
@@ -100,7 +100,7 @@ void SingleRowEditor::reject() {
 }
 
 void SingleRowEditor::cmdHelp_Click() {
-    if (mdiMainForm::isLoaded()) mdiMainForm::instance().displayHelp(helpPage_);
+    help::show(helpPage_);
 }
 
 void SingleRowEditor::watch(QLineEdit* box) {
@@ -120,14 +120,11 @@ void SingleRowEditor::changed() { cmdSave->setEnabled(true); }
 void SingleRowEditor::loadingDone() { cmdSave->setEnabled(false); }
 
 db::Connection& SingleRowEditor::openConnection() {
-    connection_.reset();
-    connection_ = std::make_unique<clsDBConnection>();
-    return connection_->rConnection();
+    return connection_.open();
 }
 
 db::Connection& SingleRowEditor::connection() {
-    if (!connection_) return openConnection();
-    return connection_->rConnection();
+    return connection_.get();
 }
 
 void SingleRowEditor::rowRead(const db::Recordset& rs) {

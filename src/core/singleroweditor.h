@@ -8,6 +8,7 @@
 // A window derives from SingleRowEditor, creates its value controls, calls watch() on
 // each, and gives SetEditable (which controls Edit opens) and saveRow (its checks and
 // its write). Everything else is here, written once.
+#include "core/windowconnection.h"
 #include <QDialog>
 #include <QList>
 #include <QPair>
@@ -23,7 +24,6 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class clsDBConnection;
 
 namespace db {
 class Connection;
@@ -105,7 +105,7 @@ protected:
 private:
     QString saveQuestion_;
     QString helpPage_;
-    std::unique_ptr<clsDBConnection> connection_;
+    WindowConnection connection_;
     bool rowRead_ = false;
     QVariantMap asRead_;
     bool closing_ = false;

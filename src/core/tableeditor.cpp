@@ -1,7 +1,7 @@
 #include "core/tableeditor.h"
 
 #include "core/globals.h"
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "core/textrules.h"
 #include "platform/clsDBConnection.h"
 #include "platform/prompts.h"
@@ -177,15 +177,9 @@ void TableEditor::keyPressEvent(QKeyEvent* e) {
 
 // ---- connection and list ---------------------------------------------------------
 
-void TableEditor::openConnection() {
-    // The new connection replaces (and so releases) the one held before.
-    connection_ = std::make_unique<clsDBConnection>();
-}
+void TableEditor::openConnection() { connection_.open(); }
 
-db::Connection& TableEditor::connection() {
-    if (!connection_) openConnection();
-    return connection_->rConnection();
-}
+db::Connection& TableEditor::connection() { return connection_.get(); }
 
 void TableEditor::loadinitialdata() {
     list_->setColumns(headers_, widths_);
@@ -357,5 +351,5 @@ void TableEditor::cmdDelete_Click() {
 }
 
 void TableEditor::cmdHelp_Click() {
-    if (mdiMainForm::isLoaded()) mdiMainForm::instance().displayHelp(texts_.helpPage);
+    help::show(texts_.helpPage);
 }

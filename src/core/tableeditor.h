@@ -11,6 +11,7 @@
 // Edit and Delete act on the row as the list showed it: the list keeps each row's
 // columns of the editor's table as read, and a row changed at another desk since is
 // neither overwritten nor removed (the user is told, and the list is read again).
+#include "core/windowconnection.h"
 #include "core/listview.h"
 #include "platform/database.h"
 
@@ -28,7 +29,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
-class clsDBConnection;
 
 class TableEditor : public QDialog {
     Q_OBJECT
@@ -151,7 +151,7 @@ private:
     QPushButton* enterButton_ = nullptr;
     QStringList headers_;
     QList<double> widths_;
-    std::unique_ptr<clsDBConnection> connection_;
+    WindowConnection connection_;
     // The table's columns of every listed row, as the list read them, by key.
     QHash<qint64, QVariantMap> shown_;
 };

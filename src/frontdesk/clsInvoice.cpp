@@ -54,15 +54,8 @@ QString clsInvoice::payMethodName(qint64 code) {
     return QString::fromLatin1(names[code]);
 }
 
-void clsInvoice::openConnection() {
-    auto fresh = std::make_unique<clsDBConnection>();
-    connection_ = &fresh->rConnection();
-    dbConnection_ = std::move(fresh);
-}
-
 void clsInvoice::PrepareCustomerInvoice(int LetterID, int Taxable, qint64 BookingNo) {
-    openConnection();
-    db::Connection& c = *connection_;
+    db::Connection& c = connection_.open();
 
     // The hotel's block: every line but the name ends with ", ".
     QString hotelBlock;

@@ -6,14 +6,11 @@
 //
 // Use one object per letter: PrepareCustomerInvoice once, then ReturnNoInvoice, and the
 // texts only when that is false.
+#include "core/windowconnection.h"
+
 #include <QString>
 
 #include <memory>
-
-class clsDBConnection;
-namespace db {
-class Connection;
-}
 
 class clsInvoice {
 public:
@@ -47,10 +44,7 @@ public:
     static QString payMethodName(qint64 code);
 
 private:
-    void openConnection();
-
-    std::unique_ptr<clsDBConnection> dbConnection_;
-    db::Connection* connection_ = nullptr;
+    WindowConnection connection_;
 
     bool noInvoice_ = false;
     QString completeText_;

@@ -6,7 +6,7 @@
 #include "core/formparts.h"
 #include "core/globals.h"
 #include "core/listview.h"
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "core/modCommonFunctions.h"
 #include "platform/money.h"
 #include "frontdesk/clsInvoice.h"
@@ -151,8 +151,6 @@ frmCheckInOut::~frmCheckInOut() = default;
 
 QSize frmCheckInOut::sizeHint() const { return QSize(px(10200), px(5280)).expandedTo(minimumSize()); }
 
-void frmCheckInOut::openConnection() { connection_ = std::make_unique<clsDBConnection>(); }
-
 void frmCheckInOut::loadinitialdata(int tab) {
     list1_->setColumns(kHeaders, kWidths);
     list2_->setColumns(kHeaders, kWidths);
@@ -172,8 +170,8 @@ void frmCheckInOut::refreshData() {
     list1_->clear();
     list2_->clear();
     try {
-        openConnection();
-        db::Connection& c = connection_->rConnection();
+        connection_.open();
+        db::Connection& c = connection_.get();
         const QString busy = occupancy::busyList(c, from, to, occupancy::Key::BookingNo);
         // The busy list holds integer keys only.
         fillList(list1_, c.open(QStringLiteral("Select * From qHotelCheckins Where BookingNo In (") + busy +
@@ -220,8 +218,8 @@ void frmCheckInOut::cmdCheckIn_Click() {
     const bool wholeBooking = chkCheckIn->isChecked();
     int changed = 0;
     try {
-        openConnection();
-        db::Connection& c = connection_->rConnection();
+        connection_.open();
+        db::Connection& c = connection_.get();
         db::Transaction t(c);
         if (wholeBooking) {
             changed = c.execute(QStringLiteral("Update Guests Set CheckIn = 'Yes' Where BookingNo = ?"), {selectedBookingNo});
@@ -256,8 +254,8 @@ void frmCheckInOut::cmdCheckOut_Click() {
     const bool wholeBooking = chkCheckOut->isChecked();
     int changed = 0;
     try {
-        openConnection();
-        const db::Recordset rs = connection_->rConnection().open(
+        connection_.open();
+        const db::Recordset rs = connection_.get().open(
             QStringLiteral("Select Balance From Payments Where BookingNo = ?"), {b});
         const double balance = rs.eof() ? 0.0 : db::toDouble(rs.value(QStringLiteral("Balance")));
         // Ask first, then write: no question while the rows are locked.
@@ -268,8 +266,8 @@ void frmCheckInOut::cmdCheckOut_Click() {
             if (!prompts::askYesNo(text, prompts::Icon::Exclamation, QStringLiteral("Booking No: ") + QString::number(b)))
                 return;
         }
-        openConnection();
-        db::Connection& c = connection_->rConnection();
+        connection_.open();
+        db::Connection& c = connection_.get();
         db::Transaction t(c);
         if (wholeBooking) {
             changed = c.execute(QStringLiteral("Update Guests Set CheckIn = 'No' Where BookingNo = ?"), {b});
@@ -303,8 +301,8 @@ void frmCheckInOut::printFinalInvoice() {
     if (invoice.ReturnNoInvoice()) return;
     const QString letter = invoice.ReturnCompleteInvoiceReport();
 
-    openConnection();
-    reportRecordset_ = connection_->rConnection().open(QStringLiteral("Select * From Hotels Where HotelNo = 1"));
+    connection_.open();
+    reportRecordset_ = connection_.get().open(QStringLiteral("Select * From Hotels Where HotelNo = 1"));
     QString address;
     QString logo;
     if (!reportRecordset_->eof()) {
@@ -323,7 +321,7 @@ void frmCheckInOut::printFinalInvoice() {
 
 void frmCheckInOut::loadInvoiceLogo(const QString& path) { rptCustomerInvoice::instance().loadInvoiceLogo(path); }
 
-void frmCheckInOut::cmdHelp_Click() { mdiMainForm::instance().displayHelp(QStringLiteral("checkinout")); }
+void frmCheckInOut::cmdHelp_Click() { help::show(QStringLiteral("checkinout")); }
 
 void frmCheckInOut::cmdClose_Click() { closeChild(); }
 

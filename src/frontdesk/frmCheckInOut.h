@@ -1,4 +1,5 @@
 #pragma once
+#include "core/windowconnection.h"
 #include "core/childform.h"
 #include "core/forms.h"
 #include "platform/database.h"
@@ -16,7 +17,6 @@ class QPushButton;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
-class clsDBConnection;
 
 // The front desk's check-in and check-out window. The first tab lists the guests of the
 // bookings staying around today who are not checked in yet; the second every guest who
@@ -69,7 +69,6 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    void openConnection();
     void fillList(ListView* list, const db::Recordset& rs);
     void rowClicked(QTreeWidgetItem* item);
     void printFinalInvoice();
@@ -81,7 +80,7 @@ private:
     void tabGuest_Click();
     void layoutControls();
 
-    std::unique_ptr<clsDBConnection> connection_;
+    WindowConnection connection_;
     std::optional<db::Recordset> reportRecordset_;
     ListView* list1_ = nullptr;
     ListView* list2_ = nullptr;

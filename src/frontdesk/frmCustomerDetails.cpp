@@ -2,14 +2,14 @@
 
 #include "bookings/frmRoomAvailability.h"
 #include "core/formparts.h"
+#include "core/frame.h"
 #include "core/globals.h"
 #include "core/listview.h"
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "core/modCommonFunctions.h"
 #include "core/textrules.h"
 #include "frontdesk/frmCustomerProfiles.h"
 #include "frontdesk/modCustomerFile.h"
-#include "mail/frmPrintLetters.h"
 #include "platform/clsDBConnection.h"
 #include "platform/prompts.h"
 #include "platform/sysclock.h"
@@ -162,10 +162,6 @@ frmCustomerDetails::~frmCustomerDetails() = default;
 
 qint64 frmCustomerDetails::selectedBooking() const { return list_->selectedKey(); }
 
-void frmCustomerDetails::openConnection() { connection_ = std::make_unique<clsDBConnection>(); }
-
-void frmCustomerDetails::closeConnection() { connection_.reset(); }
-
 void frmCustomerDetails::SetEditable(bool flag) {
     for (QLineEdit* box : txtCustomerDetails) box->setEnabled(flag);
 }
@@ -175,8 +171,8 @@ void frmCustomerDetails::loadinitialdata(qint64 customerNo) {
     list_->setColumns({QStringLiteral("Booking No"), QStringLiteral("Booking Dates")}, {0.3, 0.62});
     QString name;
     try {
-        openConnection();
-        record_ = connection_->rConnection().openForEdit(QStringLiteral("Customers"), QStringLiteral("CustomerNo = ?"),
+        connection_.open();
+        record_ = connection_.get().openForEdit(QStringLiteral("Customers"), QStringLiteral("CustomerNo = ?"),
                                                          {customerNo});
         if (!record_.eof()) {
             name = customerfile::trimBlanks(db::toText(record_.value(QStringLiteral("Firstname"))) + QStringLiteral(" ") +
@@ -202,8 +198,8 @@ void frmCustomerDetails::loadinitialdata(qint64 customerNo) {
 void frmCustomerDetails::refreshData() {
     list_->clear();
     try {
-        openConnection();
-        db::Recordset rs = connection_->rConnection().open(
+        connection_.open();
+        db::Recordset rs = connection_.get().open(
             QStringLiteral("Select BookingNo, BookingDates From qAllBookings Where CustomerNo = ? "
                            "Order By BookDate, BookingNo"),
             {customerNo_});
@@ -261,7 +257,7 @@ bool frmCustomerDetails::cmdSave_Click() {
         prompts::inform(e.description());
         return false;
     }
-    closeConnection();
+    connection_.close();
     SetEditable(false);
     edited_.fill(false);
     cmdSave->setEnabled(false);
@@ -289,9 +285,7 @@ void frmCustomerDetails::cmdLetters_Click() {
         prompts::inform(kNoBooking);
         return;
     }
-    frmPrintLetters& letters = frmPrintLetters::instance();
-    letters.loadinitialdata(booking);
-    prompts::showModal(letters);
+    frame::showLetters(booking);
 }
 
 void frmCustomerDetails::cmdClose_Click() {
@@ -315,4 +309,4 @@ void frmCustomerDetails::reject() {
     cmdClose_Click();
 }
 
-void frmCustomerDetails::cmdHelp_Click() { mdiMainForm::instance().displayHelp(QStringLiteral("customerdetails")); }
+void frmCustomerDetails::cmdHelp_Click() { help::show(QStringLiteral("customerdetails")); }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/windowconnection.h"
 #include "core/forms.h"
 #include "platform/database.h"
 
@@ -15,7 +16,6 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QTreeWidget;
-class clsDBConnection;
 
 // One customer: the name and address, which Read/Edit users may change, and the
 // customer's bookings, each of which opens in the booking window or the invoice window.
@@ -65,14 +65,12 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    void openConnection();
-    void closeConnection();
     void SetEditable(bool flag);
     // The box's case rule, for a box the user has changed.
     void applyCase(int index);
     void cmdHelp_Click();
 
-    std::unique_ptr<clsDBConnection> connection_;
+    WindowConnection connection_;
     ListView* list_ = nullptr;
     qint64 customerNo_ = 0;
     // The customer's row as it was read, so that a save notices a change made at

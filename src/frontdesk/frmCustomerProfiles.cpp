@@ -4,7 +4,7 @@
 #include "core/formparts.h"
 #include "core/globals.h"
 #include "core/listview.h"
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "core/modCommonFunctions.h"
 #include "frontdesk/customers.h"
 #include "frontdesk/frmCustomerDetails.h"
@@ -104,8 +104,6 @@ QSize frmCustomerProfiles::sizeHint() const { return {900, 560}; }
 
 qint64 frmCustomerProfiles::selectedCustomer() const { return list_->selectedKey(); }
 
-void frmCustomerProfiles::openConnection() { connection_ = std::make_unique<clsDBConnection>(); }
-
 void frmCustomerProfiles::loadinitialdata() {
     list_->setColumns(kHeaders, kWidths);
     app::CustomerPage = 1;
@@ -115,8 +113,8 @@ void frmCustomerProfiles::loadinitialdata() {
 void frmCustomerProfiles::refreshData() {
     list_->clear();
     try {
-        openConnection();
-        db::Connection& c = connection_->rConnection();
+        connection_.open();
+        db::Connection& c = connection_.get();
         // Counting every customer reads a whole index, so it is done only when the page
         // asked for is empty: past the last page, or no customers at all.
         int pageNo = std::max(app::CustomerPage, 1);
@@ -179,8 +177,8 @@ void frmCustomerProfiles::cmdDelete_Click() {
                            prompts::Icon::Exclamation))
         return;
     try {
-        openConnection();
-        customers::deleteCustomer(connection_->rConnection(), customer);
+        connection_.open();
+        customers::deleteCustomer(connection_.get(), customer);
     } catch (const db::Error& e) {
         // Nothing was deleted; the list stays as it is.
         prompts::inform(e.description());
@@ -189,7 +187,7 @@ void frmCustomerProfiles::cmdDelete_Click() {
     refreshData();
 }
 
-void frmCustomerProfiles::cmdHelp_Click() { mdiMainForm::instance().displayHelp(QStringLiteral("customerprofiles")); }
+void frmCustomerProfiles::cmdHelp_Click() { help::show(QStringLiteral("customerprofiles")); }
 
 void frmCustomerProfiles::cmdClose_Click() { closeChild(); }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/windowconnection.h"
 #include "core/childform.h"
 #include "core/forms.h"
 
@@ -9,7 +10,6 @@ class QGroupBox;
 class QPushButton;
 class QTabWidget;
 class QTreeWidget;
-class clsDBConnection;
 
 // The customer list: every customer, thirty to a page in surname order, with the dates
 // of their first and last bookings. Opens a customer's record and deletes a customer
@@ -57,12 +57,11 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    void openConnection();
     void movePage(int by);
     void layoutControls();
     void cmdHelp_Click();
     void cmdClose_Click();
 
-    std::unique_ptr<clsDBConnection> connection_;
+    WindowConnection connection_;
     ListView* list_ = nullptr;
 };

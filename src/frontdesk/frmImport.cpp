@@ -2,7 +2,7 @@
 
 #include "core/formparts.h"
 #include "core/globals.h"
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "frontdesk/modCustomerFile.h"
 #include "platform/appstate.h"
 #include "platform/clsDBConnection.h"
@@ -95,8 +95,6 @@ frmImport::frmImport() {
 
 frmImport::~frmImport() = default;
 
-void frmImport::openConnection() { connection_ = std::make_unique<clsDBConnection>(); }
-
 void frmImport::cmdBrowse_Click() {
     if (app::UserAccessLevel != app::Supervisor) {
         prompts::inform(kSupervisor);
@@ -119,14 +117,14 @@ void frmImport::cmdImport_Click() {
         txtFileName->setFocus();
         return;
     }
-    openConnection();
+    connection_.open();
     // The window keeps drawing between batches; meanwhile its controls are off and it
     // cannot be closed, so nothing can start a second import or pull the window away.
     importing_ = true;
     const QList<QWidget*> controls = {txtFileName, cmdBrowse, cmdImport, cmdHelp, cmdClose};
     for (QWidget* w : controls) w->setEnabled(false);
     const customerfile::ImportResult r =
-        customerfile::importFrom(connection_->rConnection(), path, [this](int line) {
+        customerfile::importFrom(connection_.get(), path, [this](int line) {
             lblRecordImport->setVisible(true);
             lblRecordImport->setText(QStringLiteral("Importing Record: %1").arg(line));
             lblRecordImport->repaint();
@@ -170,4 +168,4 @@ void frmImport::reject() {
     QDialog::reject();
 }
 
-void frmImport::cmdHelp_Click() { mdiMainForm::instance().displayHelp(QStringLiteral("import")); }
+void frmImport::cmdHelp_Click() { help::show(QStringLiteral("import")); }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/windowconnection.h"
 #include "core/forms.h"
 
 #include <QDialog>
@@ -10,7 +11,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class clsDBConnection;
 
 // Reads customers from a comma-separated file into the database (supervisors only).
 class frmImport : public QDialog, public DefaultInstance<frmImport> {
@@ -41,9 +41,8 @@ public Q_SLOTS:
     void reject() override;
 
 private:
-    void openConnection();
     void cmdHelp_Click();
 
-    std::unique_ptr<clsDBConnection> connection_;
+    WindowConnection connection_;
     bool importing_ = false;
 };

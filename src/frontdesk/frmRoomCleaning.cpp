@@ -3,7 +3,7 @@
 #include "core/formparts.h"
 #include "core/globals.h"
 #include "core/listview.h"
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "core/modCommonFunctions.h"
 #include "platform/fonts.h"
 #include "platform/clsDBConnection.h"
@@ -80,8 +80,6 @@ QSize frmRoomCleaning::sizeHint() const { return QSize(px(10200), px(5280)).expa
 
 qint64 frmRoomCleaning::selectedRoom() const { return list_->selectedKey(); }
 
-void frmRoomCleaning::openConnection() { connection_ = std::make_unique<clsDBConnection>(); }
-
 void frmRoomCleaning::loadinitialdata() {
     list_->setColumns(kHeaders, kWidths);
     refreshData();
@@ -90,8 +88,8 @@ void frmRoomCleaning::loadinitialdata() {
 void frmRoomCleaning::refreshData() {
     db::Recordset rs;
     try {
-        openConnection();
-        rs = connection_->rConnection().open(QStringLiteral("Select * From qRoomCleaning Order By RoomName"));
+        connection_.open();
+        rs = connection_.get().open(QStringLiteral("Select * From qRoomCleaning Order By RoomName"));
     } catch (const db::Error& e) {
         // The list keeps what it had.
         prompts::inform(e.description());
@@ -119,8 +117,8 @@ void frmRoomCleaning::setRoomState(const QString& state) {
         return;
     }
     try {
-        openConnection();
-        db::Recordset rs = connection_->rConnection().openForEdit(QStringLiteral("Rooms"), QStringLiteral("RoomNo = ?"), {room});
+        connection_.open();
+        db::Recordset rs = connection_.get().openForEdit(QStringLiteral("Rooms"), QStringLiteral("RoomNo = ?"), {room});
         rs.setValue(QStringLiteral("State"), state);
         rs.update();
     } catch (const db::Error& e) {
@@ -130,7 +128,7 @@ void frmRoomCleaning::setRoomState(const QString& state) {
     refreshData();
 }
 
-void frmRoomCleaning::cmdHelp_Click() { mdiMainForm::instance().displayHelp(QStringLiteral("roomstatus")); }
+void frmRoomCleaning::cmdHelp_Click() { help::show(QStringLiteral("roomstatus")); }
 
 void frmRoomCleaning::cmdClose_Click() { closeChild(); }
 

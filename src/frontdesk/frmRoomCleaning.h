@@ -1,4 +1,5 @@
 #pragma once
+#include "core/windowconnection.h"
 #include "core/childform.h"
 #include "core/forms.h"
 
@@ -12,7 +13,6 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTreeWidget;
-class clsDBConnection;
 
 // Housekeeping's view of the hotel: every room with its type, attribute and state; the
 // selected room can be marked "Dirty" or "Vacant".
@@ -49,12 +49,11 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    void openConnection();
     void setRoomState(const QString& state);
     void cmdHelp_Click();
     void cmdClose_Click();
     void layoutControls();
 
-    std::unique_ptr<clsDBConnection> connection_;
+    WindowConnection connection_;
     ListView* list_ = nullptr;
 };

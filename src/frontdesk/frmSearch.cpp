@@ -2,7 +2,7 @@
 
 #include "core/formparts.h"
 #include "core/listview.h"
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "core/modCommonFunctions.h"
 #include "core/textrules.h"
 #include "frontdesk/frmCustomerDetails.h"
@@ -112,8 +112,6 @@ frmSearch::~frmSearch() = default;
 
 qint64 frmSearch::selectedCustomer() const { return selectedCustomer_; }
 
-void frmSearch::openConnection() { connection_ = std::make_unique<clsDBConnection>(); }
-
 QString frmSearch::columnOf(const QString& area) {
     for (const auto& a : kAreas)
         if (area == QLatin1String(a.first)) return QString::fromLatin1(a.second);
@@ -146,10 +144,10 @@ void frmSearch::cmdSearch_Click() {
     }
     if (column.isEmpty()) return;
     try {
-        openConnection();
+        connection_.open();
         // "%" and "_" typed in the text keep their meaning as wildcards here.
         const textrules::Match m = textrules::beginsWith(column, text, textrules::Wildcards::Active);
-        db::Recordset rs = connection_->rConnection().open(
+        db::Recordset rs = connection_.get().open(
             QStringLiteral("SELECT CustomerNo, Title, Firstname, Surname FROM Customers WHERE ") + m.condition +
                 QStringLiteral(" ORDER BY Surname"),
             m.values);
@@ -178,4 +176,4 @@ void frmSearch::cmdSelect_Click() {
     prompts::showModal(record);
 }
 
-void frmSearch::cmdHelp_Click() { mdiMainForm::instance().displayHelp(QStringLiteral("search")); }
+void frmSearch::cmdHelp_Click() { help::show(QStringLiteral("search")); }

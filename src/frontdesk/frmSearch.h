@@ -1,4 +1,5 @@
 #pragma once
+#include "core/windowconnection.h"
 #include "core/forms.h"
 
 #include <QDialog>
@@ -11,7 +12,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
-class clsDBConnection;
 
 // Finds customers by the beginning of one of their details and opens the one picked
 // in the customer record.
@@ -46,11 +46,10 @@ public:
     QPushButton* cmdClose = nullptr;
 
 private:
-    void openConnection();
     void setColumns();
     void cmdHelp_Click();
 
-    std::unique_ptr<clsDBConnection> connection_;
+    WindowConnection connection_;
     ListView* list_ = nullptr;
     qint64 selectedCustomer_ = 0;  // CustomerNo of the row last clicked, 0 = none
     bool ascending_ = true;  // the result list's direction, kept across fresh helpers

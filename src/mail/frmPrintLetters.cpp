@@ -1,6 +1,7 @@
 #include "mail/frmPrintLetters.h"
 
-#include "core/mdiMainForm.h"
+#include "core/formparts.h"
+#include "core/help.h"
 #include "core/modCommonFunctions.h"
 #include "frontdesk/clsInvoice.h"
 #include "frontdesk/rptCustomerInvoice.h"
@@ -33,25 +34,17 @@
 namespace {
 
 QPushButton* button(const QString& text, QWidget* parent, const char* name) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
+    QPushButton* b = formparts::button(parent, QString::fromLatin1(name), text);
     b->setMinimumSize(90, 25);
     return b;
 }
 
 QLabel* text(const QString& caption, QWidget* parent, const char* name) {
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
+    return formparts::label(parent, QString::fromLatin1(name), caption);
 }
 
 QLabel* sectionHeading(const QString& caption, QWidget* parent, const char* name) {
-    QLabel* l = text(caption, parent, name);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
+    return formparts::boldLabel(parent, QString::fromLatin1(name), caption);
 }
 
 // Hides the progress bar when the action ends, however it ends.
@@ -213,7 +206,7 @@ frmPrintLetters::frmPrintLetters() {
     connect(cmdOpenOffice, &QPushButton::clicked, this, &frmPrintLetters::cmdOpenOffice_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmPrintLetters::close);
     connect(cmdHelp, &QPushButton::clicked, this,
-            [] { mdiMainForm::instance().displayHelp(QStringLiteral("customerinvoices")); });
+            [] { help::show(QStringLiteral("customerinvoices")); });
 }
 
 frmPrintLetters::~frmPrintLetters() = default;
@@ -245,12 +238,6 @@ void frmPrintLetters::showProgress() {
     PrintProgressBar->show();
 }
 
-void frmPrintLetters::openConnection() {
-    auto fresh = std::make_unique<clsDBConnection>();
-    connection_ = &fresh->rConnection();
-    dbConnection_ = std::move(fresh);
-}
-
 bool frmPrintLetters::prepareInvoice() {
     const int letterType = cboInvoiceType->currentData().toInt() + 1;
     const int taxFlag = cboTaxContent->currentData().toInt();
@@ -275,8 +262,7 @@ void frmPrintLetters::loadInvoiceLogo(const QString& path) { rptCustomerInvoice:
 void frmPrintLetters::cmdPreview_Click() {
     if (!prepareInvoice()) return;
     try {
-        openConnection();
-        hotels_ = connection_->open(QStringLiteral("Select * From Hotels Where HotelNo = 1"));
+        hotels_ = connection_.open().open(QStringLiteral("Select * From Hotels Where HotelNo = 1"));
         QString logo;
         hotelAddress_.clear();
         if (!hotels_.eof()) {
@@ -398,8 +384,7 @@ void frmPrintLetters::cmdSendEmail_Click() {
     showProgress();
     const HideAtEnd hide{PrintProgressBar};
     try {
-        openConnection();
-        const db::Recordset rs = connection_->open(QStringLiteral("Select * From Emails"));
+        const db::Recordset rs = connection_.open().open(QStringLiteral("Select * From Emails"));
         const EmailSettings settings = EmailSettings::fromRow(rs);
 
         sendFailed_ = false;

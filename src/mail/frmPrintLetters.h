@@ -1,5 +1,6 @@
 #pragma once
 #include "core/forms.h"
+#include "core/windowconnection.h"
 #include "platform/database.h"
 
 #include <QDialog>
@@ -75,7 +76,6 @@ private:
 
     // Preview: the letter in the invoice layout, shown modally for printing.
     void cmdPreview_Click();
-    void openConnection();
     // Builds the letter of the chosen type and tax choice and keeps its texts; false
     // when there is no invoice or the preparation failed (its description was shown).
     bool prepareInvoice();
@@ -83,8 +83,7 @@ private:
 
     qint64 bookingNo_ = 0;
 
-    std::unique_ptr<clsDBConnection> dbConnection_;
-    db::Connection* connection_ = nullptr;
+    WindowConnection connection_;
     db::Recordset hotels_;  // the Hotels row of the last preview
     QString hotelAddress_;  // the address block of the last preview
 

@@ -13,9 +13,6 @@
 
 namespace db {
 
-Error::Error(const QString& description, int code)
-    : std::runtime_error(description.toStdString()), description_(description), code_(code) {}
-
 Conflict::Conflict(const QString& description, bool gone) : Error(description), gone_(gone) {}
 
 // One open, keyed handle per database file, shared by every Connection to that file

@@ -4,7 +4,10 @@
 // A Recordset is a snapshot read in full when it is opened: the record count is known
 // and no statement stays open. Fields are found by column name without regard to case.
 // Values are Null (an invalid QVariant), integers (qint64), reals (double) or text.
-// Every failure raises db::Error, whose description is meant to be shown to the user.
+// Every failure raises db::Error, whose description is meant to be shown to the user
+// (an app::Failure, platform/failure.h).
+
+#include "platform/failure.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -24,15 +27,9 @@ struct sqlite3_stmt;
 
 namespace db {
 
-class Error : public std::runtime_error {
+class Error : public app::Failure {
 public:
-    explicit Error(const QString& description, int code = 0);
-    QString description() const { return description_; }
-    int code() const { return code_; }
-
-private:
-    QString description_;
-    int code_;
+    using app::Failure::Failure;
 };
 
 // A change refused because the row was changed (or, gone(), deleted) at another desk

@@ -5,7 +5,7 @@
 #include "platform/dates.h"
 #include "core/formparts.h"
 #include "core/globals.h"
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "platform/money.h"
 #include "frontdesk/csv.h"
 #include "platform/clsDBConnection.h"
@@ -197,20 +197,13 @@ frmReports::frmReports() {
     connect(cmdPreview, &QPushButton::clicked, this, &frmReports::cmdPreview_Click);
     connect(cmdExport, &QPushButton::clicked, this, &frmReports::cmdExport_Click);
     connect(cmdHelp, &QPushButton::clicked, this,
-            [] { mdiMainForm::instance().displayHelp(QStringLiteral("reports")); });
+            [] { help::show(QStringLiteral("reports")); });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
 }
 
 frmReports::~frmReports() {
     // The report rows go with the window; the layouts stay for the next preview.
     hotelreports::releaseReportData();
-}
-
-void frmReports::openConnection() { connection_ = std::make_unique<clsDBConnection>(); }
-
-db::Connection& frmReports::connection() {
-    if (!connection_) openConnection();
-    return connection_->rConnection();
 }
 
 void frmReports::loadinitialdata() {
@@ -255,12 +248,12 @@ void frmReports::EnableReportDates(bool enable) {
 QString frmReports::GetPeriodBookingNumbers() {
     const QDate from = dates::fromShort(txtBookFrom->text());
     const QDate to = dates::fromShort(txtBookTo->text());
-    openConnection();
-    return occupancy::busyList(connection(), from, to, occupancy::Key::BookingNo);
+    connection_.open();
+    return occupancy::busyList(connection_.get(), from, to, occupancy::Key::BookingNo);
 }
 
 void frmReports::LoadHotelHeader() {
-    db::Recordset rs = connection().open(QStringLiteral("Select * From Hotels"));
+    db::Recordset rs = connection_.get().open(QStringLiteral("Select * From Hotels"));
     if (rs.eof()) return;
     auto text = [&rs](const char* column) { return db::toText(rs.value(QString::fromLatin1(column))); };
     const QString crlf = QStringLiteral("\r\n");
@@ -330,11 +323,11 @@ void frmReports::showReport(int code) {
     // A period of years takes seconds to read and lay out: the desk shows it is at work
     // (the preview keeps it up while it lays the report out).
     std::optional<prompts::BusyCursor> busy(std::in_place);
-    openConnection();
+    connection_.open();
     LoadHotelHeader();
-    const QString sql = hotelreports::reportQuery(connection(), def, dates::fromShort(txtBookFrom->text()),
+    const QString sql = hotelreports::reportQuery(connection_.get(), def, dates::fromShort(txtBookFrom->text()),
                                                   dates::fromShort(txtBookTo->text()));
-    db::Recordset rows = connection().open(sql);
+    db::Recordset rows = connection_.get().open(sql);
     const int rowCount = rows.recordCount();
 
     report::Layout& rpt = def.layout();
@@ -366,8 +359,8 @@ void frmReports::cmdExport_Click() {
     }
     try {
         const hotelreports::Definition& def = hotelreports::definition(selectedReportCode());
-        openConnection();
-        const QString sql = hotelreports::exportQuery(connection(), def, dates::fromShort(txtBookFrom->text()),
+        connection_.open();
+        const QString sql = hotelreports::exportQuery(connection_.get(), def, dates::fromShort(txtBookFrom->text()),
                                                       dates::fromShort(txtBookTo->text()));
         const QString path = prompts::saveFileDialog(QString(), app::installDir(),
                                                      QStringLiteral("Comma Separated File (*.csv)"));
@@ -385,8 +378,8 @@ void frmReports::ExtractRecordsetData(const QString& sql, const QString& header,
     int count = 0;
     bool ok = true;
     try {
-        openConnection();
-        db::Cursor rows = connection().cursor(sql);
+        connection_.open();
+        db::Cursor rows = connection_.get().cursor(sql);
         while (ok && rows.next()) {
             if (count++ == 0) ok = file.open() && file.writeRecord(header.split(QLatin1Char(',')));
             ok = ok && file.writeRecord(hotelreports::exportRecord(rows));

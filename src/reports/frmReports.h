@@ -1,4 +1,5 @@
 #pragma once
+#include "core/windowconnection.h"
 #include "core/forms.h"
 
 #include <QDialog>
@@ -13,7 +14,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
-class clsDBConnection;
 namespace db {
 class Connection;
 }
@@ -77,8 +77,6 @@ public:
     QPushButton* cmdClose = nullptr;
 
 private:
-    void openConnection();
-    db::Connection& connection();
 
     void cboReports_Click();
     void cmdPreview_Click();
@@ -105,5 +103,5 @@ private:
     void ShowVenueBookingsReport();
     void showReport(int code);
 
-    std::unique_ptr<clsDBConnection> connection_;
+    WindowConnection connection_;
 };

@@ -28,6 +28,13 @@ namespace {
 
 const QString kNoVenue = QStringLiteral("Please select a venue!");
 const QString kNoDay = QStringLiteral("Please select an arrival date!");
+// The venue bookings at exactly a day and a time (the day's and the time's parts as
+// parameters, slotParams), as the stored texts read in every locale.
+const QString kAtSlot = QStringLiteral("Day(ArriveDate) = ? And Month(ArriveDate) = ? And Year(ArriveDate) = ? And "
+                                       "Hour(ArriveTime) = ? And Minute(ArriveTime) = ? And Second(ArriveTime) = ?");
+db::Params slotParams(const QDate& day, const QTime& time) {
+    return {day.day(), day.month(), day.year(), time.hour(), time.minute(), time.second()};
+}
 const QString kChanged = QStringLiteral(
     "This venue booking has been changed at another desk since this window was opened.\n"
     "Please cancel and open it again.");
@@ -75,9 +82,7 @@ protected:
 };
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, QWidget* buddy) {
-    QLabel* l = formparts::label(parent, QString::fromLatin1(name), text);
-    l->setBuddy(buddy);
-    return l;
+    return formparts::label(parent, QString::fromLatin1(name), text, buddy);
 }
 
 QComboBox* dropDown(QWidget* parent, const char* name) {
@@ -196,15 +201,6 @@ void frmAssignVenue::keyPressEvent(QKeyEvent* e) {
     }
 }
 
-void frmAssignVenue::openConnection() { connection_ = std::make_unique<clsDBConnection>(); }
-
-void frmAssignVenue::closeConnection() { connection_.reset(); }
-
-db::Connection& frmAssignVenue::connection() {
-    if (!connection_) openConnection();
-    return connection_->rConnection();
-}
-
 QTime frmAssignVenue::arriveTime() const {
     const QTime t = DTArriveTime->time();
     return QTime(t.hour(), t.minute(), t.second());
@@ -224,8 +220,8 @@ void frmAssignVenue::loadinitialdata(qint64 bookingNo, qint64 venueBookingNo) {
     DTArriveTime->setTime(QTime(0, 0));
     txtNotes->clear();
     try {
-        openConnection();
-        db::Connection& c = connection();
+        connection_.open();
+        db::Connection& c = connection_.get();
 
         db::Recordset guests = c.open(
             QStringLiteral("Select GuestName, GuestNo From Guests Where BookingNo = ? Order By GuestName"), {bookingNo});
@@ -263,8 +259,8 @@ void frmAssignVenue::loadinitialdata(qint64 bookingNo, qint64 venueBookingNo) {
 }
 
 void frmAssignVenue::loadVenueBooking() {
-    openConnection();
-    const db::Recordset rs = connection().open(
+    connection_.open();
+    const db::Recordset rs = connection_.get().open(
         QStringLiteral("Select GuestNo, VenueID, VenueDetailID, BookingDate, ArriveDate, ArriveTime, Notes "
                        "From qVenueBookings Where VenueBookingNo = ?"),
         {VenueBookingNo});
@@ -289,7 +285,7 @@ void frmAssignVenue::cboVenue_Click() {
     }
     const qint64 venue = cboVenue->currentData().toLongLong();
     try {
-        db::Recordset rs = connection().open(
+        db::Recordset rs = connection_.get().open(
             QStringLiteral("Select VenueDetailID, Description From VenueDetails Where VenueID = ? Order by Description"),
             {venue});
         cboVenueDetail->clear();
@@ -308,15 +304,25 @@ std::optional<frmAssignVenue::Holder> frmAssignVenue::isSlotBooked(db::Connectio
                                                                     const QDate& arriveDate,
                                                                     const QTime& arriveTime) const {
     // The venue booking being changed may keep its own detail, day and time.
-    const db::Recordset rs = c.open(
-        QStringLiteral("Select GuestName, RoomName From qVenueBookings Where VenueDetailID = ? And "
-                       "Day(ArriveDate) = ? And Month(ArriveDate) = ? And Year(ArriveDate) = ? And "
-                       "Hour(ArriveTime) = ? And Minute(ArriveTime) = ? And Second(ArriveTime) = ? And "
-                       "VenueBookingNo <> ?"),
-        {venueDetailID, arriveDate.day(), arriveDate.month(), arriveDate.year(), arriveTime.hour(),
-         arriveTime.minute(), arriveTime.second(), VenueBookingNo});
+    const db::Recordset rs =
+        c.open(QStringLiteral("Select GuestName, RoomName From qVenueBookings Where VenueDetailID = ? And ") + kAtSlot +
+                   QStringLiteral(" And VenueBookingNo <> ?"),
+               db::Params{venueDetailID} + slotParams(arriveDate, arriveTime) + db::Params{VenueBookingNo});
     if (rs.eof()) return std::nullopt;
     return Holder{NullToString(rs.value(QStringLiteral("GuestName"))), NullToString(rs.value(QStringLiteral("RoomName")))};
+}
+
+std::optional<QDate> frmAssignVenue::chosenDay(bool withDetail) {
+    auto refuse = [](QComboBox* list, const QString& message) -> std::optional<QDate> {
+        prompts::inform(message);
+        list->setFocus();
+        return std::nullopt;
+    };
+    if (cboVenue->currentIndex() < 0) return refuse(cboVenue, kNoVenue);
+    if (withDetail && cboVenueDetail->currentIndex() < 0) return refuse(cboVenueDetail, kNoVenue);
+    const QDate day = cboArriveDate->currentData().toDate();
+    if (cboArriveDate->currentIndex() < 0 || !day.isValid()) return refuse(cboArriveDate, kNoDay);
+    return day;
 }
 
 void frmAssignVenue::cmdAssign_Click() {
@@ -326,23 +332,10 @@ void frmAssignVenue::cmdAssign_Click() {
         return;
     }
     const qint64 guest = cboGuests->currentData().toLongLong();
-    if (cboVenue->currentIndex() < 0) {
-        prompts::inform(kNoVenue);
-        cboVenue->setFocus();
-        return;
-    }
-    if (cboVenueDetail->currentIndex() < 0) {
-        prompts::inform(kNoVenue);
-        cboVenueDetail->setFocus();
-        return;
-    }
+    const std::optional<QDate> chosen = chosenDay(true);
+    if (!chosen) return;
+    const QDate day = *chosen;
     const qint64 detail = cboVenueDetail->currentData().toLongLong();
-    const QDate day = cboArriveDate->currentData().toDate();
-    if (cboArriveDate->currentIndex() < 0 || !day.isValid()) {
-        prompts::inform(kNoDay);
-        cboArriveDate->setFocus();
-        return;
-    }
     const QTime time = arriveTime();
     const QString notes = txtNotes->toPlainText().trimmed();
 
@@ -351,8 +344,8 @@ void frmAssignVenue::cmdAssign_Click() {
     enum class Outcome { Saved, Clash, Changed, Gone } outcome = Outcome::Saved;
     std::optional<Holder> holder;
     try {
-        openConnection();
-        db::Connection& c = connection();
+        connection_.open();
+        db::Connection& c = connection_.get();
         db::Transaction t(c);
         const bool guestThere =
             db::toLong(c.scalar(QStringLiteral("Select Count(*) From Guests Where GuestNo = ?"), {guest})) > 0;
@@ -419,34 +412,25 @@ void frmAssignVenue::cmdAssign_Click() {
     case Outcome::Saved:
         break;
     }
-    closeConnection();
+    connection_.close();
     accept();
 }
 
 void frmAssignVenue::cmdCheckAvailability_Click() {
-    if (cboVenue->currentIndex() < 0) {
-        prompts::inform(kNoVenue);
-        cboVenue->setFocus();
-        return;
-    }
+    const std::optional<QDate> chosen = chosenDay(false);
+    if (!chosen) return;
+    const QDate day = *chosen;
     const qint64 venue = cboVenue->currentData().toLongLong();
-    const QDate day = cboArriveDate->currentData().toDate();
-    if (cboArriveDate->currentIndex() < 0 || !day.isValid()) {
-        prompts::inform(kNoDay);
-        cboArriveDate->setFocus();
-        return;
-    }
     const QTime time = arriveTime();
     QString free;
     try {
-        openConnection();
+        connection_.open();
         // The venue booking being changed holds its slot here like every other one.
-        db::Recordset rs = connection().open(
+        db::Recordset rs = connection_.get().open(
             QStringLiteral("Select Description From VenueDetails Where VenueID = ? And VenueDetailID Not In "
-                           "(Select VenueDetailID From qVenueBookings Where VenueID = ? And "
-                           "Day(ArriveDate) = ? And Month(ArriveDate) = ? And Year(ArriveDate) = ? And "
-                           "Hour(ArriveTime) = ? And Minute(ArriveTime) = ? And Second(ArriveTime) = ?)"),
-            {venue, venue, day.day(), day.month(), day.year(), time.hour(), time.minute(), time.second()});
+                           "(Select VenueDetailID From qVenueBookings Where VenueID = ? And ") +
+                kAtSlot + QStringLiteral(")"),
+            db::Params{venue, venue} + slotParams(day, time));
         if (rs.eof()) {
             prompts::inform(QStringLiteral("There is nothing available for the selected venue, arrive date and time."));
             return;

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/windowconnection.h"
 #include "core/forms.h"
 #include "platform/database.h"
 
@@ -17,7 +18,6 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTimeEdit;
-class clsDBConnection;
 
 // One venue booking: a detail of a venue for one guest of a room booking, on one day
 // of the stay at one time of day. A detail is taken only at exactly that day and time.
@@ -63,21 +63,22 @@ private:
         QString roomName;
     };
 
-    void openConnection();
-    void closeConnection();
-    db::Connection& connection();
     void loadVenueBooking();
     void cboVenue_Click();
     void cmdAssign_Click();
     void cmdCheckAvailability_Click();
     // The booked time as stored: hours, minutes and seconds of the picker.
     QTime arriveTime() const;
+    // The day chosen, once a venue (and, withDetail, its detail) and a day are chosen;
+    // otherwise the message is shown, the focus goes to the list that lacks a choice and
+    // there is no day.
+    std::optional<QDate> chosenDay(bool withDetail);
     // The venue booking (other than the one being changed) that holds the detail at
     // exactly that day and time, if any.
     std::optional<Holder> isSlotBooked(db::Connection& c, qint64 venueDetailID, const QDate& arriveDate,
                                        const QTime& arriveTime) const;
 
-    std::unique_ptr<clsDBConnection> connection_;
+    WindowConnection connection_;
     qint64 BookingNo = 0;
     qint64 VenueBookingNo = 0;
     // The columns of the venue booking that a save writes, as they were read when the

@@ -4,7 +4,7 @@
 #include "platform/dates.h"
 #include "core/formparts.h"
 #include "core/listview.h"
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "core/modCommonFunctions.h"
 #include "platform/clsDBConnection.h"
 #include "platform/prompts.h"
@@ -107,8 +107,6 @@ void frmAssignVenues::keyPressEvent(QKeyEvent* e) {
     QDialog::keyPressEvent(e);
 }
 
-void frmAssignVenues::openConnection() { connection_ = std::make_unique<clsDBConnection>(); }
-
 qint64 frmAssignVenues::selectedVenueBookingNo() const { return list_->selectedKey(); }
 
 void frmAssignVenues::loadinitialdata(qint64 bookingNo) {
@@ -123,8 +121,8 @@ void frmAssignVenues::loadinitialdata(qint64 bookingNo) {
 void frmAssignVenues::refreshVenueBookingList() {
     list_->clear();
     try {
-        openConnection();
-        db::Recordset rs = connection_->rConnection().open(
+        connection_.open();
+        db::Recordset rs = connection_.get().open(
             QStringLiteral("Select VenueBookingNo, GuestName, VenueName, Description, ArriveDate, ArriveTime "
                            "From qVenueBookings Where BookingNo = ? Order By VenueName, Description, GuestName"),
             {BookingNo});
@@ -165,8 +163,8 @@ void frmAssignVenues::cmdRemove_Click() {
     if (!prompts::askYesNo(QStringLiteral("Are you sure you want to remove this venue booking?"), prompts::Icon::Exclamation))
         return;
     try {
-        openConnection();
-        connection_->rConnection().execute(QStringLiteral("Delete From VenueBookings Where VenueBookingNo = ?"), {selected});
+        connection_.open();
+        connection_.get().execute(QStringLiteral("Delete From VenueBookings Where VenueBookingNo = ?"), {selected});
     } catch (const db::Error& e) {
         prompts::inform(e.description());
         return;
@@ -179,8 +177,8 @@ void frmAssignVenues::cmdRemoveAll_Click() {
     if (!prompts::askYesNo(QStringLiteral("Are you sure you want to remove all venue bookings?"), prompts::Icon::Exclamation))
         return;
     try {
-        openConnection();
-        connection_->rConnection().execute(
+        connection_.open();
+        connection_.get().execute(
             QStringLiteral("Delete From VenueBookings Where GuestNo In (Select GuestNo From Guests Where BookingNo = ?)"),
             {BookingNo});
     } catch (const db::Error& e) {
@@ -191,5 +189,5 @@ void frmAssignVenues::cmdRemoveAll_Click() {
 }
 
 void frmAssignVenues::cmdHelp_Click() {
-    if (mdiMainForm::isLoaded()) mdiMainForm::instance().displayHelp(QStringLiteral("assignvenues"));
+    help::show(QStringLiteral("assignvenues"));
 }

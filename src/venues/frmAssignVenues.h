@@ -1,4 +1,5 @@
 #pragma once
+#include "core/windowconnection.h"
 #include "core/forms.h"
 
 #include <QDialog>
@@ -10,7 +11,6 @@ class QFrame;
 class QGroupBox;
 class QPushButton;
 class QTreeWidget;
-class clsDBConnection;
 
 // The venue bookings of one room booking (of all its guests): add, change, remove one
 // or all. Every refill also refreshes the booking window while it is shown.
@@ -41,7 +41,6 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    void openConnection();
     void refreshVenueBookingList();
     void editVenueBooking(qint64 venueBookingNo);
     void cmdAssign_Click();
@@ -50,7 +49,7 @@ private:
     void cmdRemoveAll_Click();
     void cmdHelp_Click();
 
-    std::unique_ptr<clsDBConnection> connection_;
+    WindowConnection connection_;
     ListView* list_ = nullptr;
     qint64 BookingNo = 0;
 };

@@ -2,7 +2,7 @@
 
 #include "platform/dates.h"
 #include "core/listview.h"
-#include "core/mdiMainForm.h"
+#include "core/help.h"
 #include "core/modCommonFunctions.h"
 #include "platform/clsDBConnection.h"
 #include "platform/prompts.h"
@@ -107,14 +107,12 @@ frmVenueBookings::~frmVenueBookings() = default;
 
 QSize frmVenueBookings::sizeHint() const { return {780, 440}; }
 
-void frmVenueBookings::openConnection() { connection_ = std::make_unique<clsDBConnection>(); }
-
 void frmVenueBookings::loadinitialdata() {
     list_->setColumns(kHeaders, kWidths);
     try {
-        openConnection();
+        connection_.open();
         // The first venue by name; of two venues with one name, the older.
-        const db::Recordset rs = connection_->rConnection().open(
+        const db::Recordset rs = connection_.get().open(
             QStringLiteral("Select Min(VenueID) As MinVenueID, VenueName From Venues Group By VenueName "
                            "Order By VenueName"));
         if (rs.eof()) {
@@ -142,10 +140,10 @@ void frmVenueBookings::setCaptions() {
 void frmVenueBookings::refreshData() {
     list_->clear();
     try {
-        openConnection();
+        connection_.open();
         // The day's range of the arrival index finds the day's few bookings among years
         // of them; the day, month and year decide as before.
-        db::Recordset rs = connection_->rConnection().open(
+        db::Recordset rs = connection_.get().open(
             QStringLiteral("Select * From qVenueBookings Where VenueID = ? And ArriveDate >= ? And ArriveDate < ? And "
                            "Day(ArriveDate) = ? And Month(ArriveDate) = ? And Year(ArriveDate) = ? Order By ArriveTime"),
             {CurrentVenueID, db::dateText(CurrentDate), db::dateText(CurrentDate.addDays(1)), CurrentDate.day(),
@@ -212,8 +210,8 @@ void frmVenueBookings::cmdVenueDate_Click() {
     const QDate day = frmVenueDateSelection::getSelectedDate();
     QString name = QStringLiteral("No Venues");
     try {
-        openConnection();
-        const db::Recordset rs = connection_->rConnection().open(
+        connection_.open();
+        const db::Recordset rs = connection_.get().open(
             QStringLiteral("Select VenueName From Venues Where VenueID = ?"), {venue});
         if (!rs.eof()) name = NullToString(rs.value(QStringLiteral("VenueName")));
     } catch (const db::Error& e) {
@@ -226,7 +224,7 @@ void frmVenueBookings::cmdVenueDate_Click() {
     refreshData();
 }
 
-void frmVenueBookings::cmdHelp_Click() { mdiMainForm::instance().displayHelp(QStringLiteral("VenueBookings")); }
+void frmVenueBookings::cmdHelp_Click() { help::show(QStringLiteral("VenueBookings")); }
 
 void frmVenueBookings::cmdClose_Click() { closeChild(); }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/windowconnection.h"
 #include "core/childform.h"
 #include "core/forms.h"
 
@@ -12,7 +13,6 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTreeWidget;
-class clsDBConnection;
 
 // The front desk's sheet of one venue for one day: its venue bookings in order of
 // arrival time, under two-hour bands of the day. It only reads.
@@ -51,7 +51,6 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    void openConnection();
     void setCaptions();
     void setLabelText(QLabel* label, const QString& text);
     void fitLabel(QLabel* label);
@@ -60,7 +59,7 @@ private:
     void cmdHelp_Click();
     void cmdClose_Click();
 
-    std::unique_ptr<clsDBConnection> connection_;
+    WindowConnection connection_;
     ListView* list_ = nullptr;
     qint64 CurrentVenueID = 0;
     QString CurrentVenueName;

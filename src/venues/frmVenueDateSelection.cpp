@@ -115,15 +115,13 @@ void frmVenueDateSelection::resetChoice() {
     Cancelled = false;
 }
 
-void frmVenueDateSelection::openConnection() { connection_ = std::make_unique<clsDBConnection>(); }
-
 void frmVenueDateSelection::loadinitialdata() {
     // Every use starts afresh, also when the window of an earlier use is still closing.
     resetChoice();
     cboVenue->clear();
     try {
-        openConnection();
-        db::Recordset rs = connection_->rConnection().open(
+        connection_.open();
+        db::Recordset rs = connection_.get().open(
             QStringLiteral("Select VenueID, VenueName From Venues ") + QStringLiteral("Order by VenueName"));
         for (; !rs.eof(); rs.moveNext())
             cboVenue->addItem(NullToString(rs.value(QStringLiteral("VenueName"))), db::toLong(rs.value(QStringLiteral("VenueID"))));

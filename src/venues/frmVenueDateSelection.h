@@ -1,4 +1,5 @@
 #pragma once
+#include "core/windowconnection.h"
 #include "core/forms.h"
 
 #include <QDate>
@@ -12,7 +13,6 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class clsDBConnection;
 
 // The small modal dialog in which the venue day view's user picks a venue and a day.
 // The choice outlives the dialog's window (which is destroyed when it closes), so the
@@ -47,11 +47,10 @@ public slots:
     void reject() override;
 
 private:
-    void openConnection();
     void resetChoice();
     void cmdSelect_Click();
 
-    std::unique_ptr<clsDBConnection> connection_;
+    WindowConnection connection_;
 
     static inline qint64 ChosenVenueID = 0;
     static inline QDate ChosenDate;

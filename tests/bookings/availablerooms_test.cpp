@@ -5,7 +5,7 @@
 #include "bookings/frmRoomAvailability.h"
 #include "bookings_fixture.h"
 #include "core/listview.h"
-#include "core/mdiMainForm.h"
+#include "program/mdiMainForm.h"
 #include "platform/launcher.h"
 #include "platform/sysclock.h"
 

@@ -4,7 +4,7 @@
 #include "bookings/updown.h"
 #include "bookings_fixture.h"
 #include "core/listview.h"
-#include "core/mdiMainForm.h"
+#include "program/mdiMainForm.h"
 #include "platform/launcher.h"
 #include "platform/sysclock.h"
 

@@ -5,7 +5,7 @@
 #include "bookings/frmRoomAvailability.h"
 #include "bookings/updown.h"
 #include "bookings_fixture.h"
-#include "core/mdiMainForm.h"
+#include "program/mdiMainForm.h"
 #include "mail/frmPrintLetters.h"
 #include "platform/sysclock.h"
 

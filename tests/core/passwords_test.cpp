@@ -42,7 +42,7 @@ TEST(Passwords, ValuesKeptAsTypedAndLookalikesOfAHash) {
     const struct {
         QString stored;
         bool isHash;
-        const char* typed;
+        QString typed;
         bool match;
     } cases[] = {
         // A password kept as typed, compared as the database compared it.
@@ -58,14 +58,14 @@ TEST(Passwords, ValuesKeptAsTypedAndLookalikesOfAHash) {
         // falls back to a comparison of text.
         {"$argon2id$", true, "$ARGON2ID$", false},
         {hashed.left(40), true, "PW", false},
-        {hashed.left(40), true, hashed.left(40).toLatin1().constData(), false},
+        {hashed.left(40), true, hashed.left(40), false},
         {hashed + QString(200, 'A'), true, "PW", false},
         {hashed + QString::fromUtf8("é"), true, "PW", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored.toStdString());
         EXPECT_EQ(passwords::isHash(c.stored), c.isHash);
-        EXPECT_EQ(passwords::matches(c.typed, c.stored), c.match) << c.typed;
+        EXPECT_EQ(passwords::matches(c.typed, c.stored), c.match) << c.typed.toStdString();
         EXPECT_TRUE(passwords::needsRehash(c.stored)) << "kept as typed or damaged: written again";
     }
     // A password that itself looks like a hash is hashed like any other.

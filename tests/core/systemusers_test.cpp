@@ -2,7 +2,7 @@
 #include "core/frmSystemUsers.h"
 #include "core/globals.h"
 #include "core/listview.h"
-#include "core/mdiMainForm.h"
+#include "program/mdiMainForm.h"
 #include "core/passwords.h"
 #include "platform/launcher.h"
 #include "support/fixture.h"

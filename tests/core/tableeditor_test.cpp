@@ -1,7 +1,7 @@
 // The shared mechanics of the table editors, through a small editor of the Venues table.
 #include "core/forms.h"
 #include "core/globals.h"
-#include "core/mdiMainForm.h"
+#include "program/mdiMainForm.h"
 #include "core/tableeditor.h"
 #include "platform/launcher.h"
 #include "setup/tableeditors.h"

@@ -3,7 +3,7 @@
 // question, the final invoice, rights, and all-or-nothing writes.
 #include "core/globals.h"
 #include "core/listview.h"
-#include "core/mdiMainForm.h"
+#include "program/mdiMainForm.h"
 #include "frontdesk/frmCheckInOut.h"
 #include "frontdesk/rptCustomerInvoice.h"
 #include "platform/launcher.h"

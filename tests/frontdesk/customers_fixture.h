@@ -4,7 +4,7 @@
 #include "bookings/frmRoomAvailability.h"
 #include "core/globals.h"
 #include "core/listview.h"
-#include "core/mdiMainForm.h"
+#include "program/mdiMainForm.h"
 #include "frontdesk/frmCustomerDetails.h"
 #include "frontdesk/frmCustomerProfiles.h"
 #include "frontdesk/frmImport.h"

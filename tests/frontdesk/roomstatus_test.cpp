@@ -2,7 +2,7 @@
 // or vacant by users who may edit.
 #include "core/globals.h"
 #include "core/listview.h"
-#include "core/mdiMainForm.h"
+#include "program/mdiMainForm.h"
 #include "frontdesk/frmRoomCleaning.h"
 #include "platform/launcher.h"
 #include "support/fixture.h"

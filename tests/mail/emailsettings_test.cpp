@@ -2,7 +2,7 @@
 // message to the sender's own address against SMTP and POP3 servers on loopback.
 #include "client_as_set.h"
 #include "core/globals.h"
-#include "core/mdiMainForm.h"
+#include "program/mdiMainForm.h"
 #include "mail/clsSendMail.h"
 #include "mail/frmEmailSettings.h"
 #include "mail_servers.h"

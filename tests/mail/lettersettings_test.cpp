@@ -1,6 +1,6 @@
 // The letter texts window: the three Letters rows, one per tab, edited by supervisors.
 #include "core/globals.h"
-#include "core/mdiMainForm.h"
+#include "program/mdiMainForm.h"
 #include "mail/frmEditLetters.h"
 #include "platform/launcher.h"
 #include "setup/frmSettings.h"

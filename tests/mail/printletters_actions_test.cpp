@@ -1,7 +1,7 @@
 // The invoice window's e-mail (against SMTP and POP3 servers on loopback) and its two
 // word-processor actions (Word, which this platform lacks, and Writer through a
 // scripted launcher), with the progress bar they drive.
-#include "core/mdiMainForm.h"
+#include "program/mdiMainForm.h"
 #include "frontdesk/clsInvoice.h"
 #include "frontdesk/invoice_fixture.h"
 #include "mail/clsSendMail.h"

@@ -1,5 +1,5 @@
 // The invoice window's Preview: the chosen letter in the invoice layout, shown modally.
-#include "core/mdiMainForm.h"
+#include "program/mdiMainForm.h"
 #include "frontdesk/clsInvoice.h"
 #include "frontdesk/invoice_fixture.h"
 #include "frontdesk/rptCustomerInvoice.h"

@@ -1,6 +1,6 @@
 // The invoice window as the booking window opens it: its lists, caption and buttons.
 #include "core/globals.h"
-#include "core/mdiMainForm.h"
+#include "program/mdiMainForm.h"
 #include "mail/frmPrintLetters.h"
 #include "platform/launcher.h"
 #include "support/fixture.h"

@@ -3,7 +3,7 @@
 // period picked, Preview (the scripted preview hands back the pages it shows) or Export
 // (the scripted Save dialog answers with a path in the test's folder).
 #include "core/globals.h"
-#include "core/mdiMainForm.h"
+#include "program/mdiMainForm.h"
 #include "frontdesk/csv.h"
 #include "platform/report.h"
 #include "platform/reportpreview.h"

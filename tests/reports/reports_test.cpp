@@ -1,6 +1,6 @@
 #include "bookings/occupancy.h"
 #include "platform/dates.h"
-#include "core/mdiMainForm.h"
+#include "program/mdiMainForm.h"
 #include "platform/launcher.h"
 #include "reports/frmReportFromDate.h"
 #include "reports/frmReportToDate.h"

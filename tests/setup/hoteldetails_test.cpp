@@ -1,5 +1,5 @@
 #include "core/globals.h"
-#include "core/mdiMainForm.h"
+#include "program/mdiMainForm.h"
 #include "platform/launcher.h"
 #include "setup/frmHotelDetails.h"
 #include "support/fixture.h"

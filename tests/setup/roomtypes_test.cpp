@@ -1,4 +1,4 @@
-#include "core/mdiMainForm.h"
+#include "program/mdiMainForm.h"
 #include "platform/launcher.h"
 #include "setup/frmAddRemoveRooms.h"
 #include "setup/frmRoomRates.h"

@@ -1,7 +1,7 @@
 #include "core/forms.h"
 #include "core/frmSystemUsers.h"
 #include "core/globals.h"
-#include "core/mdiMainForm.h"
+#include "program/mdiMainForm.h"
 #include "core/textrules.h"
 #include "platform/clsDBConnection.h"
 #include "platform/launcher.h"

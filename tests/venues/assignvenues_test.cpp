@@ -2,7 +2,7 @@
 // booking window's venue list in step; the booking window's and the system
 // configuration's buttons that open the venue windows.
 #include "bookings/frmRoomAvailability.h"
-#include "core/mdiMainForm.h"
+#include "program/mdiMainForm.h"
 #include "platform/launcher.h"
 #include "platform/sysclock.h"
 #include "setup/frmSettings.h"

@@ -1,6 +1,6 @@
 #include "core/globals.h"
 #include "core/listview.h"
-#include "core/mdiMainForm.h"
+#include "program/mdiMainForm.h"
 #include "platform/launcher.h"
 #include "support/fixture.h"
 #include "venues/frmVenueBookings.h"

@@ -1,6 +1,6 @@
 // The venues editor and the venue details editor: what they list, their checks and
 // messages, the supervisor's rights, the typing rules and the two cascades.
-#include "core/mdiMainForm.h"
+#include "program/mdiMainForm.h"
 #include "platform/launcher.h"
 #include "venues/frmVenueDetails.h"
 #include "venues/frmVenues.h"

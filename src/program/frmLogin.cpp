@@ -1,7 +1,7 @@
-#include "core/frmLogin.h"
+#include "program/frmLogin.h"
 
 #include "core/globals.h"
-#include "core/mdiMainForm.h"
+#include "program/mdiMainForm.h"
 #include "core/passwords.h"
 #include "core/textrules.h"
 #include "platform/clsDBConnection.h"

@@ -1,13 +1,14 @@
-#include "core/mdiMainForm.h"
+#include "program/mdiMainForm.h"
 
 #include "bookings/cardnumbers.h"
 #include "bookings/frmAvailableRooms.h"
 #include "bookings/frmGraphicalBookings.h"
 #include "bookings/frmRoomAvailability.h"
 #include "platform/dates.h"
-#include "core/frmAbout.h"
-#include "core/frmLogin.h"
+#include "program/frmAbout.h"
+#include "program/frmLogin.h"
 #include "core/globals.h"
+#include "core/help.h"
 #include "core/modBackupDatabase.h"
 #include "frontdesk/frmCheckInOut.h"
 #include "frontdesk/frmCustomerProfiles.h"
@@ -230,8 +231,6 @@ void mdiMainForm::buildToolbar() {
     }
 }
 
-void mdiMainForm::openConnection() { connection_ = std::make_unique<clsDBConnection>(); }
-
 bool mdiMainForm::loadForm() {
     if (!guard_.acquire()) {
         prompts::msgBox(QStringLiteral("The program is already running.\nOnly one copy of this program should be open on each machine."));
@@ -242,15 +241,15 @@ bool mdiMainForm::loadForm() {
     app::OpenWindowCount = 0;
     enableDisableButtons(true);
     try {
-        openConnection();
+        connection_.open();
         // Card numbers an earlier version kept whole are masked at the first start that
         // finds them. A failure (the file read-only or kept busy) does not stop the start:
         // the next one tries again.
         try {
-            bookings::maskStoredCardNumbers(connection_->rConnection());
+            bookings::maskStoredCardNumbers(connection_.get());
         } catch (const db::Error&) {
         }
-        db::Recordset rs = connection_->rConnection().open(QStringLiteral("Select * From Settings"));
+        db::Recordset rs = connection_.get().open(QStringLiteral("Select * From Settings"));
         if (!rs.eof()) {
             // A Null reads as empty or 0 rather than stopping the start-up.
             app::CurrencySymbol = db::toText(rs.value(QStringLiteral("CurrencySymbol")));
@@ -293,11 +292,7 @@ void mdiMainForm::enableDisableButtons(bool flag) {
         for (QAction* a : m->actions()) a->setShortcutContext(flag ? Qt::WindowShortcut : Qt::WidgetShortcut);
 }
 
-void mdiMainForm::displayHelp(const QString& page) {
-    const QString file = QDir(app::installDir()).filePath(QStringLiteral("help/") + page + QStringLiteral(".html"));
-    QString error;
-    if (!launcher::openUrl(QUrl::fromLocalFile(file), &error)) prompts::inform(error);
-}
+void mdiMainForm::displayHelp(const QString& page) { help::show(page); }
 
 void mdiMainForm::runCommand(const QString& name) {
     // Every command of the menus and the toolbar, in one place.
@@ -371,12 +366,9 @@ void mdiMainForm::toolbarClick(const QString& key) {
         {"Report", "mnuReport"},            {"Search", "mnuSearch"},
         {"Configuration", "mnuGeneralSettings"}, {"Exit", "mnuExit"},
     };
-    if (!commands.contains(key)) return;
-    try {
-        runCommand(commands.value(key));
-    } catch (...) {
-        // The toolbar's dispatch ignores errors.
-    }
+    // Each command handles its own failures; a programming error is not hidden here
+    // (the last-resort handler shows it).
+    if (commands.contains(key)) runCommand(commands.value(key));
 }
 
 void mdiMainForm::showChild(QWidget* w) {
@@ -464,7 +456,7 @@ void mdiMainForm::shutDown() {
             prompts::inform(e.description());
         }
     }
-    connection_.reset();
+    connection_.close();
     forms::unloadAll(this);
 }
 

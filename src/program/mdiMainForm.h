@@ -1,7 +1,8 @@
 #pragma once
+#include "core/windowconnection.h"
 #include "core/childform.h"
 #include "core/forms.h"
-#include "core/modSingleInstance.h"
+#include "program/modSingleInstance.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -17,7 +18,6 @@ class QMenu;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
-class clsDBConnection;
 
 // The Window-list routines that the child windows call.
 void WindowListAdd(const QString& windowKey, bool show);
@@ -86,7 +86,6 @@ protected:
 private:
     void buildMenus();
     void buildToolbar();
-    void openConnection();
     void shutDown();
     void showChild(QWidget* w);
     // Shows the sub-window (restoring it when minimised), activates it and focuses it.
@@ -98,7 +97,7 @@ private:
     QHash<QString, QAction*> items_;
     QHash<QString, QMenu*> menus_;
     QHash<QString, QToolButton*> buttons_;
-    std::unique_ptr<clsDBConnection> connection_;
+    WindowConnection connection_;
     SingleInstanceGuard guard_;
     bool shutDownDone_ = false;
     bool loadFailed_ = false;

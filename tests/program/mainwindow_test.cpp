@@ -1,7 +1,7 @@
 #include "bookings/frmGraphicalGoToDate.h"
 #include "core/childform.h"
 #include "core/globals.h"
-#include "core/mdiMainForm.h"
+#include "program/mdiMainForm.h"
 #include "frontdesk/frmCustomerDetails.h"
 #include "mail/frmPrintLetters.h"
 #include "platform/launcher.h"

@@ -1,8 +1,8 @@
-#include "core/frmSplash.h"
+#include "program/frmSplash.h"
 
 #include "core/MRegistry.h"
 #include "core/globals.h"
-#include "core/mdiMainForm.h"
+#include "program/mdiMainForm.h"
 #include "platform/prompts.h"
 
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "core/modSingleInstance.h"
+#include "program/modSingleInstance.h"
 
 #include <QDir>
 #include <QLockFile>

@@ -1,4 +1,4 @@
-#include "core/frmAbout.h"
+#include "program/frmAbout.h"
 
 #include "platform/launcher.h"
 #include "platform/prompts.h"

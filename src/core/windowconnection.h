@@ -1,0 +1,23 @@
+#pragma once
+// A window's own connection to the database. A window opens it afresh for each piece of
+// work (open) and keeps it for the rows it has read until it closes it or goes.
+#include "platform/clsDBConnection.h"
+
+#include <memory>
+
+class WindowConnection {
+public:
+    // A fresh connection. The new one is made before the old one goes, so the shared
+    // handle of the file stays open in between.
+    db::Connection& open() {
+        connection_ = std::make_unique<clsDBConnection>();
+        return connection_->rConnection();
+    }
+    // The connection open now; opened when there is none.
+    db::Connection& get() { return connection_ ? connection_->rConnection() : open(); }
+    void close() { connection_.reset(); }
+    bool isOpen() const { return connection_ != nullptr; }
+
+private:
+    std::unique_ptr<clsDBConnection> connection_;
+};

@@ -1,0 +1,35 @@
+// The program's frame for the working windows (core/frame.h): the main window's Window
+// list and the windows one subsystem opens in a later one. Installed when the program
+// library is loaded, before main(), so every program and test linked with it has it.
+#include "core/frame.h"
+#include "frontdesk/frmCustomerDetails.h"
+#include "mail/frmPrintLetters.h"
+#include "platform/prompts.h"
+#include "program/mdiMainForm.h"
+#include "venues/frmAssignVenues.h"
+
+namespace {
+
+class ProgramFrame : public frame::Frame {
+public:
+    void childUnloaded(const QString& windowKey) override { WindowListAdd(windowKey, false); }
+    void showLetters(qint64 bookingNo) override {
+        frmPrintLetters& letters = frmPrintLetters::instance();
+        letters.loadinitialdata(bookingNo);
+        prompts::showModal(letters);
+    }
+    void showVenueAssignment(qint64 bookingNo) override {
+        frmAssignVenues& venues = frmAssignVenues::instance();
+        venues.loadinitialdata(bookingNo);
+        prompts::showModal(venues);
+    }
+    bool customerDetailsShown() override { return frmCustomerDetails::isShown(); }
+    void refreshCustomerDetails() override {
+        if (frmCustomerDetails::isLoaded()) frmCustomerDetails::instance().refreshData();
+    }
+};
+
+ProgramFrame programFrame;
+[[maybe_unused]] const bool installed = (frame::install(&programFrame), true);
+
+}  // namespace

@@ -1,0 +1,63 @@
+// Two desks on one file: a write that meets another desk's write lock waits for it (the
+// connection's busy timeout) instead of failing at once, and gives up after the timeout.
+#include "platform/database.h"
+#include "support/desks.h"
+#include "support/fixture.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace {
+
+// Takes the write lock, changes the hotel's name, says "locked" and keeps the lock for
+// the milliseconds of its first argument before it commits; with no argument, until the
+// test says "release" (then it rolls back).
+DESK_WORKER(holdWriteLock) {
+    clsDBConnection connection;
+    db::Connection& c = connection.rConnection();
+    c.execute("BEGIN IMMEDIATE");
+    c.execute("Update Hotels Set Name = 'Desk' Where HotelNo = 1");
+    desk.tell("locked");
+    if (desk.args.isEmpty()) {
+        desk.await("release");
+        c.execute("ROLLBACK");
+        return 0;
+    }
+    QThread::msleep(desk.args.value(0).toULong());
+    c.execute("COMMIT");
+    return 0;
+}
+
+class BusyTimeout : public QuorvelTest {
+protected:
+    QString hotelName() { return conn().scalar("Select Name From Hotels Where HotelNo = 1").toString(); }
+};
+
+TEST_F(BusyTimeout, AWriteWaitsForAnotherDesksLockThenSucceeds) {
+    conn();  // opened before the desk takes the lock
+    desks::DeskProcess desk("holdWriteLock", dbPath, {"1500"});
+    ASSERT_TRUE(desk.waitFor("locked")) << desk.errors().toStdString();
+    QElapsedTimer waited;
+    waited.start();
+    ASSERT_NO_THROW(conn().execute("Update Hotels Set Name = 'Mine' Where HotelNo = 1"));
+    EXPECT_GT(waited.elapsed(), 300) << "the write went through while the other desk held the lock";
+    EXPECT_EQ(desk.finish(), 0) << desk.errors().toStdString();
+    EXPECT_EQ(hotelName(), "Mine") << "written after the other desk's change, not lost under it";
+}
+
+TEST_F(BusyTimeout, AWriteGivesUpWhenTheLockIsHeldPastTheTimeout) {
+    conn();
+    const QString before = hotelName();
+    desks::DeskProcess desk("holdWriteLock", dbPath);
+    ASSERT_TRUE(desk.waitFor("locked")) << desk.errors().toStdString();
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_THROW(conn().execute("Update Hotels Set Name = 'Mine' Where HotelNo = 1"), db::Error);
+    EXPECT_GE(waited.elapsed(), 4500);
+    EXPECT_LT(waited.elapsed(), 15000);
+    desk.send("release");
+    EXPECT_EQ(desk.finish(), 0) << desk.errors().toStdString();
+    EXPECT_EQ(hotelName(), before);
+}
+
+}  // namespace
