@@ -57,7 +57,10 @@ public:
         return QFileDialog::getOpenFileName(parentWindow(), title, folder, filter);
     }
     QString saveFile(const QString& title, const QString& folder, const QString& filter) override {
-        return QFileDialog::getSaveFileName(parentWindow(), title, folder, filter);
+        // The file is replaced without a question: the exports' rule, and Browse only
+        // picks a path.
+        return QFileDialog::getSaveFileName(parentWindow(), title, folder, filter, nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
     }
     int exec(QDialog& dialog) override { return dialog.exec(); }
 };
