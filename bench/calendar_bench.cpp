@@ -22,8 +22,8 @@
 
 namespace {
 
-using benchdata::hotel;
 using benchdata::Desk;
+using benchdata::hotel;
 using benchdata::needsWindows;
 
 const QDate Today(2026, 12, 9);

@@ -35,13 +35,13 @@ struct Customers {
         clsDBConnection cn(path);
         db::Connection& c = cn.rConnection();
         db::Transaction t(c);
-        const QStringList columns = {"Title", "Firstname", "Surname", "HouseNo", "Address1", "Address2",
-                                     "Town", "County", "Postcode", "TelNo", "EmailAddress"};
+        const QStringList columns = {"Title", "Firstname", "Surname",  "HouseNo", "Address1",    "Address2",
+                                     "Town",  "County",    "Postcode", "TelNo",   "EmailAddress"};
         for (int i = 0; i < n; ++i)
             c.insert("Customers", columns,
                      {"Mrs", "Margaret", QStringLiteral("Surname%1").arg(i % 5000), QString::number(i % 200),
-                      "Station Road", i % 3 ? QString() : QStringLiteral("Rose Court"), "Harrogate",
-                      "North Yorkshire", "HG1 2AB", "01423 123456", QStringLiteral("margaret.%1@example.com").arg(i)});
+                      "Station Road", i % 3 ? QString() : QStringLiteral("Rose Court"), "Harrogate", "North Yorkshire",
+                      "HG1 2AB", "01423 123456", QStringLiteral("margaret.%1@example.com").arg(i)});
         t.commit();
     }
 };

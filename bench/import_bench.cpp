@@ -52,18 +52,19 @@ struct ImportFile {
         for (int i = 0; i < Lines; ++i) {
             const QString first = pick(firsts), surname = pick(surnames);
             const int house = 1 + int(rng.bounded(200));
-            rows << QStringList{pick(titles),
-                                first,
-                                surname,
-                                QString::number(house),
-                                rng.bounded(10) == 0 ? QStringLiteral("Flat %1, %2").arg(1 + rng.bounded(9)).arg(pick(streets))
-                                                     : pick(streets),
-                                rng.bounded(3) == 0 ? QStringLiteral("Rose Court") : QString(),
-                                pick(towns),
-                                pick(counties),
-                                QStringLiteral("LS%1 %2AB").arg(1 + rng.bounded(28)).arg(rng.bounded(10)),
-                                QStringLiteral("0113 %1").arg(1000000 + rng.bounded(8999999)),
-                                QStringLiteral("%1.%2%3@example.com").arg(first.toLower(), QString(surname).remove('\'').toLower()).arg(i)};
+            rows << QStringList{
+                pick(titles),
+                first,
+                surname,
+                QString::number(house),
+                rng.bounded(10) == 0 ? QStringLiteral("Flat %1, %2").arg(1 + rng.bounded(9)).arg(pick(streets))
+                                     : pick(streets),
+                rng.bounded(3) == 0 ? QStringLiteral("Rose Court") : QString(),
+                pick(towns),
+                pick(counties),
+                QStringLiteral("LS%1 %2AB").arg(1 + rng.bounded(28)).arg(rng.bounded(10)),
+                QStringLiteral("0113 %1").arg(1000000 + rng.bounded(8999999)),
+                QStringLiteral("%1.%2%3@example.com").arg(first.toLower(), QString(surname).remove('\'').toLower()).arg(i)};
         }
         QString error;
         if (!csv::writeFile(file, rows, &error)) qFatal("%s", qPrintable(error));

@@ -163,7 +163,8 @@ void BM_ReportPagination(benchmark::State& state) {
     const hotelreports::Definition& d = hotelreports::definition(kGuestArrivals);
     report::Layout& rpt = d.layout();
     rpt.setDataSource(c.open(hotelreports::reportQuery(c, d, p.from, p.to)));
-    for (const hotelreports::Binding& b : d.detail) rpt.section(QStringLiteral("Section1")).control(b.control).setDataField(b.field);
+    for (const hotelreports::Binding& b : d.detail)
+        rpt.section(QStringLiteral("Section1")).control(b.control).setDataField(b.field);
     int pages = 0;
     for (auto _ : state) pages = report::Pagination(rpt, rpt.pageSize().size(QPageSize::Point) * 20).pageCount();
     rpt.clearDataSource();
@@ -195,7 +196,8 @@ void BM_ReportPreviewFirstPage(benchmark::State& state) {
     state.counters["pagesMade"] = double(desk.responder.made);
     state.counters["peakMB"] = peak;
     state.SetLabel(periodName(int(state.range(0))));
-    if (desk.responder.shown) state.SkipWithError(("a message was shown: " + desk.responder.last).toStdString().c_str());
+    if (desk.responder.shown)
+        state.SkipWithError(("a message was shown: " + desk.responder.last).toStdString().c_str());
     frmReports::unload();
 }
 BENCHMARK(BM_ReportPreviewFirstPage)->DenseRange(0, 2)->ArgName("period")->Unit(benchmark::kMillisecond);

@@ -114,7 +114,8 @@ void BM_OpenBooking(benchmark::State& state) {
             frmRoomAvailability::instance().loadinitialdata(booking, 0, 0, Today, Today.addDays(1));
             benchmark::DoNotOptimize(frmRoomAvailability::instance().hasRooms());
         },
-        {}, [] {
+        {},
+        [] {
             frmRoomAvailability::unload();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         });
@@ -133,9 +134,10 @@ void BM_OpenBookingRawSql(benchmark::State& state) {
         rawRows(db, "Select * From Payments Where BookingNo = ?", {b});
         rawRows(db, "Select g.GuestName, r.RoomName From Guests g Left Join Rooms r On r.RoomNo = g.RoomNo Where g.BookingNo = ?",
                 {b});
-        rawRows(db, "Select g.GuestName, v.VenueName, d.Description From Guests g Join VenueBookings vb On vb.GuestNo = g.GuestNo "
-                    "Left Join VenueDetails d On d.VenueDetailID = vb.VenueDetailID Left Join Venues v On v.VenueID = d.VenueID "
-                    "Where g.BookingNo = ?",
+        rawRows(db,
+                "Select g.GuestName, v.VenueName, d.Description From Guests g Join VenueBookings vb On vb.GuestNo = g.GuestNo "
+                "Left Join VenueDetails d On d.VenueDetailID = vb.VenueDetailID Left Join Venues v On v.VenueID = d.VenueID "
+                "Where g.BookingNo = ?",
                 {b});
         rawRows(db, "Select * From Extras Where BookingNo = ?", {b});
     });
@@ -202,7 +204,8 @@ void BM_SurnameRawSql(benchmark::State& state) {
         }
         found = 0;
         while (sqlite3_step(st) == SQLITE_ROW)
-            if (QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))).toUpper().startsWith(upper)) ++found;
+            if (QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))).toUpper().startsWith(upper))
+                ++found;
         sqlite3_finalize(st);
     });
     state.counters["found"] = found;
@@ -245,15 +248,18 @@ const char* const StayBound =
 QByteArray stayRows(const char* columns, const char* tail) {
     return QByteArray("Select ") + columns +
            " From Bookings b Join Guests g On g.BookingNo = b.BookingNo Left Join Customers c On c.CustomerNo = b.CustomerNo "
-           "Where b.BookDate >= ?1 And b.BookDate < ?2 And +b.LeaveDate > ?3 " + tail + " Union All Select " + columns +
+           "Where b.BookDate >= ?1 And b.BookDate < ?2 And +b.LeaveDate > ?3 " +
+           tail + " Union All Select " + columns +
            " From Bookings b Indexed By ixBookingsLongStays Join Guests g On g.BookingNo = b.BookingNo "
-           "Left Join Customers c On c.CustomerNo = b.CustomerNo Where " + StayBound +
-           " > 14 And b.BookDate >= ?4 And b.BookDate < ?1 And +b.LeaveDate > ?3 " + tail;
+           "Left Join Customers c On c.CustomerNo = b.CustomerNo Where " +
+           StayBound + " > 14 And b.BookDate >= ?4 And b.BookDate < ?1 And +b.LeaveDate > ?3 " + tail;
 }
 
 QVariantList stayParams(Site& desk, const QDate& from, const QDate& to) {
-    const qint64 longest = db::toLong(desk.c().scalar(QStringLiteral("Select Max(julianday(LeaveDate) - julianday(BookDate)) From Bookings")));
-    return {db::dateText(from.addDays(-14)), db::dateText(to), db::dateText(from), db::dateText(from.addDays(-int(longest)))};
+    const qint64 longest =
+        db::toLong(desk.c().scalar(QStringLiteral("Select Max(julianday(LeaveDate) - julianday(BookDate)) From Bookings")));
+    return {db::dateText(from.addDays(-14)), db::dateText(to), db::dateText(from),
+            db::dateText(from.addDays(-int(longest)))};
 }
 
 void BM_CalendarRawSql(benchmark::State& state) {
@@ -261,11 +267,13 @@ void BM_CalendarRawSql(benchmark::State& state) {
     sqlite3* db = desk.c().raw();
     const QDate date = CalendarDates[state.range(2)];
     const QVariantList params = stayParams(desk, date.addDays(-1), date.addDays(8));
-    const QByteArray sql = stayRows("g.GuestNo, g.BookingNo, g.RoomNo, b.BookDate, b.LeaveDate, b.CustomerNo, c.Surname, b.Status", "");
+    const QByteArray sql =
+        stayRows("g.GuestNo, g.BookingNo, g.RoomNo, b.BookDate, b.LeaveDate, b.CustomerNo, c.Surname, b.Status", "");
     int rows = 0;
     timed(state, desk, [&] {
-        rawRows(db, "Select r.RoomNo, r.RoomName, t.RoomType From Rooms r Left Join RoomTypes t On t.RoomTypeID = r.RoomTypeID "
-                    "Order By r.RoomName");
+        rawRows(db,
+                "Select r.RoomNo, r.RoomName, t.RoomType From Rooms r Left Join RoomTypes t On t.RoomTypeID = r.RoomTypeID "
+                "Order By r.RoomName");
         rows = rawRows(db, sql.constData(), params);
     });
     state.counters["bookedRooms"] = rows;

@@ -14,11 +14,12 @@ NewBooking createProvisionalBooking(db::Connection& c, const BookingFields& f, q
     // The customer comes first because the booking points at it; the guest and payment
     // rows come after the booking because they point at it.
     nb.customerNo = c.insert(QStringLiteral("Customers"), {QStringLiteral("Surname")}, {PlaceholderSurname});
-    nb.bookingNo = c.insert(QStringLiteral("Bookings"),
-                            {QStringLiteral("CustomerNo"), QStringLiteral("BookDate"), QStringLiteral("LeaveDate"),
-                             QStringLiteral("Status"), QStringLiteral("RoomCount"), QStringLiteral("AdultCount"),
-                             QStringLiteral("ChildrenCount"), QStringLiteral("CarCount")},
-                            {nb.customerNo, f.bookDate, f.leaveDate, ProvisionalStatus, f.rooms, f.adults, f.children, f.cars});
+    nb.bookingNo =
+        c.insert(QStringLiteral("Bookings"),
+                 {QStringLiteral("CustomerNo"), QStringLiteral("BookDate"), QStringLiteral("LeaveDate"),
+                  QStringLiteral("Status"), QStringLiteral("RoomCount"), QStringLiteral("AdultCount"),
+                  QStringLiteral("ChildrenCount"), QStringLiteral("CarCount")},
+                 {nb.customerNo, f.bookDate, f.leaveDate, ProvisionalStatus, f.rooms, f.adults, f.children, f.cars});
     // The room was listed free a moment ago; another desk may have taken it since.
     if (roomNo != 0 && occupancy::busyKeys(c, f.bookDate, f.leaveDate, occupancy::Key::RoomNo).contains(roomNo))
         throw StayTaken();
@@ -39,9 +40,10 @@ NewBooking createProvisionalBooking(db::Connection& c, const BookingFields& f, q
 namespace {
 
 QString changedMessage(qint64 bookingNo, const QString& what) {
-    return QStringLiteral("Booking No: %1 could not be saved: its %2 were changed at another desk after this window "
-                          "read them, so nothing of this save has been written.\nPlease close this window and open the "
-                          "booking again.")
+    return QStringLiteral(
+               "Booking No: %1 could not be saved: its %2 were changed at another desk after this window "
+               "read them, so nothing of this save has been written.\nPlease close this window and open the "
+               "booking again.")
         .arg(bookingNo)
         .arg(what);
 }
@@ -75,10 +77,14 @@ QVariantMap writeAsRead(db::Connection& c, const QString& table, const QString& 
 }
 
 db::ColumnValues bookingValues(qint64 customerNo, const BookingFields& f) {
-    return {{QStringLiteral("CustomerNo"), customerNo}, {QStringLiteral("BookDate"), f.bookDate},
-            {QStringLiteral("LeaveDate"), f.leaveDate}, {QStringLiteral("Status"), f.status},
-            {QStringLiteral("RoomCount"), f.rooms},     {QStringLiteral("AdultCount"), f.adults},
-            {QStringLiteral("ChildrenCount"), f.children}, {QStringLiteral("CarCount"), f.cars},
+    return {{QStringLiteral("CustomerNo"), customerNo},
+            {QStringLiteral("BookDate"), f.bookDate},
+            {QStringLiteral("LeaveDate"), f.leaveDate},
+            {QStringLiteral("Status"), f.status},
+            {QStringLiteral("RoomCount"), f.rooms},
+            {QStringLiteral("AdultCount"), f.adults},
+            {QStringLiteral("ChildrenCount"), f.children},
+            {QStringLiteral("CarCount"), f.cars},
             {QStringLiteral("Notes"), f.notes}};
 }
 
@@ -121,8 +127,8 @@ QString pricedRows(db::Connection& c, qint64 bookingNo) {
         QStringLiteral("Select GuestNo, RoomNo, AdultCount, ChildCount From Guests Where BookingNo = ? Order By GuestNo"),
         {bookingNo});
     for (; !guests.eof(); guests.moveNext())
-        out += QStringLiteral("G%1:%2:%3:%4;").arg(field(guests.value(0)), field(guests.value(1)), field(guests.value(2)),
-                                                   field(guests.value(3)));
+        out += QStringLiteral("G%1:%2:%3:%4;")
+                   .arg(field(guests.value(0)), field(guests.value(1)), field(guests.value(2)), field(guests.value(3)));
     db::Recordset extras =
         c.open(QStringLiteral("Select ExtraNo, Rate From Extras Where BookingNo = ? Order By ExtraNo"), {bookingNo});
     for (; !extras.eof(); extras.moveNext())
@@ -190,7 +196,8 @@ GuestSave saveGuest(db::Connection& c, qint64 bookingNo, qint64 roomNo, const QS
     // The write lock is held from here to the end, so the checks still hold when the
     // row is written: no other desk can book the room or cancel the booking in between.
     db::Transaction t(c);
-    const db::Recordset stay = c.open(QStringLiteral("Select BookDate, LeaveDate From Bookings Where BookingNo = ?"), {bookingNo});
+    const db::Recordset stay =
+        c.open(QStringLiteral("Select BookDate, LeaveDate From Bookings Where BookingNo = ?"), {bookingNo});
     if (stay.eof()) return GuestSave::BookingGone;
     const bool there = db::toLong(c.scalar(QStringLiteral("Select Count(*) From Guests Where BookingNo = ? And RoomNo = ?"),
                                            {bookingNo, roomNo})) > 0;
@@ -214,8 +221,8 @@ GuestSave saveGuest(db::Connection& c, qint64 bookingNo, qint64 roomNo, const QS
             occupancy::busyKeys(c, from, to, occupancy::Key::RoomNo, bookingNo).contains(roomNo))
             return GuestSave::RoomTaken;
         c.insert(QStringLiteral("Guests"),
-                 {QStringLiteral("BookingNo"), QStringLiteral("CheckIn"), QStringLiteral("RoomNo"), QStringLiteral("GuestName"),
-                  QStringLiteral("AdultCount"), QStringLiteral("ChildCount")},
+                 {QStringLiteral("BookingNo"), QStringLiteral("CheckIn"), QStringLiteral("RoomNo"),
+                  QStringLiteral("GuestName"), QStringLiteral("AdultCount"), QStringLiteral("ChildCount")},
                  {bookingNo, QStringLiteral("No"), roomNo, guestName, adults, children});
     }
     // A new guest name changes no price (and keeps a total set by hand).
@@ -280,8 +287,8 @@ CompletionResult completeBooking(db::Connection& c, const Completion& done, cons
     db::ColumnValues booking = bookingValues(done.customerNo, f);
     // The day the booking was made: its first completion.
     if (done.bookingDate.isValid()) booking.insert(1, {QStringLiteral("BookingDate"), done.bookingDate});
-    writeAsRead(c, QStringLiteral("Bookings"), QStringLiteral("BookingNo = ?"), {done.bookingNo}, booking,
-                asRead.booking, goneMessage(done.bookingNo), changedMessage(done.bookingNo, QStringLiteral("booking details")));
+    writeAsRead(c, QStringLiteral("Bookings"), QStringLiteral("BookingNo = ?"), {done.bookingNo}, booking, asRead.booking,
+                goneMessage(done.bookingNo), changedMessage(done.bookingNo, QStringLiteral("booking details")));
 
     const PaymentFields& p = done.payment;
     db::ColumnValues payment = {{QStringLiteral("PricingRate"), p.pricingRate},
@@ -296,13 +303,13 @@ CompletionResult completeBooking(db::Connection& c, const Completion& done, cons
         const QString value = column == QLatin1String("CardNumber") ? maskedCardNumber(p.card[i]) : p.card[i];
         payment.append({column, column == QLatin1String("CardSecurity") ? QStringLiteral("") : value});
     }
-    payment << db::ColumnValues{{QStringLiteral("SubTotal"), p.subTotal}, {QStringLiteral("Tax"), p.tax},
+    payment << db::ColumnValues{{QStringLiteral("SubTotal"), p.subTotal},     {QStringLiteral("Tax"), p.tax},
                                 {QStringLiteral("TaxContent"), p.taxContent}, {QStringLiteral("Total"), p.total},
-                                {QStringLiteral("Deposit"), p.deposit}, {QStringLiteral("Balance"), p.balance}};
+                                {QStringLiteral("Deposit"), p.deposit},       {QStringLiteral("Balance"), p.balance}};
     // Clearing a security code loses nothing, so it is written without the check.
     writeAsRead(c, QStringLiteral("Payments"), QStringLiteral("BookingNo = ?"), {done.bookingNo}, payment,
-                asRead.payment, gone("payment record"), changedMessage(done.bookingNo, QStringLiteral("payment details")),
-                QStringLiteral("CardSecurity"));
+                asRead.payment, gone("payment record"),
+                changedMessage(done.bookingNo, QStringLiteral("payment details")), QStringLiteral("CardSecurity"));
 
     modRoomFinancial::BuildRoomFinancial(c, done.bookingNo);
     t.commit();

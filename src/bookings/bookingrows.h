@@ -18,8 +18,9 @@ inline const QString PlaceholderSurname = QStringLiteral("New booking");
 constexpr int ProvisionalStatus = 3;
 
 // The customer columns the booking window shows, in the order of its boxes.
-inline constexpr std::array<const char*, 11> CustomerColumns = {
-    "Title", "Firstname", "Surname", "HouseNo", "Address1", "Address2", "Town", "County", "Postcode", "TelNo", "EmailAddress"};
+inline constexpr std::array<const char*, 11> CustomerColumns = {"Title",    "Firstname", "Surname",     "HouseNo",
+                                                                "Address1", "Address2",  "Town",        "County",
+                                                                "Postcode", "TelNo",     "EmailAddress"};
 // The card columns of a Payments row, in the order of the window's card boxes.
 inline constexpr std::array<const char*, 6> CardColumns = {"NameOnCard", "CardNumber",   "ExpiryDate",
                                                            "StartDate",  "CardSecurity", "SwitchIssue"};
@@ -72,8 +73,8 @@ public:
 // A completed booking whose dates change is priced again in the same transaction
 // (repriceIfCompleted); the money columns written go to *repriced. An empty text written
 // where asRead holds Null stays Null. Returns the row as now stored (the next asRead).
-QVariantMap writeBookingRow(db::Connection& c, qint64 bookingNo, const BookingFields& fields,
-                            const QVariantMap& asRead, QVariantMap* repriced = nullptr);
+QVariantMap writeBookingRow(db::Connection& c, qint64 bookingNo, const BookingFields& fields, const QVariantMap& asRead,
+                            QVariantMap* repriced = nullptr);
 
 // What a booking's charges are worked out from besides its own row: its rooms with their
 // guest counts, and its extras, as one text that changes whenever one of them changes.

@@ -20,12 +20,9 @@ QColor statusColour(const QVariant& status) {
     case 0:
     case 3:  // provisional: being entered, not yet completed
         return {255, 240, 137};
-    case 1:
-        return {145, 239, 176};
-    case 2:
-        return {226, 130, 130};
-    default:
-        return emptyColour();
+    case 1: return {145, 239, 176};
+    case 2: return {226, 130, 130};
+    default: return emptyColour();
     }
 }
 
@@ -128,17 +125,14 @@ QVariant Model::data(const QModelIndex& index, int role) const {
     const bool marked = index == mark_;
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
-        return cell.text;
+    case Qt::ToolTipRole: return cell.text;
     case Qt::AccessibleTextRole:
         // A reader hears the room and day with the booking, or that the night is free.
         return drawing_.rooms.at(index.row()).roomName + QStringLiteral(", ") +
                Drawing::heading(drawing_.days.at(index.column())) + QStringLiteral(": ") +
                (cell.booked() ? cell.text : QStringLiteral("Available"));
-    case Qt::BackgroundRole:
-        return cell.booked() ? statusColour(cell.status) : emptyColour();
-    case Qt::ForegroundRole:
-        return QColor(Qt::black);
+    case Qt::BackgroundRole: return cell.booked() ? statusColour(cell.status) : emptyColour();
+    case Qt::ForegroundRole: return QColor(Qt::black);
     case Qt::FontRole:
         if (marked && cell.booked()) {
             QFont f = font_;
@@ -149,10 +143,8 @@ QVariant Model::data(const QModelIndex& index, int role) const {
     case Qt::DecorationRole:
         if (marked && !cell.booked()) return picture_;
         return {};
-    case Qt::TextAlignmentRole:
-        return int(Qt::AlignLeft | Qt::AlignVCenter);
-    default:
-        return {};
+    case Qt::TextAlignmentRole: return int(Qt::AlignLeft | Qt::AlignVCenter);
+    default: return {};
     }
 }
 
@@ -160,26 +152,18 @@ QVariant Model::headerData(int section, Qt::Orientation orientation, int role) c
     if (orientation == Qt::Horizontal) {
         if (section < 0 || section >= columnCount()) return {};
         switch (role) {
-        case Qt::DisplayRole:
-            return Drawing::heading(drawing_.days.at(section));
-        case Qt::TextAlignmentRole:
-            return int(Qt::AlignLeft | Qt::AlignVCenter);
-        default:
-            return {};
+        case Qt::DisplayRole: return Drawing::heading(drawing_.days.at(section));
+        case Qt::TextAlignmentRole: return int(Qt::AlignLeft | Qt::AlignVCenter);
+        default: return {};
         }
     }
     if (section < 0 || section >= rowCount()) return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return drawing_.rooms.at(section).caption();
-    case Qt::BackgroundRole:
-        return emptyColour();
-    case Qt::ForegroundRole:
-        return QColor(Qt::black);
-    case Qt::TextAlignmentRole:
-        return int(Qt::AlignLeft | Qt::AlignVCenter);
-    default:
-        return {};
+    case Qt::DisplayRole: return drawing_.rooms.at(section).caption();
+    case Qt::BackgroundRole: return emptyColour();
+    case Qt::ForegroundRole: return QColor(Qt::black);
+    case Qt::TextAlignmentRole: return int(Qt::AlignLeft | Qt::AlignVCenter);
+    default: return {};
     }
 }
 

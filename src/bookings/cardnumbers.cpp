@@ -41,8 +41,7 @@ int maskStoredCardNumbers(db::Connection& c) {
     // longer than the busy timeout, the pages stay until the file reuses them.
     try {
         c.execute(QStringLiteral("VACUUM"));
-    } catch (const db::Error&) {
-    }
+    } catch (const db::Error&) {}
     return int(rows.size());
 }
 

@@ -32,7 +32,8 @@ QLabel* label(const QString& text, QWidget* buddy, QWidget* parent, const char* 
 int countOf(const QLineEdit* box, const QString& what) {
     bool ok = false;
     const int n = box->text().trimmed().toInt(&ok);
-    if (!ok) throw app::InputError(QStringLiteral("The number of %1 \"%2\" is not a whole number.").arg(what, box->text()));
+    if (!ok)
+        throw app::InputError(QStringLiteral("The number of %1 \"%2\" is not a whole number.").arg(what, box->text()));
     return n;
 }
 
@@ -175,8 +176,7 @@ void frmAssignRoom::cmdAssign_Click() {
             return;
         }
         connection_.open();
-        saved = bookings::saveGuest(connection_.get(), bookingNo_, roomNo_, name, adults, children, asRead_,
-                                    &repriced);
+        saved = bookings::saveGuest(connection_.get(), bookingNo_, roomNo_, name, adults, children, asRead_, &repriced);
         connection_.close();
     } catch (const app::Failure& e) {
         prompts::inform(e.description());
@@ -189,12 +189,11 @@ void frmAssignRoom::cmdAssign_Click() {
         if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->moneyRepriced(repriced);
         break;
     case bookings::GuestSave::RoomTaken: prompts::inform(bookings::RoomConflictMessage); break;
-    case bookings::GuestSave::BookingGone:
-        prompts::inform(bookings::goneMessage(bookingNo_));
-        break;
+    case bookings::GuestSave::BookingGone: prompts::inform(bookings::goneMessage(bookingNo_)); break;
     case bookings::GuestSave::Changed:
-        prompts::inform(QStringLiteral("The guest details of this room were changed at another desk after this window read "
-                                       "them. Nothing has been saved.\nPlease open the room again."));
+        prompts::inform(
+            QStringLiteral("The guest details of this room were changed at another desk after this window read "
+                           "them. Nothing has been saved.\nPlease open the room again."));
         break;
     }
     if (saved == bookings::GuestSave::Saved)

@@ -93,15 +93,15 @@ frmAssignRooms::frmAssignRooms() {
     layout->addLayout(bottom);
     resize(840, 380);
 
-    const QList<QWidget*> chain = {ListView1, cmdAssign, cmdEdit, cmdRemove, cmdRemoveAll, ListView2, cmdHelp, cmdClose};
+    const QList<QWidget*> chain = {ListView1,    cmdAssign, cmdEdit, cmdRemove,
+                                   cmdRemoveAll, ListView2, cmdHelp, cmdClose};
     for (int i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
 
     connect(cmdAssign, &QPushButton::clicked, this, &frmAssignRooms::cmdAssign_Click);
     connect(cmdEdit, &QPushButton::clicked, this, &frmAssignRooms::cmdEdit_Click);
     connect(cmdRemove, &QPushButton::clicked, this, &frmAssignRooms::cmdRemove_Click);
     connect(cmdRemoveAll, &QPushButton::clicked, this, &frmAssignRooms::cmdRemoveAll_Click);
-    connect(cmdHelp, &QPushButton::clicked, this,
-            [] { help::show(QStringLiteral("assignrooms")); });
+    connect(cmdHelp, &QPushButton::clicked, this, [] { help::show(QStringLiteral("assignrooms")); });
     connect(cmdClose, &QPushButton::clicked, this, &frmAssignRooms::close);
 }
 
@@ -112,9 +112,9 @@ qint64 frmAssignRooms::selectedAssignedRoom() const { return assignedList_->sele
 
 void frmAssignRooms::loadinitialdata(qint64 bookingNo) {
     bookingNo_ = bookingNo;
-    freeList_->setColumns({QStringLiteral("Room No"), QStringLiteral("Room Name"), QStringLiteral("Room Type"),
-                           QStringLiteral("Attribute")},
-                          {0, 0.30, 0.32, 0.30});
+    freeList_->setColumns(
+        {QStringLiteral("Room No"), QStringLiteral("Room Name"), QStringLiteral("Room Type"), QStringLiteral("Attribute")},
+        {0, 0.30, 0.32, 0.30});
     assignedList_->setColumns({QStringLiteral("Room No"), QStringLiteral("Room Name"), QStringLiteral("Guest Name")},
                               {0, 0.35, 0.57});
     try {
@@ -155,8 +155,7 @@ void frmAssignRooms::refreshList() {
                                NullToString(free.value(QStringLiteral("Attribute")))});
         if (anyFree) freeList_->sortBy(kRoomNameColumn, freeList_->sortAscending());
 
-        db::Recordset assigned =
-            c.open(QStringLiteral("Select * from qAssignedRooms Where BookingNo = ?"), {bookingNo_});
+        db::Recordset assigned = c.open(QStringLiteral("Select * from qAssignedRooms Where BookingNo = ?"), {bookingNo_});
         const int roomsAssigned = assigned.recordCount();
         for (; !assigned.eof(); assigned.moveNext())
             assignedList_->addRow({NullToString(assigned.value(QStringLiteral("RoomNo"))),

@@ -10,7 +10,8 @@
 #include <QVBoxLayout>
 
 frmAvailableLeaveDate::frmAvailableLeaveDate()
-    : DatePickerDialog(QStringLiteral("frmAvailableLeaveDate"), QStringLiteral("Please Select Leave Date:"), QStringLiteral("Leave Date")) {
+    : DatePickerDialog(QStringLiteral("frmAvailableLeaveDate"), QStringLiteral("Please Select Leave Date:"),
+                       QStringLiteral("Leave Date")) {
     Form_Load();
 }
 

@@ -4,7 +4,6 @@
 
 #include <QDialog>
 
-
 // The available-rooms window's small dialog that picks the leave date (tomorrow or
 // later). Clicking a day puts it in the window's To box, lists the rooms again and
 // closes the dialog.

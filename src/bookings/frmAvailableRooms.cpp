@@ -31,7 +31,6 @@
 
 namespace {
 
-
 const QStringList kHeaders = {QStringLiteral("Room No"), QStringLiteral("Room Name"), QStringLiteral("Room Type"),
                               QStringLiteral("Room Attributes"), QStringLiteral("Last Booked")};
 // The key column is hidden; the others take 15% of the width each, the last what is left.
@@ -65,10 +64,10 @@ QHash<qint64, QVariant> lastArrivals(db::Connection& c, const QList<qint64>& roo
     for (qint64 room : rooms)
         if (!last.contains(room)) older << room;
     if (older.isEmpty()) return last;
-    db::Recordset rest = c.open(
-        QStringLiteral("SELECT Guests.RoomNo, max(Bookings.BookDate) AS LastBooked FROM Guests CROSS JOIN Bookings "
-                       "ON Bookings.BookingNo = Guests.BookingNo WHERE Guests.RoomNo In (") +
-        occupancy::joinKeys(older) + QStringLiteral(") GROUP BY Guests.RoomNo"));
+    db::Recordset rest =
+        c.open(QStringLiteral("SELECT Guests.RoomNo, max(Bookings.BookDate) AS LastBooked FROM Guests CROSS JOIN Bookings "
+                              "ON Bookings.BookingNo = Guests.BookingNo WHERE Guests.RoomNo In (") +
+               occupancy::joinKeys(older) + QStringLiteral(") GROUP BY Guests.RoomNo"));
     for (; !rest.eof(); rest.moveNext()) last.insert(db::toLong(rest.value(0)), rest.value(1));
     return last;
 }
@@ -135,7 +134,8 @@ frmAvailableRooms::frmAvailableRooms() : ChildForm(QString::fromLatin1(WindowKey
     // The narrowest window still shows the period, the longest weekday and the buttons.
     int weekday = 0;
     for (int d = 0; d < 7; ++d)
-        weekday = std::max(weekday, lblBookToDay->fontMetrics().horizontalAdvance(dates::weekday(QDate(2026, 12, 7).addDays(d))));
+        weekday = std::max(
+            weekday, lblBookToDay->fontMetrics().horizontalAdvance(dates::weekday(QDate(2026, 12, 7).addDays(d))));
     const int period = px(180) + 32 + px(150) + std::max(lblBookFrom->sizeHint().width(), lblBookTo->sizeHint().width()) +
                        6 + dateBoxWidth() + 2 + txtBookTo->sizeHint().height() + 4 + weekday + 16;
     setMinimumSize(period + px(4825) + px(300), 300);
@@ -185,10 +185,10 @@ void frmAvailableRooms::refreshData() {
         QList<QStringList> rows;
         rows.reserve(rs.recordCount());
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-            rows << QStringList{db::toText(rs.value(QStringLiteral("RoomNo"))), db::toText(rs.value(QStringLiteral("RoomName"))),
-                                db::toText(rs.value(QStringLiteral("RoomType"))),
-                                db::toText(rs.value(QStringLiteral("Attribute"))),
-                                lastBooked(last.value(db::toLong(rs.value(QStringLiteral("RoomNo")))))};
+            rows << QStringList{
+                db::toText(rs.value(QStringLiteral("RoomNo"))), db::toText(rs.value(QStringLiteral("RoomName"))),
+                db::toText(rs.value(QStringLiteral("RoomType"))), db::toText(rs.value(QStringLiteral("Attribute"))),
+                lastBooked(last.value(db::toLong(rs.value(QStringLiteral("RoomNo")))))};
         {
             // Sorting once at the end is enough.
             ListView1->setUpdatesEnabled(false);

@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 frmBookingFromDate::frmBookingFromDate()
-    : DatePickerDialog(QStringLiteral("frmBookingFromDate"), QStringLiteral("Please Select From Date:"), QStringLiteral("Arrival date")) {
-}
+    : DatePickerDialog(QStringLiteral("frmBookingFromDate"), QStringLiteral("Please Select From Date:"),
+                       QStringLiteral("Arrival date")) {}
 
 void frmBookingFromDate::showEvent(QShowEvent* e) {
     // Any day may be picked, past days included.

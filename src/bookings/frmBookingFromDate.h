@@ -4,7 +4,6 @@
 
 #include <QDialog>
 
-
 // The arrival calendar of the booking window. A day picked (clicked, or chosen with the
 // keyboard and Enter) becomes the arrival of a one-night stay, written to the booking at
 // once; closing the calendar otherwise changes nothing.

@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 frmBookingLeaveDate::frmBookingLeaveDate()
-    : DatePickerDialog(QStringLiteral("frmBookingLeaveDate"), QStringLiteral("Please Select Leave Date:"), QStringLiteral("Departure date")) {
-}
+    : DatePickerDialog(QStringLiteral("frmBookingLeaveDate"), QStringLiteral("Please Select Leave Date:"),
+                       QStringLiteral("Departure date")) {}
 
 void frmBookingLeaveDate::showEvent(QShowEvent* e) {
     QDate from, to;

@@ -4,7 +4,6 @@
 
 #include <QDialog>
 
-
 // The departure calendar of the booking window. It offers only days after the arrival;
 // a day picked (clicked, or chosen with the keyboard and Enter) becomes the departure,
 // and the nights follow, written to the booking at once. Closing the calendar otherwise

@@ -66,12 +66,11 @@ void frmExistingCustomer::loadinitialdata(const QString& surname) {
     list_->clear();
     try {
         connection_.open();
-        const textrules::Match m =
-            textrules::beginsWith(QStringLiteral("Surname"), surname, textrules::Wildcards::Literal);
-        db::Recordset rs = connection_.get().open(
-            QStringLiteral("Select CustomerNo, Firstname, Surname From Customers Where ") + m.condition +
-                QStringLiteral(" Order By Surname"),
-            m.values);
+        const textrules::Match m = textrules::beginsWith(QStringLiteral("Surname"), surname, textrules::Wildcards::Literal);
+        db::Recordset rs =
+            connection_.get().open(QStringLiteral("Select CustomerNo, Firstname, Surname From Customers Where ") +
+                                       m.condition + QStringLiteral(" Order By Surname"),
+                                   m.values);
         const bool any = !rs.eof();
         for (; !rs.eof(); rs.moveNext())
             list_->addRow({NullToString(rs.value(QStringLiteral("CustomerNo"))),

@@ -139,9 +139,10 @@ frmGraphicalBookings::frmGraphicalBookings() : ChildForm(QString::fromLatin1(Win
     rooms->setDefaultSectionSize(std::max(px(240), flexBookings->fontMetrics().height() + 4));
     rooms->setFixedWidth(px(2000));
     // The white of the room cells (a header would draw the button face).
-    rooms->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: white; color: black; "
-                                        "border: none; border-right: 1px solid #c0c0c0; "
-                                        "border-bottom: 1px solid #d8d8d8; padding-left: 3px; }"));
+    rooms->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: white; color: black; "
+                       "border: none; border-right: 1px solid #c0c0c0; "
+                       "border-bottom: 1px solid #d8d8d8; padding-left: 3px; }"));
     // The top-left cell carries the room column's heading.
     corner_ = flexBookings->findChild<QAbstractButton*>();
     if (corner_) corner_->installEventFilter(this);
@@ -207,8 +208,8 @@ frmGraphicalBookings::frmGraphicalBookings() : ChildForm(QString::fromLatin1(Win
     connect(cmdClose, &QPushButton::clicked, this, &frmGraphicalBookings::cmdClose_Click);
 
     // The narrowest window still holds the key and the buttons side by side.
-    const int legend = px(180) + imgKey->sizeHint().width() + px(180) +
-                       2 * (px(255) + 5) + std::max(Label1->sizeHint().width(), Label3->sizeHint().width()) + px(240) +
+    const int legend = px(180) + imgKey->sizeHint().width() + px(180) + 2 * (px(255) + 5) +
+                       std::max(Label1->sizeHint().width(), Label3->sizeHint().width()) + px(240) +
                        std::max(Label2->sizeHint().width(), Label5->sizeHint().width());
     setMinimumSize(legend + px(150) + px(4675) + kFrameMargin + px(300), 380);
     resize(sizeHint());
@@ -248,8 +249,8 @@ void frmGraphicalBookings::loadinitialdata(QDate startDate) {
         flexBookings->selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::NoUpdate);
     flexBookings->show();
     txtRoomInfo->clear();
-    const QString caption = QStringLiteral("Room Bookings, ") + dates::periodCaption(startDate) + QStringLiteral(" - ") +
-                            dates::periodCaption(startDate.addDays(columns - 2));
+    const QString caption = QStringLiteral("Room Bookings, ") + dates::periodCaption(startDate) +
+                            QStringLiteral(" - ") + dates::periodCaption(startDate.addDays(columns - 2));
     tabBookings->setTabText(0, caption);
     tabBookings->setTabToolTip(0, caption);
     SelectedBookingNo = 0;
@@ -323,14 +324,14 @@ void frmGraphicalBookings::flexBookings_Click(const QModelIndex& index) {
             if (rs.eof()) {
                 txtRoomInfo->clear();
             } else {
-                txtRoomInfo->setText(
-                    QStringLiteral("Room: ") + SelectedRoomName + QStringLiteral("  |  Customer: ") +
-                    db::toText(rs.value(QStringLiteral("Name"))) + QStringLiteral("  |  Arrive: ") +
-                    dates::toShort(db::toDate(rs.value(QStringLiteral("BookDate")))) + QStringLiteral("  |  Leave: ") +
-                    dates::toShort(db::toDate(rs.value(QStringLiteral("LeaveDate")))) +
-                    QStringLiteral("  |  Stay Total: ") + amount(rs.value(QStringLiteral("Total"))) +
-                    QStringLiteral("  |  Paid: ") + amount(rs.value(QStringLiteral("Deposit"))) +
-                    QStringLiteral("  |  Balance: ") + amount(rs.value(QStringLiteral("Balance"))));
+                txtRoomInfo->setText(QStringLiteral("Room: ") + SelectedRoomName + QStringLiteral("  |  Customer: ") +
+                                     db::toText(rs.value(QStringLiteral("Name"))) + QStringLiteral("  |  Arrive: ") +
+                                     dates::toShort(db::toDate(rs.value(QStringLiteral("BookDate")))) +
+                                     QStringLiteral("  |  Leave: ") +
+                                     dates::toShort(db::toDate(rs.value(QStringLiteral("LeaveDate")))) +
+                                     QStringLiteral("  |  Stay Total: ") + amount(rs.value(QStringLiteral("Total"))) +
+                                     QStringLiteral("  |  Paid: ") + amount(rs.value(QStringLiteral("Deposit"))) +
+                                     QStringLiteral("  |  Balance: ") + amount(rs.value(QStringLiteral("Balance"))));
                 txtRoomInfo->setCursorPosition(0);
             }
             SelectedBookingNo = cell.bookingNo;
@@ -343,8 +344,8 @@ void frmGraphicalBookings::flexBookings_Click(const QModelIndex& index) {
             SelectedDate = day;
             // The room of this row, unless it has been deleted since the drawing.
             connection_.open();
-            const QVariant roomNo = connection_.get().scalar(
-                QStringLiteral("Select RoomNo From Rooms Where RoomNo = ?"), {room.roomNo});
+            const QVariant roomNo =
+                connection_.get().scalar(QStringLiteral("Select RoomNo From Rooms Where RoomNo = ?"), {room.roomNo});
             SelectedRoomNo = db::toLong(roomNo);
             SelectedBookingNo = 0;
             SelectedCustomerNo = 0;
@@ -372,8 +373,7 @@ void frmGraphicalBookings::cmdSelect_Click() {
 
 void frmGraphicalBookings::openBooking() {
     frmRoomAvailability& booking = frmRoomAvailability::instance();
-    booking.loadinitialdata(SelectedBookingNo, int(SelectedRoomNo), SelectedCustomerNo, SelectedFromDate,
-                            SelectedToDate);
+    booking.loadinitialdata(SelectedBookingNo, int(SelectedRoomNo), SelectedCustomerNo, SelectedFromDate, SelectedToDate);
     // A new booking that could not be written has said why; there is nothing to show.
     if (!booking.opened()) return frmRoomAvailability::unload();
     // Completing or cancelling the booking redraws the calendar; closing it otherwise does not.
@@ -416,8 +416,7 @@ bool frmGraphicalBookings::eventFilter(QObject* o, QEvent* e) {
         case Qt::Key_Space:
             if (!static_cast<QKeyEvent*>(e)->isAutoRepeat()) flexBookings_Click(flexBookings->currentIndex());
             break;
-        default:
-            break;
+        default: break;
         }
     } else if (o == corner_ && e->type() == QEvent::Paint) {
         // The grid's top-left cell, in the style of the heading row.

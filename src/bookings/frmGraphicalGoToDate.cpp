@@ -10,7 +10,8 @@
 #include <limits>
 
 frmGraphicalGoToDate::frmGraphicalGoToDate()
-    : DatePickerDialog(QStringLiteral("frmGraphicalGoToDate"), QStringLiteral("Please Select Date:"), QStringLiteral("Date")) {
+    : DatePickerDialog(QStringLiteral("frmGraphicalGoToDate"), QStringLiteral("Please Select Date:"),
+                       QStringLiteral("Date")) {
     Form_Load();
 }
 

@@ -4,7 +4,6 @@
 
 #include <QDialog>
 
-
 // The bookings calendar's small dialog that picks the day to jump to. Clicking a day
 // draws the calendar from it, keeps its distance from today as the day offset and
 // closes the dialog.

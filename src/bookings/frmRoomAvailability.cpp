@@ -52,17 +52,17 @@ namespace {
 const QColor kHeading(0, 0, 192);
 constexpr int kMaxNotes = 1000;
 
-const char* const kCustomerLabels[11] = {"Title:",    "* First Name:", "* Surname:", "House No:", "Address 1:",
-                                         "Address 2:", "City:",        "County:",    "Postcode:", "Tel No:",
-                                         "Email Address:"};
+const char* const kCustomerLabels[11] = {
+    "Title:", "* First Name:", "* Surname:", "House No:", "Address 1:",    "Address 2:",
+    "City:",  "County:",       "Postcode:",  "Tel No:",   "Email Address:"};
 const int kCustomerLengths[11] = {10, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50};
 
 const char* const kPaymentLabels[9] = {"Name on Card:", "Card Number:", "Expiry Date:", "Start Date:", "Security Code:",
                                        "Issue No:",     "* Total:",     "* Paid:",      "* Balance:"};
 const int kPaymentLengths[9] = {50, 20, 10, 10, 10, 5, 10, 10, 10};
 
-const char* const kPaymentMethods[9] = {"Cash", "Cheque", "American Express", "Delta", "Electron",
-                                        "Master Card", "Solo", "Switch", "Visa"};
+const char* const kPaymentMethods[9] = {"Cash",        "Cheque", "American Express", "Delta", "Electron",
+                                        "Master Card", "Solo",   "Switch",           "Visa"};
 const char* const kStatuses[3] = {"Un-Confirmed Booking", "Confirmed Booking", "Un-Available"};
 
 // Counts the program's own selections and texts while the window fills itself, so that
@@ -176,8 +176,9 @@ QString newBookingFailure(const db::Error& e) {
     case kFull: lines << QStringLiteral("The disk that holds the database file is full."); break;
     case kReadOnly: lines << QStringLiteral("The database file cannot be written to: it is read-only."); break;
     case kCannotOpen:
-        lines << QStringLiteral("The folder of the database file does not let this program create the journal file it "
-                                "writes beside the database: the folder is read-only, or its disk is full.");
+        lines << QStringLiteral(
+            "The folder of the database file does not let this program create the journal file it "
+            "writes beside the database: the folder is read-only, or its disk is full.");
         break;
     case kIoError: lines << QStringLiteral("The disk reported an error while the booking was being written."); break;
     default: break;
@@ -414,8 +415,8 @@ void frmRoomAvailability::buildGeneral() {
         box->setObjectName(QStringLiteral("txtNewCustomer_%1").arg(i));
         textrules::limit(box, kCustomerLengths[i]);
         txtNewCustomer[size_t(i)] = box;
-        lblNewCustomer[size_t(i)] =
-            label(QString::fromLatin1(kCustomerLabels[i]), box, fraCustomerDetails, QStringLiteral("lblNewCustomer_%1").arg(i));
+        lblNewCustomer[size_t(i)] = label(QString::fromLatin1(kCustomerLabels[i]), box, fraCustomerDetails,
+                                          QStringLiteral("lblNewCustomer_%1").arg(i));
         cg->addWidget(lblNewCustomer[size_t(i)], i, 0);
         cg->addWidget(box, i, 1);
     }
@@ -573,8 +574,8 @@ void frmRoomAvailability::buildButtons() {
 
 void frmRoomAvailability::setTabOrders() {
     // Left group, then right group, on every tab; the locked boxes are passed by.
-    QList<QWidget*> chain = {TabStrip1,      imgBookingFrom, UpDownNights, imgBookingTo, UpDownRooms,
-                             UpDownAdults,   UpDownChildren, UpDownCars,   cboStatus,    cmdSearch};
+    QList<QWidget*> chain = {TabStrip1,    imgBookingFrom, UpDownNights, imgBookingTo, UpDownRooms,
+                             UpDownAdults, UpDownChildren, UpDownCars,   cboStatus,    cmdSearch};
     for (QLineEdit* b : txtNewCustomer) chain << b;
     chain << lstRoomDetails << cmdAddRooms << lstVenueDetails << cmdAddVenues << lstBookingExtras << cmdAddExtras;
     chain << txtNotes << cboPricingRate << cboDiscount << cboPaymentMethod;
@@ -589,9 +590,9 @@ void frmRoomAvailability::setTabOrders() {
 // ---- Access --------------------------------------------------------------------------
 
 void frmRoomAvailability::SetEditable(bool flag) {
-    QList<QWidget*> controls = {txtBookFrom, imgBookingFrom, txtNights,      UpDownNights, txtBookTo,  imgBookingTo,
-                                txtRooms,    UpDownRooms,    txtAdults,      UpDownAdults, txtChildren, UpDownChildren,
-                                txtCars,     UpDownCars,     cboStatus};
+    QList<QWidget*> controls = {txtBookFrom,  imgBookingFrom, txtNights,   UpDownNights, txtBookTo,
+                                imgBookingTo, txtRooms,       UpDownRooms, txtAdults,    UpDownAdults,
+                                txtChildren,  UpDownChildren, txtCars,     UpDownCars,   cboStatus};
     for (QLineEdit* b : txtNewCustomer) controls << b;
     controls << cboPricingRate << cboDiscount << cboPaymentMethod;
     for (QLineEdit* b : txtNewPayment) controls << b;
@@ -629,7 +630,8 @@ void frmRoomAvailability::loadinitialdata(qint64 bookingNo, int roomNo, qint64 c
             discountCodes << d;
         }
         fillCodes(cboDiscount, discounts, discountCodes);
-        fillCodes(cboStatus, {QString::fromLatin1(kStatuses[0]), QString::fromLatin1(kStatuses[1]), QString::fromLatin1(kStatuses[2])},
+        fillCodes(cboStatus,
+                  {QString::fromLatin1(kStatuses[0]), QString::fromLatin1(kStatuses[1]), QString::fromLatin1(kStatuses[2])},
                   {0, 1, 2});
         QStringList methods;
         QList<int> methodCodes;
@@ -663,8 +665,9 @@ void frmRoomAvailability::loadinitialdata(qint64 bookingNo, int roomNo, qint64 c
         }
     } catch (const bookings::StayTaken&) {
         creationFailed_ = true;
-        prompts::inform(QStringLiteral("The room chosen was booked at another desk for these dates after it was shown "
-                                       "here, so no new booking has been started.\nPlease choose another room."));
+        prompts::inform(
+            QStringLiteral("The room chosen was booked at another desk for these dates after it was shown "
+                           "here, so no new booking has been started.\nPlease choose another room."));
     } catch (const db::Error& e) {
         if (bookingNo == 0 && !recordReady_) {
             // Nothing was written and there is nothing to show: the opener opens no window.
@@ -689,7 +692,8 @@ void frmRoomAvailability::loadExistingBooking() {
             throw db::Error(QStringLiteral("Booking No: %1 has no valid arrival or departure date.").arg(bookingNo_));
         customerNo_ = db::toLong(rs.value(QStringLiteral("CustomerNo")));
         for (int i = 0; i < 11; ++i)
-            txtNewCustomer[size_t(i)]->setText(db::toText(rs.value(QString::fromLatin1(bookings::CustomerColumns[size_t(i)]))));
+            txtNewCustomer[size_t(i)]->setText(
+                db::toText(rs.value(QString::fromLatin1(bookings::CustomerColumns[size_t(i)]))));
         showDate(txtBookFrom, lblBookFromDay, from);
         showDate(txtBookTo, lblBookToDay, to);
         showCount(txtNights, UpDownNights, from.daysTo(to));
@@ -706,7 +710,8 @@ void frmRoomAvailability::loadExistingBooking() {
         asRead_.booking = rs.rowValues();
     }
 
-    const db::Recordset pay = connection_.get().open(QStringLiteral("Select * From Payments Where BookingNo = ?"), {bookingNo_});
+    const db::Recordset pay =
+        connection_.get().open(QStringLiteral("Select * From Payments Where BookingNo = ?"), {bookingNo_});
     if (!pay.eof()) {
         const QVariant season = pay.value(QStringLiteral("PricingRate"));
         if (!season.isNull() && season.isValid()) SelectListItemByData(cboPricingRate, db::toLong(season));
@@ -866,7 +871,8 @@ void frmRoomAvailability::returnExistingCustomer(qint64 customerNo) {
         // Every box shows the chosen customer, an empty column as an empty box, so that
         // completing the booking never saves the previous text into that customer.
         for (int i = 0; i < 11; ++i)
-            txtNewCustomer[size_t(i)]->setText(db::toText(rs.value(QString::fromLatin1(bookings::CustomerColumns[size_t(i)]))));
+            txtNewCustomer[size_t(i)]->setText(
+                db::toText(rs.value(QString::fromLatin1(bookings::CustomerColumns[size_t(i)]))));
     } catch (const db::Conflict& e) {
         changedElsewhere_ = true;
         prompts::inform(e.description());
@@ -906,7 +912,8 @@ void frmRoomAvailability::refreshData() {
             c.open(QStringLiteral("Select * From Extras Where BookingNo = ? Order By ServiceName"), {bookingNo_});
         for (; !extras.eof(); extras.moveNext()) {
             const QVariant rate = extras.value(QStringLiteral("Rate"));
-            const QString rateText = rate.isValid() && !rate.isNull() ? app::CurrencySymbol + money::plain(db::toDouble(rate)) : QString();
+            const QString rateText =
+                rate.isValid() && !rate.isNull() ? app::CurrencySymbol + money::plain(db::toDouble(rate)) : QString();
             extrasList_->addRow({db::toText(extras.value(QStringLiteral("ServiceName"))), rateText});
         }
     } catch (const app::Failure& e) {
@@ -918,7 +925,8 @@ void frmRoomAvailability::refreshData() {
 
 void frmRoomAvailability::calculateRoomCharges() {
     if (cboPricingRate->currentIndex() < 0)
-        throw app::InputError(QStringLiteral("No season is chosen, so the stay cannot be priced. Seasons are set up in System Configuration."));
+        throw app::InputError(QStringLiteral(
+            "No season is chosen, so the stay cannot be priced. Seasons are set up in System Configuration."));
     const qint64 season = cboPricingRate->currentData().toLongLong();
     connection_.open();
     db::Connection& c = connection_.get();
@@ -1044,8 +1052,9 @@ void frmRoomAvailability::cmdSearch_Click() {
         for (; !rs.eof(); rs.moveNext())
             lines += QStringLiteral("\n") + QString::number(db::toLong(rs.value(QStringLiteral("RoomNoCount")))) +
                      QStringLiteral(" x ") + db::toText(rs.value(QStringLiteral("RoomType")));
-        prompts::msgBox(QStringLiteral("The following room types are available for booking between the selected dates.\n") + lines,
-                        prompts::Buttons::Ok, prompts::Icon::Information);
+        prompts::msgBox(
+            QStringLiteral("The following room types are available for booking between the selected dates.\n") + lines,
+            prompts::Buttons::Ok, prompts::Icon::Information);
     } catch (const app::Failure& e) {
         showError(e);
     }
@@ -1057,7 +1066,7 @@ frmRoomAvailability::ConflictCheck frmRoomAvailability::checkRoomConflicts() {
         const QDate to = dateOf(txtBookTo, QStringLiteral("Book To"));
         connection_.open();
         return occupancy::roomConflicts(connection_.get(), bookingNo_, from, to) ? ConflictCheck::Conflict
-                                                                           : ConflictCheck::NoConflict;
+                                                                                 : ConflictCheck::NoConflict;
     } catch (const app::Failure& e) {
         showError(e);
         return ConflictCheck::Failed;
@@ -1338,15 +1347,18 @@ void frmRoomAvailability::cmdCompleteBooking_Click() {
         accept();
         return;
     }
-    QString question = QStringLiteral("Booking No: %1, has saved successfully!\n\n"
-                                      "To select and print an invoice letter click Yes, otherwise click No.\n\n")
+    QString question = QStringLiteral(
+                           "Booking No: %1, has saved successfully!\n\n"
+                           "To select and print an invoice letter click Yes, otherwise click No.\n\n")
                            .arg(bookingNo_);
     if (arrival == sysclock::today() && dirtyRoom_ == 1)
-        question += QStringLiteral("Please note:\nOne or more selected rooms is currently set as Dirty.\n"
-                                   "Please ensure the room is Clean/Vacant by the time the customer arrives.");
+        question += QStringLiteral(
+            "Please note:\nOne or more selected rooms is currently set as Dirty.\n"
+            "Please ensure the room is Clean/Vacant by the time the customer arrives.");
     else
-        question += QStringLiteral("Note on Invoices:\nTo print or re-print customer invoices in the future,\n"
-                                   "please find the customers record by selecting View, Customer Profiles.");
+        question += QStringLiteral(
+            "Note on Invoices:\nTo print or re-print customer invoices in the future,\n"
+            "please find the customers record by selecting View, Customer Profiles.");
     if (prompts::msgBox(question, prompts::Buttons::YesNo, prompts::Icon::Information) == prompts::Answer::Yes) {
         frame::showLetters(bookingNo_);
     }
@@ -1413,15 +1425,14 @@ bool frmRoomAvailability::Form_Unload(bool mayStay) {
         if (!deleteBooking(&failure)) {
             // Said once, with the way out: the booking stays in the file, shows on the
             // calendar and holds its room until Cancel removes it there.
-            const QString text =
-                QStringLiteral("Booking No: %1 could not be removed: %2\n\nIt stays in the database and holds its "
-                               "rooms until it is cancelled: open it from the bookings calendar and click Cancel.")
-                    .arg(bookingNo_)
-                    .arg(failure);
+            const QString text = QStringLiteral(
+                                     "Booking No: %1 could not be removed: %2\n\nIt stays in the database and holds its "
+                                     "rooms until it is cancelled: open it from the bookings calendar and click Cancel.")
+                                     .arg(bookingNo_)
+                                     .arg(failure);
             if (!mayStay) {
                 prompts::inform(text);
-            } else if (!prompts::askYesNo(text + QStringLiteral("\n\nClose this window anyway?"),
-                                          prompts::Icon::Exclamation)) {
+            } else if (!prompts::askYesNo(text + QStringLiteral("\n\nClose this window anyway?"), prompts::Icon::Exclamation)) {
                 unloaded_ = false;
                 return false;
             }
@@ -1433,8 +1444,7 @@ bool frmRoomAvailability::Form_Unload(bool mayStay) {
 
 bool frmRoomAvailability::deleteBooking(QString* failure) {
     try {
-        const qint64 placeholderCustomer =
-            storedStatus_ == bookings::ProvisionalStatus && placeholder_ ? customerNo_ : 0;
+        const qint64 placeholderCustomer = storedStatus_ == bookings::ProvisionalStatus && placeholder_ ? customerNo_ : 0;
         if (failure) {
             // Closing: a failure is told in the one question the user is asked, so this
             // connection says nothing of its own.
@@ -1457,8 +1467,7 @@ bool frmRoomAvailability::deleteBooking(QString* failure) {
     refreshOpenWindows();
     if (frame::customerDetailsShown()) {
         // The message is for a cancel; a new booking left unfinished goes quietly.
-        if (!unloaded_)
-            prompts::inform(QStringLiteral("Booking No: %1, has been cancelled!").arg(bookingNo_));
+        if (!unloaded_) prompts::inform(QStringLiteral("Booking No: %1, has been cancelled!").arg(bookingNo_));
         frame::refreshCustomerDetails();
     }
     return true;
@@ -1478,14 +1487,16 @@ void frmRoomAvailability::showCount(QLineEdit* box, UpDown* upDown, qint64 n) {
 
 QDate frmRoomAvailability::dateOf(QLineEdit* box, const QString& what) const {
     const QDate d = dates::fromShort(box->text());
-    if (!d.isValid()) throw app::InputError(QStringLiteral("The %1 date \"%2\" is not a valid date.").arg(what, box->text()));
+    if (!d.isValid())
+        throw app::InputError(QStringLiteral("The %1 date \"%2\" is not a valid date.").arg(what, box->text()));
     return d;
 }
 
 int frmRoomAvailability::countOf(QLineEdit* box, const QString& what) const {
     bool ok = false;
     const int n = box->text().trimmed().toInt(&ok);
-    if (!ok) throw app::InputError(QStringLiteral("The number of %1 \"%2\" is not a whole number.").arg(what, box->text()));
+    if (!ok)
+        throw app::InputError(QStringLiteral("The number of %1 \"%2\" is not a whole number.").arg(what, box->text()));
     return n;
 }
 

@@ -97,8 +97,7 @@ frmServices::frmServices() {
     connect(cmdInsert, &QPushButton::clicked, this, &frmServices::cmdInsert_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmServices::cmdDelete_Click);
     connect(txtServiceName, &QLineEdit::editingFinished, this, &frmServices::txtServiceName_LostFocus);
-    connect(cmdHelp, &QPushButton::clicked, this,
-            [] { help::show(QStringLiteral("assignservices")); });
+    connect(cmdHelp, &QPushButton::clicked, this, [] { help::show(QStringLiteral("assignservices")); });
     connect(cmdClose, &QPushButton::clicked, this, &frmServices::close);
 }
 
@@ -108,8 +107,7 @@ qint64 frmServices::selectedExtra() const { return list_->selectedKey(); }
 
 void frmServices::loadinitialdata(qint64 bookingNo) {
     bookingNo_ = bookingNo;
-    list_->setColumns({QStringLiteral("Extra No"), QStringLiteral("Service Name"), QStringLiteral("Rate")},
-                      {0, 0.7, 0.22});
+    list_->setColumns({QStringLiteral("Extra No"), QStringLiteral("Service Name"), QStringLiteral("Rate")}, {0, 0.7, 0.22});
     lblRate->setText(QStringLiteral("Rate (") + app::CurrencySymbol + QStringLiteral(")"));
     refreshList();
 }
@@ -153,7 +151,8 @@ void frmServices::cmdInsert_Click() {
     double rate = 0;
     if (name.isEmpty()) return refuse(txtServiceName, QStringLiteral("Please enter the service name."));
     if (rateText.isEmpty()) return refuse(txtRate, QStringLiteral("Please enter the service rate!"));
-    if (!money::parse(rateText, &rate)) return refuse(txtRate, QStringLiteral("Please enter service rate in numerals!"));
+    if (!money::parse(rateText, &rate))
+        return refuse(txtRate, QStringLiteral("Please enter service rate in numerals!"));
     try {
         connection_.open();
         db::Connection& c = connection_.get();

@@ -37,14 +37,15 @@ void AddRoomFinancialLine(db::Connection& c, qint64 bookingNo, const QString& ro
 void BuildRoomFinancial(db::Connection& c, qint64 bookingNo) {
     db::Transaction t(c);
     DeleteRoomFinancial(c, bookingNo);
-    db::Recordset rs = c.open(QStringLiteral("Select RoomName, RoomType, PerPersonSubTotal, PerRoomSubTotal, Days, Tax, "
-                                             "Discount From qRoomFinancial Where BookingNo = ? Order By BookingNo, RoomName"),
-                              {bookingNo});
+    db::Recordset rs =
+        c.open(QStringLiteral("Select RoomName, RoomType, PerPersonSubTotal, PerRoomSubTotal, Days, Tax, "
+                              "Discount From qRoomFinancial Where BookingNo = ? Order By BookingNo, RoomName"),
+               {bookingNo});
     const bool perPerson = app::RoomCalculation == 1;
     const bool taxable = app::Taxable == 1;
     for (; !rs.eof(); rs.moveNext()) {
-        const double price = db::toDouble(rs.value(perPerson ? QStringLiteral("PerPersonSubTotal")
-                                                             : QStringLiteral("PerRoomSubTotal")));
+        const double price =
+            db::toDouble(rs.value(perPerson ? QStringLiteral("PerPersonSubTotal") : QStringLiteral("PerRoomSubTotal")));
         const Line line = priceLine(price, int(db::toLong(rs.value(QStringLiteral("Days")))),
                                     db::toDouble(rs.value(QStringLiteral("Discount"))), taxable,
                                     db::toDouble(rs.value(QStringLiteral("Tax"))));

@@ -22,9 +22,10 @@ constexpr int LongStay = 14;
 // the file has no such index (one made before it), or no booking has both dates.
 std::optional<int> longestStay(db::Connection& c) {
     try {
-        const QVariant v = c.scalar(QStringLiteral("SELECT %1 FROM Bookings INDEXED BY ixBookingsStay "
-                                                   "WHERE LeaveDate IS NOT NULL AND BookDate IS NOT NULL ORDER BY 1 DESC LIMIT 1")
-                                        .arg(QLatin1String(StayBound)));
+        const QVariant v =
+            c.scalar(QStringLiteral("SELECT %1 FROM Bookings INDEXED BY ixBookingsStay "
+                                    "WHERE LeaveDate IS NOT NULL AND BookDate IS NOT NULL ORDER BY 1 DESC LIMIT 1")
+                         .arg(QLatin1String(StayBound)));
         if (!v.isValid() || v.isNull()) return std::nullopt;
         return int(std::clamp<qint64>(db::toLong(v), 0, 3660000));
     } catch (const db::Error&) {
@@ -68,10 +69,12 @@ QList<qint64> busyKeys(db::Connection& c, const QDate& from, const QDate& to, Ke
     db::Recordset rs;
     bool done = false;
     if (longest && *longest > LongStay) {
-        const QString recent = QStringLiteral("Bookings.BookDate >= ? AND Bookings.BookDate < ? AND +Bookings.LeaveDate > ?");
-        const QString older = QStringLiteral("%1 > %2 AND Bookings.BookDate >= ? AND Bookings.BookDate < ? AND +Bookings.LeaveDate > ?")
-                                  .arg(QLatin1String(StayBound))
-                                  .arg(LongStay);
+        const QString recent =
+            QStringLiteral("Bookings.BookDate >= ? AND Bookings.BookDate < ? AND +Bookings.LeaveDate > ?");
+        const QString older =
+            QStringLiteral("%1 > %2 AND Bookings.BookDate >= ? AND Bookings.BookDate < ? AND +Bookings.LeaveDate > ?")
+                .arg(QLatin1String(StayBound))
+                .arg(LongStay);
         const QString shortStart = db::dateText(from.addDays(-LongStay));
         db::Params params{shortStart, toText, fromText};
         if (leaveOut != 0) params << leaveOut;
@@ -95,7 +98,8 @@ QList<qint64> busyKeys(db::Connection& c, const QDate& from, const QDate& to, Ke
             params = {db::dateText(from.addDays(-*longest)), toText, fromText};
         }
         if (leaveOut != 0) params << leaveOut;
-        rs = c.open(select.arg(QString()) + window + others + QStringLiteral(" ORDER BY Guests.RoomNo, Guests.GuestNo"), params);
+        rs = c.open(select.arg(QString()) + window + others + QStringLiteral(" ORDER BY Guests.RoomNo, Guests.GuestNo"),
+                    params);
     }
     keys.reserve(rs.recordCount());
     for (; !rs.eof(); rs.moveNext()) {
@@ -115,9 +119,10 @@ QString periodBookingsSql(db::Connection& c, const QDate& from, const QDate& to)
     // Bounded on both sides through the BookDate index, as the busy rooms are: a booking
     // with a night in the period arrives at most the longest stay before it.
     const std::optional<int> longest = longestStay(c);
-    const QString window = longest ? QStringLiteral("Bookings.BookDate >= %1 AND Bookings.BookDate < %2 AND +Bookings.LeaveDate > %3")
-                                         .arg(literal(from.addDays(-*longest)), t, f)
-                                   : QStringLiteral("Bookings.LeaveDate > %1 AND +Bookings.BookDate < %2").arg(f, t);
+    const QString window =
+        longest ? QStringLiteral("Bookings.BookDate >= %1 AND Bookings.BookDate < %2 AND +Bookings.LeaveDate > %3")
+                      .arg(literal(from.addDays(-*longest)), t, f)
+                : QStringLiteral("Bookings.LeaveDate > %1 AND +Bookings.BookDate < %2").arg(f, t);
     // The night rule on the days of the stored dates: arrival before departure, arrival
     // before To, departure after From; and a booking counts only with a Guests row.
     return QStringLiteral(
@@ -143,7 +148,8 @@ QString busyList(db::Connection& c, const QDate& from, const QDate& to, Key key,
 bool roomConflicts(db::Connection& c, qint64 bookingNo, const QDate& from, const QDate& to) {
     const QList<qint64> busy = busyKeys(c, from, to, Key::RoomNo, bookingNo);
     const QSet<qint64> taken(busy.cbegin(), busy.cend());
-    db::Recordset own = c.open(QStringLiteral("Select RoomNo from Guests Where BookingNo = ? Order By RoomNo"), {bookingNo});
+    db::Recordset own =
+        c.open(QStringLiteral("Select RoomNo from Guests Where BookingNo = ? Order By RoomNo"), {bookingNo});
     for (; !own.eof(); own.moveNext()) {
         const QVariant room = own.value(0);
         if (room.isValid() && !room.isNull() && taken.contains(db::toLong(room))) return true;

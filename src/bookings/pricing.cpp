@@ -39,11 +39,10 @@ Adjustment fromTotal(double total, bool taxable, double taxRate) {
 NightlyRates seasonRates(db::Connection& c, qint64 bookingNo, qint64 seasonId) {
     NightlyRates r;
     if (seasonId < 0) return r;
-    const db::Recordset rs = c.open(
-        QStringLiteral("SELECT Sum(AdultRate) AS AdultRate, Sum(AdultRateCount) AS AdultRateCount, "
-                       "Sum(ChildRateCount) AS ChildRateCount From qTotalRoomCosts "
-                       "Where BookingNo = ? And SeasonID = ? GROUP BY BookingNo, SeasonID"),
-        {bookingNo, seasonId});
+    const db::Recordset rs = c.open(QStringLiteral("SELECT Sum(AdultRate) AS AdultRate, Sum(AdultRateCount) AS AdultRateCount, "
+                                                   "Sum(ChildRateCount) AS ChildRateCount From qTotalRoomCosts "
+                                                   "Where BookingNo = ? And SeasonID = ? GROUP BY BookingNo, SeasonID"),
+                                    {bookingNo, seasonId});
     if (rs.eof()) return r;
     r.adultRate = db::toDouble(rs.value(QStringLiteral("AdultRate")));
     r.adultRateCount = db::toDouble(rs.value(QStringLiteral("AdultRateCount")));
@@ -57,31 +56,31 @@ double extrasTotal(db::Connection& c, qint64 bookingNo) {
 
 QList<RoomTypeLine> roomTypeLines(db::Connection& c, qint64 bookingNo, qint64 seasonId, int roomCalculation) {
     QList<RoomTypeLine> lines;
-    db::Recordset rs = c.open(
-        QStringLiteral("SELECT Sum(AdultRate) AS AdultRate, Sum(AdultRateCount) AS AdultRateCount, "
-                       "Sum(ChildRateCount) AS ChildRateCount, Sum(RoomTypeCount) AS RoomTypeCount, RoomType "
-                       "from qBookedRooms Where BookingNo = ? And SeasonID = ? "
-                       "GROUP BY BookingNo, SeasonID, RoomType"),
-        {bookingNo, seasonId});
+    db::Recordset rs =
+        c.open(QStringLiteral("SELECT Sum(AdultRate) AS AdultRate, Sum(AdultRateCount) AS AdultRateCount, "
+                              "Sum(ChildRateCount) AS ChildRateCount, Sum(RoomTypeCount) AS RoomTypeCount, RoomType "
+                              "from qBookedRooms Where BookingNo = ? And SeasonID = ? "
+                              "GROUP BY BookingNo, SeasonID, RoomType"),
+               {bookingNo, seasonId});
     for (; !rs.eof(); rs.moveNext()) {
         NightlyRates r;
         r.adultRate = db::toDouble(rs.value(QStringLiteral("AdultRate")));
         r.adultRateCount = db::toDouble(rs.value(QStringLiteral("AdultRateCount")));
         r.childRateCount = db::toDouble(rs.value(QStringLiteral("ChildRateCount")));
-        lines.append({db::toLong(rs.value(QStringLiteral("RoomTypeCount"))), db::toText(rs.value(QStringLiteral("RoomType"))),
-                      perNight(r, roomCalculation)});
+        lines.append({db::toLong(rs.value(QStringLiteral("RoomTypeCount"))),
+                      db::toText(rs.value(QStringLiteral("RoomType"))), perNight(r, roomCalculation)});
     }
     return lines;
 }
 
 QList<ExtrasLine> extrasLines(db::Connection& c, qint64 bookingNo) {
     QList<ExtrasLine> lines;
-    db::Recordset rs = c.open(
-        QStringLiteral("Select Count(ServiceName) As ServiceCount, ServiceName, Sum(Rate) As ExtrasCost "
-                       "From Extras Where BookingNo = ? Group By ServiceName, BookingNo"),
-        {bookingNo});
+    db::Recordset rs = c.open(QStringLiteral("Select Count(ServiceName) As ServiceCount, ServiceName, Sum(Rate) As ExtrasCost "
+                                             "From Extras Where BookingNo = ? Group By ServiceName, BookingNo"),
+                              {bookingNo});
     for (; !rs.eof(); rs.moveNext())
-        lines.append({db::toLong(rs.value(QStringLiteral("ServiceCount"))), db::toText(rs.value(QStringLiteral("ServiceName"))),
+        lines.append({db::toLong(rs.value(QStringLiteral("ServiceCount"))),
+                      db::toText(rs.value(QStringLiteral("ServiceName"))),
                       db::toDouble(rs.value(QStringLiteral("ExtrasCost")))});
     return lines;
 }
@@ -93,14 +92,14 @@ QString breakdownText(const Breakdown& b) {
 
     QString rooms;
     for (const RoomTypeLine& l : b.rooms)
-        rooms += br + QString::number(l.roomCount) + QStringLiteral(" x ") + l.roomType + QStringLiteral(" = ") + b.currency +
-                 money::plain(l.perNight) + QStringLiteral(" (Per night)");
+        rooms += br + QString::number(l.roomCount) + QStringLiteral(" x ") + l.roomType + QStringLiteral(" = ") +
+                 b.currency + money::plain(l.perNight) + QStringLiteral(" (Per night)");
     if (b.rooms.isEmpty()) rooms = QStringLiteral("No rooms added");
 
     QString extras;
     for (const ExtrasLine& l : b.extras)
-        extras += br + QString::number(l.count) + QStringLiteral(" x ") + l.serviceName + QStringLiteral(" = ") + b.currency +
-                  money::plain(l.cost);
+        extras += br + QString::number(l.count) + QStringLiteral(" x ") + l.serviceName + QStringLiteral(" = ") +
+                  b.currency + money::plain(l.cost);
     if (b.extras.isEmpty()) extras = QStringLiteral("No extras added");
 
     QString t;
@@ -117,7 +116,8 @@ QString breakdownText(const Breakdown& b) {
     t += QStringLiteral("Extras: ") + extras + br + br;
     t += QStringLiteral("Discount: ") + tab + QString::number(b.discount) + QStringLiteral("%") + br + br;
     t += QStringLiteral("Subtotal: ") + tab + tab + amount(b.charges.subtotal) + br;
-    t += QStringLiteral("Tax (") + money::plain(b.charges.taxRate) + QStringLiteral("%): ") + tab + amount(b.charges.taxContent) + br;
+    t += QStringLiteral("Tax (") + money::plain(b.charges.taxRate) + QStringLiteral("%): ") + tab +
+         amount(b.charges.taxContent) + br;
     t += QStringLiteral("Total: ") + tab + tab + amount(b.charges.total) + tab + tab;
     return t;
 }

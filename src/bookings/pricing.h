@@ -26,19 +26,19 @@ struct StayInput {
     NightlyRates rates;
     int nights = 0;
     double extrasTotal = 0;
-    int discount = 0;          // percent
-    int roomCalculation = 0;   // 0 per room, 1 per person
+    int discount = 0;         // percent
+    int roomCalculation = 0;  // 0 per room, 1 per person
     bool taxable = false;
-    double taxRate = 0;        // percent, used only when taxable
+    double taxRate = 0;  // percent, used only when taxable
 };
 
 struct Charges {
     double perNight = 0;
     double gross = 0;
-    double subtotal = 0;     // after discount, before tax; not rounded
-    double taxRate = 0;      // the rate applied: 0 when not taxable
-    double taxContent = 0;   // rounded to two decimals
-    double total = 0;        // subtotal + taxContent
+    double subtotal = 0;    // after discount, before tax; not rounded
+    double taxRate = 0;     // the rate applied: 0 when not taxable
+    double taxContent = 0;  // rounded to two decimals
+    double total = 0;       // subtotal + taxContent
 };
 
 Charges stayCharges(const StayInput& in);

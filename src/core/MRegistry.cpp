@@ -9,10 +9,8 @@ namespace {
 // Blanks only, as the names have always been trimmed.
 QString trimBlanks(const QString& s) {
     qsizetype from = 0, to = s.size();
-    while (from < to && s[from] == QLatin1Char(' '))
-        ++from;
-    while (to > from && s[to - 1] == QLatin1Char(' '))
-        --to;
+    while (from < to && s[from] == QLatin1Char(' ')) ++from;
+    while (to > from && s[to - 1] == QLatin1Char(' ')) --to;
     return s.mid(from, to - from);
 }
 
@@ -21,8 +19,7 @@ void checkNames(const QString& appName, const QString& section, const QString& k
         throw RegistryError(ErrorBase + 1000, QStringLiteral("AppName may not be empty"));
     if (trimBlanks(section).isEmpty())
         throw RegistryError(ErrorBase + 1001, QStringLiteral("Section may not be empty"));
-    if (trimBlanks(key).isEmpty())
-        throw RegistryError(ErrorBase + 1002, QStringLiteral("Key may not be empty"));
+    if (trimBlanks(key).isEmpty()) throw RegistryError(ErrorBase + 1002, QStringLiteral("Key may not be empty"));
 }
 
 QString keyPath(const QString& appName, const QString& section) {
@@ -47,8 +44,7 @@ struct OpenKey {
 RegistryError::RegistryError(qint64 number, const QString& description)
     : std::runtime_error(description.toStdString()), number_(number), description_(description) {}
 
-void WriteRegistry(const QString& appName, const QString& section, const QString& key,
-                   const QString& value) {
+void WriteRegistry(const QString& appName, const QString& section, const QString& key, const QString& value) {
     checkNames(appName, section, key);
     OpenKey k;
     long rc = registry::createKey(registry::Hive::LocalMachine, keyPath(appName, section), &k.key);
@@ -59,24 +55,19 @@ void WriteRegistry(const QString& appName, const QString& section, const QString
         throw RegistryError(ErrorBase + 2000 + rc, writeFailure(QStringLiteral("Could not set key value")));
 }
 
-QString ReadRegistry(const QString& appName, const QString& section, const QString& key,
-                     const QString& defaultValue) {
+QString ReadRegistry(const QString& appName, const QString& section, const QString& key, const QString& defaultValue) {
     checkNames(appName, section, key);
     OpenKey k;
-    long rc = registry::openKey(registry::Hive::LocalMachine, keyPath(appName, section),
-                                registry::Access::Read, &k.key);
-    if (rc == registry::FileNotFound)
-        return defaultValue;
+    long rc = registry::openKey(registry::Hive::LocalMachine, keyPath(appName, section), registry::Access::Read, &k.key);
+    if (rc == registry::FileNotFound) return defaultValue;
     if (rc != registry::Success)
         throw RegistryError(ErrorBase + 2000 + rc, QStringLiteral("Could not open registry section"));
 
     quint32 type = 0, size = 0;
-    if (registry::queryValue(k.key, key, &type, &size) != registry::Success)
-        return defaultValue;
+    if (registry::queryValue(k.key, key, &type, &size) != registry::Success) return defaultValue;
     if (type != registry::RegSz)
         throw RegistryError(ErrorBase + 2000 + qint64(type), QStringLiteral("Registry data not a string"));
-    if (size == 0)
-        return QString();
+    if (size == 0) return QString();
 
     QByteArray data;
     rc = registry::queryValue(k.key, key, &type, &size, &data);
@@ -84,8 +75,7 @@ QString ReadRegistry(const QString& appName, const QString& section, const QStri
     // with the room it needs now rather than answer with the default.
     for (int tries = 0; rc == registry::MoreData && tries < 3; ++tries)
         rc = registry::queryValue(k.key, key, &type, &size, &data);
-    if (rc != registry::Success)
-        return defaultValue;
+    if (rc != registry::Success) return defaultValue;
     if (type != registry::RegSz)
         throw RegistryError(ErrorBase + 2000 + qint64(type), QStringLiteral("Registry data not a string"));
     return registry::textOfData(data);

@@ -24,9 +24,7 @@ private:
 // Object-error base (0x80040000) from which the numbers are built.
 constexpr qint64 ErrorBase = -2147221504LL;
 
-void WriteRegistry(const QString& appName, const QString& section, const QString& key,
-                   const QString& value);
-QString ReadRegistry(const QString& appName, const QString& section, const QString& key,
-                     const QString& defaultValue);
+void WriteRegistry(const QString& appName, const QString& section, const QString& key, const QString& value);
+QString ReadRegistry(const QString& appName, const QString& section, const QString& key, const QString& defaultValue);
 
 }  // namespace MRegistry

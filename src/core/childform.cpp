@@ -13,9 +13,7 @@
 
 ChildForm::ChildForm(const QString& windowKey, QWidget* parent) : QWidget(parent), key_(windowKey) {}
 
-ChildForm::~ChildForm() {
-    frame::childUnloaded(key_);
-}
+ChildForm::~ChildForm() { frame::childUnloaded(key_); }
 
 void ChildForm::closeChild() {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))

@@ -56,8 +56,7 @@ frmNewUser::frmNewUser() {
     const formparts::Heading h = formparts::heading(
         this, QStringLiteral("Image1"), QStringLiteral(":/users.png"), QStringLiteral("lblHeading"),
         QStringLiteral("Create New User"), QStringLiteral("lblExplanation"),
-        QStringLiteral("Give the user a name and a password, and choose what the user may do."),
-        QStringLiteral("Line1"));
+        QStringLiteral("Give the user a name and a password, and choose what the user may do."), QStringLiteral("Line1"));
     lblHeading = h.title;
     lblExplanation = h.line;
     Image1 = h.picture;
@@ -189,6 +188,4 @@ void frmNewUser::cmdCreate_Click() {
     app::NoUsersDefined = false;
 }
 
-void frmNewUser::cmdHelp_Click() {
-    help::show(QStringLiteral("newuser"));
-}
+void frmNewUser::cmdHelp_Click() { help::show(QStringLiteral("newuser")); }

@@ -43,6 +43,5 @@ public:
     QPushButton* cmdHelp = nullptr;
 
 private:
-
     WindowConnection connection_;
 };

@@ -21,9 +21,7 @@
 
 using formparts::button;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 frmSystemUsers::frmSystemUsers() {
     setObjectName(QStringLiteral("frmSystemUsers"));
@@ -98,12 +96,12 @@ void frmSystemUsers::loadinitialdata() {
 void frmSystemUsers::refreshData() {
     try {
         connection_.open();
-        db::Recordset rs = connection_.get().open(
-            QStringLiteral("Select LogonID, UserName, UserAccessLevel from Logon"));
+        db::Recordset rs = connection_.get().open(QStringLiteral("Select LogonID, UserName, UserAccessLevel from Logon"));
         // Read first, so that a failure leaves the list as it was.
         list_->clear();
         for (; !rs.eof(); rs.moveNext())
-            list_->addRow({db::toText(rs.value(QStringLiteral("LogonID"))), NullToString(rs.value(QStringLiteral("UserName"))),
+            list_->addRow({db::toText(rs.value(QStringLiteral("LogonID"))),
+                           NullToString(rs.value(QStringLiteral("UserName"))),
                            levelText(db::toLong(rs.value(QStringLiteral("UserAccessLevel"))))});
         list_->sortBy(1, true);
         list_->forgetSelection();
@@ -146,6 +144,4 @@ void frmSystemUsers::cmdDelete_Click() {
     refreshData();
 }
 
-void frmSystemUsers::cmdHelp_Click() {
-    help::show(QStringLiteral("systemusers"));
-}
+void frmSystemUsers::cmdHelp_Click() { help::show(QStringLiteral("systemusers")); }

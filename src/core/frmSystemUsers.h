@@ -48,7 +48,6 @@ public:
     ListView* list() const { return list_; }
 
 private:
-
     ListView* list_ = nullptr;
     WindowConnection connection_;
 };

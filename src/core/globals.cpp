@@ -6,7 +6,7 @@ namespace app {
 namespace {
 void (*g_endHook)() = nullptr;
 bool g_endRequested = false;
-}
+}  // namespace
 
 void endProgram() {
     g_endRequested = true;

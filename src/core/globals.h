@@ -6,24 +6,24 @@
 
 namespace app {
 
-inline bool LoggedIn = false;         // somebody is logged in (also when nobody needs to)
-inline bool PasswordLogin = false;    // the current login was made with a name and password
-inline QString UserName;              // "Supervisor" when nobody needs to log in
-inline QString UserPassword;          // the logged-in user's row as stored: a hash, never as typed
-inline int UserAccessLevel = 0;       // 1 Read Only, 2 Read/Edit, 3 Supervisor; 0 before a login
-inline bool NoUsersDefined = false;   // the Logon table was empty at the last login
+inline bool LoggedIn = false;        // somebody is logged in (also when nobody needs to)
+inline bool PasswordLogin = false;   // the current login was made with a name and password
+inline QString UserName;             // "Supervisor" when nobody needs to log in
+inline QString UserPassword;         // the logged-in user's row as stored: a hash, never as typed
+inline int UserAccessLevel = 0;      // 1 Read Only, 2 Read/Edit, 3 Supervisor; 0 before a login
+inline bool NoUsersDefined = false;  // the Logon table was empty at the last login
 
 // Settings read once at start-up (they take effect at the next start), but BackupPath,
 // which the configuration window changes at once. CurrencySymbol is in
 // platform/appstate.h, beside the money format that shows it.
-inline int RoomCalculation = 0;       // 0 Per Room, 1 Per Person
-inline int Taxable = 0;               // 0 No, 1 Yes
-inline double TaxRate = 0;            // percent
-inline QString BackupPath;            // empty: no backup offer at exit
+inline int RoomCalculation = 0;  // 0 Per Room, 1 Per Person
+inline int Taxable = 0;          // 0 No, 1 Yes
+inline double TaxRate = 0;       // percent
+inline QString BackupPath;       // empty: no backup offer at exit
 
-inline int CalendarDayOffset = 0;     // days from today to the bookings calendar's first day
-inline int OpenWindowCount = 0;       // child windows entered in the Window list
-inline int CustomerPage = 0;          // page shown by the customer list
+inline int CalendarDayOffset = 0;  // days from today to the bookings calendar's first day
+inline int OpenWindowCount = 0;    // child windows entered in the Window list
+inline int CustomerPage = 0;       // page shown by the customer list
 
 // Access levels.
 enum AccessLevel { ReadOnly = 1, ReadEdit = 2, Supervisor = 3 };

@@ -86,8 +86,7 @@ bool ListView::eventFilter(QObject* o, QEvent* e) {
         case Qt::Key_Space:
             if (QTreeWidgetItem* item = tree_->currentItem(); item && item->isSelected()) rowPicked(item);
             break;
-        default:
-            break;
+        default: break;
         }
     }
     return QObject::eventFilter(o, e);
@@ -117,8 +116,10 @@ QTreeWidgetItem* ListView::addRow(const QStringList& texts) {
         int lo = 0, hi = tree_->topLevelItemCount();
         while (lo < hi) {
             const int mid = (lo + hi) / 2;
-            if (precedes(tree_->topLevelItem(mid))) lo = mid + 1;
-            else hi = mid;
+            if (precedes(tree_->topLevelItem(mid)))
+                lo = mid + 1;
+            else
+                hi = mid;
         }
         at = lo;
     }

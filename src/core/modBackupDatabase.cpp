@@ -35,7 +35,8 @@ void BackupDatabase() {
     if (!QFileInfo(targetInfo.absolutePath()).isDir())
         throw db::Error(QStringLiteral("Path not found: the folder '%1' does not exist.").arg(targetInfo.absolutePath()));
     if (targetInfo.exists() && targetInfo.canonicalFilePath() == QFileInfo(source).canonicalFilePath())
-        throw db::Error(QStringLiteral("The backup file cannot be the database file itself. Please choose another backup path."));
+        throw db::Error(
+            QStringLiteral("The backup file cannot be the database file itself. Please choose another backup path."));
 
     clsDBConnection from(source);
     db::Connection& c = from.rConnection();

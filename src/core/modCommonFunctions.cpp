@@ -71,10 +71,8 @@ bool SelectListItemByText(QListWidget* list, const QString& text) {
 QString NullToString(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return {};
     switch (value.typeId()) {
-    case QMetaType::QDate:
-        return dates::toShort(value.toDate());
-    case QMetaType::QTime:
-        return dates::timeText(value.toTime());
+    case QMetaType::QDate: return dates::toShort(value.toDate());
+    case QMetaType::QTime: return dates::timeText(value.toTime());
     case QMetaType::QDateTime: {
         // A date-time at midnight shows as its date alone.
         const QDateTime dt = value.toDateTime();
@@ -84,8 +82,7 @@ QString NullToString(const QVariant& value) {
     case QMetaType::Double:
         // As the system writes numbers: 17,5 under a decimal comma.
         return money::plain(value.toDouble());
-    default:
-        return db::toText(value);
+    default: return db::toText(value);
     }
 }
 

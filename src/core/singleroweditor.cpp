@@ -20,9 +20,7 @@
 
 using formparts::button;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 SingleRowEditor::SingleRowEditor(const QString& saveQuestion, const QString& helpPage, QWidget* parent)
     : QDialog(parent), saveQuestion_(saveQuestion), helpPage_(helpPage) {
@@ -99,13 +97,9 @@ void SingleRowEditor::reject() {
     cmdClose_Click();
 }
 
-void SingleRowEditor::cmdHelp_Click() {
-    help::show(helpPage_);
-}
+void SingleRowEditor::cmdHelp_Click() { help::show(helpPage_); }
 
-void SingleRowEditor::watch(QLineEdit* box) {
-    connect(box, &QLineEdit::textChanged, this, &SingleRowEditor::changed);
-}
+void SingleRowEditor::watch(QLineEdit* box) { connect(box, &QLineEdit::textChanged, this, &SingleRowEditor::changed); }
 
 void SingleRowEditor::watch(QComboBox* list) {
     connect(list, &QComboBox::currentIndexChanged, this, &SingleRowEditor::changed);
@@ -119,13 +113,9 @@ void SingleRowEditor::changed() { cmdSave->setEnabled(true); }
 
 void SingleRowEditor::loadingDone() { cmdSave->setEnabled(false); }
 
-db::Connection& SingleRowEditor::openConnection() {
-    return connection_.open();
-}
+db::Connection& SingleRowEditor::openConnection() { return connection_.open(); }
 
-db::Connection& SingleRowEditor::connection() {
-    return connection_.get();
-}
+db::Connection& SingleRowEditor::connection() { return connection_.get(); }
 
 void SingleRowEditor::rowRead(const db::Recordset& rs) {
     rowRead_ = true;
@@ -143,8 +133,9 @@ void SingleRowEditor::writeRow(db::Connection& c, const QString& table, const QS
     // the row still cannot be read, that error says why.
     if (!rowRead_) {
         c.open(QStringLiteral("Select * From %1 Where %2").arg(table, where), params);
-        throw db::Error(QStringLiteral("The saved details could not be read when this window opened, so they are not "
-                                       "overwritten.\nPlease close the window and open it again."));
+        throw db::Error(
+            QStringLiteral("The saved details could not be read when this window opened, so they are not "
+                           "overwritten.\nPlease close the window and open it again."));
     }
     QVariantMap check;
     if (!asRead_.isEmpty())
@@ -153,9 +144,10 @@ void SingleRowEditor::writeRow(db::Connection& c, const QString& table, const QS
         asRead_ = c.updateRow(table, where, params, values, check);
     } catch (const db::Conflict& e) {
         if (e.gone()) throw;
-        throw db::Conflict(QStringLiteral("These details were changed at another desk after this window read them, so "
-                                          "they have not been saved.\nPlease close the window and open it again to see "
-                                          "the changes."));
+        throw db::Conflict(
+            QStringLiteral("These details were changed at another desk after this window read them, so "
+                           "they have not been saved.\nPlease close the window and open it again to see "
+                           "the changes."));
     }
 }
 

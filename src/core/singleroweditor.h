@@ -28,7 +28,7 @@ class QPushButton;
 namespace db {
 class Connection;
 class Recordset;
-}
+}  // namespace db
 
 class SingleRowEditor : public QDialog {
     Q_OBJECT
@@ -56,7 +56,6 @@ public:
     bool hasUnsavedChanges() const;
 
     static QString supervisorMessage();
-
 
 public Q_SLOTS:
     // The window's close box goes the same way as Close.

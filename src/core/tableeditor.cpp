@@ -46,11 +46,9 @@ QPushButton* makeButton(const QString& caption, const char* name, QWidget* paren
 
 }  // namespace
 
-const QString TableEditor::SupervisorOnly =
-    QStringLiteral("You need supervisor access level to carry out this command.");
+const QString TableEditor::SupervisorOnly = QStringLiteral("You need supervisor access level to carry out this command.");
 
-TableEditor::TableEditor(const Texts& texts, const QString& picture, QWidget* parent)
-    : QDialog(parent), texts_(texts) {
+TableEditor::TableEditor(const Texts& texts, const QString& picture, QWidget* parent) : QDialog(parent), texts_(texts) {
     setWindowTitle(texts.caption);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
@@ -201,7 +199,8 @@ void TableEditor::refreshList() {
         openConnection();
         db::Connection& c = connection();
         QStringList own;
-        for (db::Recordset cols = c.open(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table())); !cols.eof(); cols.moveNext())
+        for (db::Recordset cols = c.open(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table())); !cols.eof();
+             cols.moveNext())
             own << db::toText(cols.value(QStringLiteral("name")));
         db::Recordset rs = c.open(listSql());
         if (rs.recordCount() > 0) {
@@ -350,6 +349,4 @@ void TableEditor::cmdDelete_Click() {
     refreshList();
 }
 
-void TableEditor::cmdHelp_Click() {
-    help::show(texts_.helpPage);
-}
+void TableEditor::cmdHelp_Click() { help::show(texts_.helpPage); }

@@ -78,7 +78,9 @@ public:
     bool trimming = false;
 };
 
-Rules* findRules(const QObject* box) { return box->findChild<Rules*>(QStringLiteral("textrules"), Qt::FindDirectChildrenOnly); }
+Rules* findRules(const QObject* box) {
+    return box->findChild<Rules*>(QStringLiteral("textrules"), Qt::FindDirectChildrenOnly);
+}
 
 // An edit that turned before into after: after.mid(at, inserted.size()) took the place
 // of what lay between the first at and the last kept - at characters of before.
@@ -361,7 +363,9 @@ Match beginsWith(const QString& column, const QString& typed, Wildcards wildcard
         ranges << QStringLiteral("likelihood(%1 >= ?, 0.01) And likelihood(%1 < ?, 0.01)").arg(column);
         m.values << textOf(end);
     }
-    m.condition = ranges.isEmpty() ? rule : QStringLiteral("(") + ranges.join(QStringLiteral(" Or ")) + QStringLiteral(") And ") + rule;
+    m.condition = ranges.isEmpty()
+                      ? rule
+                      : QStringLiteral("(") + ranges.join(QStringLiteral(" Or ")) + QStringLiteral(") And ") + rule;
     m.values << like;
     return m;
 }

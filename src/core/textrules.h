@@ -10,7 +10,7 @@ class QPlainTextEdit;
 
 namespace textrules {
 
-inline const QString Quotes = QStringLiteral("\"'");            // " and '
+inline const QString Quotes = QStringLiteral("\"'");  // " and '
 inline const QString QuotesAndBrackets = QStringLiteral("\"'[]");
 
 enum class Case { AsTyped, Upper, Proper };

@@ -48,8 +48,8 @@ clsInvoice::clsInvoice() = default;
 clsInvoice::~clsInvoice() = default;
 
 QString clsInvoice::payMethodName(qint64 code) {
-    static const char* const names[] = {"Cash",  "Cheque", "American Express", "Delta", "Electron",
-                                        "Master Card", "Solo", "Switch", "Visa"};
+    static const char* const names[] = {"Cash",        "Cheque", "American Express", "Delta", "Electron",
+                                        "Master Card", "Solo",   "Switch",           "Visa"};
     if (code < 0 || code > 8) return QStringLiteral("Cash");
     return QString::fromLatin1(names[code]);
 }
@@ -89,8 +89,9 @@ void clsInvoice::PrepareCustomerInvoice(int LetterID, int Taxable, qint64 Bookin
 
     const db::Recordset b = c.open(QStringLiteral("Select * From qCustomersInvoice Where BookingNo = ?"), {BookingNo});
     if (b.eof()) {
-        prompts::inform(QStringLiteral("There is no invoice available.\n"
-                                       "Please make sure that the booking record is as complete as possible."));
+        prompts::inform(
+            QStringLiteral("There is no invoice available.\n"
+                           "Please make sure that the booking record is as complete as possible."));
         noInvoice_ = true;
         return;
     }
@@ -149,12 +150,12 @@ void clsInvoice::PrepareCustomerInvoice(int LetterID, int Taxable, qint64 Bookin
 
     QString rooms = QStringLiteral("Rooms: ");
     {
-        const db::Recordset rs = c.open(
-            QStringLiteral("SELECT BookingNo, SeasonID, Sum(AdultRate) AS AdultRate, Sum(AdultRateCount) AS "
-                           "AdultRateCount, Sum(ChildRateCount) AS ChildRateCount, Sum(RoomTypeCount) AS "
-                           "RoomTypeCount, RoomType from qBookedRooms GROUP BY BookingNo, SeasonID, RoomType "
-                           "HAVING (((BookingNo) = ?) AND ((SeasonID) = ?))"),
-            {BookingNo, seasonId});
+        const db::Recordset rs =
+            c.open(QStringLiteral("SELECT BookingNo, SeasonID, Sum(AdultRate) AS AdultRate, Sum(AdultRateCount) AS "
+                                  "AdultRateCount, Sum(ChildRateCount) AS ChildRateCount, Sum(RoomTypeCount) AS "
+                                  "RoomTypeCount, RoomType from qBookedRooms GROUP BY BookingNo, SeasonID, RoomType "
+                                  "HAVING (((BookingNo) = ?) AND ((SeasonID) = ?))"),
+                   {BookingNo, seasonId});
         if (rs.eof()) {
             rooms += QStringLiteral("No rooms added") + CRLF + CRLF;
         } else {

@@ -24,7 +24,7 @@ QString fromWindows1252(const QByteArray& bytes);
 
 struct Record {
     QStringList fields;
-    int line = 0;       // the line of the file the record starts on, from 1
+    int line = 0;          // the line of the file the record starts on, from 1
     bool complete = true;  // false: a quoted field was still open at the end of the text
 };
 

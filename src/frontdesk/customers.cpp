@@ -22,7 +22,8 @@ void deleteCustomer(db::Connection& c, qint64 customerNo) {
     const QString bookings = QStringLiteral("(Select BookingNo From Bookings Where CustomerNo = ?)");
     db::Transaction t(c);
     c.execute(QStringLiteral("Delete From VenueBookings Where GuestNo In "
-                             "(Select GuestNo From Guests Where BookingNo In %1)").arg(bookings),
+                             "(Select GuestNo From Guests Where BookingNo In %1)")
+                  .arg(bookings),
               {customerNo});
     for (const char* table : {"Guests", "Payments", "Extras", "RoomFinancial"})
         c.execute(QStringLiteral("Delete From %1 Where BookingNo In %2").arg(QString::fromLatin1(table), bookings),

@@ -31,9 +31,8 @@
 
 namespace {
 
-
-const QStringList kHeaders = {QStringLiteral("Booking No"), QStringLiteral("Room No"),    QStringLiteral("Arrive Date"),
-                              QStringLiteral("Leave Date"), QStringLiteral("Booked By"),  QStringLiteral("Guest Name"),
+const QStringList kHeaders = {QStringLiteral("Booking No"), QStringLiteral("Room No"),   QStringLiteral("Arrive Date"),
+                              QStringLiteral("Leave Date"), QStringLiteral("Booked By"), QStringLiteral("Guest Name"),
                               QStringLiteral("Room Name"),  QStringLiteral("Checked In")};
 const QList<double> kWidths = {0.14, 0, 0.14, 0.14, 0.14, 0.14, 0.14, 0.14};
 
@@ -48,8 +47,9 @@ QString shownDate(const QVariant& v) {
 // The room-state change that goes with a check-in or check-out, for the whole booking
 // or for one of its rooms.
 QString roomsUpdate(const char* state, bool wholeBooking) {
-    return wholeBooking ? QStringLiteral("Update Rooms Set State = '%1' Where RoomNo In "
-                                         "(Select RoomNo From Guests Where BookingNo = ?)")
+    return wholeBooking ? QStringLiteral(
+                              "Update Rooms Set State = '%1' Where RoomNo In "
+                              "(Select RoomNo From Guests Where BookingNo = ?)")
                               .arg(QLatin1String(state))
                         : QStringLiteral("Update Rooms Set State = '%1' Where RoomNo = ?").arg(QLatin1String(state));
 }
@@ -122,9 +122,9 @@ frmCheckInOut::frmCheckInOut() : ChildForm(QString::fromLatin1(WindowKey)) {
     cmdCloseOut = button(fraOptionsOut, QStringLiteral("cmdCloseOut"), QStringLiteral("Close"));
 
     // Hidden controls drop out of the Tab key's round, so one chain serves both tabs.
-    QWidget* chain[] = {tabGuest->tabBar(), ListView1,       chkCheckIn,  cmdCheckIn,    cmdRefresh,
-                        cmdHelp,            cmdClose,        ListView2,   chkCheckOut,   chkFinalInvoice,
-                        cmdCheckOut,        cmdRefreshOut,   cmdHelpOut,  cmdCloseOut};
+    QWidget* chain[] = {tabGuest->tabBar(), ListView1,  chkCheckIn,  cmdCheckIn,      cmdRefresh,  cmdHelp,
+                        cmdClose,           ListView2,  chkCheckOut, chkFinalInvoice, cmdCheckOut, cmdRefreshOut,
+                        cmdHelpOut,         cmdCloseOut};
     for (size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
 
     list1_->onRowClicked = [this](QTreeWidgetItem* item) { rowClicked(item); };
@@ -186,12 +186,11 @@ void frmCheckInOut::refreshData() {
 void frmCheckInOut::fillList(ListView* list, const db::Recordset& rs) {
     db::Recordset rows = rs;
     for (; !rows.eof(); rows.moveNext()) {
-        list->addRow({NullToString(rows.value(QStringLiteral("BookingNo"))),
-                      NullToString(rows.value(QStringLiteral("RoomNo"))), shownDate(rows.value(QStringLiteral("BookDate"))),
-                      shownDate(rows.value(QStringLiteral("LeaveDate"))), NullToString(rows.value(QStringLiteral("Name"))),
-                      NullToString(rows.value(QStringLiteral("GuestName"))),
-                      NullToString(rows.value(QStringLiteral("RoomName"))),
-                      NullToString(rows.value(QStringLiteral("CheckIn")))});
+        list->addRow(
+            {NullToString(rows.value(QStringLiteral("BookingNo"))), NullToString(rows.value(QStringLiteral("RoomNo"))),
+             shownDate(rows.value(QStringLiteral("BookDate"))), shownDate(rows.value(QStringLiteral("LeaveDate"))),
+             NullToString(rows.value(QStringLiteral("Name"))), NullToString(rows.value(QStringLiteral("GuestName"))),
+             NullToString(rows.value(QStringLiteral("RoomName"))), NullToString(rows.value(QStringLiteral("CheckIn")))});
     }
 }
 
@@ -222,7 +221,8 @@ void frmCheckInOut::cmdCheckIn_Click() {
         db::Connection& c = connection_.get();
         db::Transaction t(c);
         if (wholeBooking) {
-            changed = c.execute(QStringLiteral("Update Guests Set CheckIn = 'Yes' Where BookingNo = ?"), {selectedBookingNo});
+            changed =
+                c.execute(QStringLiteral("Update Guests Set CheckIn = 'Yes' Where BookingNo = ?"), {selectedBookingNo});
             c.execute(roomsUpdate("Occupied", true), {selectedBookingNo});
         } else {
             changed = c.execute(QStringLiteral("Update Guests Set CheckIn = 'Yes' Where BookingNo = ? And RoomNo = ?"),
@@ -255,8 +255,8 @@ void frmCheckInOut::cmdCheckOut_Click() {
     int changed = 0;
     try {
         connection_.open();
-        const db::Recordset rs = connection_.get().open(
-            QStringLiteral("Select Balance From Payments Where BookingNo = ?"), {b});
+        const db::Recordset rs =
+            connection_.get().open(QStringLiteral("Select Balance From Payments Where BookingNo = ?"), {b});
         const double balance = rs.eof() ? 0.0 : db::toDouble(rs.value(QStringLiteral("Balance")));
         // Ask first, then write: no question while the rows are locked.
         if (balance > 0) {
@@ -273,8 +273,8 @@ void frmCheckInOut::cmdCheckOut_Click() {
             changed = c.execute(QStringLiteral("Update Guests Set CheckIn = 'No' Where BookingNo = ?"), {b});
             c.execute(roomsUpdate("Dirty", true), {b});
         } else {
-            changed = c.execute(QStringLiteral("Update Guests Set CheckIn = 'No' Where BookingNo = ? And RoomNo = ?"),
-                                {b, r});
+            changed =
+                c.execute(QStringLiteral("Update Guests Set CheckIn = 'No' Where BookingNo = ? And RoomNo = ?"), {b, r});
             c.execute(roomsUpdate("Dirty", false), {r});
         }
         if (changed > 0) t.commit();
@@ -355,7 +355,9 @@ void frmCheckInOut::layoutControls() {
     const int buttonWidth = px(1095);
     const int buttonHeight = std::max(px(375), cmdClose->sizeHint().height());
     const int buttonTop = std::min(px(300), frameHeight - buttonHeight - 4);
-    auto place = [&](QPushButton* b, int fromRight) { b->setGeometry(frameWidth - px(fromRight), buttonTop, buttonWidth, buttonHeight); };
+    auto place = [&](QPushButton* b, int fromRight) {
+        b->setGeometry(frameWidth - px(fromRight), buttonTop, buttonWidth, buttonHeight);
+    };
     place(cmdClose, 1240);
     place(cmdHelp, 2435);
     place(cmdRefresh, 3630);
@@ -366,7 +368,8 @@ void frmCheckInOut::layoutControls() {
     place(cmdCheckOut, 4825);
 
     const int imageSize = 32;
-    for (QLabel* image : {Image1, Image2}) image->setGeometry(px(150), (frameHeight - imageSize) / 2 + 2, imageSize, imageSize);
+    for (QLabel* image : {Image1, Image2})
+        image->setGeometry(px(150), (frameHeight - imageSize) / 2 + 2, imageSize, imageSize);
     const int checkLeft = px(840);
     const int checkRight = frameWidth - px(4825) - px(120);
     auto check = [&](QCheckBox* box, int top) {

@@ -28,9 +28,9 @@
 
 namespace {
 
-const std::array<const char*, 11> kLabels = {"Title:",    "First name:", "Surname:",  "House No:",
-                                             "Address 1:", "Address 2:", "City:",     "County:",
-                                             "Postcode:", "Telephone No:", "Email address:"};
+const std::array<const char*, 11> kLabels = {
+    "Title:", "First name:", "Surname:",  "House No:",     "Address 1:",    "Address 2:",
+    "City:",  "County:",     "Postcode:", "Telephone No:", "Email address:"};
 constexpr int PostcodeBox = 8;
 constexpr int FirstnameBox = 1;
 constexpr int SurnameBox = 2;
@@ -172,11 +172,11 @@ void frmCustomerDetails::loadinitialdata(qint64 customerNo) {
     QString name;
     try {
         connection_.open();
-        record_ = connection_.get().openForEdit(QStringLiteral("Customers"), QStringLiteral("CustomerNo = ?"),
-                                                         {customerNo});
+        record_ =
+            connection_.get().openForEdit(QStringLiteral("Customers"), QStringLiteral("CustomerNo = ?"), {customerNo});
         if (!record_.eof()) {
-            name = customerfile::trimBlanks(db::toText(record_.value(QStringLiteral("Firstname"))) + QStringLiteral(" ") +
-                                            db::toText(record_.value(QStringLiteral("Surname"))));
+            name = customerfile::trimBlanks(db::toText(record_.value(QStringLiteral("Firstname"))) +
+                                            QStringLiteral(" ") + db::toText(record_.value(QStringLiteral("Surname"))));
             for (size_t i = 0; i < txtCustomerDetails.size(); ++i) {
                 const QVariant v = record_.value(QString::fromLatin1(CustomerFileColumns[i]));
                 if (!v.isNull()) txtCustomerDetails[i]->setText(NullToString(v));
@@ -199,10 +199,10 @@ void frmCustomerDetails::refreshData() {
     list_->clear();
     try {
         connection_.open();
-        db::Recordset rs = connection_.get().open(
-            QStringLiteral("Select BookingNo, BookingDates From qAllBookings Where CustomerNo = ? "
-                           "Order By BookDate, BookingNo"),
-            {customerNo_});
+        db::Recordset rs =
+            connection_.get().open(QStringLiteral("Select BookingNo, BookingDates From qAllBookings Where CustomerNo = ? "
+                                                  "Order By BookDate, BookingNo"),
+                                   {customerNo_});
         for (; !rs.eof(); rs.moveNext())
             list_->addRow({NullToString(rs.value(QStringLiteral("BookingNo"))),
                            NullToString(rs.value(QStringLiteral("BookingDates")))});

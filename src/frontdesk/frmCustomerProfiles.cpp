@@ -24,9 +24,9 @@
 
 namespace {
 
-
-const QStringList kHeaders = {QStringLiteral("Customer No"), QStringLiteral("Customer Name"), QStringLiteral("City"),
-                              QStringLiteral("County"),      QStringLiteral("Telephone"),     QStringLiteral("Email Address"),
+const QStringList kHeaders = {QStringLiteral("Customer No"),   QStringLiteral("Customer Name"),
+                              QStringLiteral("City"),          QStringLiteral("County"),
+                              QStringLiteral("Telephone"),     QStringLiteral("Email Address"),
                               QStringLiteral("First Booking"), QStringLiteral("Last Booking")};
 const QList<double> kWidths = {0.11, 0.14, 0.14, 0.11, 0.11, 0.15, 0.11, 0.11};
 

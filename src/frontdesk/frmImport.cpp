@@ -123,13 +123,12 @@ void frmImport::cmdImport_Click() {
     importing_ = true;
     const QList<QWidget*> controls = {txtFileName, cmdBrowse, cmdImport, cmdHelp, cmdClose};
     for (QWidget* w : controls) w->setEnabled(false);
-    const customerfile::ImportResult r =
-        customerfile::importFrom(connection_.get(), path, [this](int line) {
-            lblRecordImport->setVisible(true);
-            lblRecordImport->setText(QStringLiteral("Importing Record: %1").arg(line));
-            lblRecordImport->repaint();
-            QCoreApplication::processEvents();
-        });
+    const customerfile::ImportResult r = customerfile::importFrom(connection_.get(), path, [this](int line) {
+        lblRecordImport->setVisible(true);
+        lblRecordImport->setText(QStringLiteral("Importing Record: %1").arg(line));
+        lblRecordImport->repaint();
+        QCoreApplication::processEvents();
+    });
     for (QWidget* w : controls) w->setEnabled(true);
     importing_ = false;
     lblRecordImport->setVisible(false);
@@ -137,12 +136,10 @@ void frmImport::cmdImport_Click() {
 
     using R = customerfile::ImportResult;
     switch (r.kind) {
-    case R::NoData:
-        prompts::inform(QStringLiteral("The selected file contains no data!"));
-        break;
+    case R::NoData: prompts::inform(QStringLiteral("The selected file contains no data!")); break;
     case R::Imported:
-        prompts::inform(QStringLiteral("The selected file has been imported successfully!\nImported records: %1")
-                            .arg(r.imported));
+        prompts::inform(
+            QStringLiteral("The selected file has been imported successfully!\nImported records: %1").arg(r.imported));
         break;
     case R::BadLine:
         prompts::inform(QStringLiteral("Customer import failed at line: %1, due to incorrect importing specification. "

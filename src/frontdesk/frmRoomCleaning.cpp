@@ -24,7 +24,6 @@
 
 namespace {
 
-
 const QStringList kHeaders = {QStringLiteral("Room No"), QStringLiteral("Room Name"), QStringLiteral("Room Type"),
                               QStringLiteral("Attribute"), QStringLiteral("State")};
 const QList<double> kWidths = {0, 0.15, 0.15, 0.15, 0.15};
@@ -97,10 +96,10 @@ void frmRoomCleaning::refreshData() {
     }
     list_->clear();  // forgets the selected room too
     for (; !rs.eof(); rs.moveNext()) {
-        list_->addRow({NullToString(rs.value(QStringLiteral("RoomNo"))), NullToString(rs.value(QStringLiteral("RoomName"))),
-                       NullToString(rs.value(QStringLiteral("RoomType"))),
-                       NullToString(rs.value(QStringLiteral("Attribute"))),
-                       NullToString(rs.value(QStringLiteral("State")))});
+        list_->addRow(
+            {NullToString(rs.value(QStringLiteral("RoomNo"))), NullToString(rs.value(QStringLiteral("RoomName"))),
+             NullToString(rs.value(QStringLiteral("RoomType"))), NullToString(rs.value(QStringLiteral("Attribute"))),
+             NullToString(rs.value(QStringLiteral("State")))});
     }
     // By room name, in the order the last header click left.
     list_->sortBy(1, list_->sortAscending());

@@ -119,9 +119,9 @@ QString frmSearch::columnOf(const QString& area) {
 }
 
 void frmSearch::setColumns() {
-    list_->setColumns({QStringLiteral("Customer No"), QStringLiteral("Title"), QStringLiteral("First Name"),
-                       QStringLiteral("Surname")},
-                      {0.2, 0.12, 0.3, 0.3});
+    list_->setColumns(
+        {QStringLiteral("Customer No"), QStringLiteral("Title"), QStringLiteral("First Name"), QStringLiteral("Surname")},
+        {0.2, 0.12, 0.3, 0.3});
 }
 
 void frmSearch::loadinitialdata() {
@@ -147,18 +147,18 @@ void frmSearch::cmdSearch_Click() {
         connection_.open();
         // "%" and "_" typed in the text keep their meaning as wildcards here.
         const textrules::Match m = textrules::beginsWith(column, text, textrules::Wildcards::Active);
-        db::Recordset rs = connection_.get().open(
-            QStringLiteral("SELECT CustomerNo, Title, Firstname, Surname FROM Customers WHERE ") + m.condition +
-                QStringLiteral(" ORDER BY Surname"),
-            m.values);
+        db::Recordset rs =
+            connection_.get().open(QStringLiteral("SELECT CustomerNo, Title, Firstname, Surname FROM Customers WHERE ") +
+                                       m.condition + QStringLiteral(" ORDER BY Surname"),
+                                   m.values);
         if (rs.eof()) {
             prompts::inform(QStringLiteral("Your search has returned no results."));
             return;
         }
         for (; !rs.eof(); rs.moveNext())
-            list_->addRow({NullToString(rs.value(QStringLiteral("CustomerNo"))), NullToString(rs.value(QStringLiteral("Title"))),
-                           NullToString(rs.value(QStringLiteral("Firstname"))),
-                           NullToString(rs.value(QStringLiteral("Surname")))});
+            list_->addRow(
+                {NullToString(rs.value(QStringLiteral("CustomerNo"))), NullToString(rs.value(QStringLiteral("Title"))),
+                 NullToString(rs.value(QStringLiteral("Firstname"))), NullToString(rs.value(QStringLiteral("Surname")))});
         list_->sortBy(0, ascending_);
     } catch (const db::Error& e) {
         prompts::inform(e.description());

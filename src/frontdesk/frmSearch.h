@@ -52,5 +52,5 @@ private:
     WindowConnection connection_;
     ListView* list_ = nullptr;
     qint64 selectedCustomer_ = 0;  // CustomerNo of the row last clicked, 0 = none
-    bool ascending_ = true;  // the result list's direction, kept across fresh helpers
+    bool ascending_ = true;        // the result list's direction, kept across fresh helpers
 };

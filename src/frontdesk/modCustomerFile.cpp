@@ -68,8 +68,8 @@ qsizetype nulField(const csv::Record& r) {
 // What one batch did: records [from, end) are saved and committed.
 struct Batch {
     enum Stop { None, BadLine, Failed } stop = None;
-    qsizetype end = 0;     // the first record not saved
-    QString description;   // Failed: why record `end` was not saved
+    qsizetype end = 0;    // the first record not saved
+    QString description;  // Failed: why record `end` was not saved
 };
 
 // Saves records from `from` on in one transaction until `until`, a record that is not
@@ -100,8 +100,9 @@ Batch saveBatch(db::Connection& c, const QList<csv::Record>& records, const QStr
             // holding one would be shown and searched cut short.
             if (const qsizetype f = nulField(r); f >= 0) {
                 b.stop = Batch::Failed;
-                b.description = QStringLiteral("Line %1: the %2 field holds a NUL character (a zero byte), "
-                                               "which a customer record cannot keep.")
+                b.description = QStringLiteral(
+                                    "Line %1: the %2 field holds a NUL character (a zero byte), "
+                                    "which a customer record cannot keep.")
                                     .arg(i + 1)
                                     .arg(QString::fromLatin1(CustomerFileColumns[size_t(f)]));
                 break;
@@ -188,8 +189,8 @@ void ExportCustomers() {
         prompts::inform(QStringLiteral("You need supervisor access level to carry out this command."));
         return;
     }
-    const QString path = prompts::saveFileDialog(QString(), app::installDir(),
-                                                 QStringLiteral("Comma Separated File (*.csv)"));
+    const QString path =
+        prompts::saveFileDialog(QString(), app::installDir(), QStringLiteral("Comma Separated File (*.csv)"));
     if (path.isEmpty()) return;
     int count = 0;
     QString error;

@@ -13,8 +13,9 @@ class Connection;
 }
 
 // The customer columns of the file, in file order.
-inline constexpr std::array<const char*, 11> CustomerFileColumns = {
-    "Title", "Firstname", "Surname", "HouseNo", "Address1", "Address2", "Town", "County", "Postcode", "TelNo", "EmailAddress"};
+inline constexpr std::array<const char*, 11> CustomerFileColumns = {"Title",    "Firstname", "Surname",     "HouseNo",
+                                                                    "Address1", "Address2",  "Town",        "County",
+                                                                    "Postcode", "TelNo",     "EmailAddress"};
 
 // The main window's File, Export, Customer Details command: supervisors only; asks for
 // the file, writes it and reports how many customers it holds.
@@ -31,8 +32,8 @@ bool exportTo(db::Connection& c, const QString& path, int* count, QString* error
 // line break is one line, as a spreadsheet shows it.
 struct ImportResult {
     enum Kind { Imported, NoData, BadLine, Failed } kind = Imported;
-    int line = 0;      // BadLine and Failed: the line to resume from; 0 when nothing was read
-    int imported = 0;  // customers saved
+    int line = 0;         // BadLine and Failed: the line to resume from; 0 when nothing was read
+    int imported = 0;     // customers saved
     QString description;  // Failed: what went wrong
 };
 

@@ -57,10 +57,8 @@ public:
 
 QString trimBlanks(const QString& s) {
     qsizetype from = 0, to = s.size();
-    while (from < to && s[from] == QLatin1Char(' '))
-        ++from;
-    while (to > from && s[to - 1] == QLatin1Char(' '))
-        --to;
+    while (from < to && s[from] == QLatin1Char(' ')) ++from;
+    while (to > from && s[to - 1] == QLatin1Char(' ')) --to;
     return s.mid(from, to - from);
 }
 
@@ -136,15 +134,13 @@ void clsSendMail::saveSetting(const QString& key, const QString& value) const {
 
 QString clsSendMail::readSetting(const QString& key, const QString& defaultValue) const {
     registry::Key k;
-    if (registry::openKey(registry::Hive::CurrentUser, kSettingsKey, registry::Access::Read, &k) !=
-        registry::Success)
+    if (registry::openKey(registry::Hive::CurrentUser, kSettingsKey, registry::Access::Read, &k) != registry::Success)
         return defaultValue;
     quint32 type = 0, size = 0;
     QString result = defaultValue;
     if (registry::queryValue(k, key, &type, &size) == registry::Success && type == registry::RegSz) {
         QByteArray data;
-        if (registry::queryValue(k, key, &type, &size, &data) == registry::Success)
-            result = registry::textOfData(data);
+        if (registry::queryValue(k, key, &type, &size, &data) == registry::Success) result = registry::textOfData(data);
     }
     registry::closeKey(&k);
     return result;
@@ -187,8 +183,7 @@ void clsSendMail::ReportFailure() {
         return;
     }
     QString explanation;
-    for (const QString& e : std::as_const(errorList_))
-        explanation += e + kCrLf;
+    for (const QString& e : std::as_const(errorList_)) explanation += e + kCrLf;
     errorList_.clear();
     reported_ = true;
     // A server may echo what it was sent, the password among it.
@@ -537,8 +532,7 @@ void clsSendMail::Send() {
                 for (const QString& address : *list) {
                     if (!ok) break;
                     replyReceived_ = false;
-                    sendText(QStringLiteral("RCPT TO: <") + commandArgument(trimBlanks(address)) +
-                             QStringLiteral(">"));
+                    sendText(QStringLiteral("RCPT TO: <") + commandArgument(trimBlanks(address)) + QStringLiteral(">"));
                     ok = WaitForResponse(replyReceived_, messageTimeout_, true) && !failed_;
                 }
             }
@@ -718,8 +712,9 @@ bool clsSendMail::greet() {
 bool clsSendMail::beginTls(const QString& host) {
     if (!QSslSocket::supportsSsl()) {
         tlsPeer_ = host;
-        addError(tlsFailure(QStringLiteral("this computer has no TLS support (Qt's OpenSSL plug-in or libssl is "
-                                           "missing).")));
+        addError(
+            tlsFailure(QStringLiteral("this computer has no TLS support (Qt's OpenSSL plug-in or libssl is "
+                                      "missing).")));
         tlsPeer_.clear();
         ReportFailure();
         return false;
@@ -738,9 +733,10 @@ bool clsSendMail::beginTls(const QString& host) {
 QString clsSendMail::tlsFailure(const QString& reason) const {
     return QStringLiteral("The connection to ") + tlsPeer_ +
            QStringLiteral(" could not be secured (TLS), so nothing was sent: ") + reason +
-           QStringLiteral(" If this is the hotel's own mail server, its certificate must be added to this "
-                          "computer's trusted certificates, and the SMTP host must be the name the certificate "
-                          "is for (see Help).");
+           QStringLiteral(
+               " If this is the hotel's own mail server, its certificate must be added to this "
+               "computer's trusted certificates, and the SMTP host must be the name the certificate "
+               "is for (see Help).");
 }
 
 bool clsSendMail::bodyHasEightBit() const {
@@ -791,8 +787,7 @@ void clsSendMail::CloseConnection() {
             // The goodbye is waited for also after a failure.
             waitUntil([this] { return replyReceived_ || socketState() != SocketState::Connected; }, 2000);
         }
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     closeSocket();
 }
 
@@ -976,16 +971,11 @@ qint64 clsSendMail::EstimateMessageSize() const {
         if (!userName_.isEmpty()) n += userName_.size() * 4 / 3;
         if (!password_.isEmpty()) n += password_.size() * 4 / 3;
     }
-    for (qsizetype i = 0; i < recipients_.size(); ++i)
-        n += 2 * recipients_[i].size() + 15 + (i > 0 ? 6 : 0);
-    for (const QString& s : recipientNames_)
-        n += s.size() + 11;
-    for (qsizetype i = 0; i < cc_.size(); ++i)
-        n += 2 * cc_[i].size() + 15 + (i > 0 ? 6 : 0);
-    for (const QString& s : ccNames_)
-        n += s.size() + 11;
-    for (qsizetype i = 0; i < bcc_.size(); ++i)
-        n += bcc_[i].size() + 15 + (i > 0 ? 6 : 0);
+    for (qsizetype i = 0; i < recipients_.size(); ++i) n += 2 * recipients_[i].size() + 15 + (i > 0 ? 6 : 0);
+    for (const QString& s : recipientNames_) n += s.size() + 11;
+    for (qsizetype i = 0; i < cc_.size(); ++i) n += 2 * cc_[i].size() + 15 + (i > 0 ? 6 : 0);
+    for (const QString& s : ccNames_) n += s.size() + 11;
+    for (qsizetype i = 0; i < bcc_.size(); ++i) n += bcc_[i].size() + 15 + (i > 0 ? 6 : 0);
     if (!fromDisplayName_.isEmpty()) n += fromDisplayName_.size() + 3;
     n += from_.size();
     if (!replyTo_.isEmpty()) n += replyTo_.size() + 14;
@@ -1022,12 +1012,9 @@ QString clsSendMail::commandArgument(const QString& text) const { return mailcom
 clsSendMail::SocketState clsSendMail::socketState() const {
     if (socketError_) return SocketState::Error;
     switch (sckMail->state()) {
-    case QAbstractSocket::UnconnectedState:
-        return SocketState::Closed;
-    case QAbstractSocket::ConnectedState:
-        return SocketState::Connected;
-    default:
-        return SocketState::Other;
+    case QAbstractSocket::UnconnectedState: return SocketState::Closed;
+    case QAbstractSocket::ConnectedState: return SocketState::Connected;
+    default: return SocketState::Other;
     }
 }
 
@@ -1083,8 +1070,7 @@ void clsSendMail::handleReply(const QByteArray& bytes) {
     const QString text = mailcompose::fromWire(bytes);
     const QString code = text.left(3).toUpper();
     QString plain = text;
-    while (plain.endsWith(QLatin1Char('\n')) || plain.endsWith(QLatin1Char('\r')))
-        plain.chop(1);
+    while (plain.endsWith(QLatin1Char('\n')) || plain.endsWith(QLatin1Char('\r'))) plain.chop(1);
 
     // The POP3 server's capabilities, one a line up to a "." line.
     if (inPop3_ && popStep_ == kPopCapaList) {
@@ -1151,15 +1137,12 @@ void clsSendMail::handleReply(const QByteArray& bytes) {
             popStep_ = kPopCapa;
             sendText(QStringLiteral("CAPA"));
             break;
-        case kPopCapa:
-            popStep_ = kPopCapaList;
-            break;
+        case kPopCapa: popStep_ = kPopCapaList; break;
         case kPopStls:
             popStep_ = kPopTls;
             beginTls(pop3Host_);
             break;
-        case kPopTls:
-            break;
+        case kPopTls: break;
         case 1:
             sendText(QStringLiteral("PASS ") + commandArgument(password_));
             ++popStep_;
@@ -1225,8 +1208,7 @@ void clsSendMail::handleReplies() {
         if (reply.isEmpty()) break;
         try {
             handleReply(reply);
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
         // After a failure nothing more of this dialogue is looked at.
         if (failed_) break;
     }
@@ -1261,8 +1243,7 @@ void clsSendMail::sckMail_Encrypted() {
     if (inPop3_ && popStep_ == kPopTls) {
         try {
             sendPopUser();
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     }
 }
 

@@ -261,19 +261,19 @@ private:
     bool hungUp_ = false;    // the SMTP server closed the connection unasked
 
     // What the server offers (its last EHLO reply) and the state of its TLS.
-    bool ehloPending_ = false;     // the reply awaited is EHLO's
-    bool ehloRefused_ = false;     // EHLO was refused where HELO may follow
+    bool ehloPending_ = false;  // the reply awaited is EHLO's
+    bool ehloRefused_ = false;  // EHLO was refused where HELO may follow
     bool starttlsOffered_ = false;
     bool eightBitMime_ = false;
     bool encrypted_ = false;
-    QString tlsPeer_;              // the host whose TLS handshake is running
-    QStringList sslErrors_;        // why its certificate was refused
+    QString tlsPeer_;        // the host whose TLS handshake is running
+    QStringList sslErrors_;  // why its certificate was refused
     bool popStlsOffered_ = false;
-    bool quotedPrintable_ = false; // the message body goes out quoted-printable
+    bool quotedPrintable_ = false;  // the message body goes out quoted-printable
 
-    bool inSocketEvent_ = false;   // a socket event is being handled
-    bool closePending_ = false;    // a failure inside one left the connection open
-    bool closing_ = false;         // CloseConnection is running
+    bool inSocketEvent_ = false;  // a socket event is being handled
+    bool closePending_ = false;   // a failure inside one left the connection open
+    bool closing_ = false;        // CloseConnection is running
     LocalWait* currentWait_ = nullptr;
 
     QSslSocket* sckMail = nullptr;

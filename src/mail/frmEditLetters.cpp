@@ -62,10 +62,10 @@ frmEditLetters::frmEditLetters()
     setObjectName(QStringLiteral("frmEditLetters"));
     setWindowTitle(QStringLiteral("Invoice Settings"));
 
-    const formparts::Heading h = formparts::heading(
-        this, QStringLiteral("Image1"), QStringLiteral(":/tb_reports.png"), QStringLiteral("Label8"),
-        QStringLiteral("Invoice Settings"), QStringLiteral("Label11"),
-        QStringLiteral("Specify the content used in customer invoices."), QStringLiteral("Line1"));
+    const formparts::Heading h =
+        formparts::heading(this, QStringLiteral("Image1"), QStringLiteral(":/tb_reports.png"), QStringLiteral("Label8"),
+                           QStringLiteral("Invoice Settings"), QStringLiteral("Label11"),
+                           QStringLiteral("Specify the content used in customer invoices."), QStringLiteral("Line1"));
     Label8 = h.title;
     Label11 = h.line;
     Image1 = h.picture;
@@ -113,8 +113,7 @@ frmEditLetters::frmEditLetters()
     auto* grid = new QGridLayout(fraInvoice);
     grid->setColumnStretch(1, 1);
     int row = 0;
-    for (auto [label, text] : {std::pair{Label1, txtSalutation}, {Label2, txtIntro}, {Label3, txtFooter},
-                               {Label4, txtEnd}}) {
+    for (auto [label, text] : {std::pair{Label1, txtSalutation}, {Label2, txtIntro}, {Label3, txtFooter}, {Label4, txtEnd}}) {
         grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignTop);
         grid->addWidget(text, row, 1);
         ++row;

@@ -193,8 +193,8 @@ frmPrintLetters::frmPrintLetters() {
     layout->addLayout(buttons);
     resize(400, 360);
 
-    const QList<QWidget*> chain = {cboInvoiceType, cboTaxContent, cmdPreview, cmdSendEmail, cmdWord, cmdOpenOffice,
-                                   cmdHelp,        cmdClose};
+    const QList<QWidget*> chain = {cboInvoiceType, cboTaxContent, cmdPreview, cmdSendEmail,
+                                   cmdWord,        cmdOpenOffice, cmdHelp,    cmdClose};
     for (int i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
     cboInvoiceType->setFocus();
 
@@ -205,8 +205,7 @@ frmPrintLetters::frmPrintLetters() {
     connect(cmdWord, &QPushButton::clicked, this, &frmPrintLetters::cmdWord_Click);
     connect(cmdOpenOffice, &QPushButton::clicked, this, &frmPrintLetters::cmdOpenOffice_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmPrintLetters::close);
-    connect(cmdHelp, &QPushButton::clicked, this,
-            [] { help::show(QStringLiteral("customerinvoices")); });
+    connect(cmdHelp, &QPushButton::clicked, this, [] { help::show(QStringLiteral("customerinvoices")); });
 }
 
 frmPrintLetters::~frmPrintLetters() = default;
@@ -336,7 +335,8 @@ QString frmPrintLetters::writeTextDocument(const QString& text, const QString& b
     };
     QString why;
     const QString folder = scratch::newFolder(&why);
-    if (folder.isEmpty()) return fail(QStringLiteral("The letter could not be written to the temporary folder %1").arg(why));
+    if (folder.isEmpty())
+        return fail(QStringLiteral("The letter could not be written to the temporary folder %1").arg(why));
     const QString path = QDir(folder).filePath(baseName + QStringLiteral(".fodt"));
     QBuffer file;
     file.open(QIODevice::WriteOnly);

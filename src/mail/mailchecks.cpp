@@ -20,10 +20,8 @@ namespace {
 
 QString trimBlanks(const QString& s) {
     qsizetype from = 0, to = s.size();
-    while (from < to && s[from] == QLatin1Char(' '))
-        ++from;
-    while (to > from && s[to - 1] == QLatin1Char(' '))
-        --to;
+    while (from < to && s[from] == QLatin1Char(' ')) ++from;
+    while (to > from && s[to - 1] == QLatin1Char(' ')) --to;
     return s.mid(from, to - from);
 }
 
@@ -35,11 +33,9 @@ bool hasControl(const QString& s) {
 
 quint16 checksum(const unsigned char* data, size_t len) {
     quint32 sum = 0;
-    for (size_t i = 0; i + 1 < len; i += 2)
-        sum += (quint32(data[i]) << 8) | data[i + 1];
+    for (size_t i = 0; i + 1 < len; i += 2) sum += (quint32(data[i]) << 8) | data[i + 1];
     if (len & 1) sum += quint32(data[len - 1]) << 8;
-    while (sum >> 16)
-        sum = (sum & 0xFFFF) + (sum >> 16);
+    while (sum >> 16) sum = (sum & 0xFFFF) + (sum >> 16);
     return static_cast<quint16>(~sum);
 }
 
@@ -106,8 +102,7 @@ quint32 GetAddressNumber(const QString& dotted) {
     const QStringList parts = dotted.split(QLatin1Char('.'));
     if (parts.size() != 4) return 0;
     unsigned char bytes[4];
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<unsigned char>(parts[i].toUInt());
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(parts[i].toUInt());
     quint32 v;
     std::memcpy(&v, bytes, 4);
     return v;
@@ -153,11 +148,10 @@ bool Ping(QString& address, QString& roundTripTime, QString& dataSize, bool& dat
     if (sock.fd < 0) return false;
 
     unsigned char payload[32];
-    for (unsigned char& b : payload)
-        b = static_cast<unsigned char>(QRandomGenerator::global()->bounded(1, 256));
+    for (unsigned char& b : payload) b = static_cast<unsigned char>(QRandomGenerator::global()->bounded(1, 256));
     const quint16 ident = static_cast<quint16>(QRandomGenerator::global()->generate());
-    unsigned char packet[8 + sizeof payload] = {8, 0, 0, 0, static_cast<unsigned char>(ident >> 8),
-                                                static_cast<unsigned char>(ident & 0xFF), 0, 1};
+    unsigned char packet[8 + sizeof payload] = {
+        8, 0, 0, 0, static_cast<unsigned char>(ident >> 8), static_cast<unsigned char>(ident & 0xFF), 0, 1};
     std::memcpy(packet + 8, payload, sizeof payload);
     const quint16 sum = checksum(packet, sizeof packet);
     packet[2] = static_cast<unsigned char>(sum >> 8);
@@ -177,8 +171,7 @@ bool Ping(QString& address, QString& roundTripTime, QString& dataSize, bool& dat
         if (::poll(&pfd, 1, left) <= 0) return false;
         sockaddr_in from{};
         socklen_t fromLen = sizeof from;
-        const ssize_t n =
-            ::recvfrom(sock.fd, reply, sizeof reply, 0, reinterpret_cast<sockaddr*>(&from), &fromLen);
+        const ssize_t n = ::recvfrom(sock.fd, reply, sizeof reply, 0, reinterpret_cast<sockaddr*>(&from), &fromLen);
         if (n <= 0) return false;
         size_t at = 0;
         if (raw) {
@@ -211,18 +204,15 @@ HostCheck checkHost(const QString& host, int mode) {
     value.remove(QChar(0));
     if (value.isEmpty()) return {true, value};
     switch (mode) {
-    case 1:
-        return {IsValidDomain(value), value};
+    case 1: return {IsValidDomain(value), value};
     case 2: {
         QString address = value, rtt, size;
         bool match = false;
         if (Ping(address, rtt, size, match)) return {true, address};
         return {false, QString()};
     }
-    case 3:
-        return {!GetIPAddress(value).isEmpty(), value.trimmed()};
-    default:
-        return {true, value};
+    case 3: return {!GetIPAddress(value).isEmpty(), value.trimmed()};
+    default: return {true, value};
     }
 }
 

@@ -63,8 +63,7 @@ bool hasEightBit(const QString& text) {
 }
 
 QString headerSafe(const QString& text) {
-    if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')) && !text.contains(QChar(0)))
-        return text;
+    if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')) && !text.contains(QChar(0))) return text;
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -116,8 +115,7 @@ QString EncodeBase64String(const QString& text) {
 }
 
 QString DecodeBase64String(const QString& text) {
-    static const QString alphabet =
-        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=");
+    static const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=");
     QByteArray out;
     for (qsizetype start = 0; start < text.size(); start += 4) {
         int v[4] = {0, 0, 0, 0};
@@ -133,11 +131,9 @@ QString DecodeBase64String(const QString& text) {
             }
             v[k] = static_cast<int>(idx);
         }
-        const char bytes[3] = {static_cast<char>(v[0] * 4 + v[1] / 16),
-                               static_cast<char>((v[1] % 16) * 16 + v[2] / 4),
+        const char bytes[3] = {static_cast<char>(v[0] * 4 + v[1] / 16), static_cast<char>((v[1] % 16) * 16 + v[2] / 4),
                                static_cast<char>((v[2] % 4) * 64 + v[3])};
-        for (int k = 0; k < n - 1; ++k)
-            out += bytes[k];
+        for (int k = 0; k < n - 1; ++k) out += bytes[k];
     }
     return fromWire(out);
 }
@@ -285,8 +281,7 @@ QString GetRFCDate(const QDateTime& local, const QString& zoneText) {
 QString messageId(const QDateTime& utc, const QString& host) {
     const QDateTime u = utc.toUTC();
     QString id = QString::number(u.date().year()) + u.toString(QStringLiteral("MMddHHmmsszzz")) + QLatin1Char('.');
-    for (int i = 0; i < 20; ++i)
-        id += QLatin1Char(kBase64[QRandomGenerator::global()->bounded(61)]);
+    for (int i = 0; i < 20; ++i) id += QLatin1Char(kBase64[QRandomGenerator::global()->bounded(61)]);
     return id + QLatin1Char('@') + host;
 }
 
@@ -348,8 +343,7 @@ QString fileNameOf(const QString& path) {
 
 bool EmbedImages(QString& html, const QStringList& names, QList<bool>& embedded) {
     bool any = false;
-    while (embedded.size() < names.size())
-        embedded << false;
+    while (embedded.size() < names.size()) embedded << false;
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QString& name = names[i];
         if (name.isEmpty()) continue;
@@ -444,7 +438,7 @@ QByteArray quotedPrintable(const QByteArray& lines) {
 QString senderValue(const Header& h) {
     const QString address = headerSafe(h.from);
     const QString display = h.fromDisplayName.trimmed().isEmpty() ? EncodeHeaderText(address, true)
-                                                                   : EncodeHeaderText(h.fromDisplayName, true);
+                                                                  : EncodeHeaderText(h.fromDisplayName, true);
     return display + QStringLiteral(" <") + address + QLatin1Char('>');
 }
 
@@ -453,8 +447,7 @@ QString addressListValue(const QStringList& addresses, const QStringList& names)
     for (qsizetype i = 0; i < addresses.size(); ++i) {
         const QString address = headerSafe(addresses[i]);
         const QString name = i < names.size() ? names[i] : QString();
-        const QString display =
-            name.isEmpty() ? EncodeHeaderText(address.trimmed(), true) : EncodeHeaderText(name, true);
+        const QString display = name.isEmpty() ? EncodeHeaderText(address.trimmed(), true) : EncodeHeaderText(name, true);
         parts << display + QStringLiteral(" <") + address + QLatin1Char('>');
     }
     return parts.join(QStringLiteral(", \r\n\t"));
@@ -524,7 +517,9 @@ QByteArray mimeAttachmentHead(const QString& boundary, const QString& fileName, 
     return toWire(s);
 }
 
-QByteArray uuBegin(const QString& fileName) { return toWire(QStringLiteral("begin 600 ") + headerSafe(fileName) + kCrLf); }
+QByteArray uuBegin(const QString& fileName) {
+    return toWire(QStringLiteral("begin 600 ") + headerSafe(fileName) + kCrLf);
+}
 
 QByteArray uuEnd() { return "`\r\nend\r\n"; }
 

@@ -46,10 +46,8 @@ quint16 read16(const QByteArray& m, int pos) {
 
 QString trimBlanks(const QString& s) {
     qsizetype from = 0, to = s.size();
-    while (from < to && s[from] == QLatin1Char(' '))
-        ++from;
-    while (to > from && s[to - 1] == QLatin1Char(' '))
-        --to;
+    while (from < to && s[from] == QLatin1Char(' ')) ++from;
+    while (to > from && s[to - 1] == QLatin1Char(' ')) --to;
     return s.mid(from, to - from);
 }
 
@@ -74,8 +72,7 @@ QHostAddress resolveHostAddress(const QString& text) {
 bool isOurReply(const QNetworkDatagram& d, const QHostAddress& server, quint16 port) {
     const QByteArray data = d.data();
     if (data.size() < 12) return false;
-    if (!d.senderAddress().isEqual(server, QHostAddress::ConvertV4MappedToIPv4) ||
-        d.senderPort() != static_cast<int>(port))
+    if (!d.senderAddress().isEqual(server, QHostAddress::ConvertV4MappedToIPv4) || d.senderPort() != static_cast<int>(port))
         return false;
     if (read16(data, 0) != kQueryId) return false;
     return (static_cast<unsigned char>(data[2]) & 0x80) != 0;  // a response
@@ -303,8 +300,7 @@ QString GetHostNameFromIP(const QString& dotted) {
     a.sin_family = AF_INET;
     if (::inet_pton(AF_INET, dotted.trimmed().toLatin1().constData(), &a.sin_addr) != 1) return {};
     char host[NI_MAXHOST] = {};
-    if (::getnameinfo(reinterpret_cast<const sockaddr*>(&a), sizeof a, host, sizeof host, nullptr, 0,
-                      NI_NAMEREQD) != 0)
+    if (::getnameinfo(reinterpret_cast<const sockaddr*>(&a), sizeof a, host, sizeof host, nullptr, 0, NI_NAMEREQD) != 0)
         return {};
     return trimBlanks(QString::fromLatin1(host)).left(256);
 }

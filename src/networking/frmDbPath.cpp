@@ -33,8 +33,7 @@ frmDbPath::frmDbPath() : QDialog(nullptr) {
     const formparts::Heading h = formparts::heading(
         this, QStringLiteral("Image3"), QStringLiteral(":/app.png"), QStringLiteral("Label8"),
         QStringLiteral("Networking Application"), QStringLiteral("Label11"),
-        QStringLiteral("Access the Brantmoor 2 Database anywhere. Follow the instructions..."),
-        QStringLiteral("Line1"));
+        QStringLiteral("Access the Brantmoor 2 Database anywhere. Follow the instructions..."), QStringLiteral("Line1"));
     Label8 = h.title;
     Image3 = h.picture;
     Label11 = h.line;
@@ -122,8 +121,8 @@ void frmDbPath::Form_Load() {
 }
 
 void frmDbPath::cmdBrowse_Click() {
-    const QString chosen = prompts::openFileDialog(QString(), app::installDir(),
-                                                   QStringLiteral("Microsoft Access MDB Files (*.mdb)"));
+    const QString chosen =
+        prompts::openFileDialog(QString(), app::installDir(), QStringLiteral("Microsoft Access MDB Files (*.mdb)"));
     if (chosen.isEmpty()) return;  // cancelled
     txtNetworkPath->setText(QDir::toNativeSeparators(chosen));
 }
@@ -147,8 +146,7 @@ bool frmDbPath::cmdSave_Click() {
 
 void frmDbPath::cmdOK_Click() {
     if (cmdSave->isEnabled() &&
-        prompts::askYesNo(QStringLiteral("Would you like to save the database path changes?"),
-                          prompts::Icon::Information) &&
+        prompts::askYesNo(QStringLiteral("Would you like to save the database path changes?"), prompts::Icon::Information) &&
         !cmdSave_Click())
         return;  // the save asked for did not happen: the typed path stays on screen
     unloadAndEnd();

@@ -7,7 +7,7 @@
 // a readable description.
 class clsDBConnection {
 public:
-    clsDBConnection();                           // app::databaseFile()
+    clsDBConnection();  // app::databaseFile()
     explicit clsDBConnection(const QString& path);
     ~clsDBConnection() = default;
     clsDBConnection(const clsDBConnection&) = delete;

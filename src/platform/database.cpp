@@ -21,7 +21,7 @@ class Handle {
 public:
     sqlite3* db = nullptr;
     QString path;
-    int depth = 0;          // open transactions (the outer one plus savepoints)
+    int depth = 0;  // open transactions (the outer one plus savepoints)
     int savepointSeq = 0;
     ~Handle() {
         if (db) sqlite3_close_v2(db);
@@ -43,7 +43,8 @@ QString friendly(sqlite3* db, int rc) {
     const int primary = rc & 0xff;
     QString msg = engineMessage(db);
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        return QStringLiteral("The database is in use by another desk and could not be changed just now (%1). Please try again.").arg(msg);
+        return QStringLiteral("The database is in use by another desk and could not be changed just now (%1). Please try again.")
+            .arg(msg);
     return msg;
 }
 
@@ -57,8 +58,8 @@ struct Statement {
 void bindAll(sqlite3* db, sqlite3_stmt* st, const Params& params, const QString& sql) {
     const int expected = sqlite3_bind_parameter_count(st);
     if (expected != params.size())
-        throw Error(QStringLiteral("The query expects %1 values but was given %2: %3")
-                        .arg(expected).arg(params.size()).arg(sql));
+        throw Error(
+            QStringLiteral("The query expects %1 values but was given %2: %3").arg(expected).arg(params.size()).arg(sql));
     for (int i = 0; i < params.size(); ++i) {
         const QVariant v = bindable(params[i]);
         int rc = SQLITE_OK;
@@ -73,13 +74,9 @@ void bindAll(sqlite3* db, sqlite3_stmt* st, const Params& params, const QString&
             case QMetaType::Long:
             case QMetaType::Short:
             case QMetaType::UShort:
-            case QMetaType::Bool:
-                rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
-                break;
+            case QMetaType::Bool: rc = sqlite3_bind_int64(st, i + 1, v.toLongLong()); break;
             case QMetaType::Double:
-            case QMetaType::Float:
-                rc = sqlite3_bind_double(st, i + 1, v.toDouble());
-                break;
+            case QMetaType::Float: rc = sqlite3_bind_double(st, i + 1, v.toDouble()); break;
             default: {
                 const QByteArray utf8 = v.toString().toUtf8();
                 rc = sqlite3_bind_text(st, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
@@ -100,18 +97,14 @@ void prepare(sqlite3* db, const QString& sql, const Params& params, Statement& s
 
 QVariant columnValue(sqlite3_stmt* st, int i) {
     switch (sqlite3_column_type(st, i)) {
-    case SQLITE_INTEGER:
-        return QVariant(qint64(sqlite3_column_int64(st, i)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, i));
     case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                          sqlite3_column_bytes(st, i)));
+        return QVariant(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i)));
     case SQLITE_BLOB:
-        return QVariant(QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(st, i)),
-                                   sqlite3_column_bytes(st, i)));
-    default:
-        return QVariant();
+        return QVariant(QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
+    default: return QVariant();
     }
 }
 
@@ -150,8 +143,7 @@ int run(sqlite3* db, const QString& sql, const Params& params = {}) {
     Statement s;
     prepare(db, sql, params, s);
     int rc;
-    while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
-    }
+    while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {}
     if (rc != SQLITE_DONE) throw Error(friendly(db, rc), rc);
     return sqlite3_changes(db);
 }
@@ -187,9 +179,7 @@ void Recordset::moveNext() {
     if (pos_ < int(rows_.size())) ++pos_;
 }
 
-void Recordset::move(int row) {
-    pos_ = std::clamp(row, 0, int(rows_.size()));
-}
+void Recordset::move(int row) { pos_ = std::clamp(row, 0, int(rows_.size())); }
 
 int Recordset::indexOf(const QString& name) const {
     for (size_t i = 0; i < columns_.size(); ++i)
@@ -198,21 +188,22 @@ int Recordset::indexOf(const QString& name) const {
 }
 
 void Recordset::requireRow() const {
-    if (pos_ < 0 || pos_ >= int(rows_.size()))
-        throw Error(kNoCurrentRecord);
+    if (pos_ < 0 || pos_ >= int(rows_.size())) throw Error(kNoCurrentRecord);
 }
 
 QVariant Recordset::value(const QString& name) const {
     const int i = indexOf(name);
     if (i < 0)
-        throw Error(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal (%1).").arg(name));
+        throw Error(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal (%1).")
+                        .arg(name));
     requireRow();
     return rows_[size_t(pos_)][size_t(i)];
 }
 
 QVariant Recordset::value(int column) const {
     if (column < 0 || column >= int(columns_.size()))
-        throw Error(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal (%1).").arg(column));
+        throw Error(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal (%1).")
+                        .arg(column));
     requireRow();
     return rows_[size_t(pos_)][size_t(column)];
 }
@@ -228,7 +219,8 @@ void Recordset::setValue(const QString& name, const QVariant& v) {
     if (!editable()) throw Error(QStringLiteral("The recordset is read-only."));
     const int i = indexOf(name);
     if (i < 0)
-        throw Error(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal (%1).").arg(name));
+        throw Error(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal (%1).")
+                        .arg(name));
     requireRow();
     rows_[size_t(pos_)][size_t(i)] = bindable(v);
     dirty_[size_t(pos_)][size_t(i)] = true;
@@ -262,10 +254,10 @@ void Recordset::update() {
         }
 
     if (pendingInsert_[r]) {
-        QString sql = cols.isEmpty()
-            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(ident(table_))
-            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(ident(table_), cols.join(','), QStringList(QList<QString>(cols.size(), QStringLiteral("?"))).join(','));
+        QString sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(ident(table_))
+                                     : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                           .arg(ident(table_), cols.join(','),
+                                                QStringList(QList<QString>(cols.size(), QStringLiteral("?"))).join(','));
         run(db, sql, vals);
         const qint64 id = sqlite3_last_insert_rowid(db);
         std::vector<QString> c;
@@ -383,7 +375,9 @@ Cursor Connection::cursor(const QString& sql, const Params& params) const {
 }
 
 Cursor::Cursor(Cursor&& o) noexcept
-    : handle_(std::move(o.handle_)), st_(std::exchange(o.st_, nullptr)), columns_(std::move(o.columns_)),
+    : handle_(std::move(o.handle_)),
+      st_(std::exchange(o.st_, nullptr)),
+      columns_(std::move(o.columns_)),
       onRow_(std::exchange(o.onRow_, false)) {}
 
 Cursor& Cursor::operator=(Cursor&& o) noexcept {
@@ -416,14 +410,16 @@ bool Cursor::next() {
 QVariant Cursor::value(int column) const {
     if (!onRow_) throw Error(QStringLiteral("There is no current record."));
     if (column < 0 || column >= fieldCount())
-        throw Error(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal (%1).").arg(column));
+        throw Error(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal (%1).")
+                        .arg(column));
     return columnValue(st_, column);
 }
 
 QVariant Cursor::value(const QString& name) const {
     for (int i = 0; i < fieldCount(); ++i)
         if (columns_[size_t(i)].compare(name, Qt::CaseInsensitive) == 0) return value(i);
-    throw Error(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal (%1).").arg(name));
+    throw Error(
+        QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal (%1).").arg(name));
 }
 
 QVariant Connection::scalar(const QString& sql, const Params& params) const {
@@ -432,8 +428,7 @@ QVariant Connection::scalar(const QString& sql, const Params& params) const {
     return rs.value(0);
 }
 
-Recordset Connection::openForEdit(const QString& table, const QString& where, const Params& params,
-                                  const QString& orderBy) {
+Recordset Connection::openForEdit(const QString& table, const QString& where, const Params& params, const QString& orderBy) {
     require();
     Recordset rs;
     rs.handle_ = handle_;
@@ -507,8 +502,7 @@ QVariantMap Connection::updateRow(const QString& table, const QString& where, co
     return now;
 }
 
-void Connection::checkRow(const QString& table, const QString& where, const Params& params,
-                          const QVariantMap& asRead) const {
+void Connection::checkRow(const QString& table, const QString& where, const Params& params, const QVariantMap& asRead) const {
     require();
     sqlite3* db = handle_->db;
     const qint64 rowid = theOneRow(db, table, where, params);
@@ -532,8 +526,8 @@ qint64 Connection::insert(const QString& table, const QStringList& columns, cons
         cols << ident(c);
         marks << QStringLiteral("?");
     }
-    run(handle_->db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(ident(table), cols.join(','), marks.join(',')),
-        values);
+    run(handle_->db,
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(ident(table), cols.join(','), marks.join(',')), values);
     return sqlite3_last_insert_rowid(handle_->db);
 }
 
@@ -589,18 +583,14 @@ QString timeText(const QTime& t) { return t.isValid() ? t.toString(QStringLitera
 QVariant bindable(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return QVariant();
     switch (v.typeId()) {
-    case QMetaType::QDate:
-        return dateText(v.toDate());
-    case QMetaType::QTime:
-        return timeText(v.toTime());
+    case QMetaType::QDate: return dateText(v.toDate());
+    case QMetaType::QTime: return timeText(v.toTime());
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
         return dt.isValid() ? QVariant(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant();
     }
-    case QMetaType::Bool:
-        return QVariant(qint64(v.toBool() ? 1 : 0));
-    default:
-        return v;
+    case QMetaType::Bool: return QVariant(qint64(v.toBool() ? 1 : 0));
+    default: return v;
     }
 }
 

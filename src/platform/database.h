@@ -162,8 +162,8 @@ public:
     QVariant scalar(const QString& sql, const Params& params = {}) const;
     // An editable snapshot of the rows of one table; where is SQL text (with ?
     // placeholders) after WHERE, empty for every row; orderBy is optional.
-    Recordset openForEdit(const QString& table, const QString& where = {},
-                          const Params& params = {}, const QString& orderBy = {});
+    Recordset openForEdit(const QString& table, const QString& where = {}, const Params& params = {},
+                          const QString& orderBy = {});
     // An editable recordset of one table with no rows read; call addNew on it.
     Recordset openForAdd(const QString& table);
     // Sets the columns of values in the one row of table that where (with ? parameters)
@@ -173,8 +173,8 @@ public:
     // gone a db::Conflict with gone(); nothing is written then. Returns every column of
     // the row as it is now stored, to check the next change against. One transaction
     // (a savepoint of the caller's).
-    QVariantMap updateRow(const QString& table, const QString& where, const Params& params,
-                          const ColumnValues& values, const QVariantMap& asRead);
+    QVariantMap updateRow(const QString& table, const QString& where, const Params& params, const ColumnValues& values,
+                          const QVariantMap& asRead);
     // The same test for a change that writes no value of the row (a deletion): raises what
     // updateRow would when the one row that where picks no longer holds exactly asRead
     // (db::Conflict, with gone() when there is no such row), and does nothing otherwise.
@@ -212,14 +212,14 @@ private:
 
 // Conversions of stored values (dates are ISO text, times HH:MM:SS).
 QVariant bindable(const QVariant& v);
-QDate toDate(const QVariant& v);          // invalid for Null or text that is no date
-QTime toTime(const QVariant& v);          // invalid for Null or text that is no time
+QDate toDate(const QVariant& v);  // invalid for Null or text that is no date
+QTime toTime(const QVariant& v);  // invalid for Null or text that is no time
 QDateTime toDateTime(const QVariant& v);
-QString dateText(const QDate& d);         // "YYYY-MM-DD"
-QString timeText(const QTime& t);         // "HH:MM:SS"
-QString toText(const QVariant& v);        // "" for Null
-qint64 toLong(const QVariant& v);         // 0 for Null or text that is no number
-double toDouble(const QVariant& v);       // 0 for Null or text that is no number
+QString dateText(const QDate& d);    // "YYYY-MM-DD"
+QString timeText(const QTime& t);    // "HH:MM:SS"
+QString toText(const QVariant& v);   // "" for Null
+qint64 toLong(const QVariant& v);    // 0 for Null or text that is no number
+double toDouble(const QVariant& v);  // 0 for Null or text that is no number
 
 // Creates a new keyed database file from an SQL script (the build's empty database and
 // the tests' fresh ones). Refuses to touch a file that already exists.

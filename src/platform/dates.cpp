@@ -7,7 +7,8 @@ namespace dates {
 
 QString shortFormat() {
     QString f = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!f.contains(QStringLiteral("yyyy"))) f.replace(QRegularExpression(QStringLiteral("y+")), QStringLiteral("yyyy"));
+    if (!f.contains(QStringLiteral("yyyy")))
+        f.replace(QRegularExpression(QStringLiteral("y+")), QStringLiteral("yyyy"));
     return f;
 }
 

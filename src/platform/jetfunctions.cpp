@@ -92,18 +92,26 @@ struct Fn {
 
 void registerJetFunctions(sqlite3* db) {
     static const Fn fns[] = {
-        {"Day", 1, datePart<0>, true},      {"Month", 1, datePart<1>, true},
-        {"Year", 1, datePart<2>, true},     {"Hour", 1, timePart<0>, true},
-        {"Minute", 1, timePart<1>, true},   {"Second", 1, timePart<2>, true},
-        {"Now", 0, fnNow, false},           {"Date", 0, fnDate, false},
-        {"DateValue", 1, fnDateValue, true}, {"TimeValue", 1, fnTimeValue, true},
-        {"UCase", 1, fnUCase, true},        {"LCase", 1, fnLCase, true},
-        {"Len", 1, fnLen, true},            {"Nz", 1, fnNz, true},
-        {"Nz", 2, fnNz, true},              {"IIf", 3, fnIIf, true},
+        {"Day", 1, datePart<0>, true},
+        {"Month", 1, datePart<1>, true},
+        {"Year", 1, datePart<2>, true},
+        {"Hour", 1, timePart<0>, true},
+        {"Minute", 1, timePart<1>, true},
+        {"Second", 1, timePart<2>, true},
+        {"Now", 0, fnNow, false},
+        {"Date", 0, fnDate, false},
+        {"DateValue", 1, fnDateValue, true},
+        {"TimeValue", 1, fnTimeValue, true},
+        {"UCase", 1, fnUCase, true},
+        {"LCase", 1, fnLCase, true},
+        {"Len", 1, fnLen, true},
+        {"Nz", 1, fnNz, true},
+        {"Nz", 2, fnNz, true},
+        {"IIf", 3, fnIIf, true},
     };
     for (const Fn& f : fns)
-        sqlite3_create_function(db, f.name, f.args, SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0),
-                                nullptr, f.fn, nullptr, nullptr);
+        sqlite3_create_function(db, f.name, f.args, SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0), nullptr,
+                                f.fn, nullptr, nullptr);
 }
 
 }  // namespace db

@@ -6,4 +6,4 @@ namespace db {
 // (Day, Month, Year, Hour, Minute, Second, Now, Date, DateValue, TimeValue, UCase,
 // LCase, Len, Nz, IIf) on a connection, so that text written for them runs as written.
 void registerJetFunctions(sqlite3* db);
-}
+}  // namespace db

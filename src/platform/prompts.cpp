@@ -59,17 +59,14 @@ public:
     QString saveFile(const QString& title, const QString& folder, const QString& filter) override {
         // The file is replaced without a question: the exports' rule, and Browse only
         // picks a path.
-        return QFileDialog::getSaveFileName(parentWindow(), title, folder, filter, nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
+        return QFileDialog::getSaveFileName(parentWindow(), title, folder, filter, nullptr, QFileDialog::DontConfirmOverwrite);
     }
     int exec(QDialog& dialog) override { return dialog.exec(); }
 };
 
 Responder* g_custom = nullptr;
 
-QString titleOr(const QString& title) {
-    return title.isEmpty() ? QString::fromLatin1(app::ApplicationTitle) : title;
-}
+QString titleOr(const QString& title) { return title.isEmpty() ? QString::fromLatin1(app::ApplicationTitle) : title; }
 
 }  // namespace
 

@@ -27,8 +27,7 @@ public:
 };
 
 // A message box; an empty title gives the application's title.
-Answer msgBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::Information,
-              const QString& title = {});
+Answer msgBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::Information, const QString& title = {});
 // Shorthand for the common notice with an information icon.
 inline void inform(const QString& text, const QString& title = {}) {
     msgBox(text, Buttons::Ok, Icon::Information, title);

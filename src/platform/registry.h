@@ -18,13 +18,13 @@ namespace registry {
 
 // Return codes (the platform's numbers).
 constexpr long Success = 0;
-constexpr long FileNotFound = 2;        // no such key or value
-constexpr long AccessDenied = 5;        // store not readable/writable, read-only handle
-constexpr long InvalidHandle = 6;       // key not open
-constexpr long InvalidParameter = 87;   // name the store cannot hold
-constexpr long MoreData = 234;          // the value does not fit the buffer
-constexpr long RegistryCorrupt = 1015;  // the file is not a registry export
-constexpr long RegistryIoFailed = 1016; // writing the file failed
+constexpr long FileNotFound = 2;         // no such key or value
+constexpr long AccessDenied = 5;         // store not readable/writable, read-only handle
+constexpr long InvalidHandle = 6;        // key not open
+constexpr long InvalidParameter = 87;    // name the store cannot hold
+constexpr long MoreData = 234;           // the value does not fit the buffer
+constexpr long RegistryCorrupt = 1015;   // the file is not a registry export
+constexpr long RegistryIoFailed = 1016;  // writing the file failed
 
 // Value types.
 constexpr quint32 RegNone = 0;
@@ -63,16 +63,15 @@ long openKey(Hive hive, const QString& path, Access access, Key* key);
 long createKey(Hive hive, const QString& path, Key* key);
 // The type and size of a value. With data, also its bytes: *size is then the room
 // given, and a larger value gives MoreData with *size set to what it needs.
-long queryValue(const Key& key, const QString& name, quint32* type, quint32* size,
-                QByteArray* data = nullptr);
+long queryValue(const Key& key, const QString& name, quint32* type, quint32* size, QByteArray* data = nullptr);
 // Sets (adds or replaces) a value of the key; an empty name is the key's default value.
 long setValue(const Key& key, const QString& name, quint32 type, const QByteArray& data);
 long closeKey(Key* key);
 
 // Value data in the platform's form.
-QByteArray stringData(const QString& text);       // UTF-16LE with terminating null
-QString textOfData(const QByteArray& data);        // UTF-16LE, less a final null
-QByteArray dwordData(quint32 value);               // four bytes, little-endian
-quint32 dwordOfData(const QByteArray& data);       // 0 unless four bytes
+QByteArray stringData(const QString& text);   // UTF-16LE with terminating null
+QString textOfData(const QByteArray& data);   // UTF-16LE, less a final null
+QByteArray dwordData(quint32 value);          // four bytes, little-endian
+quint32 dwordOfData(const QByteArray& data);  // 0 unless four bytes
 
 }  // namespace registry

@@ -56,9 +56,7 @@ int lineHeight(const QFont& f) { return int(std::ceil(f.pixelSize() * designLine
 
 QTextOption textOption(Align align, int tabStop, bool wrap) {
     QTextOption o;
-    o.setAlignment(align == Align::Right    ? Qt::AlignRight
-                   : align == Align::Center ? Qt::AlignHCenter
-                                            : Qt::AlignLeft);
+    o.setAlignment(align == Align::Right ? Qt::AlignRight : align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft);
     o.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     o.setTabStopDistance(std::max(1, tabStop));
     return o;
@@ -190,7 +188,9 @@ bool isNumber(const QVariant& v) {
     }
 }
 
-bool isWhole(const QVariant& v) { return isNumber(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float; }
+bool isWhole(const QVariant& v) {
+    return isNumber(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float;
+}
 
 // The value's own text: numbers as stored, dates (ISO text in the database) in the
 // system's short date form, times as times, text unchanged.
@@ -265,9 +265,7 @@ struct Total {
     QVariant value() const { return whole ? QVariant(n) : QVariant(x); }
 };
 
-bool hasPageNumbers(const QString& s) {
-    return s.contains(QLatin1String("%p")) || s.contains(QLatin1String("%P"));
-}
+bool hasPageNumbers(const QString& s) { return s.contains(QLatin1String("%p")) || s.contains(QLatin1String("%P")); }
 
 // A section as laid out for one row: its items placed from the section's top, and
 // its height once its growing controls have grown.
@@ -665,8 +663,6 @@ Page Paginator::render(int page) {
     return std::move(out_);
 }
 
-
-
 // ---------------------------------------------------------------------------------
 
 Control::Control(ControlKind kind, const QString& name, const QRect& geometry)
@@ -915,7 +911,7 @@ QPageSize defaultPaper() {
     }
 #endif
     return QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize(QPageSize::Letter)
-                                                                     : QPageSize(QPageSize::A4);
+                                                                      : QPageSize(QPageSize::A4);
 }
 
 QSizeF paperTwips(const QPrinter& printer) { return printer.pageLayout().fullRect(QPageLayout::Point).size() * 20; }

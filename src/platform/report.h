@@ -152,8 +152,8 @@ struct Item {
     Kind kind = Kind::Text;
     QString section;
     QString control;
-    QRectF rect;       // twips from the paper's top-left corner
-    QString text;      // Text: one line, formats and placeholders applied
+    QRectF rect;   // twips from the paper's top-left corner
+    QString text;  // Text: one line, formats and placeholders applied
     Font font;
     Align align = Align::Left;
     int tabStop = 720;

@@ -166,7 +166,8 @@ PreviewWindow::PreviewWindow(const Layout& layout, QWidget* parent)
     // paper's size and most of the screen high. Never so narrow that the toolbar hides
     // its Print command behind its overflow button.
     const QSize size = layout.previewSize();
-    const QRect screen = (parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    const QRect screen =
+        (parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen())->availableGeometry();
     int width = 0, height = 0;
     if (size.isValid() && !size.isEmpty()) {
         width = size.width() * logicalDpiX() / 1440;

@@ -124,7 +124,8 @@ bool Writer::commit() {
     }
     if (ok) {
         // A writer that wrote by name must have written this very file.
-        struct stat mine {}, named {};
+        struct stat mine {
+        }, named{};
         if (::fstat(fd_, &mine) != 0 || ::lstat(encoded(temp_).constData(), &named) != 0 ||
             mine.st_ino != named.st_ino || mine.st_dev != named.st_dev) {
             fail(QStringLiteral("the temporary file was replaced while it was written"));

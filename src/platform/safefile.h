@@ -41,7 +41,9 @@ public:
 
     bool failed() const { return !error_.isEmpty(); }
     // "<target>: <reason>" of the first failure.
-    QString errorString() const { return error_.isEmpty() ? QString() : QDir::toNativeSeparators(target_) + QStringLiteral(": ") + error_; }
+    QString errorString() const {
+        return error_.isEmpty() ? QString() : QDir::toNativeSeparators(target_) + QStringLiteral(": ") + error_;
+    }
     // The reason alone ("No space left on device").
     QString reason() const { return error_; }
     QString target() const { return target_; }

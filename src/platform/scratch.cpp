@@ -35,8 +35,7 @@ QString newFolder(QString* error) {
     const QString temp = QDir::tempPath();
     if (temp.isEmpty() || !QFileInfo(temp).isDir()) {
         if (error)
-            *error = QStringLiteral("%1: No such folder")
-                         .arg(QDir::toNativeSeparators(qEnvironmentVariable("TMPDIR")));
+            *error = QStringLiteral("%1: No such folder").arg(QDir::toNativeSeparators(qEnvironmentVariable("TMPDIR")));
         return {};
     }
     QTemporaryDir dir(QDir(temp).filePath(kPattern + QStringLiteral("XXXXXX")));
@@ -58,8 +57,7 @@ void removeLeftovers() {
         if (thisRun().folders.contains(f.filePath())) continue;
         struct stat st {};
         // Only this user's own folders, never through a link.
-        if (::lstat(QFile::encodeName(f.filePath()).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-            st.st_uid != ::getuid())
+        if (::lstat(QFile::encodeName(f.filePath()).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
             continue;
         QDir(f.filePath()).removeRecursively();
     }

@@ -52,16 +52,14 @@ frmAbout::frmAbout() {
     title.setPointSizeF(title.pointSizeF() * 1.5);
     lblTitle->setFont(title);
 
-    lblDisclaimer = textLabel(
-        QStringLiteral("lblDisclaimer"),
-        QStringLiteral("Welcome to version 2.4 of our software.  We listen to our customers comments and "
-                       "suggestions and implement changes on a regular basis."),
-        this);
-    lblSuggestions = textLabel(
-        QStringLiteral("lblSuggestions"),
-        QStringLiteral("Is there a feature you would like to see in the next version? Send us your "
-                       "suggestions by e-mail."),
-        this);
+    lblDisclaimer = textLabel(QStringLiteral("lblDisclaimer"),
+                              QStringLiteral("Welcome to version 2.4 of our software.  We listen to our customers comments and "
+                                             "suggestions and implement changes on a regular basis."),
+                              this);
+    lblSuggestions = textLabel(QStringLiteral("lblSuggestions"),
+                               QStringLiteral("Is there a feature you would like to see in the next version? Send us your "
+                                              "suggestions by e-mail."),
+                               this);
     lblCredits = textLabel(QStringLiteral("lblCredits"),
                            QStringLiteral("Designed and written by the makers of Brantmoor 2.\n"
                                           "Our thanks to the front-desk staff whose ideas shaped this version."),
@@ -112,8 +110,7 @@ void frmAbout::StartSysInfo() {
         return;
     }
     QString folder;
-    if (GetKeyValue(registry::Hive::LocalMachine, SysInfoLocationKey, SysInfoLocationValue, folder) &&
-        !folder.isEmpty()) {
+    if (GetKeyValue(registry::Hive::LocalMachine, SysInfoLocationKey, SysInfoLocationValue, folder) && !folder.isEmpty()) {
         const QString program = QDir(folder).filePath(SysInfoProgram);
         if (QFileInfo(program).isFile()) {
             if (!launcher::startProgram(program)) unavailable();
@@ -123,8 +120,7 @@ void frmAbout::StartSysInfo() {
     unavailable();
 }
 
-bool frmAbout::GetKeyValue(registry::Hive KeyRoot, const QString& KeyName, const QString& SubKeyRef,
-                           QString& KeyVal) {
+bool frmAbout::GetKeyValue(registry::Hive KeyRoot, const QString& KeyName, const QString& SubKeyRef, QString& KeyVal) {
     KeyVal.clear();
     registry::Key key;
     // Reading needs no write right; asking for one would fail on a store the user may not change.
@@ -140,9 +136,7 @@ bool frmAbout::GetKeyValue(registry::Hive KeyRoot, const QString& KeyName, const
     switch (type) {
     case registry::RegSz:
     case registry::RegExpandSz:
-    case registry::RegMultiSz:
-        KeyVal = registry::textOfData(data);
-        break;
+    case registry::RegMultiSz: KeyVal = registry::textOfData(data); break;
     case registry::RegDword:
         // The value itself in decimal (the bytes are little-endian).
         KeyVal = QString::number(registry::dwordOfData(data));

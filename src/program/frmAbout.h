@@ -19,8 +19,7 @@ public:
     static void StartSysInfo();
     // Reads a value of an existing key: text for a string, the decimal number for a
     // double-word. False (and KeyVal empty) when the key or value cannot be read.
-    static bool GetKeyValue(registry::Hive KeyRoot, const QString& KeyName, const QString& SubKeyRef,
-                            QString& KeyVal);
+    static bool GetKeyValue(registry::Hive KeyRoot, const QString& KeyName, const QString& SubKeyRef, QString& KeyVal);
 
     QLabel* picIcon = nullptr;
     QLabel* lblTitle = nullptr;

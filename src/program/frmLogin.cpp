@@ -181,14 +181,13 @@ void frmLogin::cmdOk_Click() {
         db::Connection& cn = c.rConnection();
         // Passwords are stored hashed, so the database finds the user's rows and the
         // password is checked here; the first row that matches logs in, as before.
-        db::Recordset rs =
-            cn.open(QStringLiteral("Select * from Logon Where UserName = ? Order By LogonID"), {name});
+        db::Recordset rs = cn.open(QStringLiteral("Select * from Logon Where UserName = ? Order By LogonID"), {name});
         // Each row costs one slow verification, so a refusal costs as many as the name
         // with the most rows has (one, as a rule), whether the name exists or not: an
         // unknown name refused at once would tell an onlooker which names are real.
         const qint64 perRefusal = std::max<qint64>(
-            1, db::toLong(cn.scalar(
-                   QStringLiteral("Select Max(n) From (Select Count(*) As n From Logon Group By UserName)"))));
+            1, db::toLong(
+                   cn.scalar(QStringLiteral("Select Max(n) From (Select Count(*) As n From Logon Group By UserName)"))));
         qint64 tried = 0;
         for (; !rs.eof(); rs.moveNext()) {
             ++tried;

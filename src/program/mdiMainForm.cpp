@@ -58,7 +58,7 @@ const struct {
     const char* key;
     const char* item;
 } kWindowList[] = {
-    {"AvailableRooms", "mnuWindowAvailableRooms"}, {"BookingsCalendar", "mnuWindowBookingsCalendar"},
+    {"AvailableRooms", "mnuWindowAvailableRooms"},   {"BookingsCalendar", "mnuWindowBookingsCalendar"},
     {"CustomerRecords", "mnuWindowCustomerRecords"}, {"CheckInOut", "mnuWindowCheckInOut"},
     {"ChangeRoomStatus", "mnuWindowRoomStatus"},     {"VenueBookings", "mnuWindowVenueBookings"},
 };
@@ -115,19 +115,22 @@ mdiMainForm::~mdiMainForm() {
 
 void mdiMainForm::buildMenus() {
     const std::vector<TopMenu> menus = {
-        {"mnuFile", "&File",
+        {"mnuFile",
+         "&File",
          {{"mnuImport", "Import", "", false},
           {"mnuExport", "Export", "", false},
           {"mnuFileBar0", nullptr, "", false},
           {"mnuLogOff", "Log Off", "Ctrl+L", false},
           {"mnuFileBar1", nullptr, "", false},
           {"mnuExit", "E&xit", "", false}}},
-        {"mnuView", "&View",
+        {"mnuView",
+         "&View",
          {{"mnuAvailableRooms", "Available Rooms", "", false},
           {"mnuRoomBookings", "Room Bookings Calendar", "Ctrl+B", false},
           {"mnuCustomerRecords", "Customer Records", "", false},
           {"mnuVenueBookings", "Venue Bookings", "Ctrl+V", false}}},
-        {"mnuReception", "&Reception",
+        {"mnuReception",
+         "&Reception",
          {{"mnuNewBooking", "New Booking", "Ctrl+N", false},
           {"mnuCheckIn", "Check-&In Customer", "Ctrl+I", false},
           {"mnuCheckout", "Check-&Out Customer", "Ctrl+O", false},
@@ -137,7 +140,8 @@ void mdiMainForm::buildMenus() {
           {"mnuChangeRoomStatus", "Change Room Status", "", false}}},
         {"mnuPrint", "&Reports", {{"mnuReport", "Hotel Reports", "", false}}},
         {"mnuSettings", "&Settings", {{"mnuGeneralSettings", "System Configuration", "", false}}},
-        {"mnuWindow", "&Window",
+        {"mnuWindow",
+         "&Window",
          {{"mnuWindowCascade", "&Cascade", "", false},
           {"mnuWindowTileHorizontal", "Tile &Horizontal", "", false},
           {"mnuWindowTileVertical", "Tile &Vertical", "", false},
@@ -148,10 +152,9 @@ void mdiMainForm::buildMenus() {
           {"mnuWindowCheckInOut", "Check In-Out Customer", "", true},
           {"mnuWindowRoomStatus", "Change Room Status", "", true},
           {"mnuWindowVenueBookings", "Venue Bookings", "", true}}},
-        {"mnuHelp", "&Help",
-         {{"mnuHelpSearch", "Help Guide", "F1", false},
-          {"mnuHelpBar0", nullptr, "", false},
-          {"mnuAbout", "About ...", "", false}}},
+        {"mnuHelp",
+         "&Help",
+         {{"mnuHelpSearch", "Help Guide", "F1", false}, {"mnuHelpBar0", nullptr, "", false}, {"mnuAbout", "About ...", "", false}}},
     };
     for (const TopMenu& t : menus) {
         QMenu* menu = menuBar()->addMenu(QString::fromUtf8(t.caption));
@@ -233,7 +236,8 @@ void mdiMainForm::buildToolbar() {
 
 bool mdiMainForm::loadForm() {
     if (!guard_.acquire()) {
-        prompts::msgBox(QStringLiteral("The program is already running.\nOnly one copy of this program should be open on each machine."));
+        prompts::msgBox(QStringLiteral(
+            "The program is already running.\nOnly one copy of this program should be open on each machine."));
         return false;
     }
     scratch::removeLeftovers();  // letters a killed copy of the program left behind
@@ -247,8 +251,7 @@ bool mdiMainForm::loadForm() {
         // the next one tries again.
         try {
             bookings::maskStoredCardNumbers(connection_.get());
-        } catch (const db::Error&) {
-        }
+        } catch (const db::Error&) {}
         db::Recordset rs = connection_.get().open(QStringLiteral("Select * From Settings"));
         if (!rs.eof()) {
             // A Null reads as empty or 0 rather than stopping the start-up.
@@ -334,10 +337,8 @@ void mdiMainForm::runCommand(const QString& name) {
             return;
         }
     }
-    if (name == "mnuCheckIn")
-        return void(openChild<frmCheckInOut>([](frmCheckInOut& w) { w.loadinitialdata(1); }));
-    if (name == "mnuCheckout")
-        return void(openChild<frmCheckInOut>([](frmCheckInOut& w) { w.loadinitialdata(2); }));
+    if (name == "mnuCheckIn") return void(openChild<frmCheckInOut>([](frmCheckInOut& w) { w.loadinitialdata(1); }));
+    if (name == "mnuCheckout") return void(openChild<frmCheckInOut>([](frmCheckInOut& w) { w.loadinitialdata(2); }));
     if (name == "mnuChangeRoomStatus")
         return void(openChild<frmRoomCleaning>([](frmRoomCleaning& w) { w.loadinitialdata(); }));
     if (name == "mnuCustomerRecords")
@@ -360,11 +361,16 @@ void mdiMainForm::runCommand(const QString& name) {
 
 void mdiMainForm::toolbarClick(const QString& key) {
     static const QHash<QString, QString> commands = {
-        {"Rooms", "mnuAvailableRooms"},     {"Booking", "mnuRoomBookings"},
-        {"RoomBook", "mnuRoomBookings"},    {"VenueBook", "mnuVenueBookings"},
-        {"Record", "mnuCustomerRecords"},   {"Clean", "mnuChangeRoomStatus"},
-        {"Report", "mnuReport"},            {"Search", "mnuSearch"},
-        {"Configuration", "mnuGeneralSettings"}, {"Exit", "mnuExit"},
+        {"Rooms", "mnuAvailableRooms"},
+        {"Booking", "mnuRoomBookings"},
+        {"RoomBook", "mnuRoomBookings"},
+        {"VenueBook", "mnuVenueBookings"},
+        {"Record", "mnuCustomerRecords"},
+        {"Clean", "mnuChangeRoomStatus"},
+        {"Report", "mnuReport"},
+        {"Search", "mnuSearch"},
+        {"Configuration", "mnuGeneralSettings"},
+        {"Exit", "mnuExit"},
     };
     // Each command handles its own failures; a programming error is not hidden here
     // (the last-resort handler shows it).

@@ -102,4 +102,3 @@ private:
     bool shutDownDone_ = false;
     bool loadFailed_ = false;
 };
-

@@ -8,7 +8,8 @@
 #include <QVBoxLayout>
 
 frmReportFromDate::frmReportFromDate()
-    : DatePickerDialog(QStringLiteral("frmReportFromDate"), QStringLiteral("Please Select From Date:"), QStringLiteral("Please Select From Date:")) {
+    : DatePickerDialog(QStringLiteral("frmReportFromDate"), QStringLiteral("Please Select From Date:"),
+                       QStringLiteral("Please Select From Date:")) {
     MonthView1->setSelectedDate(sysclock::today());
 }
 

@@ -8,7 +8,8 @@
 #include <QVBoxLayout>
 
 frmReportToDate::frmReportToDate()
-    : DatePickerDialog(QStringLiteral("frmReportToDate"), QStringLiteral("Please Select To Date:"), QStringLiteral("Please Select To Date:")) {
+    : DatePickerDialog(QStringLiteral("frmReportToDate"), QStringLiteral("Please Select To Date:"),
+                       QStringLiteral("Please Select To Date:")) {
     MonthView1->setSelectedDate(sysclock::today());
 }
 

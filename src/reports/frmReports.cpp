@@ -45,20 +45,16 @@ constexpr std::array<Report, 15> kReports{{
     {"Bookings Car Count Report", 1, true, "Displays a count of the number of cars expected over the specified period."},
     {"Bookings Guest Count Report", 2, true, "Displays a count of the number of guests expected over the specified period."},
     {"Bookings Room Count Report", 3, true, "Displays a room occupancy count over the specified period."},
-    {"Bookings Notes Report", 12, true,
-     "Displays booking notes that have been added to a booking over the specified period."},
+    {"Bookings Notes Report", 12, true, "Displays booking notes that have been added to a booking over the specified period."},
     {"Checked In Guests Report", 8, false, "Displays checked in guests."},
     {"Customer Loyalty Report", 4, false, "Displays customers details with a booking count over the specified period."},
     {"Customer Payments Report", 5, true, "Displays customer payments that have been made over the specified period."},
-    {"Guest Arrivals Report", 6, true,
-     "Displays details about guests arriving and assigned rooms over the specified period."},
-    {"Hotel Accounting Report", 7, true,
-     "Displays hotel accounting information for payments made over the specified period."},
+    {"Guest Arrivals Report", 6, true, "Displays details about guests arriving and assigned rooms over the specified period."},
+    {"Hotel Accounting Report", 7, true, "Displays hotel accounting information for payments made over the specified period."},
     {"Hotel Services Report", 9, true, "Displays a count of the hotel services required per booking."},
     {"Room History Report", 10, false, "Displays room booking history."},
     {"Room Status Report", 11, false, "Displays the status of all rooms."},
-    {"Room Allocation Report", 13, true,
-     "Displays room allocation counts on adults and children over the specified period."},
+    {"Room Allocation Report", 13, true, "Displays room allocation counts on adults and children over the specified period."},
     {"Room Financial Report", 14, true, "Displays room financial information over the specified period."},
     {"Venue Bookings Report", 15, true, "Displays venue bookings information over the specified period."},
 }};
@@ -196,8 +192,7 @@ frmReports::frmReports() {
     connect(imgBookingTo, &QToolButton::clicked, this, &frmReports::imgBookingTo_Click);
     connect(cmdPreview, &QPushButton::clicked, this, &frmReports::cmdPreview_Click);
     connect(cmdExport, &QPushButton::clicked, this, &frmReports::cmdExport_Click);
-    connect(cmdHelp, &QPushButton::clicked, this,
-            [] { help::show(QStringLiteral("reports")); });
+    connect(cmdHelp, &QPushButton::clicked, this, [] { help::show(QStringLiteral("reports")); });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
 }
 
@@ -362,8 +357,8 @@ void frmReports::cmdExport_Click() {
         connection_.open();
         const QString sql = hotelreports::exportQuery(connection_.get(), def, dates::fromShort(txtBookFrom->text()),
                                                       dates::fromShort(txtBookTo->text()));
-        const QString path = prompts::saveFileDialog(QString(), app::installDir(),
-                                                     QStringLiteral("Comma Separated File (*.csv)"));
+        const QString path =
+            prompts::saveFileDialog(QString(), app::installDir(), QStringLiteral("Comma Separated File (*.csv)"));
         if (path.isEmpty()) return;
         ExtractRecordsetData(sql, def.exportHeader, path);
     } catch (const db::Error& e) {

@@ -77,7 +77,6 @@ public:
     QPushButton* cmdClose = nullptr;
 
 private:
-
     void cboReports_Click();
     void cmdPreview_Click();
     void cmdExport_Click();

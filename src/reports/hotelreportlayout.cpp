@@ -49,23 +49,20 @@ HotelReportLayout::HotelReportLayout(const ListingDesign& d)
             .setAlignment(align)
             .setCanGrow(true)
             .setPlaceholders(false);
-        detail.addTextBox(c.box, QRect(c.left, 0, c.width, kLineHeight))
-            .setAlignment(align)
-            .setFormat(c.format)
-            .setCanGrow(c.grow);
+        detail.addTextBox(c.box, QRect(c.left, 0, c.width, kLineHeight)).setAlignment(align).setFormat(c.format).setCanGrow(c.grow);
     }
 
     report::Section& pageFooter = section(QStringLiteral("Section3"));
     pageFooter.setHeight(382);
     pageFooter.addRule(QStringLiteral("Shape2"), QRect(0, 70, 8008, 24));
     pageFooter.addLabel(QStringLiteral("Label3"), QRect(71, 142, 2190, 240), QStringLiteral("Page %p of %P"));
-    pageFooter.addLabel(d.footerLabel, QRect(d.footerLeft, 142, d.footerWidth, 240), d.footerCaption)
-        .setAlignment(Align::Right);
+    pageFooter.addLabel(d.footerLabel, QRect(d.footerLeft, 142, d.footerWidth, 240), d.footerCaption).setAlignment(Align::Right);
 
     report::Section& footer = section(QStringLiteral("Section5"));
     footer.setHeight(d.reportFooterHeight);
-    footer.addLabel(QStringLiteral("lblRecCount"), QRect(142, kFooterTop, d.recCountWidth, kLineHeight),
-                    QStringLiteral("lblRecCount"))
+    footer
+        .addLabel(QStringLiteral("lblRecCount"), QRect(142, kFooterTop, d.recCountWidth, kLineHeight),
+                  QStringLiteral("lblRecCount"))
         .setFont(kBold);
     for (const ListingTotal& t : d.totals) {
         const QRect g(t.left, kFooterTop, t.width, kLineHeight);

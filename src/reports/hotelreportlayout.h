@@ -17,11 +17,11 @@
 struct ListingColumn {
     QString heading;  // the heading label
     QString caption;
-    QString box;      // the text box under it
+    QString box;  // the text box under it
     int left = 0;
     int width = 0;
     bool right = false;
-    QString format;   // "", "0.00" or "#,##0"
+    QString format;  // "", "0.00" or "#,##0"
     // Text that may be longer than its column (names, rooms, venues, notes) wraps onto
     // further lines of its row instead of being cut off.
     bool grow = false;
@@ -40,8 +40,8 @@ struct ListingTotal {
 
 struct ListingDesign {
     QString name;
-    QString title;         // the title printed on every page
-    QString windowTitle;   // the preview's caption; empty: the title
+    QString title;        // the title printed on every page
+    QString windowTitle;  // the preview's caption; empty: the title
     int pageHeaderHeight = 777;
     int titleWidth = 3543;
     int detailHeight = 281;

@@ -75,8 +75,9 @@ std::vector<Definition> build() {
                              "txtName", "Name", "txtAdultCount", "AdultCount", "txtChildrenCount", "ChildrenCount"});
         d.sums = bindings({"fSumAdultCount", "AdultCount", "fSumChildrenCount", "ChildrenCount"});
         d.countSuffix = QStringLiteral(" bookings listed");
-        d.exportHead = QStringLiteral("Select BookingNo, BookDate, LeaveDate, Name, AdultCount, ChildrenCount "
-                                      "From qBookingGuestCount") +
+        d.exportHead = QStringLiteral(
+                           "Select BookingNo, BookDate, LeaveDate, Name, AdultCount, ChildrenCount "
+                           "From qBookingGuestCount") +
                        kIn;
         d.exportTail = QStringLiteral(") Order by BookDate, BookingNo");
         d.exportHeader = QStringLiteral("BookingNo,Arrive Date,Leave Date,Customer Name,Adult Count,ChildCount");
@@ -91,8 +92,7 @@ std::vector<Definition> build() {
                              "txtName", "Name", "txtRoomCount", "RoomCount"});
         d.sums = bindings({"fSumRoomCount", "RoomCount"});
         d.countSuffix = QStringLiteral(" bookings listed");
-        d.exportHead =
-            QStringLiteral("Select BookingNo, BookDate, LeaveDate, Name, RoomCount From qBookingRoomCount") + kIn;
+        d.exportHead = QStringLiteral("Select BookingNo, BookDate, LeaveDate, Name, RoomCount From qBookingRoomCount") + kIn;
         d.exportTail = QStringLiteral(") Order by BookDate, BookingNo");
         d.exportHeader = QStringLiteral("BookingNo,Arrive Date,Leave Date,Customer Name,Room Count");
         all.push_back(d);
@@ -134,8 +134,7 @@ std::vector<Definition> build() {
                              "txtRoomName", "RoomName", "txtName", "Name", "txtGuestName", "GuestName"});
         d.countSuffix = QStringLiteral(" guests listed");
         d.exportHead =
-            QStringLiteral("Select BookingNo, BookDate, LeaveDate, Name, GuestName, RoomName From qGuestArrivals") +
-            kIn;
+            QStringLiteral("Select BookingNo, BookDate, LeaveDate, Name, GuestName, RoomName From qGuestArrivals") + kIn;
         d.exportTail = QStringLiteral(") Order by BookDate, BookingNo, RoomName, GuestName");
         d.exportHeader = QStringLiteral("BookingNo,Arrive Date,Leave Date,Booked By,Guest Name,Room Name");
         all.push_back(d);
@@ -151,8 +150,7 @@ std::vector<Definition> build() {
         d.sums = moneySums;
         d.taxCell = true;
         d.countSuffix = QStringLiteral(" bookings listed");
-        d.exportHead =
-            QStringLiteral("Select BookingNo, Name, SubTotal, Tax, TaxContent, Total From qHotelAccounting") + kIn;
+        d.exportHead = QStringLiteral("Select BookingNo, Name, SubTotal, Tax, TaxContent, Total From qHotelAccounting") + kIn;
         d.exportTail = QStringLiteral(") Order by BookingNo, Name");
         d.exportHeader = QStringLiteral("BookingNo,Customer Name,SubTotal,Tax,Tax Content,Total");
         all.push_back(d);
@@ -177,8 +175,7 @@ std::vector<Definition> build() {
         d.detail = bindings({"txtBookingNo", "BookingNo", "txtBookDate", "BookDate", "txtLeaveDate", "LeaveDate",
                              "txtName", "Name", "txtServiceName", "ServiceName"});
         d.countSuffix = QStringLiteral(" records listed");
-        d.exportHead =
-            QStringLiteral("Select BookingNo, BookDate, LeaveDate, Name, ServiceName From qHotelServices") + kIn;
+        d.exportHead = QStringLiteral("Select BookingNo, BookDate, LeaveDate, Name, ServiceName From qHotelServices") + kIn;
         d.exportTail = QStringLiteral(") Order by BookDate, BookingNo");
         d.exportHeader = QStringLiteral("BookingNo,Arrive Date,Leave Date,Customer Name,Service Name");
         all.push_back(d);
@@ -198,8 +195,8 @@ std::vector<Definition> build() {
     {
         Definition d = of<rptRoomStatus>(11);
         d.reportHead = QStringLiteral("Select * From qRoomStatus Order by RoomName");
-        d.detail = bindings({"txtRoomName", "RoomName", "txtRoomType", "RoomType", "txtAttribute", "Attribute",
-                             "txtState", "State"});
+        d.detail = bindings(
+            {"txtRoomName", "RoomName", "txtRoomType", "RoomType", "txtAttribute", "Attribute", "txtState", "State"});
         d.countSuffix = QStringLiteral(" rooms listed");
         d.exportHead = QStringLiteral("Select RoomName, RoomType, Attribute, State From qRoomStatus Order by RoomName");
         d.exportHeader = QStringLiteral("Room Name,Room Type,Attribute,State");
@@ -225,9 +222,9 @@ std::vector<Definition> build() {
         d.detail = bindings({"txtBookingNo", "BookingNo", "txtBookDate", "BookDate", "txtLeaveDate", "LeaveDate",
                              "txtRoomName", "RoomName", "txtAdultCount", "AdultCount", "txtChildCount", "ChildCount"});
         d.countSuffix = QStringLiteral(" records listed");
-        d.exportHead = QStringLiteral(
-                           "Select BookingNo, BookDate, LeaveDate, RoomName, AdultCount, ChildCount From qRoomAllocation") +
-                       kIn;
+        d.exportHead =
+            QStringLiteral("Select BookingNo, BookDate, LeaveDate, RoomName, AdultCount, ChildCount From qRoomAllocation") +
+            kIn;
         d.exportTail = QStringLiteral(") Order by BookDate, BookingNo, RoomName");
         d.exportHeader = QStringLiteral("BookingNo,Arrive Date,Leave Date,Room Name,Adult Count,Child Count");
         all.push_back(d);

@@ -12,7 +12,8 @@ ListingDesign design() {
         {QStringLiteral("Label5"), QStringLiteral("Arrive Date"), QStringLiteral("txtBookDate"), 1417, 1205, false, {}, false},
         {QStringLiteral("Label6"), QStringLiteral("Leave Date"), QStringLiteral("txtLeaveDate"), 2764, 1346, false, {}, false},
         {QStringLiteral("Label7"), QStringLiteral("Customer Name"), QStringLiteral("txtName"), 4252, 2480, false, {}, true},
-        {QStringLiteral("Label8"), QStringLiteral("Car Count"), QStringLiteral("txtCarCount"), 6874, 1003, true, QStringLiteral("#,##0"), false},
+        {QStringLiteral("Label8"), QStringLiteral("Car Count"), QStringLiteral("txtCarCount"), 6874, 1003, true,
+         QStringLiteral("#,##0"), false},
     };
     d.totals = {
         listingSum(QStringLiteral("fSumCarCount"), 6874, 992),

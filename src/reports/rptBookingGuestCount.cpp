@@ -12,7 +12,8 @@ ListingDesign design() {
         {QStringLiteral("Label6"), QStringLiteral("Leave Date"), QStringLiteral("txtLeaveDate"), 2550, 1064, false, {}, false},
         {QStringLiteral("Label7"), QStringLiteral("Customer Name"), QStringLiteral("txtName"), 3682, 1775, false, {}, true},
         {QStringLiteral("Label9"), QStringLiteral("Adult Count"), QStringLiteral("txtAdultCount"), 5528, 1204, true, {}, false},
-        {QStringLiteral("Label8"), QStringLiteral("Child Count"), QStringLiteral("txtChildrenCount"), 6803, 1074, true, QStringLiteral("#,##0"), false},
+        {QStringLiteral("Label8"), QStringLiteral("Child Count"), QStringLiteral("txtChildrenCount"), 6803, 1074, true,
+         QStringLiteral("#,##0"), false},
     };
     d.totals = {
         listingSum(QStringLiteral("fSumAdultCount"), 5528, 1205),

@@ -15,7 +15,8 @@ ListingDesign design() {
         {QStringLiteral("Label5"), QStringLiteral("Arrive Date"), QStringLiteral("txtBookDate"), 1417, 1347, false, {}, false},
         {QStringLiteral("Label6"), QStringLiteral("Leave Date"), QStringLiteral("txtLeaveDate"), 2905, 1276, false, {}, false},
         {QStringLiteral("Label7"), QStringLiteral("Customer Name"), QStringLiteral("txtName"), 4321, 2270, false, {}, true},
-        {QStringLiteral("Label8"), QStringLiteral("Room Count"), QStringLiteral("txtRoomCount"), 6732, 1145, true, QStringLiteral("#,##0"), false},
+        {QStringLiteral("Label8"), QStringLiteral("Room Count"), QStringLiteral("txtRoomCount"), 6732, 1145, true,
+         QStringLiteral("#,##0"), false},
     };
     d.totals = {
         listingSum(QStringLiteral("fSumRoomCount"), 6732, 1134),

@@ -11,10 +11,13 @@ ListingDesign design() {
     d.columns = {
         {QStringLiteral("Label1"), QStringLiteral("Booking No"), QStringLiteral("txtBookingNo"), 139, 1207, false, {}, false},
         {QStringLiteral("Label5"), QStringLiteral("Customer Name"), QStringLiteral("txtName"), 1417, 1620, false, {}, true},
-        {QStringLiteral("lblSubtotal"), QStringLiteral("Subtotal"), QStringLiteral("txtSubtotal"), 3118, 1134, true, QStringLiteral("0.00"), false},
+        {QStringLiteral("lblSubtotal"), QStringLiteral("Subtotal"), QStringLiteral("txtSubtotal"), 3118, 1134, true,
+         QStringLiteral("0.00"), false},
         {QStringLiteral("lblTax"), QStringLiteral("Tax"), QStringLiteral("txtTax"), 4323, 1063, true, {}, false},
-        {QStringLiteral("lblTaxContent"), QStringLiteral("Tax Content"), QStringLiteral("txtTaxContent"), 5457, 1346, true, QStringLiteral("0.00"), false},
-        {QStringLiteral("lblTotal"), QStringLiteral("Total"), QStringLiteral("txtTotal"), 6874, 1003, true, QStringLiteral("0.00"), false},
+        {QStringLiteral("lblTaxContent"), QStringLiteral("Tax Content"), QStringLiteral("txtTaxContent"), 5457, 1346,
+         true, QStringLiteral("0.00"), false},
+        {QStringLiteral("lblTotal"), QStringLiteral("Total"), QStringLiteral("txtTotal"), 6874, 1003, true,
+         QStringLiteral("0.00"), false},
     };
     d.totals = {
         listingSum(QStringLiteral("fSumSubTotal"), 3118, 1125, QStringLiteral("0.00")),

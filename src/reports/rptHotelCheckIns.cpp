@@ -13,7 +13,8 @@ ListingDesign design() {
         {QStringLiteral("Label6"), QStringLiteral("Leave Date"), QStringLiteral("txtLeaveDate"), 2408, 1064, false, {}, false},
         {QStringLiteral("Label7"), QStringLiteral("Room Name"), QStringLiteral("txtRoomName"), 3611, 1491, false, {}, true},
         {QStringLiteral("Label9"), QStringLiteral("Guest Name"), QStringLiteral("txtGuestName"), 5173, 1630, false, {}, true},
-        {QStringLiteral("Label8"), QStringLiteral("Checked In"), QStringLiteral("txtCheckIn"), 6874, 1003, true, QStringLiteral("#,##0"), false},
+        {QStringLiteral("Label8"), QStringLiteral("Checked In"), QStringLiteral("txtCheckIn"), 6874, 1003, true,
+         QStringLiteral("#,##0"), false},
     };
     return d;
 }

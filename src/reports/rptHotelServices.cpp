@@ -11,7 +11,8 @@ ListingDesign design() {
         {QStringLiteral("Label5"), QStringLiteral("Arrive Date"), QStringLiteral("txtBookDate"), 1630, 1065, false, {}, false},
         {QStringLiteral("Label6"), QStringLiteral("Leave Date"), QStringLiteral("txtLeaveDate"), 2906, 1065, false, {}, false},
         {QStringLiteral("Label7"), QStringLiteral("Customer Name"), QStringLiteral("txtName"), 4181, 1772, false, {}, true},
-        {QStringLiteral("Label9"), QStringLiteral("Service Name"), QStringLiteral("txtServiceName"), 6094, 1772, true, QStringLiteral("#,##0"), true},
+        {QStringLiteral("Label9"), QStringLiteral("Service Name"), QStringLiteral("txtServiceName"), 6094, 1772, true,
+         QStringLiteral("#,##0"), true},
     };
     return d;
 }

@@ -12,10 +12,13 @@ ListingDesign design() {
     d.columns = {
         {QStringLiteral("Label1"), QStringLiteral("Room Name"), QStringLiteral("txtRoomName"), 139, 1562, false, {}, true},
         {QStringLiteral("Label5"), QStringLiteral("Room Type"), QStringLiteral("txtRoomType"), 1772, 1417, false, {}, true},
-        {QStringLiteral("lblSubtotal"), QStringLiteral("Sub Total"), QStringLiteral("txtSubTotal"), 3260, 1065, true, QStringLiteral("0.00"), false},
+        {QStringLiteral("lblSubtotal"), QStringLiteral("Sub Total"), QStringLiteral("txtSubTotal"), 3260, 1065, true,
+         QStringLiteral("0.00"), false},
         {QStringLiteral("lblTax"), QStringLiteral("Tax"), QStringLiteral("txtTax"), 4394, 915, true, {}, false},
-        {QStringLiteral("lblTaxContent"), QStringLiteral("Tax Content"), QStringLiteral("txtTaxContent"), 5386, 1350, true, QStringLiteral("0.00"), false},
-        {QStringLiteral("lblTotal"), QStringLiteral("Total"), QStringLiteral("txtTotal"), 6803, 1072, true, QStringLiteral("0.00"), false},
+        {QStringLiteral("lblTaxContent"), QStringLiteral("Tax Content"), QStringLiteral("txtTaxContent"), 5386, 1350,
+         true, QStringLiteral("0.00"), false},
+        {QStringLiteral("lblTotal"), QStringLiteral("Total"), QStringLiteral("txtTotal"), 6803, 1072, true,
+         QStringLiteral("0.00"), false},
     };
     d.totals = {
         listingSum(QStringLiteral("fSumSubTotal"), 3260, 1063, QStringLiteral("0.00")),

@@ -13,7 +13,8 @@ ListingDesign design() {
         {QStringLiteral("Label6"), QStringLiteral("Leave Date"), QStringLiteral("txtLeaveDate"), 2550, 1135, false, {}, false},
         {QStringLiteral("Label7"), QStringLiteral("Room Name"), QStringLiteral("txtRoomName"), 3753, 1208, false, {}, true},
         {QStringLiteral("Label9"), QStringLiteral("Booked By"), QStringLiteral("txtName"), 5031, 1418, false, {}, true},
-        {QStringLiteral("Label8"), QStringLiteral("Guest Name"), QStringLiteral("txtGuestName"), 6520, 1357, true, QStringLiteral("#,##0"), true},
+        {QStringLiteral("Label8"), QStringLiteral("Guest Name"), QStringLiteral("txtGuestName"), 6520, 1357, true,
+         QStringLiteral("#,##0"), true},
     };
     return d;
 }

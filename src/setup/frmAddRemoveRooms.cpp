@@ -59,7 +59,8 @@ void frmAddRemoveRooms::loadLookups(db::Connection& c) {
     cboRoomType->clear();
     db::Recordset rs = c.open(QStringLiteral("Select RoomTypeID, RoomType From RoomTypes Order by RoomType"));
     for (; !rs.eof(); rs.moveNext())
-        cboRoomType->addItem(db::toText(rs.value(QStringLiteral("RoomType"))), db::toLong(rs.value(QStringLiteral("RoomTypeID"))));
+        cboRoomType->addItem(db::toText(rs.value(QStringLiteral("RoomType"))),
+                             db::toLong(rs.value(QStringLiteral("RoomTypeID"))));
     if (cboRoomType->count() > 0) cboRoomType->setCurrentIndex(0);
 }
 
@@ -107,7 +108,8 @@ db::ColumnValues frmAddRemoveRooms::editValues() const {
 
 void frmAddRemoveRooms::deleteRows(db::Connection& c, qint64 key) {
     // The room's booking lines go, and the venue bookings made for them before them.
-    c.execute(QStringLiteral("Delete From VenueBookings Where GuestNo In (Select GuestNo From Guests Where RoomNo = ?)"), {key});
+    c.execute(QStringLiteral("Delete From VenueBookings Where GuestNo In (Select GuestNo From Guests Where RoomNo = ?)"),
+              {key});
     c.execute(QStringLiteral("Delete From Guests Where RoomNo = ?"), {key});
     c.execute(QStringLiteral("Delete From Rooms Where RoomNo = ?"), {key});
 }

@@ -16,14 +16,15 @@
 #include <QVBoxLayout>
 
 const std::array<const char*, 10> frmHotelDetails::Columns = {
-    "Name", "Address1", "Address2", "Town", "County", "Postcode", "TelNo", "EmailAddress", "WebsiteAddress", "InvoiceLogo",
+    "Name",     "Address1", "Address2",     "Town",           "County",
+    "Postcode", "TelNo",    "EmailAddress", "WebsiteAddress", "InvoiceLogo",
 };
 
 namespace {
 
 const char* const kLabels[10] = {
-    "* Name:", "* Address1:", "Address2:", "* City:", "* County:", "* Postcode:",
-    "Tel no:", "Email address:", "Website address:", "Invoice Logo:",
+    "* Name:",     "* Address1:", "Address2:",      "* City:",          "* County:",
+    "* Postcode:", "Tel no:",     "Email address:", "Website address:", "Invoice Logo:",
 };
 const char* const kLabelNames[10] = {
     "Label2", "Label3", "Label4", "Label5", "Label6", "Label7", "Label8", "Label9", "Label10", "Label13",
@@ -34,10 +35,8 @@ const struct {
     int box;
     const char* message;
 } kRequired[] = {
-    {0, "Please enter your hotel name."},
-    {1, "Please enter the first line of your address."},
-    {3, "Please enter your city name."},
-    {4, "Please enter your county."},
+    {0, "Please enter your hotel name."}, {1, "Please enter the first line of your address."},
+    {3, "Please enter your city name."},  {4, "Please enter your county."},
     {5, "Please enter your postcode."},
 };
 
@@ -48,11 +47,11 @@ frmHotelDetails::frmHotelDetails()
     setObjectName(QStringLiteral("frmHotelDetails"));
     setWindowTitle(QStringLiteral("Hotel Address"));
 
-    const formparts::Heading h = formparts::heading(this, QStringLiteral("Image1"), QStringLiteral(":/tb_rooms.png"),
-                                  QStringLiteral("Label1"), QStringLiteral("Hotel Address Details"),
-                                  QStringLiteral("Label11"),
-                                  QStringLiteral("Specify the hotel, motel or guest house address for invoices and reports."),
-                                  QStringLiteral("Line1"));
+    const formparts::Heading h =
+        formparts::heading(this, QStringLiteral("Image1"), QStringLiteral(":/tb_rooms.png"), QStringLiteral("Label1"),
+                           QStringLiteral("Hotel Address Details"), QStringLiteral("Label11"),
+                           QStringLiteral("Specify the hotel, motel or guest house address for invoices and reports."),
+                           QStringLiteral("Line1"));
     Label1 = h.title;
     Label11 = h.line;
     Image1 = h.picture;
@@ -139,8 +138,8 @@ bool frmHotelDetails::saveRow() {
 }
 
 void frmHotelDetails::cmdBrowse_Click() {
-    const QString path = prompts::openFileDialog(QString(), app::installDir(),
-                                                 QStringLiteral("Picture Files (*.gif *.jpg *.bmp)"));
+    const QString path =
+        prompts::openFileDialog(QString(), app::installDir(), QStringLiteral("Picture Files (*.gif *.jpg *.bmp)"));
     if (path.isEmpty()) return;  // cancelled
     txtHotel[9]->setText(QDir::toNativeSeparators(path));
 }

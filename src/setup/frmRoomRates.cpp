@@ -33,9 +33,9 @@ QString amount(const QVariant& v) {
 
 }  // namespace
 
-const QString frmRoomRates::AlreadyEntered =
-    QStringLiteral("This room type and season have already been entered.\n"
-                   "Please try again with rates that do not currently exist in the database.");
+const QString frmRoomRates::AlreadyEntered = QStringLiteral(
+    "This room type and season have already been entered.\n"
+    "Please try again with rates that do not currently exist in the database.");
 const QString frmRoomRates::NotNumeric = QStringLiteral("Rate must be in numerals!");
 
 frmRoomRates::frmRoomRates()
@@ -149,7 +149,8 @@ bool frmRoomRates::insertRow(db::Connection& c) {
         return false;
     }
     c.insert(QStringLiteral("RoomRates"),
-             {QStringLiteral("RoomTypeID"), QStringLiteral("SeasonID"), QStringLiteral("AdultRate"), QStringLiteral("ChildRate")},
+             {QStringLiteral("RoomTypeID"), QStringLiteral("SeasonID"), QStringLiteral("AdultRate"),
+              QStringLiteral("ChildRate")},
              {type, season, adult, child});
     return true;
 }

@@ -38,7 +38,6 @@ using formparts::label;
 
 namespace {
 
-
 // Loads the editor's data, shows it modally over this window and unloads it.
 template <class W>
 void openEditor() {
@@ -83,8 +82,9 @@ frmSettings::frmSettings()
     cmdHotelAddress = button(fraBilling, QStringLiteral("cmdHotelAddress"), QStringLiteral("Hotel Address"));
     cmdVenues = button(fraBilling, QStringLiteral("cmdVenues"), QStringLiteral("Venues"));
     cmdVenueDetails = button(fraBilling, QStringLiteral("cmdVenueDetails"), QStringLiteral("Venue Details"));
-    const QList<QPushButton*> editors = {cmdRoomTypes, cmdRoomNames,   cmdSeasons,      cmdRoomRates, cmdEmailSettings,
-                                         cmdLetterSettings, cmdSystemUsers, cmdHotelAddress, cmdVenues,    cmdVenueDetails};
+    const QList<QPushButton*> editors = {cmdRoomTypes,     cmdRoomNames,      cmdSeasons,     cmdRoomRates,
+                                         cmdEmailSettings, cmdLetterSettings, cmdSystemUsers, cmdHotelAddress,
+                                         cmdVenues,        cmdVenueDetails};
 
     Label7 = formparts::boldLabel(fraBilling, QStringLiteral("Label7"), QStringLiteral("Room Booking Calculation"));
     txtCurrency = new QLineEdit(fraBilling);
@@ -168,10 +168,10 @@ frmSettings::frmSettings()
     layout->addWidget(fraBilling, 1);
     layout->addLayout(buttonRow());
 
-    QWidget* order[] = {cmdRoomTypes,     cmdRoomNames,  cmdSeasons,    cmdRoomRates,   cmdEmailSettings,
-                        cmdLetterSettings, cmdSystemUsers, cmdHotelAddress, cmdVenues,     cmdVenueDetails,
-                        txtCurrency,      cboCalculation, cboTaxable,    txtTaxRate,     txtBackupPath,
-                        cmdBrowse,        cmdBackupNow,  cmdEdit,       cmdSave,        cmdHelp,
+    QWidget* order[] = {cmdRoomTypes,      cmdRoomNames,   cmdSeasons,      cmdRoomRates, cmdEmailSettings,
+                        cmdLetterSettings, cmdSystemUsers, cmdHotelAddress, cmdVenues,    cmdVenueDetails,
+                        txtCurrency,       cboCalculation, cboTaxable,      txtTaxRate,   txtBackupPath,
+                        cmdBrowse,         cmdBackupNow,   cmdEdit,         cmdSave,      cmdHelp,
                         cmdClose};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
@@ -235,7 +235,8 @@ void frmSettings::loadinitialdata() {
             };
             if (has("CurrencySymbol")) txtCurrency->setText(NullToString(rs.value(QStringLiteral("CurrencySymbol"))));
             // Values outside the code set show the first entry.
-            if (has("RoomCalculation")) SelectListItemByData(cboCalculation, db::toLong(rs.value(QStringLiteral("RoomCalculation"))));
+            if (has("RoomCalculation"))
+                SelectListItemByData(cboCalculation, db::toLong(rs.value(QStringLiteral("RoomCalculation"))));
             if (has("Taxable")) SelectListItemByData(cboTaxable, db::toLong(rs.value(QStringLiteral("Taxable"))));
             if (has("TaxRate")) {
                 const QVariant v = rs.value(QStringLiteral("TaxRate"));
@@ -287,8 +288,8 @@ void frmSettings::saved() {
 }
 
 void frmSettings::cmdBrowse_Click() {
-    const QString path = prompts::saveFileDialog(QString(), app::installDir(),
-                                                 QStringLiteral("Microsoft Access MDB Files (*.mdb)"));
+    const QString path =
+        prompts::saveFileDialog(QString(), app::installDir(), QStringLiteral("Microsoft Access MDB Files (*.mdb)"));
     if (path.isEmpty()) return;  // cancelled
     txtBackupPath->setText(QDir::toNativeSeparators(path));
 }

@@ -30,8 +30,9 @@ const QString kNoVenue = QStringLiteral("Please select a venue!");
 const QString kNoDay = QStringLiteral("Please select an arrival date!");
 // The venue bookings at exactly a day and a time (the day's and the time's parts as
 // parameters, slotParams), as the stored texts read in every locale.
-const QString kAtSlot = QStringLiteral("Day(ArriveDate) = ? And Month(ArriveDate) = ? And Year(ArriveDate) = ? And "
-                                       "Hour(ArriveTime) = ? And Minute(ArriveTime) = ? And Second(ArriveTime) = ?");
+const QString kAtSlot = QStringLiteral(
+    "Day(ArriveDate) = ? And Month(ArriveDate) = ? And Year(ArriveDate) = ? And "
+    "Hour(ArriveTime) = ? And Minute(ArriveTime) = ? And Second(ArriveTime) = ?");
 db::Params slotParams(const QDate& day, const QTime& time) {
     return {day.day(), day.month(), day.year(), time.hour(), time.minute(), time.second()};
 }
@@ -43,9 +44,9 @@ const QString kGone = QStringLiteral(
     "Please cancel and open this window again.");
 
 // The columns of a venue booking that a save writes; a save compares them with the row as read.
-const QStringList kSavedColumns = {QStringLiteral("GuestNo"),    QStringLiteral("VenueDetailID"),
+const QStringList kSavedColumns = {QStringLiteral("GuestNo"),     QStringLiteral("VenueDetailID"),
                                    QStringLiteral("BookingDate"), QStringLiteral("ArriveDate"),
-                                   QStringLiteral("ArriveTime"), QStringLiteral("Notes")};
+                                   QStringLiteral("ArriveTime"),  QStringLiteral("Notes")};
 
 // The notes box: " and ' are refused with a beep, whether typed, pasted, dropped or
 // composed. Text the program sets is left as it is.
@@ -137,8 +138,11 @@ frmAssignVenue::frmAssignVenue() {
 
     auto* grid = new QGridLayout(f);
     int row = 0;
-    for (auto [l, box] : {std::pair<QLabel*, QWidget*>{Label4, cboGuests}, {lblRate, cboVenue},
-                          {Label5, cboVenueDetail}, {Label1, cboArriveDate}, {Label2, DTArriveTime}}) {
+    for (auto [l, box] : {std::pair<QLabel*, QWidget*>{Label4, cboGuests},
+                          {lblRate, cboVenue},
+                          {Label5, cboVenueDetail},
+                          {Label1, cboArriveDate},
+                          {Label2, DTArriveTime}}) {
         grid->addWidget(l, row, 0);
         grid->addWidget(box, row, 1, box == DTArriveTime ? Qt::AlignLeft : Qt::Alignment());
         ++row;
@@ -152,7 +156,8 @@ frmAssignVenue::frmAssignVenue() {
     Line2->setFrameShape(QFrame::HLine);
     Line2->setFrameShadow(QFrame::Sunken);
 
-    cmdCheckAvailability = formparts::button(this, QStringLiteral("cmdCheckAvailability"), QStringLiteral("Check Availability"));
+    cmdCheckAvailability =
+        formparts::button(this, QStringLiteral("cmdCheckAvailability"), QStringLiteral("Check Availability"));
     cmdAssign = formparts::button(this, QStringLiteral("cmdAssign"), QStringLiteral("Assign >"));
     cmdAssign->setDefault(true);
     cmdClose = formparts::button(this, QStringLiteral("cmdClose"), QStringLiteral("Cancel"));
@@ -172,8 +177,9 @@ frmAssignVenue::frmAssignVenue() {
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    const QList<QWidget*> chain = {cboGuests, cboVenue, cboVenueDetail, cboArriveDate, DTArriveTime,
-                                   txtNotes,  cmdCheckAvailability, cmdAssign, cmdClose};
+    const QList<QWidget*> chain = {cboGuests,    cboVenue, cboVenueDetail,       cboArriveDate,
+                                   DTArriveTime, txtNotes, cmdCheckAvailability, cmdAssign,
+                                   cmdClose};
     for (int i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
     cboGuests->setFocus();
 
@@ -196,8 +202,7 @@ void frmAssignVenue::keyPressEvent(QKeyEvent* e) {
             cmdAssign->click();
         e->accept();
         return;
-    default:
-        QDialog::keyPressEvent(e);
+    default: QDialog::keyPressEvent(e);
     }
 }
 
@@ -301,8 +306,7 @@ void frmAssignVenue::cboVenue_Click() {
 }
 
 std::optional<frmAssignVenue::Holder> frmAssignVenue::isSlotBooked(db::Connection& c, qint64 venueDetailID,
-                                                                    const QDate& arriveDate,
-                                                                    const QTime& arriveTime) const {
+                                                                   const QDate& arriveDate, const QTime& arriveTime) const {
     // The venue booking being changed may keep its own detail, day and time.
     const db::Recordset rs =
         c.open(QStringLiteral("Select GuestName, RoomName From qVenueBookings Where VenueDetailID = ? And ") + kAtSlot +
@@ -403,14 +407,9 @@ void frmAssignVenue::cmdAssign_Click() {
         prompts::inform(QStringLiteral("A booking already exists for ") + holder->guestName + QStringLiteral(", Room: ") +
                         holder->roomName + QStringLiteral(".\nPlease choose another date, time."));
         return;
-    case Outcome::Changed:
-        prompts::inform(kChanged);
-        return;
-    case Outcome::Gone:
-        prompts::inform(kGone);
-        return;
-    case Outcome::Saved:
-        break;
+    case Outcome::Changed: prompts::inform(kChanged); return;
+    case Outcome::Gone: prompts::inform(kGone); return;
+    case Outcome::Saved: break;
     }
     connection_.close();
     accept();
@@ -435,7 +434,8 @@ void frmAssignVenue::cmdCheckAvailability_Click() {
             prompts::inform(QStringLiteral("There is nothing available for the selected venue, arrive date and time."));
             return;
         }
-        for (; !rs.eof(); rs.moveNext()) free += NullToString(rs.value(QStringLiteral("Description"))) + QLatin1Char('\n');
+        for (; !rs.eof(); rs.moveNext())
+            free += NullToString(rs.value(QStringLiteral("Description"))) + QLatin1Char('\n');
     } catch (const db::Error& e) {
         // A search that failed has found nothing out: it never says "nothing available".
         prompts::inform(e.description());

@@ -127,11 +127,11 @@ void frmAssignVenues::refreshVenueBookingList() {
                            "From qVenueBookings Where BookingNo = ? Order By VenueName, Description, GuestName"),
             {BookingNo});
         for (; !rs.eof(); rs.moveNext())
-            list_->addRow({db::toText(rs.value(QStringLiteral("VenueBookingNo"))),
-                           NullToString(rs.value(QStringLiteral("GuestName"))),
-                           NullToString(rs.value(QStringLiteral("VenueName"))),
-                           NullToString(rs.value(QStringLiteral("Description"))),
-                           dayText(rs.value(QStringLiteral("ArriveDate"))), timeText(rs.value(QStringLiteral("ArriveTime")))});
+            list_->addRow(
+                {db::toText(rs.value(QStringLiteral("VenueBookingNo"))),
+                 NullToString(rs.value(QStringLiteral("GuestName"))), NullToString(rs.value(QStringLiteral("VenueName"))),
+                 NullToString(rs.value(QStringLiteral("Description"))), dayText(rs.value(QStringLiteral("ArriveDate"))),
+                 timeText(rs.value(QStringLiteral("ArriveTime")))});
     } catch (const db::Error& e) {
         prompts::inform(e.description());
         return;
@@ -188,6 +188,4 @@ void frmAssignVenues::cmdRemoveAll_Click() {
     refreshVenueBookingList();
 }
 
-void frmAssignVenues::cmdHelp_Click() {
-    help::show(QStringLiteral("assignvenues"));
-}
+void frmAssignVenues::cmdHelp_Click() { help::show(QStringLiteral("assignvenues")); }

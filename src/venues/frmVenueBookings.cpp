@@ -25,7 +25,6 @@
 
 namespace {
 
-
 const QStringList kHeaders = {QStringLiteral("Arrive Time"), QStringLiteral("Detail"), QStringLiteral("Guest Name"),
                               QStringLiteral("Room Name"), QStringLiteral("Notes")};
 const QList<double> kWidths = {0.11, 0.16, 0.16, 0.16, 0.37};
@@ -112,9 +111,9 @@ void frmVenueBookings::loadinitialdata() {
     try {
         connection_.open();
         // The first venue by name; of two venues with one name, the older.
-        const db::Recordset rs = connection_.get().open(
-            QStringLiteral("Select Min(VenueID) As MinVenueID, VenueName From Venues Group By VenueName "
-                           "Order By VenueName"));
+        const db::Recordset rs =
+            connection_.get().open(QStringLiteral("Select Min(VenueID) As MinVenueID, VenueName From Venues Group By VenueName "
+                                                  "Order By VenueName"));
         if (rs.eof()) {
             CurrentVenueID = 0;
             CurrentVenueName = QStringLiteral("No Venues");
@@ -211,8 +210,8 @@ void frmVenueBookings::cmdVenueDate_Click() {
     QString name = QStringLiteral("No Venues");
     try {
         connection_.open();
-        const db::Recordset rs = connection_.get().open(
-            QStringLiteral("Select VenueName From Venues Where VenueID = ?"), {venue});
+        const db::Recordset rs =
+            connection_.get().open(QStringLiteral("Select VenueName From Venues Where VenueID = ?"), {venue});
         if (!rs.eof()) name = NullToString(rs.value(QStringLiteral("VenueName")));
     } catch (const db::Error& e) {
         prompts::inform(e.description());

@@ -121,10 +121,11 @@ void frmVenueDateSelection::loadinitialdata() {
     cboVenue->clear();
     try {
         connection_.open();
-        db::Recordset rs = connection_.get().open(
-            QStringLiteral("Select VenueID, VenueName From Venues ") + QStringLiteral("Order by VenueName"));
+        db::Recordset rs = connection_.get().open(QStringLiteral("Select VenueID, VenueName From Venues ") +
+                                                  QStringLiteral("Order by VenueName"));
         for (; !rs.eof(); rs.moveNext())
-            cboVenue->addItem(NullToString(rs.value(QStringLiteral("VenueName"))), db::toLong(rs.value(QStringLiteral("VenueID"))));
+            cboVenue->addItem(NullToString(rs.value(QStringLiteral("VenueName"))),
+                              db::toLong(rs.value(QStringLiteral("VenueID"))));
     } catch (const db::Error& e) {
         prompts::inform(e.description());
     }

@@ -65,11 +65,14 @@ void frmVenueDetails::loadLookups(db::Connection& c) {
     cboVenue->clear();
     db::Recordset rs = c.open(QStringLiteral("Select VenueID, VenueName From Venues Order by VenueName"));
     for (; !rs.eof(); rs.moveNext())
-        cboVenue->addItem(NullToString(rs.value(QStringLiteral("VenueName"))), db::toLong(rs.value(QStringLiteral("VenueID"))));
+        cboVenue->addItem(NullToString(rs.value(QStringLiteral("VenueName"))),
+                          db::toLong(rs.value(QStringLiteral("VenueID"))));
     if (cboVenue->count() > 0) cboVenue->setCurrentIndex(0);
 }
 
-QString frmVenueDetails::listSql() const { return QStringLiteral("Select * From qVenueDetail Order by VenueName, Description"); }
+QString frmVenueDetails::listSql() const {
+    return QStringLiteral("Select * From qVenueDetail Order by VenueName, Description");
+}
 
 QStringList frmVenueDetails::rowTexts(const db::Recordset& rs) const {
     return {db::toText(rs.value(QStringLiteral("VenueDetailID"))), NullToString(rs.value(QStringLiteral("VenueName"))),

@@ -41,7 +41,9 @@ frmVenues::frmVenues()
     setEnterButton(cmdClose);
 }
 
-QString frmVenues::listSql() const { return QStringLiteral("Select VenueID, VenueName From Venues Order By VenueName"); }
+QString frmVenues::listSql() const {
+    return QStringLiteral("Select VenueID, VenueName From Venues Order By VenueName");
+}
 
 QStringList frmVenues::rowTexts(const db::Recordset& rs) const {
     return {db::toText(rs.value(QStringLiteral("VenueID"))), db::toText(rs.value(QStringLiteral("VenueName")))};

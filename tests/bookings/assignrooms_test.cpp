@@ -15,8 +15,10 @@
 namespace {
 
 const QString kNoRoom = "No room has been selected!";
-const QString kRemoveOne = "Are you sure you want to remove this room?\nRemoving this room will also remove any venue bookings made.";
-const QString kRemoveAll = "Are you sure you want to remove all rooms?\nRemoving all rooms will also remove any venue bookings made.";
+const QString kRemoveOne =
+    "Are you sure you want to remove this room?\nRemoving this room will also remove any venue bookings made.";
+const QString kRemoveAll =
+    "Are you sure you want to remove all rooms?\nRemoving all rooms will also remove any venue bookings made.";
 const QString kNobody = "Please select one or more people that will stay in the room!";
 
 class AssignRooms : public BookingWindowTest {
@@ -234,8 +236,9 @@ TEST_F(AssignRooms, TheRoomDialogWritesOneGuestRowPerBookingAndRoom) {
 // Between the room dialog's reading and its saving, another desk got there first: the
 // save writes nothing, says why, and closes the dialog so the lists are read again.
 TEST_F(AssignRooms, TheRoomDialogWritesNothingOverAnotherDesksChange) {
-    const QString changed = "The guest details of this room were changed at another desk after this window read them. "
-                            "Nothing has been saved.\nPlease open the room again.";
+    const QString changed =
+        "The guest details of this room were changed at another desk after this window read them. "
+        "Nothing has been saved.\nPlease open the room again.";
     struct Case {
         const char* what;
         bool roomHadGuest;
@@ -245,21 +248,28 @@ TEST_F(AssignRooms, TheRoomDialogWritesNothingOverAnotherDesksChange) {
     };
     const Case cases[] = {
         {"renamed the guest", true,
-         [this](qint64 b, qint64 room) { conn().execute("Update Guests Set GuestName = 'Bo Ray' Where BookingNo = ? And RoomNo = ?", {b, room}); },
+         [this](qint64 b, qint64 room) {
+             conn().execute("Update Guests Set GuestName = 'Bo Ray' Where BookingNo = ? And RoomNo = ?", {b, room});
+         },
          changed, "own:Bo Ray"},
         {"only changed the letter case of the name", true,
-         [this](qint64 b, qint64 room) { conn().execute("Update Guests Set GuestName = 'ANN LEE' Where BookingNo = ? And RoomNo = ?", {b, room}); },
+         [this](qint64 b, qint64 room) {
+             conn().execute("Update Guests Set GuestName = 'ANN LEE' Where BookingNo = ? And RoomNo = ?", {b, room});
+         },
          changed, "own:ANN LEE"},
         {"removed the room", true,
-         [this](qint64 b, qint64 room) { conn().execute("Delete From Guests Where BookingNo = ? And RoomNo = ?", {b, room}); },
+         [this](qint64 b, qint64 room) {
+             conn().execute("Delete From Guests Where BookingNo = ? And RoomNo = ?", {b, room});
+         },
          changed, ""},
-        {"assigned the same room to this booking", false, [this](qint64 b, qint64 room) { addGuest(b, room, 1, 0, "Bo Ray"); },
-         changed, "own:Bo Ray"},
+        {"assigned the same room to this booking", false,
+         [this](qint64 b, qint64 room) { addGuest(b, room, 1, 0, "Bo Ray"); }, changed, "own:Bo Ray"},
         {"gave the room to another booking for a night of this stay", false,
-         [this](qint64, qint64 room) { addGuest(addBooking(addCustomer("Bo", "Ray"), "2026-12-12", "2026-12-14"), room, 1, 0, "Bo Ray"); },
+         [this](qint64, qint64 room) {
+             addGuest(addBooking(addCustomer("Bo", "Ray"), "2026-12-12", "2026-12-14"), room, 1, 0, "Bo Ray");
+         },
          bookings::RoomConflictMessage, "other:Bo Ray"},
-        {"cancelled the booking", false,
-         [this](qint64 b, qint64) { bookings::deleteBooking(conn(), b, 0); }, QString(), ""},
+        {"cancelled the booking", false, [this](qint64 b, qint64) { bookings::deleteBooking(conn(), b, 0); }, QString(), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -272,9 +282,10 @@ TEST_F(AssignRooms, TheRoomDialogWritesNothingOverAnotherDesksChange) {
         c.otherDesk(b, room);
         r.txtGuestName->setText("tom lee");
         r.UpDownAdults->stepUp();
-        prompts.expectMessage(c.message.isEmpty()
-                                  ? QString("Booking No: %1 no longer exists; it may have been cancelled at another desk.").arg(b)
-                                  : c.message);
+        prompts.expectMessage(
+            c.message.isEmpty()
+                ? QString("Booking No: %1 no longer exists; it may have been cancelled at another desk.").arg(b)
+                : c.message);
         r.cmdAssign->click();
         EXPECT_FALSE(r.isVisible());
         EXPECT_EQ(r.result(), QDialog::Rejected);

@@ -101,7 +101,8 @@ protected:
     }
     static void clickHeader(QTreeWidget* tree, int section) {
         QHeaderView* h = tree->header();
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(section) + 5, h->height() / 2));
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(section) + 5, h->height() / 2));
     }
     // The leave-date picker, with a day clicked.
     void expectLeaveDate(const QDate& date) {
@@ -134,7 +135,8 @@ TEST_F(AvailableRooms, OpensOnTodayAndTomorrowWithEveryFreeRoomByName) {
     EXPECT_EQ(w.txtBookFrom->text(), shown::date(2026, 12, 9));
     EXPECT_EQ(w.txtBookTo->text(), shown::date(2026, 12, 10));
     EXPECT_EQ(w.lblBookToDay->text(), shown::weekday(Qt::Thursday));
-    EXPECT_EQ(w.tabRooms->tabText(0), QString("Available Rooms, ") + shown::caption(QDate(2026, 12, 9)) + " - " + shown::caption(QDate(2026, 12, 10)));
+    EXPECT_EQ(w.tabRooms->tabText(0), QString("Available Rooms, ") + shown::caption(QDate(2026, 12, 9)) + " - " +
+                                          shown::caption(QDate(2026, 12, 10)));
     ASSERT_EQ(w.ListView1->columnCount(), 5);
     const QStringList headers = {"Room No", "Room Name", "Room Type", "Room Attributes", "Last Booked"};
     for (int c = 0; c < 5; ++c) EXPECT_EQ(w.ListView1->headerItem()->text(c), headers[c]);
@@ -175,7 +177,8 @@ TEST_F(AvailableRooms, LastBookedIsTheRoomsLatestArrival) {
     for (const Case& c : cases) {
         const qint64 room = addRoom(c.room, type);
         // Each stay left long ago, so every room is free today.
-        for (const QVariant& a : c.arrivals) book(room, a, a.isNull() ? QVariant() : db::toDate(a).addDays(1).toString(Qt::ISODate), 2);
+        for (const QVariant& a : c.arrivals)
+            book(room, a, a.isNull() ? QVariant() : db::toDate(a).addDays(1).toString(Qt::ISODate), 2);
         expected << c.shown;
     }
     frmAvailableRooms& w = open();
@@ -240,7 +243,8 @@ TEST_F(AvailableRooms, WithoutAFreeRoomTheListIsEmptyAndItsOrderKept) {
     EXPECT_FALSE(w.list()->sortAscending());
     EXPECT_EQ(w.txtBookTo->text(), shown::date(2026, 12, 24));
     EXPECT_EQ(w.lblBookToDay->text(), shown::weekday(Qt::Thursday));
-    EXPECT_EQ(w.tabRooms->tabText(0), QString("Available Rooms, ") + shown::caption(QDate(2026, 12, 9)) + " - " + shown::caption(QDate(2026, 12, 24)));
+    EXPECT_EQ(w.tabRooms->tabText(0), QString("Available Rooms, ") + shown::caption(QDate(2026, 12, 9)) + " - " +
+                                          shown::caption(QDate(2026, 12, 24)));
 }
 
 TEST_F(AvailableRooms, AColumnClickTurnsTheOrderWhichTheNextRefreshKeepsForTheName) {
@@ -347,7 +351,8 @@ TEST_F(AvailableRooms, AWindowLeftOpenPastMidnightKeepsItsFromDate) {
     w.cmdRefresh->click();
     EXPECT_EQ(w.txtBookFrom->text(), shown::date(2026, 12, 9));
     EXPECT_EQ(w.txtBookTo->text(), shown::date(2026, 12, 10));
-    EXPECT_EQ(w.tabRooms->tabText(0), QString("Available Rooms, ") + shown::caption(QDate(2026, 12, 10)) + " - " + shown::caption(QDate(2026, 12, 10)));
+    EXPECT_EQ(w.tabRooms->tabText(0), QString("Available Rooms, ") + shown::caption(QDate(2026, 12, 10)) + " - " +
+                                          shown::caption(QDate(2026, 12, 10)));
     EXPECT_EQ(column(w, 1), QStringList({"102"}));
     ASSERT_TRUE(clickRow(w.ListView1, "102"));
     EXPECT_EQ(w.selectedFromDate(), Today);
@@ -418,9 +423,10 @@ TEST_F(AvailableRooms, LayoutKeepsEveryControlInsideAndApart) {
         EXPECT_EQ(list.topLeft(), QPoint(13, 37));
         EXPECT_EQ(list.height(), size.height() - 142);
         // Each name column a sixth-and-a-bit of the list, the key column hidden.
-        for (int c = 1; c <= 3; ++c) EXPECT_NEAR(w.ListView1->columnWidth(c), w.ListView1->viewport()->width() * 0.15, 1);
-        QList<QWidget*> parts = {w.Image1, w.lblBookFrom, w.txtBookFrom, w.lblBookTo,  w.txtBookTo, w.imgBookingTo,
-                                 w.lblBookToDay, w.cmdSelect, w.cmdRefresh, w.cmdHelp, w.cmdClose};
+        for (int c = 1; c <= 3; ++c)
+            EXPECT_NEAR(w.ListView1->columnWidth(c), w.ListView1->viewport()->width() * 0.15, 1);
+        QList<QWidget*> parts = {w.Image1,       w.lblBookFrom, w.txtBookFrom, w.lblBookTo, w.txtBookTo, w.imgBookingTo,
+                                 w.lblBookToDay, w.cmdSelect,   w.cmdRefresh,  w.cmdHelp,   w.cmdClose};
         const QRect inside = w.fraOptions->rect().adjusted(1, 1, -1, -1);
         for (int i = 0; i < parts.size(); ++i) {
             EXPECT_TRUE(inside.contains(parts[i]->geometry())) << parts[i]->objectName().toStdString();

@@ -21,13 +21,14 @@ protected:
         return b;
     }
     qint64 rowsOf(qint64 b) {
-        return count("Select (Select Count(*) From Guests Where BookingNo = ?1) + "
-                     "(Select Count(*) From Payments Where BookingNo = ?1) + "
-                     "(Select Count(*) From Extras Where BookingNo = ?1) + "
-                     "(Select Count(*) From Bookings Where BookingNo = ?1) + "
-                     "(Select Count(*) From RoomFinancial Where BookingNo = ?1) + "
-                     "(Select Count(*) From VenueBookings Where GuestNo In (Select GuestNo From Guests Where BookingNo = ?1))",
-                     {b});
+        return count(
+            "Select (Select Count(*) From Guests Where BookingNo = ?1) + "
+            "(Select Count(*) From Payments Where BookingNo = ?1) + "
+            "(Select Count(*) From Extras Where BookingNo = ?1) + "
+            "(Select Count(*) From Bookings Where BookingNo = ?1) + "
+            "(Select Count(*) From RoomFinancial Where BookingNo = ?1) + "
+            "(Select Count(*) From VenueBookings Where GuestNo In (Select GuestNo From Guests Where BookingNo = ?1))",
+            {b});
     }
 };
 
@@ -141,8 +142,8 @@ TEST_F(BookingRows, CardNumbersAreMasked) {
         {"4111 1111 1111 1234", "**** **** **** 1234"},
         {"5500-0000-0000-0004", "****-****-****-0004"},
         {"378282246310005", "***********0005"},
-        {"4111", "****"},                  // too short to show any of it
-        {"12345678901", "***********"},    // eleven digits: none shown
+        {"4111", "****"},                // too short to show any of it
+        {"12345678901", "***********"},  // eleven digits: none shown
         {"AB12 3456 7890 1234", "**** **** **** 1234"},
         {"************1111", "************1111"},  // kept masked: stays as it is
         {"", ""},
@@ -196,7 +197,6 @@ TEST_F(BookingRows, CompletionChecksRoomsUnderTheLockAndKeepsNoSecurityCode) {
     EXPECT_EQ(count("Select Status From Bookings Where BookingNo = ?", {nb.bookingNo}), 1);
 }
 
-
 // A completed booking's money is worked out again by the changes that change its price
 // (with tax, and the extras), and only by them: a new guest name keeps a total set by
 // hand, and a provisional booking has no amounts to keep in step.
@@ -221,11 +221,11 @@ TEST_F(BookingRows, ChangesOfWhatABookingHoldsPriceItAgain) {
              f.bookDate = d(2026, 12, 10);
              f.leaveDate = d(2026, 12, 12);
              f.status = 1;
-             bookings::writeBookingRow(conn(), b, f, conn().open("Select * From Bookings Where BookingNo = ?", {b}).rowValues());
+             bookings::writeBookingRow(conn(), b, f,
+                                       conn().open("Select * From Bookings Where BookingNo = ?", {b}).rowValues());
          },
          94.0},  // 2 x 40, plus 17.5 % tax
-        {"a second room", 1,
-         [&](qint64 b) { bookings::saveGuest(conn(), b, room2, "Bo", 1, 0, {}); }, 94.0},
+        {"a second room", 1, [&](qint64 b) { bookings::saveGuest(conn(), b, room2, "Bo", 1, 0, {}); }, 94.0},
         {"an extra", 1,
          [&](qint64 b) {
              addExtra(b, "Cot", 10);
@@ -240,16 +240,18 @@ TEST_F(BookingRows, ChangesOfWhatABookingHoldsPriceItAgain) {
              bookings::BookingFields f;
              f.bookDate = d(2026, 12, 10);
              f.leaveDate = d(2026, 12, 12);
-             bookings::writeBookingRow(conn(), b, f, conn().open("Select * From Bookings Where BookingNo = ?", {b}).rowValues());
+             bookings::writeBookingRow(conn(), b, f,
+                                       conn().open("Select * From Bookings Where BookingNo = ?", {b}).rowValues());
          },
          99.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const qint64 b = addBooking(addCustomer("Ann", "Lee"), "2026-12-10", "2026-12-11", c.status);
-        conn().execute("Update Payments Set PricingRate = ?, Discount = 0, Total = 99, Deposit = 20, Balance = 79 "
-                       "Where BookingNo = ?",
-                       {season, b});
+        conn().execute(
+            "Update Payments Set PricingRate = ?, Discount = 0, Total = 99, Deposit = 20, Balance = 79 "
+            "Where BookingNo = ?",
+            {season, b});
         addGuest(b, room1, 1, 0, "Ann");
         c.change(b);
         db::Recordset p = conn().open("Select * From Payments Where BookingNo = ?", {b});
@@ -261,7 +263,6 @@ TEST_F(BookingRows, ChangesOfWhatABookingHoldsPriceItAgain) {
         bookings::deleteBooking(conn(), b, 0);
     }
 }
-
 
 // A new booking opened from a room that another booking has taken for its nights since
 // the room was listed writes nothing; one that meets the other stay only at its

@@ -21,9 +21,7 @@ protected:
 
     static QDate d(int y, int m, int day) { return QDate(y, m, day); }
 
-    qint64 addRoomType(const QString& name) {
-        return conn().insert("RoomTypes", {"RoomType", "HotelNo"}, {name, 1});
-    }
+    qint64 addRoomType(const QString& name) { return conn().insert("RoomTypes", {"RoomType", "HotelNo"}, {name, 1}); }
     qint64 addRoom(const QString& name, qint64 type, const QString& state = QStringLiteral("Vacant")) {
         return conn().insert("Rooms", {"RoomName", "RoomTypeID", "State", "Attribute"}, {name, type, state, QString()});
     }
@@ -36,10 +34,10 @@ protected:
     }
     // A booking with its Payments row; dates may be any stored value (text, Null).
     qint64 addBooking(qint64 customer, const QVariant& from, const QVariant& to, int status = 1) {
-        const qint64 b = conn().insert("Bookings",
-                                       {"CustomerNo", "BookDate", "LeaveDate", "Status", "RoomCount", "AdultCount",
-                                        "ChildrenCount", "CarCount"},
-                                       {customer, from, to, status, 1, 1, 0, 0});
+        const qint64 b = conn().insert(
+            "Bookings",
+            {"CustomerNo", "BookDate", "LeaveDate", "Status", "RoomCount", "AdultCount", "ChildrenCount", "CarCount"},
+            {customer, from, to, status, 1, 1, 0, 0});
         conn().insert("Payments", {"BookingNo"}, {b});
         return b;
     }

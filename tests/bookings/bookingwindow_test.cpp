@@ -58,18 +58,18 @@ protected:
         room101 = addRoom("101", type);
         winter = addSeason("Winter");
         summer = addSeason("Autumn");
-        customer = conn().insert("Customers",
-                                 {"Title", "Firstname", "Surname", "HouseNo", "Address1", "Address2", "Town", "County",
-                                  "Postcode", "TelNo", "EmailAddress"},
-                                 {"Mrs", "Ann", "Lee", "12", "High St", QVariant(), "Leeds", "Yorks", "LS1 1AA",
-                                  "0113", "ann@example.com"});
+        customer = conn().insert(
+            "Customers",
+            {"Title", "Firstname", "Surname", "HouseNo", "Address1", "Address2", "Town", "County", "Postcode", "TelNo",
+             "EmailAddress"},
+            {"Mrs", "Ann", "Lee", "12", "High St", QVariant(), "Leeds", "Yorks", "LS1 1AA", "0113", "ann@example.com"});
         const qint64 b = conn().insert("Bookings",
                                        {"CustomerNo", "BookingDate", "BookDate", "LeaveDate", "Status", "RoomCount",
                                         "AdultCount", "ChildrenCount", "CarCount", "Notes"},
                                        {customer, "2026-11-01", "2026-12-20", "2026-12-23", 1, 1, 2, 1, 1, "Late arrival"});
         conn().insert("Payments",
-                      {"BookingNo", "PricingRate", "Discount", "PayMethod", "NameOnCard", "CardNumber", "SubTotal", "Tax",
-                       "TaxContent", "Total", "Deposit", "Balance"},
+                      {"BookingNo", "PricingRate", "Discount", "PayMethod", "NameOnCard", "CardNumber", "SubTotal",
+                       "Tax", "TaxContent", "Total", "Deposit", "Balance"},
                       {b, winter, 15, 5, "A LEE", "4111", 1028.75, 20.0, 205.75, 1234.5, 200.0, 1034.5});
         addGuest(b, room101, 2, 1, "Ann Lee");
         return b;
@@ -179,7 +179,8 @@ TEST_F(BookingWindow, ExistingBookingShowsItsDetails) {
     frmRoomAvailability& w = openExisting(b);
     EXPECT_EQ(w.windowTitle(), QString("Booking No: %1").arg(b));
     EXPECT_EQ(w.customerNo(), customer);
-    const char* expected[11] = {"Mrs", "Ann", "Lee", "12", "High St", "", "Leeds", "Yorks", "LS1 1AA", "0113", "ann@example.com"};
+    const char* expected[11] = {"Mrs",   "Ann",   "Lee",     "12",   "High St",        "",
+                                "Leeds", "Yorks", "LS1 1AA", "0113", "ann@example.com"};
     for (int i = 0; i < 11; ++i) EXPECT_EQ(w.txtNewCustomer[size_t(i)]->text(), expected[i]) << i;
     EXPECT_EQ(w.txtBookFrom->text(), shown::date(2026, 12, 20));
     EXPECT_EQ(w.lblBookFromDay->text(), shown::weekday(Qt::Sunday));
@@ -242,11 +243,12 @@ TEST_F(BookingWindow, ReadOnlyUserSeesTheBookingAndChangesNothing) {
     app::UserAccessLevel = app::ReadOnly;
     frmRoomAvailability& w = openExisting(b);
 
-    QList<QWidget*> locked = {w.txtBookFrom, w.imgBookingFrom, w.txtNights,      w.UpDownNights, w.txtBookTo,
-                              w.imgBookingTo, w.txtRooms,      w.UpDownRooms,    w.txtAdults,    w.UpDownAdults,
-                              w.txtChildren,  w.UpDownChildren, w.txtCars,       w.UpDownCars,   w.cboStatus,
-                              w.cboPricingRate, w.cboDiscount, w.cboPaymentMethod, w.cmdAddRooms, w.cmdAddVenues,
-                              w.cmdAddExtras, w.cmdCalculateTotalStay, w.txtNotes, w.cmdOverride, w.cmdCancel};
+    QList<QWidget*> locked = {
+        w.txtBookFrom, w.imgBookingFrom, w.txtNights,    w.UpDownNights,          w.txtBookTo,   w.imgBookingTo,
+        w.txtRooms,    w.UpDownRooms,    w.txtAdults,    w.UpDownAdults,          w.txtChildren, w.UpDownChildren,
+        w.txtCars,     w.UpDownCars,     w.cboStatus,    w.cboPricingRate,        w.cboDiscount, w.cboPaymentMethod,
+        w.cmdAddRooms, w.cmdAddVenues,   w.cmdAddExtras, w.cmdCalculateTotalStay, w.txtNotes,    w.cmdOverride,
+        w.cmdCancel};
     for (QLineEdit* box : w.txtNewCustomer) locked << box;
     for (QLineEdit* box : w.txtNewPayment) locked << box;
     for (QWidget* c : locked) EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
@@ -342,7 +344,8 @@ TEST_F(BookingWindow, LockedBoxesArePassedByTheTabKey) {
 }
 
 TEST_F(BookingWindow, PickingCustomersTwiceDeletesOnlyThePlaceholder) {
-    const qint64 smith = conn().insert("Customers", {"Title", "Firstname", "Surname", "TelNo"}, {"Mr", "Tom", "Smith", QVariant()});
+    const qint64 smith =
+        conn().insert("Customers", {"Title", "Firstname", "Surname", "TelNo"}, {"Mr", "Tom", "Smith", QVariant()});
     const qint64 jones = addCustomer("Jo", "Jones");
     frmRoomAvailability& w = openNew();
     const qint64 b = w.bookingNo();
@@ -539,7 +542,7 @@ TEST_F(BookingWindow, CheckAvailabilityListsTheFreeRoomsPerType) {
     addRoom("Lost", 99);  // its type is gone: not counted
     const qint64 c = addCustomer("Ann", "Lee");
     addGuest(addBooking(c, "2026-12-08", "2026-12-10", 2), d1);  // its last night is today
-    frmRoomAvailability& w = openNew(int(s1));  // its own room counts as taken
+    frmRoomAvailability& w = openNew(int(s1));                   // its own room counts as taken
 
     prompts.expectMessage("The following room types are available for booking between the selected dates.\n\n2 x Double",
                           prompts::Icon::Information, "");

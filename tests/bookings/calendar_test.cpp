@@ -98,7 +98,8 @@ protected:
     qint64 book(qint64 room, const QVariant& from, const QVariant& to, const QVariant& status = 1,
                 const QVariant& surname = QStringLiteral("Lee")) {
         const qint64 c = conn().insert("Customers", {"Firstname", "Surname"}, {"Ann", surname});
-        const qint64 b = conn().insert("Bookings", {"CustomerNo", "BookDate", "LeaveDate", "Status"}, {c, from, to, status});
+        const qint64 b =
+            conn().insert("Bookings", {"CustomerNo", "BookDate", "LeaveDate", "Status"}, {c, from, to, status});
         conn().insert("Payments", {"BookingNo"}, {b});
         addGuest(b, room);
         return b;
@@ -178,7 +179,8 @@ TEST_F(Calendar, DrawsRoomsByDaysWithBookingsInTheirStatusColours) {
     EXPECT_EQ(w.TextMatrix(0, 0), "Room | Type");
     EXPECT_EQ(w.TextMatrix(0, 1), heading(QDate(2026, 12, 9)));
     EXPECT_EQ(w.TextMatrix(0, 8), heading(QDate(2026, 12, 16)));
-    EXPECT_EQ(w.tabBookings->tabText(0), QString("Room Bookings, ") + shown::caption(QDate(2026, 12, 9)) + " - " + shown::caption(QDate(2026, 12, 16)));
+    EXPECT_EQ(w.tabBookings->tabText(0), QString("Room Bookings, ") + shown::caption(QDate(2026, 12, 9)) + " - " +
+                                             shown::caption(QDate(2026, 12, 16)));
     EXPECT_EQ(QStringList({w.TextMatrix(1, 0), w.TextMatrix(2, 0), w.TextMatrix(3, 0), w.TextMatrix(4, 0)}),
               QStringList({"101   [Double]", "102   [Single]", "103   []", "104   [Double]"}));
     for (int c = 0; c < w.Cols(); ++c) EXPECT_TRUE(w.CellFontBold(0, c));
@@ -195,7 +197,8 @@ TEST_F(Calendar, DrawsRoomsByDaysWithBookingsInTheirStatusColours) {
         }
     }
     // The nights of nobody are empty and white.
-    EXPECT_EQ(rowTexts(w, rowOf(w, "104")), QStringList({" [" + QString::number(numbers.last()) + "]", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(rowTexts(w, rowOf(w, "104")),
+              QStringList({" [" + QString::number(numbers.last()) + "]", "", "", "", "", "", "", ""}));
     for (int col = 2; col < w.Cols(); ++col) EXPECT_EQ(w.CellBackColor(rowOf(w, "104"), col), White);
     // The legend shows the status colours.
     EXPECT_EQ(w.Shape1->palette().color(QPalette::Window), Yellow);
@@ -315,7 +318,8 @@ TEST_F(Calendar, DayColumnsFollowTheGridsWidth) {
     EXPECT_EQ(w.Cols(), calendargrid::columnsFor(w.flexBookings->width() * 15));
     EXPECT_EQ(w.Cols(), 12);
     EXPECT_EQ(w.TextMatrix(0, 11), heading(QDate(2026, 12, 19)));
-    EXPECT_EQ(w.tabBookings->tabText(0), QString("Room Bookings, ") + shown::caption(QDate(2026, 12, 9)) + " - " + shown::caption(QDate(2026, 12, 19)));
+    EXPECT_EQ(w.tabBookings->tabText(0), QString("Room Bookings, ") + shown::caption(QDate(2026, 12, 9)) + " - " +
+                                             shown::caption(QDate(2026, 12, 19)));
 
     // A grid too narrow for a day: the room column alone, as wide as the grid.
     w.flexBookings->resize(200, w.flexBookings->height());
@@ -364,10 +368,9 @@ TEST_F(Calendar, ABookedCellShowsTheBookingsSummary) {
 
     frmGraphicalBookings& w = open();
     click(w, 1, 2);
-    EXPECT_EQ(w.txtRoomInfo->text(),
-              "Room: Sea View  |  Customer: Lee, Ann  |  Arrive: " + shown::date(2026, 12, 9) +
-                  "  |  Leave: " + shown::date(2026, 12, 12) + "  |  " +
-                  shown::numbers("Stay Total: £1,234.50  |  Paid: £100.00  |  Balance: £1,134.50"));
+    EXPECT_EQ(w.txtRoomInfo->text(), "Room: Sea View  |  Customer: Lee, Ann  |  Arrive: " + shown::date(2026, 12, 9) +
+                                         "  |  Leave: " + shown::date(2026, 12, 12) + "  |  " +
+                                         shown::numbers("Stay Total: £1,234.50  |  Paid: £100.00  |  Balance: £1,134.50"));
     EXPECT_EQ(w.selectedBookingNo(), b);
     EXPECT_EQ(w.selectedCustomerNo(), 0);
     EXPECT_EQ(w.selectedFromDate(), Today);
@@ -375,10 +378,10 @@ TEST_F(Calendar, ABookedCellShowsTheBookingsSummary) {
     EXPECT_EQ(w.selectedRoomName(), "Sea View");
 
     click(w, 1, 5);
-    EXPECT_EQ(w.txtRoomInfo->text(),
-              "Room: Sea View  |  Customer: New booking  |  Arrive: " + shown::date(2026, 12, 13) +
-                  "  |  Leave: " + shown::date(2026, 12, 14) + "  |  "
-              "Stay Total:   |  Paid:   |  Balance: ");
+    EXPECT_EQ(w.txtRoomInfo->text(), "Room: Sea View  |  Customer: New booking  |  Arrive: " + shown::date(2026, 12, 13) +
+                                         "  |  Leave: " + shown::date(2026, 12, 14) +
+                                         "  |  "
+                                         "Stay Total:   |  Paid:   |  Balance: ");
     EXPECT_EQ(w.selectedBookingNo(), p);
 
     click(w, 1, 7);
@@ -516,8 +519,8 @@ TEST_F(Calendar, StepsThroughTheDaysAndKeepsTheOffset) {
     struct Step {
         QPushButton* button;
         int offset;
-    } steps[] = {{w.cmdPlusDate, 1}, {w.cmdPlusDate7, 8}, {w.cmdMinusDate, 7}, {w.cmdMinusDate7, 0},
-                 {w.cmdMinusDate7, -7}, {w.cmdRefresh, -7}};
+    } steps[] = {{w.cmdPlusDate, 1},   {w.cmdPlusDate7, 8},   {w.cmdMinusDate, 7},
+                 {w.cmdMinusDate7, 0}, {w.cmdMinusDate7, -7}, {w.cmdRefresh, -7}};
     for (const Step& s : steps) {
         s.button->click();
         EXPECT_EQ(app::CalendarDayOffset, s.offset);
@@ -671,9 +674,10 @@ TEST_F(Calendar, LayoutKeepsEveryControlInsideAndApart) {
         EXPECT_EQ(grid.topLeft(), QPoint(13, 37));
         EXPECT_EQ(grid.width(), size.width() - 33);
         // Every control of the frame lies inside it, none over another.
-        QList<QWidget*> parts = {w.imgKey, w.Shape1, w.Label1, w.Shape2, w.Label2, w.Shape3, w.Label3,
-                                 w.Shape5, w.Label5, w.cmdMinusDate7, w.cmdMinusDate, w.cmdGotoDate,
-                                 w.cmdPlusDate, w.cmdPlusDate7, w.cmdSelect, w.cmdRefresh, w.cmdHelp, w.cmdClose};
+        QList<QWidget*> parts = {w.imgKey,       w.Shape1,      w.Label1,      w.Shape2,       w.Label2,
+                                 w.Shape3,       w.Label3,      w.Shape5,      w.Label5,       w.cmdMinusDate7,
+                                 w.cmdMinusDate, w.cmdGotoDate, w.cmdPlusDate, w.cmdPlusDate7, w.cmdSelect,
+                                 w.cmdRefresh,   w.cmdHelp,     w.cmdClose};
         const QRect inside = w.fraKey->rect().adjusted(1, 1, -1, -1);
         for (int i = 0; i < parts.size(); ++i) {
             EXPECT_TRUE(inside.contains(parts[i]->geometry())) << parts[i]->objectName().toStdString();

@@ -75,7 +75,8 @@ TEST_F(CardNumbers, NumbersKeptWholeAreMaskedOnceAndPagesFreedBeforeGo) {
 TEST_F(CardNumbers, DesksStartingTogetherMaskEveryNumberOnce) {
     {
         db::Transaction t(conn());
-        for (qint64 b = 1; b <= 3000; ++b) addPayment(b, QStringLiteral("4111 1111 1111 %1").arg(b % 10000, 4, 10, QLatin1Char('0')));
+        for (qint64 b = 1; b <= 3000; ++b)
+            addPayment(b, QStringLiteral("4111 1111 1111 %1").arg(b % 10000, 4, 10, QLatin1Char('0')));
         t.commit();
     }
     std::vector<std::unique_ptr<desks::DeskProcess>> desks;

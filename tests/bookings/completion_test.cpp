@@ -12,11 +12,13 @@
 
 namespace {
 
-const QString kCancelQuestion = "Are you sure you want to cancel this booking?\nClicking Yes will delete all booking details.";
+const QString kCancelQuestion =
+    "Are you sure you want to cancel this booking?\nClicking Yes will delete all booking details.";
 
 QString savedQuestion(qint64 b, bool dirty) {
-    QString q = QString("Booking No: %1, has saved successfully!\n\n"
-                        "To select and print an invoice letter click Yes, otherwise click No.\n\n")
+    QString q = QString(
+                    "Booking No: %1, has saved successfully!\n\n"
+                    "To select and print an invoice letter click Yes, otherwise click No.\n\n")
                     .arg(b);
     if (dirty)
         q += "Please note:\nOne or more selected rooms is currently set as Dirty.\n"
@@ -54,8 +56,7 @@ protected:
     }
     // A booking completed earlier, of a customer with a full address, in room 101.
     qint64 completedBooking() {
-        customer = conn().insert("Customers",
-                                 {"Title", "Firstname", "Surname", "HouseNo", "Address1", "Town", "Postcode"},
+        customer = conn().insert("Customers", {"Title", "Firstname", "Surname", "HouseNo", "Address1", "Town", "Postcode"},
                                  {"Mrs", "Ann", "Lee", "12", "High St", "Leeds", "LS1 1AA"});
         const qint64 b = conn().insert("Bookings",
                                        {"CustomerNo", "BookingDate", "BookDate", "LeaveDate", "Status", "RoomCount",
@@ -73,12 +74,14 @@ protected:
 
 TEST_F(Completion, ChecksRefuseInOrderOnTheirTabAndSaveNothing) {
     const QString names = "Please complete the customers firstname and surname!";
-    const QString noRoom = "A booking must have at least one room assigned.\nPlease assign a room by clicking \"Add / Remove Rooms\"";
+    const QString noRoom =
+        "A booking must have at least one room assigned.\nPlease assign a room by clicking \"Add / Remove Rooms\"";
     const QString paidBalance = "Please complete the amount paid and balance fields!";
     const QString calc = "Please click \"Calc\" to calculate total stay charges";
     const QString numbers = "Amount paid and balance must be entered as numbers only!";
-    const QString conflict = "One or more selected rooms conflict with rooms previously booked.\n"
-                             "Please select alternative rooms by clicking \"Add / Remove Rooms\"";
+    const QString conflict =
+        "One or more selected rooms conflict with rooms previously booked.\n"
+        "Please select alternative rooms by clicking \"Add / Remove Rooms\"";
     using Setup = std::function<void(frmRoomAvailability&)>;
     auto withoutRooms = [this](frmRoomAvailability& w) {
         conn().execute("Delete From Guests Where BookingNo = ?", {w.bookingNo()});
@@ -98,27 +101,37 @@ TEST_F(Completion, ChecksRefuseInOrderOnTheirTabAndSaveNothing) {
         {"no balance", [](frmRoomAvailability& w) { w.txtNewPayment[8]->clear(); }, paidBalance, 2},
         {"no total", [](frmRoomAvailability& w) { w.txtNewPayment[6]->clear(); }, calc, 2},
         {"a total that is no number", [](frmRoomAvailability& w) { w.txtNewPayment[6]->setText("TBA"); }, calc, 2},
-        {"a balance in letters", [](frmRoomAvailability& w) {
+        {"a balance in letters",
+         [](frmRoomAvailability& w) {
              w.txtNewPayment[7]->setText(shown::numbers("10.50"));
              w.txtNewPayment[8]->setText("ABC");
-         }, numbers, 2},
+         },
+         numbers, 2},
         {"a paid amount in letters", [](frmRoomAvailability& w) { w.txtNewPayment[7]->setText("TEN"); }, numbers, 2},
-        {"a room another booking holds", [this](frmRoomAvailability&) {
+        {"a room another booking holds",
+         [this](frmRoomAvailability&) {
              addGuest(addBooking(addCustomer("Bo", "Ray"), "2026-12-09", "2026-12-10"), room);
-         }, conflict, 1},
-        {"first failure wins: names and rooms", [withoutRooms](frmRoomAvailability& w) {
+         },
+         conflict, 1},
+        {"first failure wins: names and rooms",
+         [withoutRooms](frmRoomAvailability& w) {
              w.txtNewCustomer[1]->clear();
              w.txtNewCustomer[2]->clear();
              withoutRooms(w);
-         }, names, 0},
-        {"first failure wins: rooms and total", [withoutRooms](frmRoomAvailability& w) {
+         },
+         names, 0},
+        {"first failure wins: rooms and total",
+         [withoutRooms](frmRoomAvailability& w) {
              w.txtNewPayment[6]->clear();
              withoutRooms(w);
-         }, noRoom, 1},
-        {"first failure wins: total and conflict", [this](frmRoomAvailability& w) {
+         },
+         noRoom, 1},
+        {"first failure wins: total and conflict",
+         [this](frmRoomAvailability& w) {
              w.txtNewPayment[6]->clear();
              addGuest(addBooking(addCustomer("Bo", "Ray"), "2026-12-09", "2026-12-10"), room);
-         }, calc, 2},
+         },
+         calc, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -140,7 +153,8 @@ TEST_F(Completion, ChecksRefuseInOrderOnTheirTabAndSaveNothing) {
 
         frmRoomAvailability::unload();
         flushDeletes();
-        for (const char* t : {"Guests", "Payments", "Bookings", "Customers"}) conn().execute(QString("Delete From ") + t);
+        for (const char* t : {"Guests", "Payments", "Bookings", "Customers"})
+            conn().execute(QString("Delete From ") + t);
     }
 }
 
@@ -150,7 +164,8 @@ TEST_F(Completion, ANewBookingIsSavedWithItsRowsAndMoneyLines) {
     frmRoomAvailability& w = ready();
     const qint64 b = w.bookingNo();
     const qint64 c = w.customerNo();
-    const char* typed[11] = {" Mrs ", "Ann ", " Lee", "12", "High St", "", "Leeds", "Yorks", "LS1 1AA", "0113", " ann@lee.uk "};
+    const char* typed[11] = {" Mrs ", "Ann ",  " Lee",    "12",   "High St",     "",
+                             "Leeds", "Yorks", "LS1 1AA", "0113", " ann@lee.uk "};
     for (int i = 0; i < 11; ++i) w.txtNewCustomer[size_t(i)]->setText(typed[i]);
     w.UpDownNights->setValue(3);
     w.cboDiscount->setCurrentIndex(2);  // 10%
@@ -171,7 +186,8 @@ TEST_F(Completion, ANewBookingIsSavedWithItsRowsAndMoneyLines) {
 
     db::Recordset cust = conn().open("Select * From Customers Where CustomerNo = ?", {c});
     ASSERT_EQ(cust.recordCount(), 1);
-    const char* stored[11] = {"Mrs", "Ann", "Lee", "12", "High St", "", "Leeds", "Yorks", "LS1 1AA", "0113", "ann@lee.uk"};
+    const char* stored[11] = {"Mrs",   "Ann",   "Lee",     "12",   "High St",   "",
+                              "Leeds", "Yorks", "LS1 1AA", "0113", "ann@lee.uk"};
     for (int i = 0; i < 11; ++i)
         EXPECT_EQ(cust[bookings::CustomerColumns[size_t(i)]].toString(), stored[i]) << bookings::CustomerColumns[size_t(i)];
 
@@ -220,9 +236,10 @@ TEST_F(Completion, ANewBookingIsSavedWithItsRowsAndMoneyLines) {
 // and typing into the box starts a new number, of which only the masked form is kept.
 TEST_F(Completion, CardNumbersShowMaskedAndSecurityCodesAreNotKept) {
     const qint64 b = completedBooking();
-    conn().execute("Update Payments Set PayMethod = 8, NameOnCard = 'A LEE', CardNumber = '4929 1234 5678 9012', "
-                   "CardSecurity = '123' Where BookingNo = ?",
-                   {b});
+    conn().execute(
+        "Update Payments Set PayMethod = 8, NameOnCard = 'A LEE', CardNumber = '4929 1234 5678 9012', "
+        "CardSecurity = '123' Where BookingNo = ?",
+        {b});
     struct Case {
         const char* what;
         QString typed;  // into the card number box; empty: left as shown
@@ -458,17 +475,19 @@ protected:
         const qint64 detail = conn().insert("VenueDetails", {"VenueID", "Description"}, {venue, "Table 4"});
         db::Recordset guests = conn().open("Select GuestNo From Guests Where BookingNo = ?", {b});
         for (; !guests.eof(); guests.moveNext())
-            conn().insert("VenueBookings", {"GuestNo", "VenueDetailID", "ArriveDate"}, {guests.value(0), detail, "2026-12-10"});
+            conn().insert("VenueBookings", {"GuestNo", "VenueDetailID", "ArriveDate"},
+                          {guests.value(0), detail, "2026-12-10"});
         addExtra(b, "Breakfast", 9);
         conn().insert("RoomFinancial", {"BookingNo", "RoomName", "Subtotal"}, {b, "101", 45.5});
     }
     qint64 rowsOf(qint64 b) {
-        return count("Select (Select Count(*) From Guests Where BookingNo = ?1) + "
-                     "(Select Count(*) From Payments Where BookingNo = ?1) + "
-                     "(Select Count(*) From Extras Where BookingNo = ?1) + "
-                     "(Select Count(*) From Bookings Where BookingNo = ?1) + "
-                     "(Select Count(*) From RoomFinancial Where BookingNo = ?1)",
-                     {b});
+        return count(
+            "Select (Select Count(*) From Guests Where BookingNo = ?1) + "
+            "(Select Count(*) From Payments Where BookingNo = ?1) + "
+            "(Select Count(*) From Extras Where BookingNo = ?1) + "
+            "(Select Count(*) From Bookings Where BookingNo = ?1) + "
+            "(Select Count(*) From RoomFinancial Where BookingNo = ?1)",
+            {b});
     }
 };
 

@@ -62,11 +62,7 @@ TEST_F(CustomerPicker, QuotesAndWildcardsInTheTextAreLetters) {
         const char* text;
         QStringList listed;
     } cases[] = {
-        {"o'n", {"O'Neil, Pat"}},
-        {"Sm_", {"Sm_th, Sam"}},
-        {"100%", {"100% Ltd, Al"}},
-        {"%", {}},
-        {"\\", {}},
+        {"o'n", {"O'Neil, Pat"}}, {"Sm_", {"Sm_th, Sam"}}, {"100%", {"100% Ltd, Al"}}, {"%", {}}, {"\\", {}},
     };
     frmExistingCustomer& p = frmExistingCustomer::instance();
     for (const Case& c : cases) {
@@ -84,11 +80,8 @@ TEST_F(CustomerPicker, LettersBeyondAToZMatchInEitherCase) {
         const char* text;
         QStringList listed;
     } cases[] = {
-        {"öz", {"Özil, Mesut"}},
-        {"ÖZ", {"Özil, Mesut"}},
-        {"éc", {"Éclair, Anna"}},
-        {"strasse", {"Straße, Jo"}},
-        {"oz", {"Ozone, Ed"}},
+        {"öz", {"Özil, Mesut"}},     {"ÖZ", {"Özil, Mesut"}}, {"éc", {"Éclair, Anna"}},
+        {"strasse", {"Straße, Jo"}}, {"oz", {"Ozone, Ed"}},
     };
     frmExistingCustomer& p = frmExistingCustomer::instance();
     for (const Case& c : cases) {
@@ -98,7 +91,8 @@ TEST_F(CustomerPicker, LettersBeyondAToZMatchInEitherCase) {
 }
 
 TEST_F(CustomerPicker, SelectHandsTheChosenCustomerToTheBooking) {
-    const qint64 smith = conn().insert("Customers", {"Title", "Firstname", "Surname", "Town"}, {"Mr", "Tom", "Smith", "Leeds"});
+    const qint64 smith =
+        conn().insert("Customers", {"Title", "Firstname", "Surname", "Town"}, {"Mr", "Tom", "Smith", "Leeds"});
     const qint64 smithson = addCustomer("Bo", "Smithson");
     frmRoomAvailability& w = openNew();
     const qint64 placeholder = w.customerNo();

@@ -74,8 +74,8 @@ TEST_F(DatePickers, ADepartureCountsCalendarDaysFromTheArrival) {
     } cases[] = {
         {"2027-03-10", QDate(2027, 3, 11), "1"},
         {"2027-03-10", QDate(2027, 4, 10), "31"},
-        {"2027-03-27", QDate(2027, 3, 29), "2"},     // clocks go forward on the 28th
-        {"2027-10-30", QDate(2027, 11, 1), "2"},     // and back on the 31st
+        {"2027-03-27", QDate(2027, 3, 29), "2"},  // clocks go forward on the 28th
+        {"2027-10-30", QDate(2027, 11, 1), "2"},  // and back on the 31st
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pick.toString().toStdString());

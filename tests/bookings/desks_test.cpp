@@ -159,9 +159,9 @@ void installStoppingFiles() {
     g_stopping.szOsFile = int(sizeof(StoppingFile)) + g_system->szOsFile;
     g_stopping.zName = "stopping";
     g_stopping.xOpen = openFile;
-    g_stoppingFile = {1,         fileClose, fileRead,     fileWrite,   fileTruncate, fileSync,   fileSize,
-                      fileLock,  fileUnlock, fileReserved, fileControl, fileSector,   fileTraits, nullptr,
-                      nullptr,   nullptr,   nullptr,      nullptr,     nullptr};
+    g_stoppingFile = {1,        fileClose,  fileRead,     fileWrite,   fileTruncate, fileSync,   fileSize,
+                      fileLock, fileUnlock, fileReserved, fileControl, fileSector,   fileTraits, nullptr,
+                      nullptr,  nullptr,    nullptr,      nullptr,     nullptr};
     sqlite3_vfs_register(&g_stopping, 1);
 }
 
@@ -193,7 +193,6 @@ DESK_WORKER(completeBooking) {
     desk.tell("completed");
     return leave(0);
 }
-
 
 // A booking window driven step by step by the test, one command a line, as a user
 // would work it:
@@ -303,12 +302,11 @@ protected:
                                        {"CustomerNo", "BookingDate", "BookDate", "LeaveDate", "Status", "RoomCount",
                                         "AdultCount", "ChildrenCount", "CarCount", "Notes"},
                                        {customer, "2026-11-01", "2026-12-20", "2026-12-23", 1, 1, 2, 0, 0, "Late arrival"});
-        conn().insert("Payments",
-                      {"BookingNo", "PricingRate", "Discount", "PayMethod", "NameOnCard", "CardNumber", "ExpiryDate",
-                       "StartDate", "CardSecurity", "SwitchIssue", "SubTotal", "Tax", "TaxContent", "Total", "Deposit",
-                       "Balance"},
-                      {b, season, 0, 8, "A LEE", "4111111111111111", "12/28", "01/25", "", "1", 136.5, 0.0, 0.0,
-                       136.5, 36.5, 100.0});
+        conn().insert(
+            "Payments",
+            {"BookingNo", "PricingRate", "Discount", "PayMethod", "NameOnCard", "CardNumber", "ExpiryDate", "StartDate",
+             "CardSecurity", "SwitchIssue", "SubTotal", "Tax", "TaxContent", "Total", "Deposit", "Balance"},
+            {b, season, 0, 8, "A LEE", "4111111111111111", "12/28", "01/25", "", "1", 136.5, 0.0, 0.0, 136.5, 36.5, 100.0});
         addGuest(b, rooms[0], 2, 0, "Ann Lee");
         return b;
     }
@@ -353,8 +351,10 @@ TEST_F(Desks, ASaveOverAnotherDesksChangeIsRefused) {
         a.send();
         ASSERT_EQ(a.finish(), 0) << report(a).toStdString();
 
-        const QString tel = text("Select TelNo From Customers Where CustomerNo = "
-                                 "(Select CustomerNo From Bookings Where BookingNo = ?)", b);
+        const QString tel = text(
+            "Select TelNo From Customers Where CustomerNo = "
+            "(Select CustomerNo From Bookings Where BookingNo = ?)",
+            b);
         if (c.refused) {
             ASSERT_EQ(a.messages().size(), 1) << report(a).toStdString();
             EXPECT_TRUE(a.messages()[0].contains(kChangedElsewhere)) << a.messages()[0].toStdString();
@@ -477,12 +477,14 @@ TEST_F(Desks, ADeskKilledWhileCompletingLeavesTheFileWhole) {
         // All or nothing: the provisional booking as it was before OK.
         EXPECT_EQ(count("Select Status From Bookings Where BookingNo = ?", {b}), 3);
         EXPECT_EQ(text("Select Surname From Customers Where CustomerNo = "
-                       "(Select CustomerNo From Bookings Where BookingNo = ?)", b),
+                       "(Select CustomerNo From Bookings Where BookingNo = ?)",
+                       b),
                   "New booking");
         EXPECT_TRUE(conn().scalar("Select Total From Payments Where BookingNo = ?", {b}).isNull());
         EXPECT_EQ(count("Select Count(*) From RoomFinancial Where BookingNo = ?", {b}), 0);
         // The dead desk's booking still holds its room; it goes as an abandoned booking would.
-        bookings::deleteBooking(conn(), b, db::toLong(conn().scalar("Select CustomerNo From Bookings Where BookingNo = ?", {b})));
+        bookings::deleteBooking(conn(), b,
+                                db::toLong(conn().scalar("Select CustomerNo From Bookings Where BookingNo = ?", {b})));
     }
     desks::DeskProcess after("completeBooking", dbPath, {QString::number(rooms[1]), "none"});
     ASSERT_TRUE(after.waitFor("ready")) << report(after).toStdString();
@@ -492,7 +494,6 @@ TEST_F(Desks, ADeskKilledWhileCompletingLeavesTheFileWhole) {
     EXPECT_EQ(count("Select Count(*) From Bookings Where Status <> 3"), 1);
     EXPECT_EQ(count("Select Count(*) From RoomFinancial"), 1);
 }
-
 
 // ---- The stay, the rooms and the money of a booking open at several desks --------------
 
@@ -520,7 +521,9 @@ public:
     bool isOpen() const { return state.startsWith("open "); }
     QString field(int i) const { return state.section(' ', i, i); }
     qint64 booking() const { return field(1).toLongLong(); }
-    QString report() { return "state: " + state + "\nmessages: " + said.join(" | ") + "\nerrors: " + process_.errors(); }
+    QString report() {
+        return "state: " + state + "\nmessages: " + said.join(" | ") + "\nerrors: " + process_.errors();
+    }
     ~Driven() {
         if (process_.running()) {
             process_.send("quit");
@@ -562,15 +565,16 @@ protected:
 
     // Room-nights held by two bookings: empty when there is none.
     QString doubleBooked() {
-        const QString held = "(Select g.RoomNo, g.BookingNo, k.BookDate, k.LeaveDate From Guests g "
-                             "Join Bookings k On k.BookingNo = g.BookingNo Where k.BookDate < k.LeaveDate)";
+        const QString held =
+            "(Select g.RoomNo, g.BookingNo, k.BookDate, k.LeaveDate From Guests g "
+            "Join Bookings k On k.BookingNo = g.BookingNo Where k.BookDate < k.LeaveDate)";
         db::Recordset rs = conn().open("Select a.RoomNo, a.BookingNo, b.BookingNo From " + held + " a Join " + held +
                                        " b On a.RoomNo = b.RoomNo And a.BookingNo < b.BookingNo "
                                        "And a.BookDate < b.LeaveDate And b.BookDate < a.LeaveDate");
         QStringList out;
         for (; !rs.eof(); rs.moveNext())
-            out << QString("room %1 held by bookings %2 and %3").arg(rs.value(0).toString(), rs.value(1).toString(),
-                                                                    rs.value(2).toString());
+            out << QString("room %1 held by bookings %2 and %3")
+                       .arg(rs.value(0).toString(), rs.value(1).toString(), rs.value(2).toString());
         return out.join("; ");
     }
 
@@ -594,8 +598,9 @@ protected:
                             rs.value(7).toLongLong() == rs.value(6).toLongLong() &&
                             std::abs(rs.value(8).toDouble() - expected) < 0.005;
             if (!ok)
-                out << QString("booking %1 (%2 to %3, %4 rooms): Total %5, paid %6, Balance %7, %8 lines of %9; "
-                               "the stay costs %10")
+                out << QString(
+                           "booking %1 (%2 to %3, %4 rooms): Total %5, paid %6, Balance %7, %8 lines of %9; "
+                           "the stay costs %10")
                            .arg(rs.value(0).toString(), rs.value(1).toString(), rs.value(2).toString(),
                                 rs.value(6).toString(), rs.value(3).toString(), rs.value(4).toString(),
                                 rs.value(5).toString(), rs.value(7).toString(), rs.value(8).toString())
@@ -667,11 +672,11 @@ TEST_F(StayDesks, TwoDesksReachingForOneNightGetItOnce) {
         ASSERT_TRUE(a.started() && b.started());
         ASSERT_TRUE(a.step(QString("open %1").arg(early)));
         ASSERT_TRUE(b.step(QString("open %1").arg(late)));
-        a.send("nights+");                 // 10 to 12: the night of the 11th
-        b.send("from 2026-12-11");         // 11 to 12: the night of the 11th
+        a.send("nights+");          // 10 to 12: the night of the 11th
+        b.send("from 2026-12-11");  // 11 to 12: the night of the 11th
         ASSERT_TRUE(a.collect() && b.collect());
-        const int refused = int(a.said.contains(bookings::RoomConflictMessage)) +
-                            int(b.said.contains(bookings::RoomConflictMessage));
+        const int refused =
+            int(a.said.contains(bookings::RoomConflictMessage)) + int(b.said.contains(bookings::RoomConflictMessage));
         EXPECT_EQ(refused, 1) << a.report().toStdString() << "\n" << b.report().toStdString();
         EXPECT_EQ(doubleBooked().toStdString(), "");
         EXPECT_EQ(moneyOutOfStep().toStdString(), "");
@@ -774,8 +779,8 @@ TEST_F(StayDesks, EmptyBoxesKeepNullColumnsNull) {
     ASSERT_TRUE(a.step("notes Cot in room"));
     ASSERT_TRUE(a.step("ok"));
     EXPECT_EQ(a.said, QStringList{kSaved}) << a.report().toStdString();
-    EXPECT_EQ(count("Select Count(*) From Customers Where CustomerNo = ? And TelNo Is Null And Title Is Null", {customer}),
-              1);
+    EXPECT_EQ(
+        count("Select Count(*) From Customers Where CustomerNo = ? And TelNo Is Null And Title Is Null", {customer}), 1);
     ASSERT_TRUE(other.step("ok"));
     EXPECT_EQ(other.said, QStringList{kSaved}) << other.report().toStdString();
 }
@@ -852,12 +857,21 @@ TEST_F(StayDesks, RandomStepsAtTwoDesksKeepRoomsAndMoneyInStep) {
                 // The desks run under en_GB.
                 const QDate from = QDate::fromString(d.field(2), "dd/MM/yyyy");
                 const QDate day = QDate(2026, 12, 9).addDays(rng.bounded(5));
-                const QStringList choices = {
-                    "nights+", "nights+", "nights-", "rooms+", QString("from %1").arg(day.toString(Qt::ISODate)),
-                    QString("to %1").arg(from.addDays(1 + rng.bounded(3)).toString(Qt::ISODate)),
-                    "assign " + roomNames[rng.bounded(3)], "assign " + roomNames[rng.bounded(3)],
-                    "remove " + roomNames[rng.bounded(3)], "calc", "calc", "ok", "ok", "tel 0113 " + QString::number(i),
-                    "close"};
+                const QStringList choices = {"nights+",
+                                             "nights+",
+                                             "nights-",
+                                             "rooms+",
+                                             QString("from %1").arg(day.toString(Qt::ISODate)),
+                                             QString("to %1").arg(from.addDays(1 + rng.bounded(3)).toString(Qt::ISODate)),
+                                             "assign " + roomNames[rng.bounded(3)],
+                                             "assign " + roomNames[rng.bounded(3)],
+                                             "remove " + roomNames[rng.bounded(3)],
+                                             "calc",
+                                             "calc",
+                                             "ok",
+                                             "ok",
+                                             "tel 0113 " + QString::number(i),
+                                             "close"};
                 command = choices[qsizetype(rng.bounded(quint32(choices.size())))];
             }
             const qint64 shown = d.isOpen() ? d.booking() : 0;

@@ -68,10 +68,8 @@ TEST_F(EntryRules, RefusedCharactersAreRefusedTypedAndPasted) {
         const char* kept;
         int refused;
     } cases[] = {
-        {"surname", w.txtNewCustomer[2], "o'b[r]i\"en", "obrien", 4},
-        {"title", w.txtNewCustomer[0], "mr'", "mr", 1},
-        {"card number", w.txtNewPayment[1], "41'11\"x", "4111X", 2},
-        {"paid", w.txtNewPayment[7], "5'0", "50", 1},
+        {"surname", w.txtNewCustomer[2], "o'b[r]i\"en", "obrien", 4}, {"title", w.txtNewCustomer[0], "mr'", "mr", 1},
+        {"card number", w.txtNewPayment[1], "41'11\"x", "4111X", 2},  {"paid", w.txtNewPayment[7], "5'0", "50", 1},
         {"notes", w.txtNotes, "it's \"ok\" [x]", "its ok [x]", 3},
     };
     for (const Case& c : cases) {
@@ -202,7 +200,8 @@ TEST_F(EntryRules, ALowerCaseForeignSurnameOffersTheCustomerItBeginsLike) {
         surname->clear();
         showTabOf(w, surname);
         surname->setFocus(Qt::MouseFocusReason);
-        for (QChar ch : QString::fromUtf8(typed)) QTest::sendKeyEvent(QTest::Click, surname, Qt::Key_unknown, QString(ch), {});
+        for (QChar ch : QString::fromUtf8(typed))
+            QTest::sendKeyEvent(QTest::Click, surname, Qt::Key_unknown, QString(ch), {});
         EXPECT_EQ(surname->text(), QString::fromUtf8(typed));
         tabOut(surname);
         prompts.verify();
@@ -275,8 +274,12 @@ TEST_F(EntryRules, LeavingPaidWorksOutTheBalance) {
         const char* paidAfter;
         const char* balance;
     } cases[] = {
-        {"200.00", "50", "50", "150.00"},  {"200.00", "", "0", "200.00"},      {"", "50", "50", "-50.00"},
-        {"200.00", "ten", "0", "200.00"},  {"1,234.50", "34.5", "34.5", "1,200.00"}, {"200.00", " ", "0", "200.00"},
+        {"200.00", "50", "50", "150.00"},
+        {"200.00", "", "0", "200.00"},
+        {"", "50", "50", "-50.00"},
+        {"200.00", "ten", "0", "200.00"},
+        {"1,234.50", "34.5", "34.5", "1,200.00"},
+        {"200.00", " ", "0", "200.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.total) + " / " + c.paid);

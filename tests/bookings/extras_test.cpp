@@ -34,8 +34,7 @@ protected:
     QStringList stored(qint64 b) {
         QStringList out;
         db::Recordset rs = conn().open("Select ServiceName, Rate From Extras Where BookingNo = ? Order By ExtraNo", {b});
-        for (; !rs.eof(); rs.moveNext())
-            out << rs.value(0).toString() + "=" + QString::number(rs.value(1).toDouble());
+        for (; !rs.eof(); rs.moveNext()) out << rs.value(0).toString() + "=" + QString::number(rs.value(1).toDouble());
         return out;
     }
 };
@@ -77,12 +76,9 @@ TEST_F(Extras, InsertChecksTheBoxesInOrder) {
         const QString message;
         QLineEdit* focus;
     } cases[] = {
-        {"  ", "5", kNoName, s.txtServiceName},
-        {"", "", kNoName, s.txtServiceName},
-        {"Parking", " ", kNoRate, s.txtRate},
-        {"Parking", "five", kNotNumber, s.txtRate},
-        {"Parking", "5 pounds", kNotNumber, s.txtRate},
-        {"Parking", "1e999", kNotNumber, s.txtRate},
+        {"  ", "5", kNoName, s.txtServiceName},         {"", "", kNoName, s.txtServiceName},
+        {"Parking", " ", kNoRate, s.txtRate},           {"Parking", "five", kNotNumber, s.txtRate},
+        {"Parking", "5 pounds", kNotNumber, s.txtRate}, {"Parking", "1e999", kNotNumber, s.txtRate},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.rate);

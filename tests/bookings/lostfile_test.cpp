@@ -34,8 +34,7 @@ public:
         QFile filler(QDir(folder_).filePath("filler"));
         if (!filler.open(QIODevice::WriteOnly)) return false;
         const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
+        while (filler.write(block) == block.size() && filler.flush()) {}
         return true;
     }
     bool makeReadOnly() {
@@ -76,8 +75,10 @@ TEST_F(LostFile, ANewBookingThatCannotBeWrittenSaysSoOnceAndOpensNoWindow) {
         if (!disk.ready()) GTEST_SKIP() << "this test needs to mount a small tmpfs (run as root)";
         ASSERT_TRUE((disk.*c.spoil)());
         app::DatabaseFilePath = disk.path();
-        prompts.expectMessageContaining("No new booking could be started, because it could not be written to the "
-                                        "database file " + disk.path());
+        prompts.expectMessageContaining(
+            "No new booking could be started, because it could not be written to the "
+            "database file " +
+            disk.path());
         mdiMainForm::instance().runCommand("mnuNewBooking");
         prompts.verify();
         ASSERT_FALSE(prompts.messages().isEmpty());

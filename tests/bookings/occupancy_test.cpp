@@ -120,9 +120,8 @@ TEST_F(Occupancy, EqualsTheNightByNightRuleOnRandomStays) {
             rows.append({addGuest(b, room), b, room, from, to});
         }
     }
-    std::sort(rows.begin(), rows.end(), [](const Row& x, const Row& y) {
-        return x.room != y.room ? x.room < y.room : x.guest < y.guest;
-    });
+    std::sort(rows.begin(), rows.end(),
+              [](const Row& x, const Row& y) { return x.room != y.room ? x.room < y.room : x.guest < y.guest; });
     // Then on files made before the stay indexes: without the long stays, without either.
     for (const char* dropped : {"", "ixBookingsLongStays", "ixBookingsStay"}) {
         if (*dropped) conn().execute(QString("Drop Index ") + dropped);

@@ -133,20 +133,24 @@ TEST_F(PricingViews, BreakdownText) {
     b.currency = "£";
     EXPECT_EQ(pricing::breakdownText(b).toStdString(),
               ("Total stay costs breakdown:\n\n"
-              "Booking Ref: \t42\n"
-              "Customer name: \tAnn Lee\n"
-              "Book from: \t" + shown::longDate(QDate(2026, 12, 9)) + "\n"
-              "Book to: \t\t" + shown::longDate(QDate(2026, 12, 12)) + "\n" +
-              shown::numbers("Nights: \t\t3\n"
-              "Adults: \t\t2\n"
-              "Children: \t\t1\n\n"
-              "Season: \tWinter\n\n"
-              "Rooms: \n2 x Double = £45.5 (Per night)\n1 x Family = £80 (Per night)\n\n"
-              "Extras: \n2 x Breakfast = £25\n\n"
-              "Discount: \t10%\n\n"
-              "Subtotal: \t\t£1,234.50\n"
-              "Tax (17.5%): \t£216.04\n"
-              "Total: \t\t£1,450.54\t\t")).toStdString());
+               "Booking Ref: \t42\n"
+               "Customer name: \tAnn Lee\n"
+               "Book from: \t" +
+               shown::longDate(QDate(2026, 12, 9)) +
+               "\n"
+               "Book to: \t\t" +
+               shown::longDate(QDate(2026, 12, 12)) + "\n" +
+               shown::numbers("Nights: \t\t3\n"
+                              "Adults: \t\t2\n"
+                              "Children: \t\t1\n\n"
+                              "Season: \tWinter\n\n"
+                              "Rooms: \n2 x Double = £45.5 (Per night)\n1 x Family = £80 (Per night)\n\n"
+                              "Extras: \n2 x Breakfast = £25\n\n"
+                              "Discount: \t10%\n\n"
+                              "Subtotal: \t\t£1,234.50\n"
+                              "Tax (17.5%): \t£216.04\n"
+                              "Total: \t\t£1,450.54\t\t"))
+                  .toStdString());
 
     b.rooms.clear();
     b.extras.clear();

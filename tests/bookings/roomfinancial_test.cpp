@@ -15,14 +15,13 @@ protected:
         QList<Stored> out;
         db::Recordset rs = conn().open("Select * From RoomFinancial Where BookingNo = ? Order By rowid", {b});
         for (; !rs.eof(); rs.moveNext())
-            out << Stored{rs["RoomName"].toString(), rs["RoomType"].toString(), db::toDouble(rs["Subtotal"]),
-                          db::toDouble(rs["Tax"]), db::toDouble(rs["TaxContent"]), db::toDouble(rs["Total"])};
+            out << Stored{rs["RoomName"].toString(), rs["RoomType"].toString(),      db::toDouble(rs["Subtotal"]),
+                          db::toDouble(rs["Tax"]),   db::toDouble(rs["TaxContent"]), db::toDouble(rs["Total"])};
         return out;
     }
     // A booking of nights nights in season, with its discount and tax rate stored.
     qint64 booking(int nights, qint64 season, int discount, double tax) {
-        const qint64 b = addBooking(addCustomer("Ann", "Lee"), "2026-12-09",
-                                    db::dateText(d(2026, 12, 9).addDays(nights)));
+        const qint64 b = addBooking(addCustomer("Ann", "Lee"), "2026-12-09", db::dateText(d(2026, 12, 9).addDays(nights)));
         conn().execute("Update Payments Set PricingRate = ?, Discount = ?, Tax = ? Where BookingNo = ?",
                        {season, discount, tax, b});
         return b;
@@ -113,9 +112,10 @@ TEST_F(RoomFinancial, AFailedRebuildKeepsTheOldLines) {
     app::RoomCalculation = 1;
     // The second line cannot be written: the first must not stay without it, nor the
     // old ones be lost.
-    conn().execute("CREATE TRIGGER secondLine BEFORE INSERT ON RoomFinancial "
-                   "WHEN (Select Count(*) From RoomFinancial Where BookingNo = NEW.BookingNo) = 1 "
-                   "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    conn().execute(
+        "CREATE TRIGGER secondLine BEFORE INSERT ON RoomFinancial "
+        "WHEN (Select Count(*) From RoomFinancial Where BookingNo = NEW.BookingNo) = 1 "
+        "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     EXPECT_THROW(modRoomFinancial::BuildRoomFinancial(conn(), b), db::Error);
     const QList<Stored> got = lines(b);
     ASSERT_EQ(got.size(), 2);

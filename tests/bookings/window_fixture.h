@@ -94,15 +94,17 @@ protected:
     }
 
     // Clicks the row of a list whose column shows text, as a user would.
-    static bool clickRow(QTreeWidget* tree, int column, const QString& text) { return clickListRow(tree, column, text); }
+    static bool clickRow(QTreeWidget* tree, int column, const QString& text) {
+        return clickListRow(tree, column, text);
+    }
     static QStringList column(QTreeWidget* tree, int c) {
         QStringList out;
         for (int i = 0; i < tree->topLevelItemCount(); ++i) out << tree->topLevelItem(i)->text(c);
         return out;
     }
     void addTrigger(const QString& table, const QString& action, const QString& message) {
-        conn().execute(QString("CREATE TRIGGER fail%1%2 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, '%3'); END")
-                           .arg(table, action, message));
+        conn().execute(
+            QString("CREATE TRIGGER fail%1%2 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, '%3'); END").arg(table, action, message));
     }
     void dropTrigger(const QString& table, const QString& action) {
         conn().execute(QString("DROP TRIGGER fail%1%2").arg(table, action));

@@ -14,16 +14,16 @@ TEST_F(Common, TimeDifferenceBorrowsAndGivesZeroWhenNotLater) {
         QTime from, to;
         QTime expected;  // invalid: "0"
     } cases[] = {
-        {{10, 15, 30}, {10, 15, 50}, {}},          // same hour and minute
+        {{10, 15, 30}, {10, 15, 50}, {}},           // same hour and minute
         {{10, 15, 30}, {12, 10, 20}, {1, 54, 50}},  // both borrows
         {{10, 0, 30}, {11, 0, 10}, {0, 59, 40}},    // second borrow from a zero minute
         {{10, 15, 30}, {10, 16, 10}, {0, 0, 40}},
         {{10, 15, 0}, {10, 45, 20}, {0, 30, 20}},
         {{10, 50, 0}, {11, 10, 0}, {0, 20, 0}},
         {{9, 0, 0}, {9, 0, 0}, {}},
-        {{10, 15, 0}, {10, 10, 0}, {}},             // same hour, earlier minute
-        {{11, 0, 0}, {10, 59, 59}, {}},             // earlier hour
-        {{23, 0, 0}, {1, 0, 0}, {}},                // no day is crossed
+        {{10, 15, 0}, {10, 10, 0}, {}},  // same hour, earlier minute
+        {{11, 0, 0}, {10, 59, 59}, {}},  // earlier hour
+        {{23, 0, 0}, {1, 0, 0}, {}},     // no day is crossed
         {{0, 0, 0}, {23, 59, 59}, {23, 59, 59}},
     };
     for (const auto& c : cases)
@@ -37,16 +37,11 @@ TEST_F(Common, TimeDifferenceReadsTimesGivenAsText) {
         const char* to;
         QTime expected;  // invalid: "0"
     } cases[] = {
-        {"00:00", "14:30", {14, 30, 0}},
-        {"00:00", "9:05", {9, 5, 0}},
-        {"00:00", "00:00", {}},
-        {"10:15:30", "12:10:20", {1, 54, 50}},
-        {"00:00", "not a time", {}},
-        {"", "10:00", {}},
+        {"00:00", "14:30", {14, 30, 0}},       {"00:00", "9:05", {9, 5, 0}}, {"00:00", "00:00", {}},
+        {"10:15:30", "12:10:20", {1, 54, 50}}, {"00:00", "not a time", {}},  {"", "10:00", {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TimeDifference(QString(c.from), QString(c.to)),
-                  c.expected.isValid() ? shown::time(c.expected) : QString("0"))
+        EXPECT_EQ(TimeDifference(QString(c.from), QString(c.to)), c.expected.isValid() ? shown::time(c.expected) : QString("0"))
             << c.to;
     // The system's own time texts read back too, in every locale.
     EXPECT_EQ(TimeDifference(shown::time(10, 15, 30), shown::time(19, 20, 0)), shown::time(9, 4, 30));

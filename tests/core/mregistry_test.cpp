@@ -171,20 +171,21 @@ TEST_F(MRegistryTest, SecondWriteKeepsOtherValuesAndSections) {
 
 // Values of other types are errors that carry the type, whatever their content.
 TEST_F(MRegistryTest, ValueOfAnotherTypeIsNotAString) {
-    writeFile("Windows Registry Editor Version 5.00\n\n"
-              "[HKEY_LOCAL_MACHINE\\SOFTWARE\\BRM2\\Settings]\n"
-              "\"DBPath\"=dword:0000000a\n"
-              "\"Expand\"=hex(2):41,00,00,00\n"
-              "\"Binary\"=hex:41,00\n"
-              "\"Multi\"=hex(7):41,00,00,00,00,00\n"
-              "\"EmptyBinary\"=hex:\n");
+    writeFile(
+        "Windows Registry Editor Version 5.00\n\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\BRM2\\Settings]\n"
+        "\"DBPath\"=dword:0000000a\n"
+        "\"Expand\"=hex(2):41,00,00,00\n"
+        "\"Binary\"=hex:41,00\n"
+        "\"Multi\"=hex(7):41,00,00,00,00,00\n"
+        "\"EmptyBinary\"=hex:\n");
     struct Case {
         const char* name;
         qint64 number;
     };
     const Case cases[] = {
-        {"DBPath", Base + 2004}, {"Expand", Base + 2002}, {"Binary", Base + 2003},
-        {"Multi", Base + 2007}, {"EmptyBinary", Base + 2003},
+        {"DBPath", Base + 2004}, {"Expand", Base + 2002},      {"Binary", Base + 2003},
+        {"Multi", Base + 2007},  {"EmptyBinary", Base + 2003},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,10 +197,11 @@ TEST_F(MRegistryTest, ValueOfAnotherTypeIsNotAString) {
 // String data without its terminating null keep their last character; a zero-length
 // string reads as empty.
 TEST_F(MRegistryTest, StringsWithoutTerminatorReadWhole) {
-    writeFile("Windows Registry Editor Version 5.00\n\n"
-              "[HKEY_LOCAL_MACHINE\\SOFTWARE\\BRM2\\Settings]\n"
-              "\"NoNull\"=hex(1):41,00,42,00\n"
-              "\"Zero\"=hex(1):\n");
+    writeFile(
+        "Windows Registry Editor Version 5.00\n\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\BRM2\\Settings]\n"
+        "\"NoNull\"=hex(1):41,00,42,00\n"
+        "\"Zero\"=hex(1):\n");
     EXPECT_EQ(ReadRegistry("BRM2", "Settings", "NoNull", "d"), "AB");
     EXPECT_EQ(ReadRegistry("BRM2", "Settings", "Zero", "d"), "");
 }
@@ -216,8 +218,7 @@ TEST_F(MRegistryTest, StoreFailuresCarryTheirCodes) {
 
     // A store that exists but cannot be read (here a folder).
     qputenv("QUORVEL_MACHINE_REG", QFile::encodeName(tmp.path()));
-    expectError([] { ReadRegistry("BRM2", "Settings", "DBPath", ""); }, Base + 2005,
-                "Could not open registry section");
+    expectError([] { ReadRegistry("BRM2", "Settings", "DBPath", ""); }, Base + 2005, "Could not open registry section");
 
     // A file that is not a registry export is neither read nor overwritten.
     qputenv("QUORVEL_MACHINE_REG", QFile::encodeName(machine));

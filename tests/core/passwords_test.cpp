@@ -20,11 +20,8 @@ TEST(Passwords, AHashIsSaltedAndMatchesOnlyItsPassword) {
         const char* typed;
         bool match;
     } cases[] = {
-        {"SECRET", true},
-        {"secret", true},  // ASCII letters without regard to case, as the database compared
-        {"SECRET ", false},
-        {"SECRE", false},
-        {"", false},
+        {"SECRET", true},   {"secret", true},  // ASCII letters without regard to case, as the database compared
+        {"SECRET ", false}, {"SECRE", false}, {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(passwords::matches(c.typed, a), c.match) << c.typed;
     EXPECT_TRUE(passwords::matches("SECRET", b));

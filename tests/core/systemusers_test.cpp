@@ -143,8 +143,8 @@ TEST_F(SystemUsers, ListsTheUsersSortedByNameWithTheirLevels) {
     addUser("CAROL", 2);
     addUser("alan", 3);
     addUser("BEN", 1);
-    addUser("DORA", 7);            // outside the code set
-    addUser("EVE", QVariant());    // Null
+    addUser("DORA", 7);          // outside the code set
+    addUser("EVE", QVariant());  // Null
     frmSystemUsers& w = open();
     EXPECT_EQ(w.windowTitle(), "System Users");
     EXPECT_EQ(w.lblHeading->text(), "System Users");

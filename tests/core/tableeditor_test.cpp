@@ -73,7 +73,8 @@ protected:
     }
     db::ColumnValues editValues() const override { return {{"VenueName", editAnswer}}; }
     void deleteRows(db::Connection& c, qint64 key) override {
-        c.execute("Delete From VenueBookings Where VenueDetailID In (Select VenueDetailID From VenueDetails Where VenueID = ?)", {key});
+        c.execute("Delete From VenueBookings Where VenueDetailID In (Select VenueDetailID From VenueDetails Where VenueID = ?)",
+                  {key});
         c.execute("Delete From VenueDetails Where VenueID = ?", {key});
         c.execute("Delete From Venues Where VenueID = ?", {key});
     }
@@ -105,8 +106,8 @@ TEST_F(TableEditorTest, ControlsCarryTheirNamesCaptionsAndTabOrder) {
     struct {
         const char* name;
         const char* caption;
-    } buttons[] = {{"cmdInsert", "Insert >"}, {"cmdDelete", "< Delete"}, {"cmdEdit", "Edit"},
-                   {"cmdHelp", "Help"},       {"cmdClose", "Close"}};
+    } buttons[] = {
+        {"cmdInsert", "Insert >"}, {"cmdDelete", "< Delete"}, {"cmdEdit", "Edit"}, {"cmdHelp", "Help"}, {"cmdClose", "Close"}};
     for (const auto& b : buttons) {
         auto* button = w.findChild<QPushButton*>(b.name);
         ASSERT_NE(button, nullptr) << b.name;
@@ -120,8 +121,8 @@ TEST_F(TableEditorTest, ControlsCarryTheirNamesCaptionsAndTabOrder) {
     EXPECT_FALSE(w.ListView1->accessibleName().isEmpty());
     EXPECT_EQ(w.focusWidget(), w.txtVenue) << "the first box has the focus when the window opens";
 
-    QList<QWidget*> expected = {w.txtVenue, w.txtNote, w.cmdInsert, w.cmdDelete,
-                                w.ListView1, w.cmdEdit, w.cmdHelp, w.cmdClose};
+    QList<QWidget*> expected = {w.txtVenue,  w.txtNote, w.cmdInsert, w.cmdDelete,
+                                w.ListView1, w.cmdEdit, w.cmdHelp,   w.cmdClose};
     w.txtVenue->setFocus();
     for (int i = 1; i < expected.size(); ++i) {
         QWidget* next = tab();
@@ -170,8 +171,8 @@ TEST_F(TableEditorTest, EditAsksOnceAndOnlyAFilledAnswerWrites) {
         const char* answer;
         const char* stored;
     } cases[] = {
-        {"", "Bar"},                  // also what Cancel gives
-        {"   ", "Bar"},               // blanks count as empty
+        {"", "Bar"},                       // also what Cancel gives
+        {"   ", "Bar"},                    // blanks count as empty
         {" Garden Bar ", " Garden Bar "},  // kept as answered
     };
     for (const Case& c : cases) {

@@ -107,15 +107,15 @@ TEST_F(TextRules, ANotesBoxLimitsTheUserAndLoadsALongerTextWhole) {
 }
 
 TEST_F(TextRules, SearchesMatchTheBeginningInEveryAlphabetWithoutRegardToCase) {
-    for (const char* s : {"Özil", "Éclair", "Straße", "Strasser", "Smith", "Sm_th", "100% Ltd", "O'Neil", "Yıldız", "Yilmaz",
-                          "özdemir", "Oz"})
+    for (const char* s : {"Özil", "Éclair", "Straße", "Strasser", "Smith", "Sm_th", "100% Ltd", "O'Neil", "Yıldız",
+                          "Yilmaz", "özdemir", "Oz"})
         conn().insert("Customers", {"Surname"}, {QString::fromUtf8(s)});
     conn().insert("Customers", {"Firstname"}, {"Nobody"});  // no surname
     auto found = [this](const char* typed, textrules::Wildcards w) {
         const textrules::Match m = textrules::beginsWith("Surname", QString::fromUtf8(typed), w);
         QStringList out;
-        for (db::Recordset rs = conn().open("Select Surname From Customers Where " + m.condition + " Order By Surname",
-                                            m.values);
+        for (db::Recordset rs =
+                 conn().open("Select Surname From Customers Where " + m.condition + " Order By Surname", m.values);
              !rs.eof(); rs.moveNext())
             out << db::toText(rs.value("Surname"));
         return out;
@@ -135,9 +135,12 @@ TEST_F(TextRules, SearchesMatchTheBeginningInEveryAlphabetWithoutRegardToCase) {
         {"yıl", W::Literal, {"Yilmaz", "Yıldız"}},
         {"oz", W::Literal, {"Oz"}},
         {"sm", W::Literal, {"Sm_th", "Smith"}},
-        {"sm_", W::Literal, {"Sm_th"}},      {"sm_", W::Active, {"Sm_th", "Smith"}},
-        {"%", W::Literal, {}},               {"%LTD", W::Active, {"100% Ltd"}},
-        {"o'n", W::Literal, {"O'Neil"}},     {"\\", W::Literal, {}},
+        {"sm_", W::Literal, {"Sm_th"}},
+        {"sm_", W::Active, {"Sm_th", "Smith"}},
+        {"%", W::Literal, {}},
+        {"%LTD", W::Active, {"100% Ltd"}},
+        {"o'n", W::Literal, {"O'Neil"}},
+        {"\\", W::Literal, {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(found(c.typed, c.wildcards), c.listed) << c.typed << (c.wildcards == W::Active ? " (wildcards)" : "");
@@ -146,20 +149,26 @@ TEST_F(TextRules, SearchesMatchTheBeginningInEveryAlphabetWithoutRegardToCase) {
 // A search reads the customers in an index range of the surnames that can match, not the
 // whole table: some hundreds of customers, a handful read.
 TEST_F(TextRules, SearchesReadOnlyTheSurnamesThatCanMatch) {
-    conn().execute("Insert Into Customers (Surname) With Recursive n(i) As (Select 1 Union All Select i + 1 From n "
-                   "Where i < 500) Select 'Name' || i From n");
-    for (const char* s : {"Özil", "Smith", "Smithers", "Straße"}) conn().insert("Customers", {"Surname"}, {QString::fromUtf8(s)});
+    conn().execute(
+        "Insert Into Customers (Surname) With Recursive n(i) As (Select 1 Union All Select i + 1 From n "
+        "Where i < 500) Select 'Name' || i From n");
+    for (const char* s : {"Özil", "Smith", "Smithers", "Straße"})
+        conn().insert("Customers", {"Surname"}, {QString::fromUtf8(s)});
     using W = textrules::Wildcards;
     struct Case {
         const char* typed;
         W wildcards;
         int rows;
-    } cases[] = {{"smith", W::Literal, 2}, {"öz", W::Literal, 1}, {"STRASSE", W::Literal, 1},
-                 {"sm%s", W::Active, 1},   {"name1", W::Literal, 111}};
+    } cases[] = {{"smith", W::Literal, 2},
+                 {"öz", W::Literal, 1},
+                 {"STRASSE", W::Literal, 1},
+                 {"sm%s", W::Active, 1},
+                 {"name1", W::Literal, 111}};
     for (const Case& c : cases) {
         const textrules::Match m = textrules::beginsWith("Surname", QString::fromUtf8(c.typed), c.wildcards);
         // As the customer search and the existing-customer picker ask.
-        const QString sql = "Select CustomerNo, Title, Firstname, Surname From Customers Where " + m.condition + " Order By Surname";
+        const QString sql =
+            "Select CustomerNo, Title, Firstname, Surname From Customers Where " + m.condition + " Order By Surname";
         EXPECT_EQ(conn().open(sql, m.values).recordCount(), c.rows) << c.typed;
         EXPECT_EQ(testsupport::scanSteps(conn(), sql, m.values), 0) << c.typed << ": " << m.condition.toStdString();
     }

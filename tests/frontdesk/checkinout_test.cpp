@@ -177,19 +177,19 @@ TEST_F(CheckInOut, ListsShowTheRowsColumnsAndInHouseGuestsWhateverTheDates) {
     QTreeWidgetItem* first = w.ListView1->topLevelItem(0);
     QStringList cells;
     for (int c = 0; c < 8; ++c) cells << first->text(c);
-    EXPECT_EQ(cells, (QStringList{QString::number(arriving), QString::number(r102), shown::date(2026, 12, 9), shown::date(2026, 12, 12),
-                                  "Smith, Ann", "Ann Smith", "102", "No"}));
+    EXPECT_EQ(cells, (QStringList{QString::number(arriving), QString::number(r102), shown::date(2026, 12, 9),
+                                  shown::date(2026, 12, 12), "Smith, Ann", "Ann Smith", "102", "No"}));
     EXPECT_EQ(ListView::itemKey(w.ListView1->topLevelItem(1)), "K1");
     EXPECT_EQ(ListView::itemKey(first), "K2");
 
     // In house: leave date descending, so inserted at the top the earliest departure is first.
-    EXPECT_EQ(rows(w.ListView2),
-              (QStringList{QString::number(old) + "/Carl Long", QString::number(now) + "/Dee Hill"}));
+    EXPECT_EQ(rows(w.ListView2), (QStringList{QString::number(old) + "/Carl Long", QString::number(now) + "/Dee Hill"}));
     EXPECT_EQ(w.ListView2->topLevelItem(0)->text(7), "Yes");
 }
 
 TEST_F(CheckInOut, NullsShowAsEmptyCells) {
-    const qint64 lost = conn().insert("Bookings", {"CustomerNo", "BookDate", "LeaveDate"}, {4242, "2026-12-09", "2026-12-11"});
+    const qint64 lost =
+        conn().insert("Bookings", {"CustomerNo", "BookDate", "LeaveDate"}, {4242, "2026-12-09", "2026-12-11"});
     addGuest(lost, addRoom("101"), QVariant());
     const qint64 undated = conn().insert("Bookings", {"CustomerNo"}, {QVariant()});
     addGuest(undated, QVariant(), "Nobody", "Yes");
@@ -271,7 +271,8 @@ TEST_F(CheckInOut, BothHelpButtonsOpenTheCheckInOutPage) {
     w.tabGuest->setCurrentIndex(1);
     w.cmdHelpOut->click();
     ASSERT_EQ(browser.opened.size(), 2);
-    for (const QUrl& u : browser.opened) EXPECT_TRUE(u.toLocalFile().endsWith("/help/checkinout.html")) << qPrintable(u.toString());
+    for (const QUrl& u : browser.opened)
+        EXPECT_TRUE(u.toLocalFile().endsWith("/help/checkinout.html")) << qPrintable(u.toString());
 }
 
 // ---- Checking in -----------------------------------------------------------------------
@@ -439,7 +440,7 @@ TEST_F(CheckInOut, CheckOutOfOneRoomThenOfTheWholeBooking) {
 TEST_F(CheckInOut, AnUnpaidBalanceIsAskedAboutFirst) {
     struct Case {
         const char* name;
-        QVariant balance;  // Invalid: no Payments row
+        QVariant balance;    // Invalid: no Payments row
         const char* amount;  // nullptr: no question
         prompts::Answer answer;
     };
@@ -522,9 +523,10 @@ class CheckOutFinalInvoice : public CheckInOut {
 protected:
     void SetUp() override {
         CheckInOut::SetUp();
-        conn().execute("Update Hotels Set Name = 'The Grand', Address1 = '1 Quay Road', Address2 = '', Town = 'Brantmoor', "
-                       "County = 'Shire', Postcode = 'BR2 2BB', TelNo = '', EmailAddress = '', WebsiteAddress = '', "
-                       "InvoiceLogo = '' Where HotelNo = 1");
+        conn().execute(
+            "Update Hotels Set Name = 'The Grand', Address1 = '1 Quay Road', Address2 = '', Town = 'Brantmoor', "
+            "County = 'Shire', Postcode = 'BR2 2BB', TelNo = '', EmailAddress = '', WebsiteAddress = '', "
+            "InvoiceLogo = '' Where HotelNo = 1");
         const qint64 season = conn().insert("Seasons", {"SeasonName"}, {"Winter"});
         conn().insert("RoomRates", {"RoomTypeID", "SeasonID", "AdultRate", "ChildRate"}, {type, season, 100.0, 0.0});
         room = addRoom("101", "Occupied");
@@ -583,8 +585,9 @@ TEST_F(CheckOutFinalInvoice, IsPreviewedAfterTheCheckOutWithTheTaxChoiceOfTheSet
 TEST_F(CheckOutFinalInvoice, WithoutInvoiceDataOrWithAnUncompletedPaymentTheCheckOutStands) {
     // No Payments row: the builder's own message, no preview.
     conn().execute("Delete From Payments");
-    prompts.expectMessage("There is no invoice available.\n"
-                          "Please make sure that the booking record is as complete as possible.");
+    prompts.expectMessage(
+        "There is no invoice available.\n"
+        "Please make sure that the booking record is as complete as possible.");
     frmCheckInOut& w = checkOut();
     EXPECT_EQ(checkIn(guest), "No");
     EXPECT_EQ(w.ListView2->topLevelItemCount(), 0);

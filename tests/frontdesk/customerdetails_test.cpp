@@ -43,10 +43,10 @@ TEST_F(CustomerRecord, OpensDisabledWithTheDetailsAndANullTitleLeftEmpty) {
                                   "YO1 2BB", "01904", "ann@example.com"});
     frmCustomerDetails& w = open(c);
     EXPECT_EQ(w.windowTitle(), "Customer Name: Ann Lee");
-    const QStringList texts = {"", "Ann", "Lee", "3", "Low Road", "", "York", "North Yorkshire", "YO1 2BB", "01904",
-                               "ann@example.com"};
-    const QStringList labels = {"Title:", "First name:", "Surname:", "House No:", "Address 1:", "Address 2:",
-                                "City:", "County:", "Postcode:", "Telephone No:", "Email address:"};
+    const QStringList texts = {
+        "", "Ann", "Lee", "3", "Low Road", "", "York", "North Yorkshire", "YO1 2BB", "01904", "ann@example.com"};
+    const QStringList labels = {"Title:", "First name:", "Surname:",  "House No:",     "Address 1:",    "Address 2:",
+                                "City:",  "County:",     "Postcode:", "Telephone No:", "Email address:"};
     for (int i = 0; i < 11; ++i) {
         EXPECT_EQ(box(w, i)->text(), texts[i]) << i;
         EXPECT_FALSE(box(w, i)->isEnabled()) << i;
@@ -94,17 +94,15 @@ TEST_F(CustomerRecord, ListsTheBookingsFromTheLatestArrival) {
     ASSERT_EQ(w.ListView1->columnCount(), 2);
     EXPECT_EQ(w.ListView1->headerItem()->text(0), "Booking No");
     EXPECT_EQ(w.ListView1->headerItem()->text(1), "Booking Dates");
-    EXPECT_EQ(column(w.ListView1, 0),
-              (QStringList{QString::number(may), QString::number(april), QString::number(march)}));
-    EXPECT_EQ(column(w.ListView1, 1),
-              (QStringList{"01/05/2026 - 02/05/2026", "10/04/2026 - ", "01/03/2026 - 04/03/2026"}));
+    EXPECT_EQ(column(w.ListView1, 0), (QStringList{QString::number(may), QString::number(april), QString::number(march)}));
+    EXPECT_EQ(column(w.ListView1, 1), (QStringList{"01/05/2026 - 02/05/2026", "10/04/2026 - ", "01/03/2026 - 04/03/2026"}));
 }
 
 struct TypingCase {
     const char* name;
     int box;
     const char* typed;
-    const char* shown;   // after leaving the box
+    const char* shown;  // after leaving the box
     int beeps;
     bool saveEnabled;
 };

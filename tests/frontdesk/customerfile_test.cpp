@@ -24,10 +24,11 @@
 namespace {
 
 QString badLine(int n) {
-    return QStringLiteral("Customer import failed at line: %1, due to incorrect importing specification. The correct "
-                          "specification is:\n\nTitle, Firstname, Surname, House Number, Address1, Address2, Town, "
-                          "County, Postcode, Telephone, Email Address\n\nPlease correct the error and import customers "
-                          "from line: %1 onwards.")
+    return QStringLiteral(
+               "Customer import failed at line: %1, due to incorrect importing specification. The correct "
+               "specification is:\n\nTitle, Firstname, Surname, House Number, Address1, Address2, Town, "
+               "County, Postcode, Telephone, Email Address\n\nPlease correct the error and import customers "
+               "from line: %1 onwards.")
         .arg(n);
 }
 
@@ -76,8 +77,7 @@ TEST_F(CustomerFile, ExportRoundTripsAwkwardFieldsThroughOurReaderAndPythonsCsv)
     const QList<QVariantList> rows = {
         {"Mr", "John", "Smith", "12", "12, High Street", QVariant(), "Leeds", "West Yorkshire", "LS1 1AA", "0113",
          "john@example.com"},
-        {"Dr", "Zoë", "O\"Brien \"Jr\"", "Flat 2\r\nRose Court", "Line\nbreak", "Łódź", "Ørsta", "€ County", "", "",
-         ","},
+        {"Dr", "Zoë", "O\"Brien \"Jr\"", "Flat 2\r\nRose Court", "Line\nbreak", "Łódź", "Ørsta", "€ County", "", "", ","},
         {QVariant(), QVariant(), "Adams", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
          QVariant(), QVariant()},
     };
@@ -85,10 +85,8 @@ TEST_F(CustomerFile, ExportRoundTripsAwkwardFieldsThroughOurReaderAndPythonsCsv)
     // Surname order: Adams, O"Brien, Smith.
     const QList<QStringList> expected = {
         {"", "", "Adams", "", "", "", "", "", "", "", ""},
-        {"Dr", "Zoë", "O\"Brien \"Jr\"", "Flat 2\r\nRose Court", "Line\nbreak", "Łódź", "Ørsta", "€ County", "", "",
-         ","},
-        {"Mr", "John", "Smith", "12", "12, High Street", "", "Leeds", "West Yorkshire", "LS1 1AA", "0113",
-         "john@example.com"},
+        {"Dr", "Zoë", "O\"Brien \"Jr\"", "Flat 2\r\nRose Court", "Line\nbreak", "Łódź", "Ørsta", "€ County", "", "", ","},
+        {"Mr", "John", "Smith", "12", "12, High Street", "", "Leeds", "West Yorkshire", "LS1 1AA", "0113", "john@example.com"},
     };
 
     const QString path = QDir(dir()).filePath("customers.csv");
@@ -177,9 +175,9 @@ TEST_F(CustomerFile, ExportOntoAFullOrReadOnlyDiskSaysWhyAndKeepsTheOldFile) {
         SCOPED_TRACE(c.name);
         c.arrange();
         prompts.expectSaveFile(path);
-        prompts.expectMessage(QString("The customers could not be exported to %1.\n%2")
-                                  .arg(QDir::toNativeSeparators(path), systemReason(c.reason)),
-                              prompts::Icon::Information, "");
+        prompts.expectMessage(
+            QString("The customers could not be exported to %1.\n%2").arg(QDir::toNativeSeparators(path), systemReason(c.reason)),
+            prompts::Icon::Information, "");
         ExportCustomers();
         prompts.verify();
         EXPECT_EQ(read(path), QByteArray("old,line\r\n"));
@@ -219,7 +217,9 @@ struct ImportCase {
 TEST_F(CustomerFile, ImportReportsSuccessNoDataOrTheLineToResumeFrom) {
     const QList<ImportCase> cases = {
         {"two good lines", Good1 + Good2, imported(2), {"Smith", "Lee"}},
-        {"LF line ends", QByteArray(Good1).replace("\r\n", "\n") + QByteArray(Good2).replace("\r\n", "\n"), imported(2),
+        {"LF line ends",
+         QByteArray(Good1).replace("\r\n", "\n") + QByteArray(Good2).replace("\r\n", "\n"),
+         imported(2),
          {"Smith", "Lee"}},
         {"no final line end", Good1 + QByteArray(Good2).chopped(2), imported(2), {"Smith", "Lee"}},
         {"empty file", QByteArray(), "The selected file contains no data!", {}},
@@ -229,8 +229,7 @@ TEST_F(CustomerFile, ImportReportsSuccessNoDataOrTheLineToResumeFrom) {
         {"bad first line", Twelve + Good1, badLine(1), {}},
         {"ten fields", QByteArray("a,b,c,d,e,f,g,h,i,j\r\n"), badLine(1), {}},
         {"quote left open", Good1 + "Mr,\"Bob,Bell,1,a,b,c,d,e,f,g\r\n" + Good2, badLine(2), {"Smith"}},
-        {"a quoted line break is one line", "Mr,Al,Ash,1,\"Flat 1\r\nOak House\",,,,,,\r\n" + Twelve, badLine(2),
-         {"Ash"}},
+        {"a quoted line break is one line", "Mr,Al,Ash,1,\"Flat 1\r\nOak House\",,,,,,\r\n" + Twelve, badLine(2), {"Ash"}},
     };
     for (const ImportCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,20 +268,23 @@ TEST_F(CustomerFile, ImportReadsWindows1252AndUtf8WithAByteOrderMark) {
 
 TEST_F(CustomerFile, AFieldWithANulByteIsNamedWithItsLineAndNothingIsCut) {
     const QByteArray nul = "Mr,Jo" + QByteArray(1, '\0') + "hn,Smith,1,a,b,c,d,e,f,g\r\n";
-    prompts.expectMessage("An unexpected error has occurred.\nLine 2: the Firstname field holds a NUL character "
-                          "(a zero byte), which a customer record cannot keep.\n\n"
-                          "Please correct the error and import customers from line: 2 onwards.");
+    prompts.expectMessage(
+        "An unexpected error has occurred.\nLine 2: the Firstname field holds a NUL character "
+        "(a zero byte), which a customer record cannot keep.\n\n"
+        "Please correct the error and import customers from line: 2 onwards.");
     importFile(file("in.csv", Good2 + nul + Good1));
     EXPECT_EQ(surnames(), QStringList{"Lee"});
     EXPECT_EQ(count("Select Count(*) From Customers Where Firstname Like 'Jo%'"), 0);
 }
 
 TEST_F(CustomerFile, ADatabaseFailurePartWayKeepsTheLinesBeforeAndSaysWhereToResume) {
-    conn().execute("Create Trigger refuseBad Before Insert On Customers When New.Surname = 'Bad' "
-                   "Begin Select Raise(Abort, 'customer refused'); End");
+    conn().execute(
+        "Create Trigger refuseBad Before Insert On Customers When New.Surname = 'Bad' "
+        "Begin Select Raise(Abort, 'customer refused'); End");
     const QByteArray bad = "Mr,Bo,Bad,1,a,b,c,d,e,f,g\r\n";
-    prompts.expectMessage("An unexpected error has occurred.\ncustomer refused\n\n"
-                          "Please correct the error and import customers from line: 3 onwards.");
+    prompts.expectMessage(
+        "An unexpected error has occurred.\ncustomer refused\n\n"
+        "Please correct the error and import customers from line: 3 onwards.");
     importFile(file("in.csv", Good1 + Good2 + bad + Good1));
     EXPECT_EQ(surnames(), (QStringList{"Smith", "Lee"}));
     EXPECT_FALSE(frmImport::instance().lblRecordImport->isVisible());
@@ -328,7 +330,8 @@ TEST_F(CustomerFile, ALineThatFailsInAnyPlaceOfABatchKeepsEveryLineBeforeIt) {
             conn().execute("Drop Trigger If Exists refuse");
             QByteArray bytes = numberedLines(8);
             if (f.trigger) {
-                conn().execute(QStringLiteral("Create Trigger refuse ") + QString::fromLatin1(f.trigger).arg(QStringLiteral("S%1").arg(k)));
+                conn().execute(QStringLiteral("Create Trigger refuse ") +
+                               QString::fromLatin1(f.trigger).arg(QStringLiteral("S%1").arg(k)));
             } else {
                 QList<QByteArray> lines = bytes.split('\n');
                 lines[k - 1] = Twelve.chopped(1);
@@ -358,8 +361,8 @@ TEST_F(CustomerFile, ALineThatFailsInAnyPlaceOfABatchKeepsEveryLineBeforeIt) {
     // A whole file: the label shows each batch's first line and the last line at the end.
     conn().execute("Delete From Customers");
     QList<int> shown;
-    const customerfile::ImportResult r =
-        customerfile::importFrom(conn(), file("in.csv", numberedLines(8)), [&](int line) { shown << line; }, threeLines);
+    const customerfile::ImportResult r = customerfile::importFrom(
+        conn(), file("in.csv", numberedLines(8)), [&](int line) { shown << line; }, threeLines);
     EXPECT_EQ(r.kind, customerfile::ImportResult::Imported);
     EXPECT_EQ(r.imported, 8);
     EXPECT_EQ(shown, QList<int>({1, 4, 7, 8}));
@@ -368,16 +371,18 @@ TEST_F(CustomerFile, ALineThatFailsInAnyPlaceOfABatchKeepsEveryLineBeforeIt) {
     // A batch also ends when its time is up, here after every line.
     conn().execute("Delete From Customers");
     shown.clear();
-    customerfile::importFrom(conn(), file("in.csv", numberedLines(4)), [&](int line) { shown << line; },
-                             customerfile::ImportBatches{INT_MAX, 0});
+    customerfile::importFrom(
+        conn(), file("in.csv", numberedLines(4)), [&](int line) { shown << line; }, customerfile::ImportBatches{INT_MAX, 0});
     EXPECT_EQ(shown, QList<int>({1, 2, 3, 4}));
 }
 
 TEST_F(CustomerFile, AFailureBeyondTheFirstBatchNamesItsLineInTheWindow) {
-    conn().execute("Create Trigger refuse Before Insert On Customers When New.Surname = 'S1501' "
-                   "Begin Select Raise(Abort, 'customer refused'); End");
-    prompts.expectMessage("An unexpected error has occurred.\ncustomer refused\n\n"
-                          "Please correct the error and import customers from line: 1501 onwards.");
+    conn().execute(
+        "Create Trigger refuse Before Insert On Customers When New.Surname = 'S1501' "
+        "Begin Select Raise(Abort, 'customer refused'); End");
+    prompts.expectMessage(
+        "An unexpected error has occurred.\ncustomer refused\n\n"
+        "Please correct the error and import customers from line: 1501 onwards.");
     importFile(file("in.csv", numberedLines(2500)));
     EXPECT_EQ(count("Select Count(*) From Customers"), 1500);
     EXPECT_EQ(surnames().last(), "S1500");

@@ -44,8 +44,8 @@ TEST_F(CustomerList, PagesOfThirtyKeptWithinThePagesThatExist) {
     addNumbered(61);
     frmCustomerProfiles& w = open();
     ASSERT_EQ(w.ListView1->columnCount(), 8);
-    const QStringList headers = {"Customer No", "Customer Name", "City", "County", "Telephone",
-                                 "Email Address", "First Booking", "Last Booking"};
+    const QStringList headers = {"Customer No", "Customer Name", "City",          "County",
+                                 "Telephone",   "Email Address", "First Booking", "Last Booking"};
     for (int c = 0; c < 8; ++c) EXPECT_EQ(w.ListView1->headerItem()->text(c), headers[c]);
 
     const PageStep steps[] = {
@@ -98,7 +98,7 @@ TEST_F(CustomerList, ShowsADashForEmptyValuesAndBookingDatesInShortForm) {
     EXPECT_EQ(a->text(0), QString::number(bare));
     for (int c = 2; c < 8; ++c) EXPECT_EQ(a->text(c), "-") << c;
     EXPECT_EQ(a->text(1), "Adams");
-    const QStringList smith = {QString::number(full), "Smith, John", "Leeds", "Yorks", "0113", "j@x",
+    const QStringList smith = {QString::number(full),    "Smith, John",          "Leeds", "Yorks", "0113", "j@x",
                                shown::date(2026, 3, 10), shown::date(2026, 5, 1)};
     for (int c = 0; c < 8; ++c) EXPECT_EQ(s->text(c), smith[c]) << c;
     EXPECT_EQ(ListView::itemKey(a).left(1), "K");
@@ -164,9 +164,10 @@ TEST_F(CustomerList, DeletingACustomerRemovesEverythingOfItsBookingsAndNothingEl
 
     frmCustomerProfiles& w = open();
     clickRow(w.ListView1, QString::number(gone));
-    prompts.expectMessage("Are you sure you want to delete this customer?\n"
-                          "Clicking Yes will delete the customer and remove all previous bookings.",
-                          prompts::Icon::Exclamation, "", prompts::Answer::Yes);
+    prompts.expectMessage(
+        "Are you sure you want to delete this customer?\n"
+        "Clicking Yes will delete the customer and remove all previous bookings.",
+        prompts::Icon::Exclamation, "", prompts::Answer::Yes);
     w.cmdDelete->click();
 
     // Nothing of the deleted customer is left in any table…
@@ -208,8 +209,9 @@ TEST_F(CustomerList, AFailurePartWayLeavesEverythingAsItWas) {
     addFullBooking(c, "2026-12-01", "2026-12-03");
     addFullBooking(c, "2026-12-10", "2026-12-12");
     // Every step before Bookings has run when this refuses.
-    conn().execute("Create Trigger keepBookings Before Delete On Bookings "
-                   "Begin Select Raise(Abort, 'bookings are kept'); End");
+    conn().execute(
+        "Create Trigger keepBookings Before Delete On Bookings "
+        "Begin Select Raise(Abort, 'bookings are kept'); End");
     const QString before = snapshot();
 
     frmCustomerProfiles& w = open();
@@ -278,11 +280,13 @@ TEST_F(CustomerList, LaysItselfOutFromItsSizeAndLeavesTheWindowList) {
 }
 
 TEST_F(CustomerList, StaysFastWithTensOfThousandsOfCustomers) {
-    conn().execute("With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < 40000) "
-                   "Insert Into Customers (Firstname, Surname, Town) "
-                   "Select 'F' || i, 'S' || substr('00000' || i, -5, 5), 'Town' From n");
-    conn().execute("Insert Into Bookings (CustomerNo, BookDate, LeaveDate, Status) "
-                   "Select CustomerNo, '2026-01-01', '2026-01-02', 1 From Customers");
+    conn().execute(
+        "With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < 40000) "
+        "Insert Into Customers (Firstname, Surname, Town) "
+        "Select 'F' || i, 'S' || substr('00000' || i, -5, 5), 'Town' From n");
+    conn().execute(
+        "Insert Into Bookings (CustomerNo, BookDate, LeaveDate, Status) "
+        "Select CustomerNo, '2026-01-01', '2026-01-02', 1 From Customers");
     frmCustomerProfiles& w = open();
     QElapsedTimer t;
     t.start();

@@ -65,10 +65,10 @@ protected:
         return conn().insert("Customers", {"Firstname", "Surname", "Town"}, {first, surname, town});
     }
     qint64 addBooking(qint64 customer, const QVariant& from, const QVariant& to, int status = 1) {
-        const qint64 b = conn().insert("Bookings",
-                                       {"CustomerNo", "BookDate", "LeaveDate", "Status", "RoomCount", "AdultCount",
-                                        "ChildrenCount", "CarCount"},
-                                       {customer, from, to, status, 1, 1, 0, 0});
+        const qint64 b = conn().insert(
+            "Bookings",
+            {"CustomerNo", "BookDate", "LeaveDate", "Status", "RoomCount", "AdultCount", "ChildrenCount", "CarCount"},
+            {customer, from, to, status, 1, 1, 0, 0});
         conn().insert("Payments", {"BookingNo"}, {b});
         return b;
     }
@@ -77,8 +77,9 @@ protected:
     qint64 addFullBooking(qint64 customer, const QString& from, const QString& to) {
         const qint64 b = addBooking(customer, from, to);
         const qint64 room = conn().insert("Rooms", {"RoomName", "State"}, {QStringLiteral("R%1").arg(b), "Vacant"});
-        const qint64 guest = conn().insert("Guests", {"BookingNo", "RoomNo", "GuestName", "AdultCount", "ChildCount", "CheckIn"},
-                                           {b, room, "Guest", 1, 0, "No"});
+        const qint64 guest =
+            conn().insert("Guests", {"BookingNo", "RoomNo", "GuestName", "AdultCount", "ChildCount", "CheckIn"},
+                          {b, room, "Guest", 1, 0, "No"});
         const qint64 venue = conn().insert("Venues", {"VenueName"}, {"Hall"});
         const qint64 detail = conn().insert("VenueDetails", {"VenueID", "Description"}, {venue, "Table"});
         conn().insert("VenueBookings", {"GuestNo", "VenueDetailID", "ArriveDate", "ArriveTime"},

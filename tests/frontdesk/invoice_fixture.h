@@ -17,9 +17,10 @@ protected:
         app::Taxable = 0;
         app::UserName = QStringLiteral("Jane Porter");
         db::Connection& c = conn();
-        c.execute("Update Hotels Set Name = 'The Grand', Address1 = '1 Quay Road', Address2 = '', Town = 'Brantmoor', "
-                  "County = 'Shire', Postcode = 'BR2 2BB', TelNo = '01234 567890', EmailAddress = '', "
-                  "WebsiteAddress = '', InvoiceLogo = '' Where HotelNo = 1");
+        c.execute(
+            "Update Hotels Set Name = 'The Grand', Address1 = '1 Quay Road', Address2 = '', Town = 'Brantmoor', "
+            "County = 'Shire', Postcode = 'BR2 2BB', TelNo = '01234 567890', EmailAddress = '', "
+            "WebsiteAddress = '', InvoiceLogo = '' Where HotelNo = 1");
         const qint64 dbl = c.insert("RoomTypes", {"RoomType", "HotelNo"}, {"Double", 1});
         const qint64 sgl = c.insert("RoomTypes", {"RoomType", "HotelNo"}, {"Single", 1});
         winter = c.insert("Seasons", {"SeasonName"}, {"Winter"});
@@ -33,11 +34,10 @@ protected:
         room101 = c.insert("Rooms", {"RoomName", "RoomTypeID", "State"}, {"101", dbl, "Vacant"});
         room102 = c.insert("Rooms", {"RoomName", "RoomTypeID", "State"}, {"102", dbl, "Vacant"});
         room201 = c.insert("Rooms", {"RoomName", "RoomTypeID", "State"}, {"201", sgl, "Vacant"});
-        customer = c.insert("Customers",
-                            {"Title", "Firstname", "Surname", "HouseNo", "Address1", "Address2", "Town", "County",
-                             "Postcode", "EmailAddress"},
-                            {"Mr", "John", "Smith", "12", "High Street", "", "Brantmoor", "Shire", "BR1 1AA",
-                             "john@example.com"});
+        customer = c.insert(
+            "Customers",
+            {"Title", "Firstname", "Surname", "HouseNo", "Address1", "Address2", "Town", "County", "Postcode", "EmailAddress"},
+            {"Mr", "John", "Smith", "12", "High Street", "", "Brantmoor", "Shire", "BR1 1AA", "john@example.com"});
         booking = addBooking(customer);
         addGuest(booking, room101, 2, 1);
         addGuest(booking, room102, 1, 0);

@@ -120,8 +120,9 @@ TEST_F(InvoiceReport, TheHotelsAddressBlock) {
         const char* block;
     };
     const Case cases[] = {
-        {"every line", "Update Hotels Set Address2 = 'North Wing', EmailAddress = 'stay@grand.example', "
-                       "WebsiteAddress = 'www.grand.example'",
+        {"every line",
+         "Update Hotels Set Address2 = 'North Wing', EmailAddress = 'stay@grand.example', "
+         "WebsiteAddress = 'www.grand.example'",
          "The Grand\r\n1 Quay Road\r\nNorth Wing\r\nBrantmoor\r\nShire\r\nBR2 2BB\r\n01234 567890\r\n"
          "stay@grand.example\r\nwww.grand.example\r\n\r\n\r\n\r\n"},
         {"no second line, telephone, e-mail or website: five lines and three empty ones",
@@ -130,8 +131,9 @@ TEST_F(InvoiceReport, TheHotelsAddressBlock) {
         {"Nulls count as empty; an empty county keeps its line",
          "Update Hotels Set Address2 = Null, TelNo = Null, EmailAddress = Null, WebsiteAddress = Null, County = ''",
          "The Grand\r\n1 Quay Road\r\nBrantmoor\r\n\r\nBR2 2BB\r\n\r\n\r\n\r\n"},
-        {"all Null", "Update Hotels Set Name = Null, Address1 = Null, Address2 = Null, Town = Null, County = Null, "
-                     "Postcode = Null, TelNo = Null, EmailAddress = Null, WebsiteAddress = Null",
+        {"all Null",
+         "Update Hotels Set Name = Null, Address1 = Null, Address2 = Null, Town = Null, County = Null, "
+         "Postcode = Null, TelNo = Null, EmailAddress = Null, WebsiteAddress = Null",
          "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"},
     };
     for (const Case& c : cases) {
@@ -198,7 +200,7 @@ TEST_F(InvoiceReport, TheFinalInvoiceOnPaper) {
                                     "www.grand.example"}));
 
     // Every amount and detail that follows a TAB starts in one column.
-    const std::map<QString, int> labelWords = {{"Arrival:", 1}, {"Departure:", 1}, {"Room", 2},    {"Sub", 2},
+    const std::map<QString, int> labelWords = {{"Arrival:", 1}, {"Departure:", 1}, {"Room", 2},      {"Sub", 2},
                                                {"Tax", 2},      {"Total:", 1},     {"Received:", 1}, {"Balance:", 1}};
     std::map<QString, double> column;
     QStringList texts;
@@ -213,18 +215,33 @@ TEST_F(InvoiceReport, TheFinalInvoiceOnPaper) {
     for (const auto& [label, x] : column) EXPECT_NEAR(x, column["Total:"], 0.5) << label.toStdString();
 
     const QString all = texts.join('\n');
-    const QStringList expected = {shown::longDate(QDate(2026, 12, 9)), "John Smith,", "12 High Street,", "BR1 1AA",
-                                  "INVOICE", "Booking Ref: ", "Dear Mr Smith,",
+    const QStringList expected = {shown::longDate(QDate(2026, 12, 9)),
+                                  "John Smith,",
+                                  "12 High Street,",
+                                  "BR1 1AA",
+                                  "INVOICE",
+                                  "Booking Ref: ",
+                                  "Dear Mr Smith,",
                                   "Arrival: " + shown::longDate(QDate(2026, 12, 9)),
-                                  "Departure: " + shown::longDate(QDate(2026, 12, 12)), "Room Count: 3", "Rooms:",
-                                  "2 x Double = £90 (Per night)", "1 x Single = £37.5 (Per night)", "Extras:",
-                                  "2 x Breakfast = £20", "Sub Total: £1,000.00", "Tax (17.5%): £175.00",
-                                  "Total: £1,234.50", "Received: £200.00", "Balance: £1,034.50", "Yours sincerely,",
+                                  "Departure: " + shown::longDate(QDate(2026, 12, 12)),
+                                  "Room Count: 3",
+                                  "Rooms:",
+                                  "2 x Double = £90 (Per night)",
+                                  "1 x Single = £37.5 (Per night)",
+                                  "Extras:",
+                                  "2 x Breakfast = £20",
+                                  "Sub Total: £1,000.00",
+                                  "Tax (17.5%): £175.00",
+                                  "Total: £1,234.50",
+                                  "Received: £200.00",
+                                  "Balance: £1,034.50",
+                                  "Yours sincerely,",
                                   "Jane Porter"};
     for (const QString& e : expected)
         EXPECT_TRUE(all.contains(shown::numbers(e))) << e.toStdString() << "\n" << all.toStdString();
     // Long letter lines wrap inside the page's width.
-    for (const auto& line : words) EXPECT_LE(line.back().xMax, (1440 + 142 + 7800) / 20.0 + 1) << joined(line).toStdString();
+    for (const auto& line : words)
+        EXPECT_LE(line.back().xMax, (1440 + 142 + 7800) / 20.0 + 1) << joined(line).toStdString();
 }
 
 TEST_F(InvoiceReport, AmountsOfHundredsOfMillionsPrintWhole) {
@@ -241,8 +258,8 @@ TEST_F(InvoiceReport, AmountsOfHundredsOfMillionsPrintWhole) {
     for (int p = 1; p <= r.paginate().pageCount(); ++p)
         for (const auto& line : pdfLines(pdf, p)) texts << joined(line);
     const QString all = texts.join('\n');
-    for (const char* line : {"Sub Total: £105,076,760.41", "Total: £123,465,193.48", "Received: £1,250,000.50",
-                             "Balance: £122,215,192.98"})
+    for (const char* line :
+         {"Sub Total: £105,076,760.41", "Total: £123,465,193.48", "Received: £1,250,000.50", "Balance: £122,215,192.98"})
         EXPECT_TRUE(all.contains(shown::numbers(line))) << line << "\n" << all.toStdString();
 }
 

@@ -29,8 +29,8 @@ protected:
 TEST_F(CustomerSearch, OpensWithTheTenAreasAndFirstNameChosen) {
     frmSearch& w = open();
     EXPECT_EQ(w.windowTitle(), "Search Database");
-    const QStringList areas = {"First name", "Surname", "House number", "Address 1", "Address 2",
-                               "City", "County", "Postcode", "Telephone number", "Email address"};
+    const QStringList areas = {"First name", "Surname", "House number", "Address 1",        "Address 2",
+                               "City",       "County",  "Postcode",     "Telephone number", "Email address"};
     ASSERT_EQ(w.cboSearchArea->count(), 10);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(w.cboSearchArea->itemText(i), areas[i]);
     EXPECT_EQ(w.cboSearchArea->currentText(), "First name");
@@ -58,12 +58,11 @@ struct SearchCase {
 };
 
 TEST_F(CustomerSearch, EachAreaMatchesTheBeginningOfItsColumnInAnyCase) {
-    addCustomer({"Mr", "John", "Smith", "12", "High Street", "Flat 1", "Leeds", "West Yorkshire", "LS1 1AA",
-                 "0113 496", "john@example.com"});
-    addCustomer({"Ms", "Joan", "Jones", "4a", "Church Lane", "", "leicester", "Leics", "le1 2bb", "0116 496",
-                 "JOAN@mail.com"});
-    addCustomer({"Dr", "Ann", "Lee", "120", "Mill_Road", "", "York", "North Yorkshire", "YO1", "01904",
-                 "ann@example.com"});
+    addCustomer({"Mr", "John", "Smith", "12", "High Street", "Flat 1", "Leeds", "West Yorkshire", "LS1 1AA", "0113 496",
+                 "john@example.com"});
+    addCustomer(
+        {"Ms", "Joan", "Jones", "4a", "Church Lane", "", "leicester", "Leics", "le1 2bb", "0116 496", "JOAN@mail.com"});
+    addCustomer({"Dr", "Ann", "Lee", "120", "Mill_Road", "", "York", "North Yorkshire", "YO1", "01904", "ann@example.com"});
     addCustomer({"Mr", "Jörg", "Müller", "", "Straße 1", "", "Ørsta", "", "", "", ""});
     addCustomer({"Mr", "Jan", "müller", "", "", "", "ørsta", "", "", "", ""});
     const SearchCase cases[] = {
@@ -184,8 +183,9 @@ TEST_F(CustomerSearch, SelectOpensTheCustomerLastClickedAlsoAfterANewSearch) {
 }
 
 TEST_F(CustomerSearch, StaysFastWithManyMatches) {
-    conn().execute("With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < 40000) "
-                   "Insert Into Customers (Firstname, Surname) Select 'F' || i, 'S' || i From n");
+    conn().execute(
+        "With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < 40000) "
+        "Insert Into Customers (Firstname, Surname) Select 'F' || i, 'S' || i From n");
     frmSearch& w = open();
     QElapsedTimer t;
     t.start();

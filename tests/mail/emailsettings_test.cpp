@@ -37,8 +37,9 @@ const QString Supervisor = "You need supervisor access level to carry out this c
 const QString SaveQuestion = "Would you like to save the email settings?";
 const QString Sent = "Test Email Sent Successfully!";
 const QString Failed = "Your attempt to send mail failed for the following reason. \n";
-const QString TestMessage = "This is a test message from the brantmoor.\r\nReceiving this email confirms that the "
-                            "email settings you have set are correct.";
+const QString TestMessage =
+    "This is a test message from the brantmoor.\r\nReceiving this email confirms that the "
+    "email settings you have set are correct.";
 
 void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -100,17 +101,17 @@ protected:
     }
 
     void setRow(const QVariantList& values) {
-        conn().execute("Update Emails Set FromName = ?, FromAddress = ?, SmtpHost = ?, UserName = ?, Password = ?, "
-                       "PopHost = ?, PopAuthentication = ? Where EmailNo = 1",
-                       values);
+        conn().execute(
+            "Update Emails Set FromName = ?, FromAddress = ?, SmtpHost = ?, UserName = ?, Password = ?, "
+            "PopHost = ?, PopAuthentication = ? Where EmailNo = 1",
+            values);
     }
     // The row's seven values joined by "|".
     std::string row() {
         db::Recordset rs = conn().open("Select * From Emails Where EmailNo = 1");
         if (rs.eof()) return {};
         QStringList out;
-        for (const char* c : {"FromName", "FromAddress", "SmtpHost", "UserName", "Password", "PopHost",
-                              "PopAuthentication"})
+        for (const char* c : {"FromName", "FromAddress", "SmtpHost", "UserName", "Password", "PopHost", "PopAuthentication"})
             out << db::toText(rs.value(c));
         return out.join('|').toStdString();
     }
@@ -213,9 +214,9 @@ TEST_F(EmailSettingsWindow, ShowsItsControlsInOrder) {
     w.cmdEdit->click();
     w.chkPopAuthentication->setChecked(true);
     w.txtEmail[5]->setEnabled(true);
-    const QStringList order = {"txtEmail_0", "txtEmail_1", "txtEmail_2", "txtEmail_3", "txtEmail_4",
-                               "chkPopAuthentication", "txtEmail_5", "cmdEdit", "cmdTest", "cmdSave", "cmdHelp",
-                               "cmdClose"};
+    const QStringList order = {
+        "txtEmail_0", "txtEmail_1", "txtEmail_2", "txtEmail_3", "txtEmail_4", "chkPopAuthentication",
+        "txtEmail_5", "cmdEdit",    "cmdTest",    "cmdSave",    "cmdHelp",    "cmdClose"};
     QWidget* at = w.txtEmail[0];
     QStringList walked{at->objectName()};
     for (int i = 1; i < order.size(); ++i) {
@@ -293,8 +294,10 @@ TEST_F(EmailSettingsWindow, TickingWithMouseOrKeyboardOpensThePopHostAndEnablesS
         frmEmailSettings& w = open();
         w.cmdEdit->click();
         const auto toggle = [&] {
-            if (mouse) clickTick(w.chkPopAuthentication);
-            else QTest::keyClick(w.chkPopAuthentication, Qt::Key_Space);
+            if (mouse)
+                clickTick(w.chkPopAuthentication);
+            else
+                QTest::keyClick(w.chkPopAuthentication, Qt::Key_Space);
         };
         toggle();
         EXPECT_TRUE(w.chkPopAuthentication->isChecked());
@@ -315,12 +318,13 @@ TEST_F(EmailSettingsWindow, SaveWritesTheTrimmedEntriesExactlyAsTyped) {
     frmEmailSettings& w = open();
     w.cmdEdit->click();
     clickTick(w.chkPopAuthentication);
-    const QStringList typed = {"  O'Brien's \"Inn\"; Bar ", " desk@obriens-inn.ie", "smtp.obriens-inn.ie  ",
-                               " Robert'); Drop Table Emails;--", " pa ss'\"word ", " pop.obriens-inn.ie "};
+    const QStringList typed = {"  O'Brien's \"Inn\"; Bar ",       " desk@obriens-inn.ie", "smtp.obriens-inn.ie  ",
+                               " Robert'); Drop Table Emails;--", " pa ss'\"word ",       " pop.obriens-inn.ie "};
     for (int i = 0; i < 6; ++i) retype(w.txtEmail[i], typed[i]);
     w.cmdSave->click();
-    EXPECT_EQ(row(), "O'Brien's \"Inn\"; Bar|desk@obriens-inn.ie|smtp.obriens-inn.ie|Robert'); Drop Table Emails;--|"
-                     "pa ss'\"word|pop.obriens-inn.ie|1");
+    EXPECT_EQ(row(),
+              "O'Brien's \"Inn\"; Bar|desk@obriens-inn.ie|smtp.obriens-inn.ie|Robert'); Drop Table Emails;--|"
+              "pa ss'\"word|pop.obriens-inn.ie|1");
     EXPECT_EQ(enabled(w), "-------");
     EXPECT_FALSE(w.cmdSave->isEnabled());
 
@@ -381,7 +385,8 @@ TEST_F(EmailSettingsWindow, TheTestSendsWhatTheBoxesHoldToTheSenderItself) {
     retype(w.txtEmail[1], " frontdesk@grand-hotel.com  ");
     retype(w.txtEmail[2], " 127.0.0.1 ");
     // Not saved: the test uses the boxes, the row stays as it was.
-    const TestRun r = runTest(w, [&] { prompts.expectMessage(Sent, prompts::Icon::Information, ""); }, false);
+    const TestRun r = runTest(
+        w, [&] { prompts.expectMessage(Sent, prompts::Icon::Information, ""); }, false);
     EXPECT_TRUE(r.opened);
     EXPECT_TRUE(r.timerArmed);
     EXPECT_TRUE(r.closedByTheTest);
@@ -461,8 +466,7 @@ TEST_F(EmailSettingsWindow, AFailedTestShowsTheReasonOnceClosesTheTestWindowAndH
     smtp.authResult = "535 5.7.8 Bad credentials desk:S3CRET " + QByteArray("s3cret").toBase64().toUpper() + "\r\n";
     frmEmailSettings& w = open();
     const TestRun r = runTest(w, [&] {
-        prompts.expectMessage(Failed + "535 5.7.8 Bad credentials desk:******** ********\n", prompts::Icon::Information,
-                              "");
+        prompts.expectMessage(Failed + "535 5.7.8 Bad credentials desk:******** ********\n", prompts::Icon::Information, "");
     });
     EXPECT_TRUE(r.closedByTheTest);
     EXPECT_EQ(prompts.messages().size(), 1);
@@ -482,8 +486,9 @@ TEST_F(EmailSettingsWindow, AFailedTestShowsTheReasonOnceClosesTheTestWindowAndH
     again.cmdEdit->click();
     retype(again.txtEmail[1], "desk at grand hotel");
     const TestRun bad = runTest(again, [&] {
-        prompts.expectMessage(Failed + "Missing or Invalid Sender E-mail Address\n"
-                                       "Missing or Invalid Recipient E-mail Address\n");
+        prompts.expectMessage(Failed +
+                              "Missing or Invalid Sender E-mail Address\n"
+                              "Missing or Invalid Recipient E-mail Address\n");
     });
     EXPECT_TRUE(bad.closedByTheTest);
 }
@@ -545,7 +550,7 @@ TEST_F(EmailSettingsWindow, ClosingTheTestWindowEndsTheRunningTest) {
     clock.start();
     const TestRun first = runTest(w);
     EXPECT_TRUE(closed);
-    EXPECT_LT(clock.elapsed(), 3000);  // not the 5 s the server is waited for
+    EXPECT_LT(clock.elapsed(), 3000);           // not the 5 s the server is waited for
     EXPECT_TRUE(prompts.messages().isEmpty());  // the user gave up: nothing to tell
     EXPECT_FALSE(first.lines.contains("Transmission Complete..."));
 
@@ -636,8 +641,9 @@ TEST_F(EmailSettingsWindow, ASaveOverAnotherDesksChangeIsRefused) {
     w.cmdEdit->click();
     w.txtEmail[0]->setText("Harbour View Hotel");
     conn().execute("Update Emails Set Password = 'SECRET' Where EmailNo = 1");  // another desk
-    prompts.expectMessage("These details were changed at another desk after this window read them, so they have not "
-                          "been saved.\nPlease close the window and open it again to see the changes.");
+    prompts.expectMessage(
+        "These details were changed at another desk after this window read them, so they have not "
+        "been saved.\nPlease close the window and open it again to see the changes.");
     w.cmdSave->click();
     EXPECT_EQ(row(), "Harbour View|desk@example.com|smtp.example.com|desk|SECRET||0");
     EXPECT_TRUE(w.cmdSave->isEnabled());

@@ -152,8 +152,8 @@ TEST_F(LetterSettings, OpensOnTheFirstLetterReadOnlyWithItsCaptions) {
         EXPECT_EQ(w.findChild<LetterTextBox*>(f.name), f.box);
         EXPECT_EQ(f.box->parentWidget(), w.fraInvoice);
     }
-    for (const char* name : {"Label8", "Label11", "Image1", "Line1", "TabStrip1", "fraInvoice", "cmdEdit", "cmdSave",
-                             "cmdHelp", "cmdClose"})
+    for (const char* name :
+         {"Label8", "Label11", "Image1", "Line1", "TabStrip1", "fraInvoice", "cmdEdit", "cmdSave", "cmdHelp", "cmdClose"})
         EXPECT_NE(w.findChild<QWidget*>(name), nullptr) << name;
 
     // The Null ending shows as an empty box.
@@ -401,8 +401,9 @@ TEST_F(LetterSettings, HelpOpensItsPage) {
 // Each letter is saved against the row as it was read for its tab: another desk's change
 // to one letter, if only of letter case, refuses that letter's save and no other.
 TEST_F(LetterSettings, ASaveOverAnotherDesksChangeIsRefusedLetterByLetter) {
-    const QString changed = "These details were changed at another desk after this window read them, so they have not "
-                            "been saved.\nPlease close the window and open it again to see the changes.";
+    const QString changed =
+        "These details were changed at another desk after this window read them, so they have not "
+        "been saved.\nPlease close the window and open it again to see the changes.";
     for (int id : {1, 2})
         conn().execute("Update Letters Set Salutation = ?, Intro = ?, Footer = ?, Finish = ? Where LetterID = ?",
                        {Texts[0], Texts[1], Texts[2], Texts[3], id});

@@ -87,8 +87,8 @@ public:
     // Closes every connection as soon as it is made, before the greeting.
     bool hangUpAtOnce = false;
 
-    QStringList lines;        // every line received outside the data, in order
-    QList<QByteArray> data;   // each message's data section as sent (CR LF, dots doubled)
+    QStringList lines;       // every line received outside the data, in order
+    QList<QByteArray> data;  // each message's data section as sent (CR LF, dots doubled)
     int connections = 0;
     QPointer<QTcpSocket> peer;
 
@@ -236,7 +236,7 @@ private:
 // One MX answer of a scripted DNS reply.
 struct MxAnswer {
     int preference = 10;
-    QByteArray exchange;   // the name's wire form (labels, a zero byte or a pointer)
+    QByteArray exchange;  // the name's wire form (labels, a zero byte or a pointer)
     quint16 type = 15;
     QByteArray name = QByteArray("\xC0\x0C", 2);  // the owner: a pointer to the question
 };
@@ -317,8 +317,7 @@ public:
                 QObject::connect(s, &QTcpSocket::readyRead, this, [this, s, in] {
                     *in += s->readAll();
                     while (in->size() >= 2) {
-                        const int n =
-                            (static_cast<unsigned char>((*in)[0]) << 8) | static_cast<unsigned char>((*in)[1]);
+                        const int n = (static_cast<unsigned char>((*in)[0]) << 8) | static_cast<unsigned char>((*in)[1]);
                         if (in->size() < 2 + n) break;
                         const QByteArray q = in->mid(2, n);
                         in->remove(0, 2 + n);

@@ -49,11 +49,11 @@ TEST(MailChecks, EmailAddresses) {
         {"guest@ hotel.com ", true},
         {"guest@10.0.0.1", true},
         {"guest@hotel.om", true},
-        {"guest@hotel.eu", true},       // top-level domains beyond the list
+        {"guest@hotel.eu", true},  // top-level domains beyond the list
         {"guest@hotel.xyz", true},
         {"guest@hotel.xn--p1ai", true},
-        {"guest@hotel.", false},        // an empty last label
-        {"guest@hotel.c", false},       // one letter is no top-level domain
+        {"guest@hotel.", false},   // an empty last label
+        {"guest@hotel.c", false},  // one letter is no top-level domain
         {"guest@hotel.c0m", false},
         {"a@b@hotel.com", false},
         {"guest", false},
@@ -68,8 +68,7 @@ TEST(MailChecks, EmailAddresses) {
         {"guest@hotel\t.com", false},
         {"guest\r@hotel.com", false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(IsValidEmailAddress(QString::fromLatin1(c.address)), c.valid) << c.address;
+    for (const Case& c : cases) EXPECT_EQ(IsValidEmailAddress(QString::fromLatin1(c.address)), c.valid) << c.address;
     EXPECT_TRUE(IsValidEmailAddress(QStringLiteral("guest@hotel.com")));
     EXPECT_FALSE(IsValidEmailAddress(QString::fromLatin1("guest@hotel.com\0x", 17)));
 }
@@ -79,13 +78,23 @@ TEST(MailChecks, IPv4Literals) {
         const char* text;
         bool ip;
     } cases[] = {
-        {"10.0.0.1", true},   {"239.255.255.255", true}, {"0.0.0.0", true},     {"127.000.000.001", true},
-        {"240.0.0.1", false}, {"1.2.3.256", false},      {"1.2.3", false},      {"1.2.3.4.5", false},
-        {"a.b.c.d", false},   {"1..2.3", false},         {"-1.2.3.4", false},   {"1.2.3.4 ", false},
-        {"", false},          {"1e2.0.0.1", false},      {"99999999999.1.1.1", false},
+        {"10.0.0.1", true},
+        {"239.255.255.255", true},
+        {"0.0.0.0", true},
+        {"127.000.000.001", true},
+        {"240.0.0.1", false},
+        {"1.2.3.256", false},
+        {"1.2.3", false},
+        {"1.2.3.4.5", false},
+        {"a.b.c.d", false},
+        {"1..2.3", false},
+        {"-1.2.3.4", false},
+        {"1.2.3.4 ", false},
+        {"", false},
+        {"1e2.0.0.1", false},
+        {"99999999999.1.1.1", false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(IsIPAddress(QString::fromLatin1(c.text)), c.ip) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(IsIPAddress(QString::fromLatin1(c.text)), c.ip) << c.text;
 
     const quint32 n = GetAddressNumber(QStringLiteral("192.168.1.20"));
     unsigned char b[4];

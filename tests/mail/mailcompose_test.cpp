@@ -18,12 +18,15 @@ TEST(MailBase64, KnownEncodingsEndInCrLf) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"f", "Zg==\r\n"},          {"fo", "Zm8=\r\n"},         {"foo", "Zm9v\r\n"},
-        {"foob", "Zm9vYg==\r\n"},   {"fooba", "Zm9vYmE=\r\n"},  {"foobar", "Zm9vYmFy\r\n"},
+        {"f", "Zg==\r\n"},
+        {"fo", "Zm8=\r\n"},
+        {"foo", "Zm9v\r\n"},
+        {"foob", "Zm9vYg==\r\n"},
+        {"fooba", "Zm9vYmE=\r\n"},
+        {"foobar", "Zm9vYmFy\r\n"},
         {"Username:", "VXNlcm5hbWU6\r\n"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(EncodeBase64Bytes(bytes(c.in)), bytes(c.out)) << c.in;
+    for (const Case& c : cases) EXPECT_EQ(EncodeBase64Bytes(bytes(c.in)), bytes(c.out)) << c.in;
     EXPECT_TRUE(EncodeBase64Bytes({}).isEmpty());
     EXPECT_TRUE(EncodeBase64String(QString()).isEmpty());
     EXPECT_EQ(EncodeBase64String(QStringLiteral("Password:")), QStringLiteral("UGFzc3dvcmQ6\r\n"));
@@ -36,8 +39,7 @@ TEST(MailBase64, LinesHoldNineteenGroups) {
     } cases[] = {{57, {76}}, {58, {76, 4}}, {114, {76, 76}}, {11400, QList<int>(200, 76)}};
     for (const Case& c : cases) {
         QByteArray in(c.size, '\0');
-        for (int i = 0; i < c.size; ++i)
-            in[i] = static_cast<char>(i * 7 + 3);
+        for (int i = 0; i < c.size; ++i) in[i] = static_cast<char>(i * 7 + 3);
         const QByteArray out = EncodeBase64Bytes(in);
         ASSERT_TRUE(out.endsWith("\r\n"));
         QList<QByteArray> lines = out.chopped(2).split('\n');
@@ -67,8 +69,7 @@ TEST(MailBase64, DecodingStopsOutsideTheAlphabet) {
         {"w6k=", QStringLiteral("\u00e9")},
         {"4oKs", QStringLiteral("\u20ac")},  // UTF-8, as the wire carries text
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(DecodeBase64String(QString::fromLatin1(c.in)), c.out) << c.in;
+    for (const Case& c : cases) EXPECT_EQ(DecodeBase64String(QString::fromLatin1(c.in)), c.out) << c.in;
 }
 
 TEST(MailUUEncode, KnownLines) {
@@ -76,14 +77,11 @@ TEST(MailUUEncode, KnownLines) {
         QByteArray in;
         QByteArray out;
     } cases[] = {
-        {"Cat", "#0V%T"},
-        {QByteArray(3, '\0'), "#````"},
-        {"A", "!00``"},      // a short group is written whole, without "=" padding
-        {"AB", "\"04(`"},
-        {QByteArray(64, 'x'), ""},
+        {"Cat", "#0V%T"}, {QByteArray(3, '\0'), "#````"},
+        {"A", "!00``"},  // a short group is written whole, without "=" padding
+        {"AB", "\"04(`"}, {QByteArray(64, 'x'), ""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(UUEncodeLine(c.in), c.out) << c.in.toHex().constData();
+    for (const Case& c : cases) EXPECT_EQ(UUEncodeLine(c.in), c.out) << c.in.toHex().constData();
     EXPECT_TRUE(UUEncodeLine(QByteArray(45, 'a')).startsWith('M'));
     EXPECT_EQ(UUEncodeLine(QByteArray(45, 'a')).size(), 61);
 }
@@ -102,8 +100,9 @@ TEST(MailUUEncode, FileLines) {
 }
 
 TEST(MailWire, Utf8LosesNoCharacter) {
-    const QString text = QStringLiteral("Caf\u00e9 \u20ac5 \u201cok\u201d \u2013 \u0141\u00f3d\u017a \u0391\u03b8\u03ae\u03bd\u03b1 "
-                                        "\u041c\u043e\u0441\u043a\u0432\u0430 \u4e2d \U0001F600");
+    const QString text = QStringLiteral(
+        "Caf\u00e9 \u20ac5 \u201cok\u201d \u2013 \u0141\u00f3d\u017a \u0391\u03b8\u03ae\u03bd\u03b1 "
+        "\u041c\u043e\u0441\u043a\u0432\u0430 \u4e2d \U0001F600");
     EXPECT_EQ(toWire(text), text.toUtf8());
     EXPECT_EQ(fromWire(toWire(text)), text);
     EXPECT_FALSE(hasEightBit(QStringLiteral("plain ~ text")));
@@ -152,8 +151,7 @@ TEST(MailHeaderText, EncodedWordsAndQuoting) {
         {QStringLiteral("a\nb\rc"), true, QStringLiteral("\"a b c\"")},
         {QString(), true, QStringLiteral("\"\"")},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(EncodeHeaderText(c.in, c.quote), c.out) << c.in.toStdString();
+    for (const Case& c : cases) EXPECT_EQ(EncodeHeaderText(c.in, c.quote), c.out) << c.in.toStdString();
 }
 
 TEST(MailMessageText, Preparation) {
@@ -187,17 +185,16 @@ TEST(MailMessageText, Preparation) {
         {"ASCII then a sign that would cross 998", QString(997, QLatin1Char('a')) + QString(2, QChar(0x20ac)),
          QString(997, QLatin1Char('a')) + QStringLiteral("\r\n") + QString(2, QChar(0x20ac))},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(PrepareMessageText(c.in), c.out) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(PrepareMessageText(c.in), c.out) << c.what;
 }
 
 // Whatever the text, the prepared form on the wire has no bare CR or LF, no line over
 // 1000 bytes with its line end, and no line "." that would end the data early.
 TEST(MailMessageText, WireRulesHoldForAnyText) {
-    const QString pieces[] = {QStringLiteral("."), QStringLiteral("\r\n"), QStringLiteral("\n"),
-                              QStringLiteral("\r"), QStringLiteral(" "), QStringLiteral("x"),
-                              QStringLiteral(".."), QString(300, QLatin1Char('y')), QString(170, QChar(0x20ac)),
-                              QStringLiteral("\U0001F600")};
+    const QString pieces[] = {
+        QStringLiteral("."),         QStringLiteral("\r\n"),      QStringLiteral("\n"), QStringLiteral("\r"),
+        QStringLiteral(" "),         QStringLiteral("x"),         QStringLiteral(".."), QString(300, QLatin1Char('y')),
+        QString(170, QChar(0x20ac)), QStringLiteral("\U0001F600")};
     quint32 seed = 12345;
     for (int round = 0; round < 400; ++round) {
         QString text;
@@ -233,10 +230,9 @@ TEST(MailDates, TimeZoneText) {
     struct Case {
         int bias;
         const char* text;
-    } cases[] = {{-60, "+0100"}, {300, "-0500"}, {-330, "+0530"}, {210, "-0330"},
+    } cases[] = {{-60, "+0100"}, {300, "-0500"},  {-330, "+0530"}, {210, "-0330"},
                  {0, "+0000"},   {-765, "+1245"}, {30, "-0030"}};
-    for (const Case& c : cases)
-        EXPECT_EQ(timeZoneText(c.bias), QLatin1String(c.text)) << c.bias;
+    for (const Case& c : cases) EXPECT_EQ(timeZoneText(c.bias), QLatin1String(c.text)) << c.bias;
 }
 
 TEST(MailDates, DateMessageIdAndBoundary) {
@@ -248,20 +244,15 @@ TEST(MailDates, DateMessageIdAndBoundary) {
         {QDateTime(QDate(2026, 12, 13), QTime(23, 59, 59)), "Sun, 13 Dec 2026 23:59:59 +0100"},
         {QDateTime(QDate(2027, 1, 1), QTime(0, 0)), "Fri, 1 Jan 2027 00:00:00 +0100"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(GetRFCDate(c.at, QStringLiteral("+0100")), QLatin1String(c.text));
+    for (const Case& c : cases) EXPECT_EQ(GetRFCDate(c.at, QStringLiteral("+0100")), QLatin1String(c.text));
 
-    EXPECT_EQ(boundary(QDateTime(QDate(2000, 1, 1), QTime(12, 0))),
-              QStringLiteral("----_=_NextPart_000_00008EAE.02FAF080"));
-    EXPECT_EQ(boundary(QDateTime(QDate(1899, 12, 30), QTime(0, 0))),
-              QStringLiteral("----_=_NextPart_000_00000000.00000000"));
+    EXPECT_EQ(boundary(QDateTime(QDate(2000, 1, 1), QTime(12, 0))), QStringLiteral("----_=_NextPart_000_00008EAE.02FAF080"));
+    EXPECT_EQ(boundary(QDateTime(QDate(1899, 12, 30), QTime(0, 0))), QStringLiteral("----_=_NextPart_000_00000000.00000000"));
 
     const QDateTime utc(QDate(2026, 12, 9), QTime(10, 0, 0, 7), Qt::UTC);
     const QString a = messageId(utc, QStringLiteral("desk.hotel.test"));
     const QString b = messageId(utc, QStringLiteral("desk.hotel.test"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^20261209100000007\\.[A-Za-z0-8]{20}@desk\\.hotel\\.test$"))
-                    .match(a)
-                    .hasMatch())
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^20261209100000007\\.[A-Za-z0-8]{20}@desk\\.hotel\\.test$")).match(a).hasMatch())
         << a.toStdString();
     EXPECT_NE(a, b);  // two messages in the same millisecond still differ
 }
@@ -281,8 +272,7 @@ TEST(MailContentType, Table) {
         {"/srv/dir.d/plainfile", "application/octet-stream"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(GetContentType(QString::fromLatin1(c.file), QStringLiteral("application/octet-stream")),
-                  QLatin1String(c.type))
+        EXPECT_EQ(GetContentType(QString::fromLatin1(c.file), QStringLiteral("application/octet-stream")), QLatin1String(c.type))
             << c.file;
 }
 
@@ -297,11 +287,9 @@ TEST(MailEmbedImages, References) {
          QStringLiteral("<p><img src=\"cid:logo.gif\"></p>"), true},
         {"any case", QStringLiteral("<IMG SRC=\"C:\\pics\\LOGO.GIF\" alt=x>"),
          QStringLiteral("<IMG SRC=\"cid:logo.gif\" alt=x>"), true},
-        {"name before any tag is skipped",
-         QStringLiteral("logo.gif follows <img src=\"logo.gif\">"),
+        {"name before any tag is skipped", QStringLiteral("logo.gif follows <img src=\"logo.gif\">"),
          QStringLiteral("logo.gif follows <img src=\"cid:logo.gif\">"), true},
-        {"name in text after a tag", QStringLiteral("<p>see logo.gif</p>"), QStringLiteral("<p>see logo.gif</p>"),
-         false},
+        {"name in text after a tag", QStringLiteral("<p>see logo.gif</p>"), QStringLiteral("<p>see logo.gif</p>"), false},
         {"no = in the tag", QStringLiteral("a=b <logo.gif>"), QStringLiteral("a=b <logo.gif>"), false},
         {"single quotes", QStringLiteral("<img src='x/logo.gif'>"), QStringLiteral("<img src='cid:logo.gif'>"), true},
         {"unquoted", QStringLiteral("<img src=x/logo.gif>"), QStringLiteral("<img src=cid:logo.gif>"), true},
@@ -335,18 +323,17 @@ Header simpleHeader() {
 }
 
 TEST(MailHeaderLines, MimeTextMessage) {
-    EXPECT_EQ(headerLines(simpleHeader()),
-              QByteArray("Message-ID: <20261209100000000.ABC@desk>\r\n"
-                         "From: \"Hotel Desk\" <desk@hotel.com>\r\n"
-                         "To: \"Jane Smith\" <jane@example.com>, \r\n"
-                         "\t\"bob@example.com\" <bob@example.com>\r\n"
-                         "Subject: Your booking\r\n"
-                         "Date: Wed, 9 Dec 2026 10:00:00 +0000\r\n"
-                         "MIME-Version: 1.0\r\n"
-                         "Content-Type: text/plain;\r\n"
-                         "\tcharset=\"utf-8\"\r\n"
-                         "Content-Transfer-Encoding: 7bit\r\n"
-                         "\r\n"));
+    EXPECT_EQ(headerLines(simpleHeader()), QByteArray("Message-ID: <20261209100000000.ABC@desk>\r\n"
+                                                      "From: \"Hotel Desk\" <desk@hotel.com>\r\n"
+                                                      "To: \"Jane Smith\" <jane@example.com>, \r\n"
+                                                      "\t\"bob@example.com\" <bob@example.com>\r\n"
+                                                      "Subject: Your booking\r\n"
+                                                      "Date: Wed, 9 Dec 2026 10:00:00 +0000\r\n"
+                                                      "MIME-Version: 1.0\r\n"
+                                                      "Content-Type: text/plain;\r\n"
+                                                      "\tcharset=\"utf-8\"\r\n"
+                                                      "Content-Transfer-Encoding: 7bit\r\n"
+                                                      "\r\n"));
 }
 
 TEST(MailHeaderLines, OptionalLinesAndMultipart) {
@@ -364,30 +351,29 @@ TEST(MailHeaderLines, OptionalLinesAndMultipart) {
     h.asHtml = true;
     h.eightBit = true;
     h.contentBase = QStringLiteral("http://hotel.com/");
-    EXPECT_EQ(headerLines(h),
-              QByteArray("Message-ID: <20261209100000000.ABC@desk>\r\n"
-                         "From: \"desk@hotel.com\" <desk@hotel.com>\r\n"
-                         "To: \"Jane Smith\" <jane@example.com>, \r\n"
-                         "\t\"bob@example.com\" <bob@example.com>\r\n"
-                         "Cc: =?UTF-8?B?Q2Fmw6kgT3duZXI=?= <cc@example.com>\r\n"
-                         "Subject: Your booking\r\n"
-                         "Reply-to: <bookings@hotel.com>\r\n"
-                         "Date: Wed, 9 Dec 2026 10:00:00 +0000\r\n"
-                         "MIME-Version: 1.0\r\n"
-                         "X-Priority: 1\r\n"
-                         "X-MSMail-Priority: High\r\n"
-                         "Disposition-Notification-To: \"desk@hotel.com\" <desk@hotel.com>\r\n"
-                         "Content-Type: multipart/related;\r\n"
-                         "\tboundary=\"----_=_NextPart_000_00008EAE.02FAF080\"\r\n"
-                         "\r\n"
-                         "This is a multi-part message in MIME format.\r\n"
-                         "\r\n"
-                         "------_=_NextPart_000_00008EAE.02FAF080\r\n"
-                         "Content-Type: text/html;\r\n"
-                         "\tcharset=\"utf-8\"\r\n"
-                         "Content-Transfer-Encoding: 8bit\r\n"
-                         "Content-Base: \"http://hotel.com/\"\r\n"
-                         "\r\n"));
+    EXPECT_EQ(headerLines(h), QByteArray("Message-ID: <20261209100000000.ABC@desk>\r\n"
+                                         "From: \"desk@hotel.com\" <desk@hotel.com>\r\n"
+                                         "To: \"Jane Smith\" <jane@example.com>, \r\n"
+                                         "\t\"bob@example.com\" <bob@example.com>\r\n"
+                                         "Cc: =?UTF-8?B?Q2Fmw6kgT3duZXI=?= <cc@example.com>\r\n"
+                                         "Subject: Your booking\r\n"
+                                         "Reply-to: <bookings@hotel.com>\r\n"
+                                         "Date: Wed, 9 Dec 2026 10:00:00 +0000\r\n"
+                                         "MIME-Version: 1.0\r\n"
+                                         "X-Priority: 1\r\n"
+                                         "X-MSMail-Priority: High\r\n"
+                                         "Disposition-Notification-To: \"desk@hotel.com\" <desk@hotel.com>\r\n"
+                                         "Content-Type: multipart/related;\r\n"
+                                         "\tboundary=\"----_=_NextPart_000_00008EAE.02FAF080\"\r\n"
+                                         "\r\n"
+                                         "This is a multi-part message in MIME format.\r\n"
+                                         "\r\n"
+                                         "------_=_NextPart_000_00008EAE.02FAF080\r\n"
+                                         "Content-Type: text/html;\r\n"
+                                         "\tcharset=\"utf-8\"\r\n"
+                                         "Content-Transfer-Encoding: 8bit\r\n"
+                                         "Content-Base: \"http://hotel.com/\"\r\n"
+                                         "\r\n"));
 
     h.mime = false;  // the plain form has none of the MIME lines
     h.eightBit = false;
@@ -398,11 +384,12 @@ TEST(MailHeaderLines, OptionalLinesAndMultipart) {
     EXPECT_TRUE(plain.endsWith("Date: Wed, 9 Dec 2026 10:00:00 +0000\r\n\r\n"));
     // ... unless its text goes beyond ASCII: then it says which code that text is in.
     h.eightBit = true;
-    EXPECT_TRUE(headerLines(h).endsWith("Date: Wed, 9 Dec 2026 10:00:00 +0000\r\n"
-                                        "MIME-Version: 1.0\r\n"
-                                        "Content-Type: text/plain;\r\n"
-                                        "\tcharset=\"utf-8\"\r\n"
-                                        "Content-Transfer-Encoding: 8bit\r\n\r\n"));
+    EXPECT_TRUE(
+        headerLines(h).endsWith("Date: Wed, 9 Dec 2026 10:00:00 +0000\r\n"
+                                "MIME-Version: 1.0\r\n"
+                                "Content-Type: text/plain;\r\n"
+                                "\tcharset=\"utf-8\"\r\n"
+                                "Content-Transfer-Encoding: 8bit\r\n\r\n"));
     EXPECT_FALSE(headerLines(h).contains("X-Priority"));
 
     EXPECT_EQ(mimeAttachmentHead(h.boundary, QStringLiteral("logo.gif"), true),
@@ -417,8 +404,10 @@ TEST(MailHeaderLines, OptionalLinesAndMultipart) {
     EXPECT_EQ(uuBegin(QStringLiteral("plan.pdf")), QByteArray("begin 600 plan.pdf\r\n"));
     EXPECT_EQ(uuEnd(), QByteArray("`\r\nend\r\n"));
     // A file name beyond ASCII in RFC 2231 form.
-    const QByteArray named = mimeAttachmentHead(h.boundary, QStringLiteral("Rechnung \u2116 7 \u0141\u00f3d\u017a.pdf"), false);
-    EXPECT_TRUE(named.contains("\tname*=utf-8''Rechnung%20%E2%84%96%207%20%C5%81%C3%B3d%C5%BA.pdf\r\n")) << named.constData();
+    const QByteArray named =
+        mimeAttachmentHead(h.boundary, QStringLiteral("Rechnung \u2116 7 \u0141\u00f3d\u017a.pdf"), false);
+    EXPECT_TRUE(named.contains("\tname*=utf-8''Rechnung%20%E2%84%96%207%20%C5%81%C3%B3d%C5%BA.pdf\r\n"))
+        << named.constData();
     EXPECT_TRUE(named.contains("\tfilename*=utf-8''Rechnung%20%E2%84%96%207%20%C5%81%C3%B3d%C5%BA.pdf\r\n"));
 }
 

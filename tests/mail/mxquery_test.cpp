@@ -18,13 +18,21 @@ namespace {
 QByteArray raw(const char* s, int n) { return QByteArray(s, n); }
 
 TEST(MXQueryMessage, QueryBytes) {
-    EXPECT_EQ(modMXQuery::EncodeDNSName(QStringLiteral("example.com")), raw("\x07" "example\x03" "com\x00", 13));
-    EXPECT_EQ(modMXQuery::EncodeDNSName(QStringLiteral("mail.example.com.")),
-              raw("\x04" "mail\x07" "example\x03" "com\x00", 18));
+    EXPECT_EQ(modMXQuery::EncodeDNSName(QStringLiteral("example.com")), raw("\x07"
+                                                                            "example\x03"
+                                                                            "com\x00",
+                                                                            13));
+    EXPECT_EQ(modMXQuery::EncodeDNSName(QStringLiteral("mail.example.com.")), raw("\x04"
+                                                                                  "mail\x07"
+                                                                                  "example\x03"
+                                                                                  "com\x00",
+                                                                                  18));
     const QByteArray q = modMXQuery::BuildQuery(QStringLiteral("example.com"));
     EXPECT_EQ(q.size(), 29);
     EXPECT_EQ(q, raw("\x11\xDF\x01\x00\x00\x01\x00\x00\x00\x00\x00\x00"
-                     "\x07" "example\x03" "com\x00"
+                     "\x07"
+                     "example\x03"
+                     "com\x00"
                      "\x00\x0F\x00\x01",
                      29));
     for (const char* bad : {"a..example.com", ".example.com", "example.com..",
@@ -49,19 +57,25 @@ TEST(MXQueryReply, LowestPreferenceWins) {
         const char* best;
     } cases[] = {
         {"20, 10, 10: the first of 10",
-         {{20, wireName("mx20.hotel-example.com")}, {10, wireName("mx10a.hotel-example.com")},
+         {{20, wireName("mx20.hotel-example.com")},
+          {10, wireName("mx10a.hotel-example.com")},
           {10, wireName("mx10b.hotel-example.com")}},
          "mx10a.hotel-example.com"},
         {"first answer a CNAME", {{10, wireName("alias.hotel-example.com"), 5}, {10, wireName("mx.hotel-example.com")}}, ""},
         {"exchanger all pointer", {{5, raw("\xC0\x0C", 2)}}, "hotel-example.com"},
-        {"label then pointer", {{5, raw("\x04" "mail\xC0\x0C", 7)}}, "mail.hotel-example.com"},
+        {"label then pointer",
+         {{5, raw("\x04"
+                  "mail\xC0\x0C",
+                  7)}},
+         "mail.hotel-example.com"},
         {"uncompressed then compressed",
-         {{30, wireName("backup.hotel-example.com")}, {5, raw("\x02" "mx\xC0\x0C", 5)}},
+         {{30, wireName("backup.hotel-example.com")},
+          {5, raw("\x02"
+                  "mx\xC0\x0C",
+                  5)}},
          "mx.hotel-example.com"},
-        {"empty exchanger skipped", {{1, raw("\x00", 1)}, {9, wireName("real.hotel-example.com")}},
-         "real.hotel-example.com"},
-        {"blank exchanger skipped", {{1, raw("\x01 \x00", 3)}, {9, wireName("real.hotel-example.com")}},
-         "real.hotel-example.com"},
+        {"empty exchanger skipped", {{1, raw("\x00", 1)}, {9, wireName("real.hotel-example.com")}}, "real.hotel-example.com"},
+        {"blank exchanger skipped", {{1, raw("\x01 \x00", 3)}, {9, wireName("real.hotel-example.com")}}, "real.hotel-example.com"},
         {"type 271 is not MX", {{10, wireName("x.hotel-example.com"), 0x010F}}, ""},
         {"no answers", {}, ""},
     };
@@ -82,7 +96,11 @@ TEST(MXQueryReply, PointerIntoAnEarlierAnswer) {
     QByteArray ptr;
     ptr += static_cast<char>(0xC0 | (first >> 8));
     ptr += static_cast<char>(first & 0xFF);
-    QByteArray two = dnsReply(query(), {{20, wireName("relay.hotel-example.com")}, {3, raw("\x03" "top", 4) + ptr}});
+    QByteArray two = dnsReply(query(), {{20, wireName("relay.hotel-example.com")},
+                                        {3, raw("\x03"
+                                                "top",
+                                                4) +
+                                                ptr}});
     EXPECT_EQ(modMXQuery::ParseMXAnswers(two), "top.relay.hotel-example.com");
 }
 
@@ -105,11 +123,13 @@ TEST(MXQueryReply, MalformedRepliesAreRefused) {
         try {
             modMXQuery::ParseMXAnswers(cut);
             ADD_FAILURE() << "truncated at " << n;
-        } catch (const modMXQuery::Error&) {
-        }
+        } catch (const modMXQuery::Error&) {}
     }
     expectRefused(dnsReply(query(), {{10, raw("\xC0\x30", 2)}}), "pointer past the end");
-    expectRefused(dnsReply(query(), {{10, raw("\x02" "mx\xC0\x0C", 5)}}).replace(12, 2, raw("\xC0\x0C", 2)),
+    expectRefused(dnsReply(query(), {{10, raw("\x02"
+                                              "mx\xC0\x0C",
+                                              5)}})
+                      .replace(12, 2, raw("\xC0\x0C", 2)),
                   "pointer to itself");
     {
         // Two names pointing at each other.
@@ -119,8 +139,14 @@ TEST(MXQueryReply, MalformedRepliesAreRefused) {
         r[13] = static_cast<char>(at);
         expectRefused(r, "pointer loop");
     }
-    expectRefused(dnsReply(query(), {{10, raw("\x42" "mx\x00", 4)}}), "reserved label kind");
-    expectRefused(dnsReply(query(), {{10, raw("\x3F" "abc", 4)}}), "label past the end");
+    expectRefused(dnsReply(query(), {{10, raw("\x42"
+                                              "mx\x00",
+                                              4)}}),
+                  "reserved label kind");
+    expectRefused(dnsReply(query(), {{10, raw("\x3F"
+                                              "abc",
+                                              4)}}),
+                  "label past the end");
     {
         QByteArray r = good;
         r[7] = static_cast<char>(0xFF);  // 255 answers announced, one there
@@ -139,8 +165,7 @@ TEST(MXQueryReply, MalformedRepliesAreRefused) {
         // An owner name of more than 255 bytes.
         QByteArray r = dnsReply(query(), {});
         QByteArray chain;
-        for (int i = 0; i < 40; ++i)
-            chain += raw("\x3F", 1) + QByteArray(63, 'a');
+        for (int i = 0; i < 40; ++i) chain += raw("\x3F", 1) + QByteArray(63, 'a');
         chain += '\0';
         r += chain;
         expectRefused(r.replace(6, 2, raw("\x00\x01", 2)), "overlong owner name");
@@ -152,15 +177,16 @@ TEST(MXQueryReply, MalformedRepliesAreRefused) {
 TEST(MXQueryReply, FuzzedRepliesNeverCrash) {
     QRandomGenerator rng(20261209);
     const QByteArray good = dnsReply(query(), {{20, wireName("mx20.hotel-example.com")},
-                                               {10, raw("\x02" "mx\xC0\x0C", 5)},
+                                               {10, raw("\x02"
+                                                        "mx\xC0\x0C",
+                                                        5)},
                                                {30, raw("\xC0\x0C", 2)}});
     int answered = 0, refused = 0;
     for (int round = 0; round < 30000; ++round) {
         QByteArray r;
         if (round % 3 == 0) {
             r.resize(static_cast<qsizetype>(rng.bounded(0, 200)));
-            for (char& c : r)
-                c = static_cast<char>(rng.bounded(256));
+            for (char& c : r) c = static_cast<char>(rng.bounded(256));
             if (r.size() > 7 && round % 2) r[6] = 0;  // keep the answer count small sometimes
         } else {
             r = good;
@@ -188,10 +214,10 @@ TEST(MXQueryConfig, ResolvConf) {
         QStringList servers;
         const char* domain;
     } cases[] = {
-        {"nameserver 10.0.0.53\nnameserver 10.0.0.54\ndomain hotel-example.com\n",
-         {"10.0.0.53", "10.0.0.54"}, "hotel-example.com"},
+        {"nameserver 10.0.0.53\nnameserver 10.0.0.54\ndomain hotel-example.com\n", {"10.0.0.53", "10.0.0.54"}, "hotel-example.com"},
         {"# local\nsearch desk.hotel-example.com other.test\nnameserver 192.168.1.1 # router\n",
-         {"192.168.1.1"}, "desk.hotel-example.com"},
+         {"192.168.1.1"},
+         "desk.hotel-example.com"},
         {"nameserver 10.0.0.1 10.0.0.2\n", {"10.0.0.1", "10.0.0.2"}, ""},
         {"domain a.test\nsearch b.test\n", {}, "b.test"},
         {"options ndots:2\n\n  nameserver\t10.1.1.1  \n", {"10.1.1.1"}, ""},
@@ -242,7 +268,10 @@ protected:
 TEST_F(MXQueryLive, AnswerOfTheServer) {
     configure(QStringLiteral("nameserver 127.0.0.1\ndomain hotel-example.com\n"));
     dns.answer = [](const QByteArray& q) {
-        return dnsReply(q, {{20, wireName("backup.hotel-example.com")}, {10, raw("\x02" "mx\xC0\x0C", 5)}});
+        return dnsReply(q, {{20, wireName("backup.hotel-example.com")},
+                            {10, raw("\x02"
+                                     "mx\xC0\x0C",
+                                     5)}});
     };
     EXPECT_EQ(modMXQuery::MXQuery(QStringLiteral("guests-example.org")), "mx.guests-example.org");
     ASSERT_EQ(dns.queries.size(), 1);
@@ -268,8 +297,7 @@ TEST_F(MXQueryLive, ParentDomainsBelowTheBaseDomain) {
     };
     EXPECT_EQ(modMXQuery::MXQuery(QStringLiteral("a.b.hotel-example.com")), "mail.hotel-example.com");
     QStringList asked;
-    for (const QByteArray& q : dns.queries)
-        asked << questionOf(q);
+    for (const QByteArray& q : dns.queries) asked << questionOf(q);
     EXPECT_EQ(asked, (QStringList{"a.b.hotel-example.com", "b.hotel-example.com", "hotel-example.com"}));
     EXPECT_EQ(modMXQuery::LocalBaseDomain(), "hotel-example.com");
 
@@ -353,8 +381,7 @@ TEST_F(MXQueryLive, ATruncatedAnswerIsAskedAgainOverTcp) {
     ASSERT_TRUE(dns.serveTcp()) << "TCP port " << dns.port() << " is taken";
     configure(QStringLiteral("nameserver 127.0.0.1\ndomain hotel-example.com\n"));
     QList<MxAnswer> all;
-    for (int i = 0; i < 29; ++i)
-        all << MxAnswer{74 - i, wireName(QStringLiteral("mx%1.hotel-example.com").arg(i))};
+    for (int i = 0; i < 29; ++i) all << MxAnswer{74 - i, wireName(QStringLiteral("mx%1.hotel-example.com").arg(i))};
     all << MxAnswer{5, wireName("best.hotel-example.com")};
     dns.answer = [&all](const QByteArray& q) { return truncatedReply(q, all, 6); };
     dns.tcpAnswer = [&all](const QByteArray& q) { return dnsReply(q, all); };

@@ -30,8 +30,9 @@ using namespace mailtest;
 
 namespace {
 
-const QString NoInvoice = "There is no invoice available.\n"
-                          "Please make sure that the booking record is as complete as possible.";
+const QString NoInvoice =
+    "There is no invoice available.\n"
+    "Please make sure that the booking record is as complete as possible.";
 const QString Sent = "Customer invoice sent successfully!";
 const QString Failed = "Your attempt to send mail failed for the following reason. \n";
 const QString NoWord = "This functionality requires Microsoft Word to be installed on the machine!";
@@ -102,8 +103,9 @@ class InvoiceActions : public InvoiceTest {
 protected:
     void SetUp() override {
         InvoiceTest::SetUp();
-        conn().execute("Update Emails Set FromName = 'The Grand', FromAddress = 'desk@grand-hotel.com', "
-                       "SmtpHost = '127.0.0.1', UserName = '', Password = '', PopHost = '', PopAuthentication = 0");
+        conn().execute(
+            "Update Emails Set FromName = 'The Grand', FromAddress = 'desk@grand-hotel.com', "
+            "SmtpHost = '127.0.0.1', UserName = '', Password = '', PopHost = '', PopAuthentication = 0");
         emailsending::setBeforeSend([this](clsSendMail& m) {
             m.setSMTPPort(standardPort ? standardPort : smtp.port());
             m.setPOP3Port(pop.port());
@@ -121,8 +123,10 @@ protected:
     void TearDown() override {
         emailsending::setBeforeSend(nullptr);
         launcher::setLauncher(nullptr);
-        if (!savedTmp.isNull()) qputenv("TMPDIR", savedTmp);
-        else qunsetenv("TMPDIR");
+        if (!savedTmp.isNull())
+            qputenv("TMPDIR", savedTmp);
+        else
+            qunsetenv("TMPDIR");
         frmPrintLetters::unload();
         mdiMainForm::unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -195,8 +199,8 @@ TEST_F(InvoiceActions, EmailsTheChosenLetterToTheCustomerWithTheEighteenSettings
     EXPECT_TRUE(smtp.lines.contains("MAIL FROM: <desk@grand-hotel.com>"));
     EXPECT_TRUE(smtp.lines.contains("RCPT TO: <john@example.com>"));
     ASSERT_EQ(smtp.data.size(), 1);
-    EXPECT_TRUE(smtp.data[0].contains(
-        QString("\r\nSubject: The Grand Invoice. Booking Ref: %1\r\n").arg(booking).toLatin1()));
+    EXPECT_TRUE(
+        smtp.data[0].contains(QString("\r\nSubject: The Grand Invoice. Booking Ref: %1\r\n").arg(booking).toLatin1()));
 
     // The bar showed from 0 while the message went out, and is gone at the end.
     EXPECT_TRUE(barShownDuringSend);
@@ -227,8 +231,8 @@ TEST_F(InvoiceActions, EmailsTheInvoiceThroughAStandardServerWithLogOn) {
     EXPECT_EQ(msg.value("defects").toArray(), QJsonArray());
     EXPECT_EQ(headerOf(msg, "Subject"),
               QStringLiteral("The Grand \u2013 \u0141\u00f3d\u017a Invoice. Booking Ref: %1").arg(booking));
-    EXPECT_EQ(addressesOf(msg, "From"), (QStringList{QStringLiteral("The Grand \u2013 \u0141\u00f3d\u017a"),
-                                                     "desk@grand-hotel.com"}));
+    EXPECT_EQ(addressesOf(msg, "From"),
+              (QStringList{QStringLiteral("The Grand \u2013 \u0141\u00f3d\u017a"), "desk@grand-hotel.com"}));
     ASSERT_EQ(partsOf(msg).size(), 1);
     const QJsonObject text = partsOf(msg)[0].toObject();
     EXPECT_EQ(text.value("charset").toString(), "utf-8");
@@ -324,7 +328,9 @@ TEST_F(InvoiceActions, AFailedSendingShowsTheClientsExplanationAndNeverASuccess)
          },
          "No Recipient E-mail Address Specified\n"},
         {"customer with a broken address",
-         [this] { conn().execute("Update Customers Set EmailAddress = 'john at example' Where CustomerNo = ?", {customer}); },
+         [this] {
+             conn().execute("Update Customers Set EmailAddress = 'john at example' Where CustomerNo = ?", {customer});
+         },
          "Missing or Invalid Recipient E-mail Address\n"},
         {"settings row never delivered",
          [this] {
@@ -488,9 +494,11 @@ TEST_F(InvoiceActions, WriterMissingOrFailingIsReportedAndNothingIsLeftShowing) 
 }
 
 TEST(TextDocument, KeepsBlanksTabsAndEveryCharacterALetterCanHold) {
-    const QString text = QString("  Two leading blanks\r\nA  double and a triple   blank\r\n\tTab first\r\n"
-                                 "Label:\t  £1,234.50\r\nR&D <Suite> \"Ltd\" 'x'\r\nZoë Ærø ЖЕ 東京 \xF0\x9F\x8F\xA8\r\n"
-                                 "bell\x07 gone\nlast line  \n") + QChar(0xFFFF);
+    const QString text = QString(
+                             "  Two leading blanks\r\nA  double and a triple   blank\r\n\tTab first\r\n"
+                             "Label:\t  £1,234.50\r\nR&D <Suite> \"Ltd\" 'x'\r\nZoë Ærø ЖЕ 東京 \xF0\x9F\x8F\xA8\r\n"
+                             "bell\x07 gone\nlast line  \n") +
+                         QChar(0xFFFF);
     QString error;
     const QString path = frmPrintLetters::writeTextDocument(text, "Letter", &error);
     ASSERT_FALSE(path.isEmpty()) << error.toStdString();
@@ -498,9 +506,9 @@ TEST(TextDocument, KeepsBlanksTabsAndEveryCharacterALetterCanHold) {
     QDir(QFileInfo(path).path()).removeRecursively();
     EXPECT_TRUE(d.wellFormed);
     EXPECT_EQ(d.paragraphs,
-              (QStringList{"  Two leading blanks", "A  double and a triple   blank", "\tTab first", "Label:\t  £1,234.50",
-                           "R&D <Suite> \"Ltd\" 'x'", QString::fromUtf8("Zoë Ærø ЖЕ 東京 \xF0\x9F\x8F\xA8"), "bell gone",
-                           "last line  ", ""}));
+              (QStringList{"  Two leading blanks", "A  double and a triple   blank", "\tTab first",
+                           "Label:\t  £1,234.50", "R&D <Suite> \"Ltd\" 'x'",
+                           QString::fromUtf8("Zoë Ærø ЖЕ 東京 \xF0\x9F\x8F\xA8"), "bell gone", "last line  ", ""}));
 }
 
 }  // namespace

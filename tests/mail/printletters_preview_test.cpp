@@ -127,9 +127,10 @@ TEST_F(InvoicePreview, WithoutAHotelsRowTheLetterStillPrints) {
 
 TEST_F(InvoicePreview, NoInvoiceDataGivesTheBuildersMessageOnly) {
     window().loadinitialdata(4242);
-    prompts.expectMessage("There is no invoice available.\n"
-                          "Please make sure that the booking record is as complete as possible.",
-                          prompts::Icon::Information, "");
+    prompts.expectMessage(
+        "There is no invoice available.\n"
+        "Please make sure that the booking record is as complete as possible.",
+        prompts::Icon::Information, "");
     window().cmdPreview->click();  // no modal window expected: the responder would fail on one
     EXPECT_FALSE(window().PrintProgressBar->isVisible());
     EXPECT_TRUE(window().isVisible());

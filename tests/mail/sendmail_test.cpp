@@ -151,8 +151,7 @@ protected:
 
     static QStringList verbs(const QStringList& lines) {
         QStringList out;
-        for (const QString& l : lines)
-            out << l.section(QLatin1Char(' '), 0, 0);
+        for (const QString& l : lines) out << l.section(QLatin1Char(' '), 0, 0);
         return out;
     }
 
@@ -303,7 +302,7 @@ TEST_F(SendMail, PersistentSettings) {
         m.setPassword(QStringLiteral("s3cret"));
         m.setUseAuthentication(true);
         m.setMaxRecipients(-7);
-        m.setConnectRetry(99);  // saved as given, though not taken
+        m.setConnectRetry(99);           // saved as given, though not taken
         m.setPersistentSettings(false);  // writes nothing: the store keeps "true"
     }
     QFile f(store);
@@ -356,8 +355,7 @@ TEST_F(SendMail, DialogueOfASuccessfulSend) {
     EXPECT_TRUE(ev.failures.isEmpty()) << ev.failures.join(QStringLiteral("|")).toStdString();
     EXPECT_EQ(smtp.lines, (QStringList{"EHLO hotel-example.com", "MAIL FROM: <desk@hotel-example.com>",
                                        "RCPT TO: <jane@example.com>", "RCPT TO: <cc@example.com>",
-                                       "RCPT TO: <bcc@example.com>", "RCPT TO: <audit@example.com>", "DATA", ".",
-                                       "QUIT"}));
+                                       "RCPT TO: <bcc@example.com>", "RCPT TO: <audit@example.com>", "DATA", ".", "QUIT"}));
     EXPECT_EQ(ev.statuses, (QStringList{"Connecting to SMTP Server (127.0.0.1)...", "Initializing Communications...",
                                         "Sending Sender Information...", "Sending Recipient Information...",
                                         "Sending Message...", "Transmission Complete...", "Closing Connection..."}));
@@ -439,11 +437,13 @@ TEST_F(SendMail, ServerFailuresAreNeverSuccesses) {
     } cases[] = {
         {"greeting refused",
          [](SmtpServer& s) { s.greeting = "554 5.3.2 No service\r\n"; },
-         QStringLiteral("554 5.3.2 No service\r\n"), {"QUIT"}},
+         QStringLiteral("554 5.3.2 No service\r\n"),
+         {"QUIT"}},
         {"no greeting", [](SmtpServer& s) { s.greeting.clear(); }, kTimeout, {"QUIT"}},
         {"EHLO and HELO refused",
          [](SmtpServer& s) { s.ehloReply = s.heloReply = "501 5.5.4 Syntax error\r\n"; },
-         QStringLiteral("501 5.5.4 Syntax error\r\n"), {"EHLO", "HELO", "QUIT"}},
+         QStringLiteral("501 5.5.4 Syntax error\r\n"),
+         {"EHLO", "HELO", "QUIT"}},
         {"no answer to MAIL FROM",
          [](SmtpServer& s) {
              s.script = [](const QString& l) -> std::optional<QByteArray> {
@@ -451,10 +451,12 @@ TEST_F(SendMail, ServerFailuresAreNeverSuccesses) {
                  return std::nullopt;
              };
          },
-         kTimeout, {"EHLO", "MAIL", "QUIT"}},
+         kTimeout,
+         {"EHLO", "MAIL", "QUIT"}},
         {"DATA refused",
          [](SmtpServer& s) { s.dataReply = "554 5.5.1 No valid recipients\r\n"; },
-         QStringLiteral("554 5.5.1 No valid recipients\r\n"), {"EHLO", "MAIL", "RCPT", "DATA", "QUIT"}},
+         QStringLiteral("554 5.5.1 No valid recipients\r\n"),
+         {"EHLO", "MAIL", "RCPT", "DATA", "QUIT"}},
         {"DATA refused, goodbye unanswered",
          [](SmtpServer& s) {
              // The goodbye's wait outlasts the time-out of the wait it interrupted:
@@ -465,15 +467,20 @@ TEST_F(SendMail, ServerFailuresAreNeverSuccesses) {
                  return std::nullopt;
              };
          },
-         QStringLiteral("554 5.5.1 No valid recipients\r\n"), {"EHLO", "MAIL", "RCPT", "DATA", "QUIT"}},
+         QStringLiteral("554 5.5.1 No valid recipients\r\n"),
+         {"EHLO", "MAIL", "RCPT", "DATA", "QUIT"}},
         {"message refused",
          [](SmtpServer& s) { s.endReply = "554 5.7.1 Message rejected as spam\r\n"; },
-         QStringLiteral("554 5.7.1 Message rejected as spam\r\n"), {"EHLO", "MAIL", "RCPT", "DATA", ".", "QUIT"}},
-        {"message not acknowledged", [](SmtpServer& s) { s.endReply.clear(); }, kTimeout,
+         QStringLiteral("554 5.7.1 Message rejected as spam\r\n"),
+         {"EHLO", "MAIL", "RCPT", "DATA", ".", "QUIT"}},
+        {"message not acknowledged",
+         [](SmtpServer& s) { s.endReply.clear(); },
+         kTimeout,
          {"EHLO", "MAIL", "RCPT", "DATA", ".", "QUIT"}},
         {"temporary failure",
          [](SmtpServer& s) { s.endReply = "451 4.3.0 Try again later\r\n"; },
-         QStringLiteral("451 4.3.0 Try again later\r\n"), {"EHLO", "MAIL", "RCPT", "DATA", ".", "QUIT"}},
+         QStringLiteral("451 4.3.0 Try again later\r\n"),
+         {"EHLO", "MAIL", "RCPT", "DATA", ".", "QUIT"}},
     };
     for (Case& c : cases) {
         SmtpServer smtp;
@@ -517,8 +524,10 @@ TEST_F(SendMail, AHangUpEndsTheSendAtOnce) {
         {"after EHLO", [&](SmtpServer& s) { hangUpOn(s, "EHLO"); }, closed, {"EHLO"}},
         {"after MAIL FROM", [&](SmtpServer& s) { hangUpOn(s, "MAIL"); }, closed, {"EHLO", "MAIL"}},
         {"after the data", [&](SmtpServer& s) { hangUpOn(s, "."); }, closed, {"EHLO", "MAIL", "RCPT", "DATA", "."}},
-        {"saying why", [&](SmtpServer& s) { hangUpOn(s, "RCPT", "421 4.3.2 Shutting down\r\n"); },
-         QStringLiteral("421 4.3.2 Shutting down\r\n"), {"EHLO", "MAIL", "RCPT"}},
+        {"saying why",
+         [&](SmtpServer& s) { hangUpOn(s, "RCPT", "421 4.3.2 Shutting down\r\n"); },
+         QStringLiteral("421 4.3.2 Shutting down\r\n"),
+         {"EHLO", "MAIL", "RCPT"}},
     };
     for (Case& c : cases) {
         SmtpServer smtp;
@@ -645,9 +654,11 @@ TEST_F(SendMail, AuthLoginRefusals) {
         QStringList lines;
         QString lastStatus;
     } cases[] = {
-        {"credentials refused", [](SmtpServer& s) { s.authResult = "535 5.7.8 Authentication failed\r\n"; },
+        {"credentials refused",
+         [](SmtpServer& s) { s.authResult = "535 5.7.8 Authentication failed\r\n"; },
          QStringLiteral("535 5.7.8 Authentication failed\r\n"),
-         {"EHLO hotel-example.com", "AUTH LOGIN", "ZnJvbnRkZXNr", "czNjcmV0", "QUIT"}, "Host Login Failed!"},
+         {"EHLO hotel-example.com", "AUTH LOGIN", "ZnJvbnRkZXNr", "czNjcmV0", "QUIT"},
+         "Host Login Failed!"},
         {"a third prompt is refused, the password is not sent again",
          [](SmtpServer& s) {
              s.authResult = "334 UGFzc3dvcmQ6\r\n";
@@ -657,9 +668,13 @@ TEST_F(SendMail, AuthLoginRefusals) {
              };
          },
          QStringLiteral("501 5.7.0 Authentication cancelled\r\n"),
-         {"EHLO hotel-example.com", "AUTH LOGIN", "ZnJvbnRkZXNr", "czNjcmV0", "*", "QUIT"}, "Host Login Failed!"},
-        {"no answer to the log-in", [](SmtpServer& s) { s.authResult.clear(); }, QStringLiteral("Host Login Failed!\r\n"),
-         {"EHLO hotel-example.com", "AUTH LOGIN", "ZnJvbnRkZXNr", "czNjcmV0", "QUIT"}, "Closing Connection..."},
+         {"EHLO hotel-example.com", "AUTH LOGIN", "ZnJvbnRkZXNr", "czNjcmV0", "*", "QUIT"},
+         "Host Login Failed!"},
+        {"no answer to the log-in",
+         [](SmtpServer& s) { s.authResult.clear(); },
+         QStringLiteral("Host Login Failed!\r\n"),
+         {"EHLO hotel-example.com", "AUTH LOGIN", "ZnJvbnRkZXNr", "czNjcmV0", "QUIT"},
+         "Closing Connection..."},
         {"a prompt outside the log-on",
          [](SmtpServer& s) {
              s.script = [](const QString& l) -> std::optional<QByteArray> {
@@ -758,14 +773,12 @@ TEST_F(SendMail, NoValueStartsAHeaderOrACommand) {
     m->Send();
     EXPECT_EQ(ev.successes, 1);
     EXPECT_EQ(verbs(smtp.lines), (QStringList{"EHLO", "MAIL", "RCPT", "DATA", ".", "QUIT"}));
-    for (const QString& l : smtp.lines)
-        EXPECT_FALSE(l.startsWith(QLatin1String("RCPT TO:<spy"))) << l.toStdString();
+    for (const QString& l : smtp.lines) EXPECT_FALSE(l.startsWith(QLatin1String("RCPT TO:<spy"))) << l.toStdString();
     ASSERT_EQ(smtp.data.size(), 1);
     const Received r(smtp.data[0]);
     const QRegularExpression allowed(QStringLiteral(
         "^(Message-ID|From|To|Subject|Reply-to|Date|MIME-Version|Content-Type|Content-Transfer-Encoding): |^\t"));
-    for (const QString& line : r.headerLines())
-        EXPECT_TRUE(allowed.match(line).hasMatch()) << line.toStdString();
+    for (const QString& line : r.headerLines()) EXPECT_TRUE(allowed.match(line).hasMatch()) << line.toStdString();
     EXPECT_EQ(r.body, QByteArray("Dear Jane,\r\nThank you for your booking.\r\n"));
 }
 
@@ -797,8 +810,7 @@ TEST_F(SendMail, ConnectKeepsTheConnectionOpen) {
 TEST_F(SendMail, MimeAttachments) {
     SmtpServer smtp;
     QByteArray pdf(5000, '\0');
-    for (int i = 0; i < pdf.size(); ++i)
-        pdf[i] = static_cast<char>(i * 31 + 7);
+    for (int i = 0; i < pdf.size(); ++i) pdf[i] = static_cast<char>(i * 31 + 7);
     const QString txt = file(QStringLiteral("notes.txt"), "Room 12\r\nLate arrival\r\n");
     const QString bin = file(QStringLiteral("plan.pdf"), pdf);
     auto m = client(smtp);
@@ -828,8 +840,7 @@ TEST_F(SendMail, MimeAttachments) {
     EXPECT_TRUE(parts[2].head.contains(QLatin1String("Content-Type: application/pdf;")));
     EXPECT_FALSE(parts[2].head.contains(QLatin1String("Content-ID")));
     EXPECT_EQ(QByteArray::fromBase64(parts[2].content), pdf);
-    for (const QByteArray& line : parts[2].content.split('\n'))
-        EXPECT_LE(line.size(), 77);
+    for (const QByteArray& line : parts[2].content.split('\n')) EXPECT_LE(line.size(), 77);
 }
 
 TEST_F(SendMail, HtmlWithAnEmbeddedImage) {
@@ -847,8 +858,7 @@ TEST_F(SendMail, HtmlWithAnEmbeddedImage) {
     EXPECT_TRUE(ev.statuses.contains(QStringLiteral("Sending Embedded File, logo.gif...")));
     const Received r(smtp.data.value(0));
     EXPECT_EQ(r.header(QStringLiteral("Content-Type")), "multipart/related;");
-    const QString boundary =
-        QRegularExpression(QStringLiteral("boundary=\"([^\"]+)\"")).match(r.head).captured(1);
+    const QString boundary = QRegularExpression(QStringLiteral("boundary=\"([^\"]+)\"")).match(r.head).captured(1);
     const QList<Part> parts = partsOf(r.body, boundary);
     ASSERT_EQ(parts.size(), 2);
     EXPECT_TRUE(parts[0].head.startsWith(QLatin1String("Content-Type: text/html;")));
@@ -861,8 +871,7 @@ TEST_F(SendMail, HtmlWithAnEmbeddedImage) {
 TEST_F(SendMail, PlainTextWithUUencodedFiles) {
     SmtpServer smtp;
     QByteArray a(46, 'A'), b(59, '\0');
-    for (int i = 0; i < b.size(); ++i)
-        b[i] = static_cast<char>(255 - i);
+    for (int i = 0; i < b.size(); ++i) b[i] = static_cast<char>(255 - i);
     const QString fa = file(QStringLiteral("a.bin"), a);
     const QString fb = file(QStringLiteral("b.bin"), b);  // its last line starts with "."
     auto m = client(smtp);
@@ -964,9 +973,9 @@ TEST_F(SendMail, Pop3LogOnBeforeSmtp) {
     // A server that knows no CAPA (it answers -ERR) gets the log-on as it always was.
     EXPECT_EQ(pop.lines, (QStringList{"CAPA", "USER frontdesk", "PASS s3cret", "QUIT"}));
     ASSERT_GE(ev.statuses.size(), 3);
-    EXPECT_EQ(ev.statuses.mid(0, 3), (QStringList{"Connecting to POP3 Server (127.0.0.1)...",
-                                                  "POP3 Authentication Successful...",
-                                                  "Connecting to SMTP Server (127.0.0.1)..."}));
+    EXPECT_EQ(ev.statuses.mid(0, 3),
+              (QStringList{"Connecting to POP3 Server (127.0.0.1)...", "POP3 Authentication Successful...",
+                           "Connecting to SMTP Server (127.0.0.1)..."}));
     EXPECT_EQ(smtp.lines.first(), "EHLO hotel-example.com");
 }
 

@@ -65,12 +65,10 @@ TEST_F(StandardServer, LogOn) {
     } cases[] = {
         {"no log-on", {}, {}, false, {}, {}, {}, "Transmission Complete..."},
         {"AUTH LOGIN", "desk", "s3cret", true, "desk", "s3cret", {}, "Host Login OK!"},
-        {"a name and a long password beyond ASCII", greekUser, longPassword, true, greekUser, longPassword, {},
-         "Host Login OK!"},
-        {"wrong password", "desk", "s3cret", true, "desk", "S3CRET-not", "535 5.7.8 Authentication credentials invalid\r\n",
-         "Host Login Failed!"},
-        {"log-on asked of a server that offers none", {}, {}, true, "desk", "s3cret", {},
-         "Login Not Supported by Host, Continuing..."},
+        {"a name and a long password beyond ASCII", greekUser, longPassword, true, greekUser, longPassword, {}, "Host Login OK!"},
+        {"wrong password", "desk", "s3cret", true, "desk", "S3CRET-not",
+         "535 5.7.8 Authentication credentials invalid\r\n", "Host Login Failed!"},
+        {"log-on asked of a server that offers none", {}, {}, true, "desk", "s3cret", {}, "Login Not Supported by Host, Continuing..."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -122,16 +120,19 @@ TEST_F(StandardServer, WhatArrivesIsWhatWasSent) {
     StandardSmtp server;
     ASSERT_NE(server.port, 0) << server.error.toStdString();
     const QString fromName = QStringLiteral("H\u00f4tel \u201cZum L\u00f6wen\u201d \u2013 \u0141\u00f3d\u017a \u20ac");
-    const QString toName = QStringLiteral("\u0396\u03c9\u03ae \u03a0\u03b1\u03c0\u03b1\u03b4\u03bf\u03c0\u03bf\u03cd\u03bb\u03bf\u03c5");
+    const QString toName =
+        QStringLiteral("\u0396\u03c9\u03ae \u03a0\u03b1\u03c0\u03b1\u03b4\u03bf\u03c0\u03bf\u03cd\u03bb\u03bf\u03c5");
     const QString ccName = QStringLiteral("\u0418\u0432\u0430\u043d \u041f\u0435\u0442\u0440\u043e\u0432");
-    const QString subject = QStringLiteral("Rechnung \u2116 42 \u2013 Zimmer \u201eOst\u201c f\u00fcr \u0141ukasz, 3 N\u00e4chte "
-                                           "\u00e0 \u20ac120 \u2014 \u0395\u03bb\u03bb\u03ac\u03b4\u03b1 \U0001F3E8");
+    const QString subject = QStringLiteral(
+        "Rechnung \u2116 42 \u2013 Zimmer \u201eOst\u201c f\u00fcr \u0141ukasz, 3 N\u00e4chte "
+        "\u00e0 \u20ac120 \u2014 \u0395\u03bb\u03bb\u03ac\u03b4\u03b1 \U0001F3E8");
     QString longLine;
     for (int i = 0; i < 300; ++i) longLine += QStringLiteral("\u00e9t\u00e9 ");
-    const QString body = QStringLiteral("Dear \u0396\u03c9\u03ae,\r\n"
-                                        "Total: \u00a31,234.50 (\u20ac1.440,00) \u2013 \u201cpaid\u201d \u2018in full\u2019\r\n"
-                                        ".\r\n"
-                                        "..two dots\r\n") +
+    const QString body = QStringLiteral(
+                             "Dear \u0396\u03c9\u03ae,\r\n"
+                             "Total: \u00a31,234.50 (\u20ac1.440,00) \u2013 \u201cpaid\u201d \u2018in full\u2019\r\n"
+                             ".\r\n"
+                             "..two dots\r\n") +
                          longLine + QStringLiteral("\r\n\u0421\u043f\u0430\u0441\u0438\u0431\u043e! \U0001F600");
 
     struct Attachment {
@@ -231,7 +232,8 @@ TEST_F(StandardServer, UUencodedFilesRoundTrip) {
     ASSERT_EQ(parts.size(), 1);
     const QJsonObject text = parts[0].toObject();
     EXPECT_EQ(text.value("charset").toString(), "utf-8");
-    EXPECT_TRUE(text.value("text").toString().startsWith(QStringLiteral("Your invoice: \u20ac120 \u2013 \u0141\u00f3d\u017a.\r\n")));
+    EXPECT_TRUE(text.value("text").toString().startsWith(
+        QStringLiteral("Your invoice: \u20ac120 \u2013 \u0141\u00f3d\u017a.\r\n")));
     const QJsonArray blocks = text.value("uu").toArray();
     ASSERT_EQ(blocks.size(), contents.size());
     for (int i = 0; i < blocks.size(); ++i) {
@@ -343,8 +345,7 @@ TEST_F(StandardServer, EncryptionBeforeTheLogOn) {
 // A server that does not take 8-bit data gets the text quoted-printable and the plain
 // form's files inside it: every byte 7-bit, and a reader gets every character back.
 TEST_F(StandardServer, ASevenBitServerGetsQuotedPrintable) {
-    const QString body =
-        QStringLiteral("Dear \u0396\u03c9\u03ae,\r\n.Total = \u00a31,234.50 \u2013 \u201cpaid\u201d \r\n") +
+    const QString body = QStringLiteral("Dear \u0396\u03c9\u03ae,\r\n.Total = \u00a31,234.50 \u2013 \u201cpaid\u201d \r\n") +
                          QString(200, QChar(0x20ac)) + QStringLiteral("\r\n..end");
     const QByteArray file = randomBytes(500, 3);
     for (int encodeType : {0, 1}) {

@@ -103,8 +103,7 @@ TEST_F(Networking, OpensWithItsCaptionsAnEmptyPathAndSaveDisabled) {
     EXPECT_EQ(w.Label8->text(), "Networking Application");
     EXPECT_EQ(w.Label11->text(), "Access the Brantmoor 2 Database anywhere. Follow the instructions...");
     EXPECT_EQ(w.Frame1->title(), "Networking Application");
-    EXPECT_EQ(w.Label2->text(),
-              "Set the network path to the database using the facility below. Click save when finished.");
+    EXPECT_EQ(w.Label2->text(), "Set the network path to the database using the facility below. Click save when finished.");
     EXPECT_EQ(w.Label1->text(), "Path:");
     EXPECT_EQ(w.Label1->buddy(), w.txtNetworkPath);
     EXPECT_EQ(w.cmdBrowse->text(), "Browse");
@@ -302,9 +301,10 @@ TEST_F(Networking, BrowseFillsTheBoxFromTheInstallationFolderAndCancelChangesNot
 }
 
 TEST_F(Networking, AValueThatIsNoStringIsReportedAndCanBeReplaced) {
-    writeStore("Windows Registry Editor Version 5.00\n\n"
-               "[HKEY_LOCAL_MACHINE\\SOFTWARE\\BRM2\\Settings]\n"
-               "\"DBPath\"=dword:00000001\n");
+    writeStore(
+        "Windows Registry Editor Version 5.00\n\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\BRM2\\Settings]\n"
+        "\"DBPath\"=dword:00000001\n");
     prompts.expectMessage("Registry data not a string", prompts::Icon::Information, "Brantmoor 2");
     frmDbPath& w = open();
     prompts.verify();

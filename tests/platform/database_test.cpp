@@ -234,8 +234,7 @@ TEST_F(DatabaseLayer, TransactionIsAllOrNothing) {
         }
         c.execute("Delete From NoSuchTable");
         t.commit();
-    } catch (const db::Error&) {
-    }
+    } catch (const db::Error&) {}
     EXPECT_EQ(c.open("Select * From Plain").recordCount(), 2);
 
     {

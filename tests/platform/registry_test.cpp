@@ -68,11 +68,9 @@ protected:
     // The value's type and bytes; the return code of the first failing call.
     long get(Hive hive, const QString& path, const QString& name, quint32* type, QByteArray* data) {
         Key k;
-        if (long rc = openKey(hive, path, Access::Read, &k))
-            return rc;
+        if (long rc = openKey(hive, path, Access::Read, &k)) return rc;
         quint32 size = 0;
-        if (long rc = queryValue(k, name, type, &size))
-            return rc;
+        if (long rc = queryValue(k, name, type, &size)) return rc;
         return queryValue(k, name, type, &size, data);
     }
 
@@ -108,8 +106,7 @@ TEST_F(RegistryStore, ValuesRoundTripInExportSyntax) {
     };
     const QString awkward = QStringLiteral("C:\\Data\\\"Hotel\" café 旅館 🛎");
     const Case cases[] = {
-        {"DBPath", RegSz, stringData(awkward),
-         "\"DBPath\"=\"C:\\\\Data\\\\\\\"Hotel\\\" café 旅館 🛎\""},
+        {"DBPath", RegSz, stringData(awkward), "\"DBPath\"=\"C:\\\\Data\\\\\\\"Hotel\\\" café 旅館 🛎\""},
         {"Empty", RegSz, stringData(QString()), "\"Empty\"=\"\""},
         {"Count", RegDword, dwordData(10), "\"Count\"=dword:0000000a"},
         {"Max", RegDword, dwordData(0xffffffffu), "\"Max\"=dword:ffffffff"},
@@ -125,8 +122,7 @@ TEST_F(RegistryStore, ValuesRoundTripInExportSyntax) {
         {"", RegSz, stringData("default"), "@=\"default\""},
         {"Quote\"d\\", RegSz, stringData("x"), "\"Quote\\\"d\\\\\"=\"x\""},
     };
-    for (const Case& c : cases)
-        put(Hive::LocalMachine, Settings, QString::fromUtf8(c.name), c.type, c.data);
+    for (const Case& c : cases) put(Hive::LocalMachine, Settings, QString::fromUtf8(c.name), c.type, c.data);
 
     const QString text = QString::fromUtf8(readAll(machine));
     EXPECT_TRUE(text.startsWith("Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\BRM2\\Settings]\n"))
@@ -284,8 +280,7 @@ TEST_F(RegistryStore, UnwritableFolderGivesAccessDenied) {
 }
 
 TEST_F(RegistryStore, ReadOnlyFolderGivesAccessDenied) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root may write to any folder";
+    if (geteuid() == 0) GTEST_SKIP() << "root may write to any folder";
     put(Hive::LocalMachine, Settings, "DBPath", RegSz, stringData("x"));
     ASSERT_TRUE(QFile::setPermissions(tmp.path(), QFile::ReadOwner | QFile::ExeOwner));
     Key k;
@@ -367,8 +362,7 @@ TEST_F(RegistryStore, ConcurrentWritersLoseNothing) {
                     ++failures[size_t(w)];
             }
         });
-    for (auto& t : threads)
-        t.join();
+    for (auto& t : threads) t.join();
     for (int w = 0; w < Writers; ++w) {
         EXPECT_EQ(failures[size_t(w)], 0);
         for (int i = 0; i < Each; ++i) {

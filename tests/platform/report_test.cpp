@@ -302,15 +302,17 @@ TEST_F(ReportRuntime, AGrowingLabelPushesTheRestDownAndAFixedOneIsCut) {
 
     // Nine lines, CR LF and LF alike, and one line too long for the width that wraps.
     rh.control("lblAddress")
-        .setCaption("The Grand\r\n1 High Street\nNorth Wing\r\nBrantmoor\r\nShire\r\nBR1 1AA\r\n"
-                    "01234 567890\r\nstay@thegrand.example and a rather long web address beside it\r\n\r\n\r\n\r\n");
+        .setCaption(
+            "The Grand\r\n1 High Street\nNorth Wing\r\nBrantmoor\r\nShire\r\nBR1 1AA\r\n"
+            "01234 567890\r\nstay@thegrand.example and a rather long web address beside it\r\n\r\n\r\n\r\n");
     Document d = r.paginate(A4);
     QStringList lines = d.pages[0].lines("lblAddress");
     ASSERT_GE(lines.size(), 9);
     EXPECT_EQ(lines.first(), "The Grand");
     EXPECT_EQ(lines[2], "North Wing");
-    EXPECT_EQ(lines.join(' '), "The Grand 1 High Street North Wing Brantmoor Shire BR1 1AA 01234 567890 "
-                               "stay@thegrand.example and a rather long web address beside it");
+    EXPECT_EQ(lines.join(' '),
+              "The Grand 1 High Street North Wing Brantmoor Shire BR1 1AA 01234 567890 "
+              "stay@thegrand.example and a rather long web address beside it");
     const auto address = d.pages[0].all("lblAddress");
     for (const Item* it : address) EXPECT_LE(it->rect.width(), 2835);
     const Item* heading = d.pages[0].find("Label2");
@@ -727,9 +729,10 @@ public:
                                                      "</Location>\n<Policy default>\n  <Limit All>\n"
                                                      "    Order deny,allow\n  </Limit>\n</Policy>\n")
                                                  .arg(server));
-        QString files = QString("ServerRoot %1\nStateDir %2\nCacheDir %3\nRequestRoot %4\nTempDir %5\n"
-                                "AccessLog %6/access_log\nErrorLog %6/error_log\nPageLog %6/page_log\n"
-                                "ServerBin /usr/lib/cups\nDataDir /usr/share/cups\nFileDevice Yes\n")
+        QString files = QString(
+                            "ServerRoot %1\nStateDir %2\nCacheDir %3\nRequestRoot %4\nTempDir %5\n"
+                            "AccessLog %6/access_log\nErrorLog %6/error_log\nPageLog %6/page_log\n"
+                            "ServerBin /usr/lib/cups\nDataDir /usr/share/cups\nFileDevice Yes\n")
                             .arg(d.filePath("conf"), d.filePath("state"), d.filePath("cache"), d.filePath("spool"),
                                  d.filePath("tmp"), d.filePath("log"));
         // Started by root it runs its jobs as its own user (it refuses "User root"); started
@@ -743,8 +746,8 @@ public:
         if (!cupsd_.waitForStarted(5000)) return "cupsd did not start";
         for (int i = 0; i < 100 && tool("/usr/bin/lpstat", {"-r"}).first != 0; ++i) QThread::msleep(50);
         if (tool("/usr/bin/lpstat", {"-r"}).first != 0) return "cupsd is not answering: " + cupsd_.readAll() + log();
-        for (const QStringList& args : {QStringList{"-p", "Front", "-E", "-v", "file:/dev/null", "-m", "raw"},
-                                        QStringList{"-d", "Front"}}) {
+        for (const QStringList& args :
+             {QStringList{"-p", "Front", "-E", "-v", "file:/dev/null", "-m", "raw"}, QStringList{"-d", "Front"}}) {
             const auto r = tool("/usr/sbin/lpadmin", args);
             if (r.first != 0) return "lpadmin failed: " + r.second + log();
         }
@@ -816,9 +819,10 @@ TEST_F(ReportRuntime, AJobThePrintSystemRefusesIsSaidAndThePreviewStaysOpen) {
         printFromPreview(*w);
         prompts.verify();
         // The print system's own words, in the user's language.
-        const QString refusal = testsupport::byLocale("not accepting jobs", "not accepting jobs",
-                                                      "akzeptiert keine Druckaufträge");
-        EXPECT_TRUE(prompts.messages().value(0).contains(refusal)) << prompts.messages().value(0).toStdString() << cups.log().toStdString();
+        const QString refusal =
+            testsupport::byLocale("not accepting jobs", "not accepting jobs", "akzeptiert keine Druckaufträge");
+        EXPECT_TRUE(prompts.messages().value(0).contains(refusal))
+            << prompts.messages().value(0).toStdString() << cups.log().toStdString();
         EXPECT_TRUE(w->isVisible()) << "the refused job left the preview open";
         EXPECT_EQ(cups.tool("/usr/bin/lpstat", {"-W", "all", "-o"}).second.trimmed(), "");
 
@@ -837,10 +841,10 @@ TEST_F(ReportRuntime, ThePreviewShowsThePagesOfThePaperThatWillPrint) {
     // The default printer's paper, or with none the locale's: Letter under en_US, where a
     // preview on A4 would show three pages of what prints as four.
     const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
-    const QPageSize expected = !printer.isNull() ? printer.defaultPageSize()
-                                                 : QPageSize(testsupport::byLocale("A4", "Letter", "A4") == "A4"
-                                                                 ? QPageSize::A4
-                                                                 : QPageSize::Letter);
+    const QPageSize expected =
+        !printer.isNull()
+            ? printer.defaultPageSize()
+            : QPageSize(testsupport::byLocale("A4", "Letter", "A4") == "A4" ? QPageSize::A4 : QPageSize::Letter);
     EXPECT_EQ(report::defaultPaper().id(), expected.id());
     ListingLayout r;
     r.bind(rows(150));

@@ -43,8 +43,7 @@ TEST_F(SafeFile, AFailedWriteLeavesTheOldFileAsItWasAndNamesTheFileAndTheReason)
     const QList<Case> cases = {
         {"full disk", [&](const QString&) { disk.fill(); }, ENOSPC},
         {"read-only file system", [&](const QString&) { ASSERT_TRUE(disk.setReadOnly(true)); }, EROFS},
-        {"read-only file", [](const QString& t) { QFile::setPermissions(t, QFile::ReadOwner | QFile::ReadGroup); },
-         EACCES},
+        {"read-only file", [](const QString& t) { QFile::setPermissions(t, QFile::ReadOwner | QFile::ReadGroup); }, EACCES},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

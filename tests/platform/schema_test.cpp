@@ -24,34 +24,34 @@ struct Columns {
 // Every column a window, class or report reads, filters or orders on.
 const std::vector<Columns>& viewColumns() {
     static const std::vector<Columns> views = {
-        {"qCustomerBookings", {"BookingNo", "CustomerNo", "Title", "Firstname", "Surname", "HouseNo",
-                               "Address1", "Address2", "Town", "County", "Postcode", "TelNo",
-                               "EmailAddress", "BookDate", "LeaveDate", "Status", "RoomCount",
-                               "AdultCount", "ChildrenCount", "CarCount", "Notes"}},
+        {"qCustomerBookings",
+         {"BookingNo", "CustomerNo", "Title",     "Firstname",  "Surname",       "HouseNo",      "Address1",
+          "Address2",  "Town",       "County",    "Postcode",   "TelNo",         "EmailAddress", "BookDate",
+          "LeaveDate", "Status",     "RoomCount", "AdultCount", "ChildrenCount", "CarCount",     "Notes"}},
         {"qTotalRoomCosts", {"BookingNo", "SeasonID", "AdultRate", "AdultRateCount", "ChildRateCount"}},
-        {"qBookedRooms", {"BookingNo", "SeasonID", "AdultRate", "AdultRateCount", "ChildRateCount",
-                          "RoomType", "RoomTypeCount"}},
-        {"qRoomFinancial", {"BookingNo", "RoomName", "RoomType", "PerPersonSubTotal", "PerRoomSubTotal",
-                            "Days", "Tax", "Discount"}},
+        {"qBookedRooms",
+         {"BookingNo", "SeasonID", "AdultRate", "AdultRateCount", "ChildRateCount", "RoomType", "RoomTypeCount"}},
+        {"qRoomFinancial",
+         {"BookingNo", "RoomName", "RoomType", "PerPersonSubTotal", "PerRoomSubTotal", "Days", "Tax", "Discount"}},
         {"qAssignedRooms", {"BookingNo", "RoomNo", "RoomName", "GuestName", "State"}},
         {"qQuickBookInfo", {"BookingNo", "Name", "BookDate", "LeaveDate", "Total", "Deposit", "Balance"}},
-        {"qCustomersInvoice", {"Title", "Firstname", "Surname", "HouseNo", "Address1", "Address2", "Town",
-                               "County", "Postcode", "EmailAddress", "BookingNo", "BookDate", "LeaveDate",
-                               "RoomCount", "PricingRate", "Discount", "Tax", "SubTotal", "TaxContent",
-                               "Total", "Deposit", "Balance", "PayMethod"}},
+        {"qCustomersInvoice",
+         {"Title",    "Firstname",    "Surname",    "HouseNo",  "Address1",  "Address2",  "Town",        "County",
+          "Postcode", "EmailAddress", "BookingNo",  "BookDate", "LeaveDate", "RoomCount", "PricingRate", "Discount",
+          "Tax",      "SubTotal",     "TaxContent", "Total",    "Deposit",   "Balance",   "PayMethod"}},
         {"qAllBookings", {"BookingNo", "BookingDates", "CustomerNo", "BookDate"}},
         {"qAvailableRooms", {"RoomNo", "RoomName", "RoomType", "Attribute", "LastBooked"}},
         {"qRoomTypes", {"RoomNo", "RoomName", "RoomType", "Attribute", "State"}},
         {"qRoomCleaning", {"RoomNo", "RoomName", "RoomType", "Attribute", "State"}},
         {"qGraphicalBookings", {"RoomName", "RoomType", "BookDate", "Days", "Surname", "BookingNo", "Status"}},
         {"qRoomRates", {"RoomRateNo", "RoomType", "SeasonName", "AdultRate", "ChildRate"}},
-        {"qCustomerProfiles", {"CustomerNo", "Name", "Town", "County", "TelNo", "EmailAddress", "FirstBook",
-                               "LastBook", "Surname"}},
-        {"qHotelCheckins", {"BookingNo", "RoomNo", "RoomName", "GuestName", "Name", "BookDate", "LeaveDate",
-                            "CheckIn"}},
+        {"qCustomerProfiles",
+         {"CustomerNo", "Name", "Town", "County", "TelNo", "EmailAddress", "FirstBook", "LastBook", "Surname"}},
+        {"qHotelCheckins", {"BookingNo", "RoomNo", "RoomName", "GuestName", "Name", "BookDate", "LeaveDate", "CheckIn"}},
         {"qVenueDetail", {"VenueDetailID", "VenueName", "Description"}},
-        {"qVenueBookings", {"VenueBookingNo", "GuestNo", "GuestName", "BookingNo", "RoomName", "VenueID",
-                            "VenueName", "VenueDetailID", "Description", "ArriveDate", "ArriveTime", "Notes"}},
+        {"qVenueBookings",
+         {"VenueBookingNo", "GuestNo", "GuestName", "BookingNo", "RoomName", "VenueID", "VenueName", "VenueDetailID",
+          "Description", "ArriveDate", "ArriveTime", "Notes"}},
         {"qBookingCarCount", {"BookingNo", "BookDate", "LeaveDate", "Name", "CarCount"}},
         {"qBookingGuestCount", {"BookingNo", "BookDate", "LeaveDate", "Name", "AdultCount", "ChildrenCount"}},
         {"qBookingRoomCount", {"BookingNo", "BookDate", "LeaveDate", "Name", "RoomCount"}},
@@ -70,14 +70,16 @@ const std::vector<Columns>& viewColumns() {
 
 const std::vector<Columns>& tableColumns() {
     static const std::vector<Columns> tables = {
-        {"Customers", {"CustomerNo", "Title", "Firstname", "Surname", "HouseNo", "Address1", "Address2", "Town",
-                       "County", "Postcode", "TelNo", "EmailAddress"}},
-        {"Bookings", {"BookingNo", "CustomerNo", "BookingDate", "BookDate", "LeaveDate", "Status", "RoomCount",
-                      "AdultCount", "ChildrenCount", "CarCount", "Notes"}},
+        {"Customers",
+         {"CustomerNo", "Title", "Firstname", "Surname", "HouseNo", "Address1", "Address2", "Town", "County",
+          "Postcode", "TelNo", "EmailAddress"}},
+        {"Bookings",
+         {"BookingNo", "CustomerNo", "BookingDate", "BookDate", "LeaveDate", "Status", "RoomCount", "AdultCount",
+          "ChildrenCount", "CarCount", "Notes"}},
         {"Guests", {"GuestNo", "BookingNo", "RoomNo", "GuestName", "AdultCount", "ChildCount", "CheckIn"}},
-        {"Payments", {"BookingNo", "PricingRate", "Discount", "PayMethod", "NameOnCard", "CardNumber",
-                      "ExpiryDate", "StartDate", "CardSecurity", "SwitchIssue", "SubTotal", "Tax", "TaxContent",
-                      "Total", "Deposit", "Balance"}},
+        {"Payments",
+         {"BookingNo", "PricingRate", "Discount", "PayMethod", "NameOnCard", "CardNumber", "ExpiryDate", "StartDate",
+          "CardSecurity", "SwitchIssue", "SubTotal", "Tax", "TaxContent", "Total", "Deposit", "Balance"}},
         {"Extras", {"ExtraNo", "BookingNo", "ServiceName", "Rate"}},
         {"RoomFinancial", {"BookingNo", "RoomName", "RoomType", "Subtotal", "Tax", "TaxContent", "Total"}},
         {"Rooms", {"RoomNo", "RoomName", "RoomTypeID", "State", "Attribute"}},
@@ -86,15 +88,14 @@ const std::vector<Columns>& tableColumns() {
         {"RoomRates", {"RoomRateNo", "RoomTypeID", "SeasonID", "AdultRate", "ChildRate"}},
         {"Logon", {"LogonID", "UserName", "UserPassword", "UserAccessLevel"}},
         {"Settings", {"SettingsID", "CurrencySymbol", "RoomCalculation", "Taxable", "TaxRate", "BackupPath"}},
-        {"Hotels", {"HotelNo", "Name", "Address1", "Address2", "Town", "County", "Postcode", "TelNo",
-                    "EmailAddress", "WebsiteAddress", "InvoiceLogo"}},
+        {"Hotels",
+         {"HotelNo", "Name", "Address1", "Address2", "Town", "County", "Postcode", "TelNo", "EmailAddress",
+          "WebsiteAddress", "InvoiceLogo"}},
         {"Letters", {"LetterID", "Salutation", "Intro", "Footer", "Finish"}},
-        {"Emails", {"EmailNo", "FromName", "FromAddress", "SmtpHost", "UserName", "Password", "PopHost",
-                    "PopAuthentication"}},
+        {"Emails", {"EmailNo", "FromName", "FromAddress", "SmtpHost", "UserName", "Password", "PopHost", "PopAuthentication"}},
         {"Venues", {"VenueID", "VenueName"}},
         {"VenueDetails", {"VenueDetailID", "VenueID", "Description"}},
-        {"VenueBookings", {"VenueBookingNo", "GuestNo", "VenueDetailID", "BookingDate", "ArriveDate",
-                           "ArriveTime", "Notes"}},
+        {"VenueBookings", {"VenueBookingNo", "GuestNo", "VenueDetailID", "BookingDate", "ArriveDate", "ArriveTime", "Notes"}},
         {"Actions", {"CustomerNo"}},
     };
     return tables;
@@ -102,16 +103,16 @@ const std::vector<Columns>& tableColumns() {
 
 // Views filtered by a period's list of booking numbers.
 const char* const kListViews[] = {
-    "qGraphicalBookings", "qHotelCheckins", "qBookingCarCount", "qBookingGuestCount", "qBookingRoomCount",
-    "qBookingNotes", "qCustomerPayments", "qGuestArrivals", "qHotelAccounting", "qHotelServices",
-    "qRoomAllocation", "qVenueBookings",
+    "qGraphicalBookings", "qHotelCheckins", "qBookingCarCount",  "qBookingGuestCount",
+    "qBookingRoomCount",  "qBookingNotes",  "qCustomerPayments", "qGuestArrivals",
+    "qHotelAccounting",   "qHotelServices", "qRoomAllocation",   "qVenueBookings",
 };
 
 // Views that carry the customer's display name.
 const char* const kNameViews[] = {
-    "qQuickBookInfo", "qHotelCheckins", "qBookingCarCount", "qBookingGuestCount", "qBookingRoomCount",
-    "qBookingNotes", "qCustomerPayments", "qGuestArrivals", "qHotelAccounting", "qHotelServices",
-    "qRoomHistory",
+    "qQuickBookInfo",    "qHotelCheckins", "qBookingCarCount",  "qBookingGuestCount",
+    "qBookingRoomCount", "qBookingNotes",  "qCustomerPayments", "qGuestArrivals",
+    "qHotelAccounting",  "qHotelServices", "qRoomHistory",
 };
 
 class SchemaTest : public QuorvelTest {
@@ -123,8 +124,8 @@ protected:
         return add("Customers", {"Title", "Firstname", "Surname"}, {"Mr", first, surname});
     }
     qint64 booking(qint64 customerNo, const QVariant& from, const QVariant& to) {
-        return add("Bookings", {"CustomerNo", "BookDate", "LeaveDate", "Status", "RoomCount", "AdultCount",
-                                "ChildrenCount", "CarCount"},
+        return add("Bookings",
+                   {"CustomerNo", "BookDate", "LeaveDate", "Status", "RoomCount", "AdultCount", "ChildrenCount", "CarCount"},
                    {customerNo, from, to, 1, 1, 1, 0, 0});
     }
     qint64 roomType(const QString& name) { return add("RoomTypes", {"RoomType", "HotelNo"}, {name, 1}); }
@@ -141,8 +142,9 @@ protected:
                    {bookingNo, roomNo, "Guest", adults, children, checkIn});
     }
     void payment(qint64 bookingNo, const QVariant& seasonId, int discount = 0, double tax = 0) {
-        add("Payments", {"BookingNo", "PricingRate", "Discount", "PayMethod", "SubTotal", "Tax", "TaxContent",
-                         "Total", "Deposit", "Balance"},
+        add("Payments",
+            {"BookingNo", "PricingRate", "Discount", "PayMethod", "SubTotal", "Tax", "TaxContent", "Total", "Deposit",
+             "Balance"},
             {bookingNo, seasonId, discount, 0, 100.0, tax, 0.0, 100.0, 40.0, 60.0});
     }
     int count(const QString& sql) { return conn().open(sql).recordCount(); }
@@ -326,8 +328,8 @@ TEST_F(SchemaTest, NameIsSurnameCommaFirstnameOrWhatThereIs) {
     }
     // A booking whose customer row is gone still lists, with an empty name.
     const qint64 orphan = booking(999, QDate(2026, 12, 9), QDate(2026, 12, 10));
-    for (const char* view : {"qQuickBookInfo", "qBookingCarCount", "qBookingGuestCount", "qBookingRoomCount",
-                             "qBookingNotes"}) {
+    for (const char* view :
+         {"qQuickBookInfo", "qBookingCarCount", "qBookingGuestCount", "qBookingRoomCount", "qBookingNotes"}) {
         db::Recordset rs = conn().open(QString("Select Name From %1 Where BookingNo = ?").arg(view), {orphan});
         ASSERT_EQ(rs.recordCount(), 1) << view;
         EXPECT_EQ(text(rs.value("Name")), "") << view;
@@ -349,7 +351,8 @@ TEST_F(SchemaTest, TextSortsAndComparesWithoutRegardToCase) {
     for (db::Recordset rs = conn().open("Select * From qCustomerProfiles Order By Surname"); !rs.eof(); rs.moveNext())
         surnames << rs.value("Surname").toString();
     EXPECT_EQ(surnames.join(" | ").toStdString(), "adams | Baker | smith");
-    EXPECT_EQ(count("Select * From qHotelCheckins Where BookingNo In (1,2,3) And CheckIn = 'No' Order By BookDate, RoomName"), 3);
+    EXPECT_EQ(
+        count("Select * From qHotelCheckins Where BookingNo In (1,2,3) And CheckIn = 'No' Order By BookDate, RoomName"), 3);
 }
 
 TEST_F(SchemaTest, DaysAreTheNightsBetweenArrivalAndDeparture) {
@@ -361,8 +364,8 @@ TEST_F(SchemaTest, DaysAreTheNightsBetweenArrivalAndDeparture) {
         {QDate(2026, 12, 9), QDate(2026, 12, 12), 3},
         {QDate(2026, 12, 9), QDate(2026, 12, 9), 0},
         {QDate(2026, 12, 30), QDate(2027, 1, 2), 3},
-        {QDate(2028, 2, 28), QDate(2028, 3, 1), 2},  // leap year
-        {QDate(2026, 12, 12), QDate(2026, 12, 9), 0},  // departure before arrival: no nights
+        {QDate(2028, 2, 28), QDate(2028, 3, 1), 2},         // leap year
+        {QDate(2026, 12, 12), QDate(2026, 12, 9), 0},       // departure before arrival: no nights
         {"2026-12-09 23:30:00", "2026-12-10 00:10:00", 1},  // midnights crossed, times ignored
         {QVariant(), QDate(2026, 12, 9), 0},
     };
@@ -385,7 +388,8 @@ TEST_F(SchemaTest, BookingDatesReadAsArrivalToDeparture) {
     const qint64 c = customer("John", "Smith");
     booking(c, QDate(2026, 12, 9), QDate(2026, 12, 12));
     booking(c, QDate(2026, 3, 1), QDate(2026, 3, 2));
-    db::Recordset rs = conn().open("Select BookingNo, BookingDates From qAllBookings Where CustomerNo = ? Order By BookDate", {c});
+    db::Recordset rs =
+        conn().open("Select BookingNo, BookingDates From qAllBookings Where CustomerNo = ? Order By BookDate", {c});
     ASSERT_EQ(rs.recordCount(), 2);
     EXPECT_EQ(text(rs.value("BookingDates")), "01/03/2026 - 02/03/2026");
     rs.moveNext();
@@ -546,8 +550,9 @@ TEST_F(SchemaTest, VenueBookingsAnswerTheClashAndDaySheetTexts) {
                     "And Month(ArriveDate) = 12 And Year(ArriveDate) = 2026 And Hour(ArriveTime) = 19 And "
                     "Minute(ArriveTime) = 0 And Second(ArriveTime) = 30"),
               0);
-    db::Recordset rs = conn().open("Select * From qVenueBookings Where VenueID = 1 And Day(ArriveDate) = 10 And "
-                                   "Month(ArriveDate) = 12 And Year(ArriveDate) = 2026 Order By ArriveTime");
+    db::Recordset rs = conn().open(
+        "Select * From qVenueBookings Where VenueID = 1 And Day(ArriveDate) = 10 And "
+        "Month(ArriveDate) = 12 And Year(ArriveDate) = 2026 Order By ArriveTime");
     ASSERT_EQ(rs.recordCount(), 1);
     EXPECT_EQ(text(rs.value("RoomName")), "101");
     EXPECT_EQ(text(rs.value("VenueName")), "Restaurant");
@@ -564,15 +569,19 @@ protected:
         conn().execute("Insert Into Rooms (RoomName) Values ('101')");
         conn().execute("Insert Into Venues (VenueName) Values ('Restaurant')");
         conn().execute("Insert Into VenueDetails (VenueID, Description) Values (1, 'Table for two')");
-        conn().execute("Insert Into Bookings (BookDate, LeaveDate) With Recursive n(i) As (Select 1 Union All Select i + 1 "
-                       "From n Where i < 300) Select date('2020-01-01', '+' || i || ' days'), "
-                       "date('2020-01-01', '+' || (i + 3) || ' days') From n");
-        conn().execute("Insert Into Guests (BookingNo, RoomNo, GuestName, CheckIn) Select BookingNo, 1, 'Guest ' || BookingNo, "
-                       "Case When BookingNo % 100 = 0 Then 'Yes' Else 'No' End From Bookings");
-        conn().execute("Insert Into VenueBookings (GuestNo, VenueDetailID, ArriveDate, ArriveTime) "
-                       "Select GuestNo, 1, date('2020-01-01', '+' || (GuestNo % 30) || ' days'), '10:00:00' From Guests");
-        conn().execute("Insert Into VenueBookings (GuestNo, VenueDetailID, ArriveDate, ArriveTime, Notes) "
-                       "Values (99999, 1, '2020-02-02', '12:00:00', 'No guest')");
+        conn().execute(
+            "Insert Into Bookings (BookDate, LeaveDate) With Recursive n(i) As (Select 1 Union All Select i + 1 "
+            "From n Where i < 300) Select date('2020-01-01', '+' || i || ' days'), "
+            "date('2020-01-01', '+' || (i + 3) || ' days') From n");
+        conn().execute(
+            "Insert Into Guests (BookingNo, RoomNo, GuestName, CheckIn) Select BookingNo, 1, 'Guest ' || BookingNo, "
+            "Case When BookingNo % 100 = 0 Then 'Yes' Else 'No' End From Bookings");
+        conn().execute(
+            "Insert Into VenueBookings (GuestNo, VenueDetailID, ArriveDate, ArriveTime) "
+            "Select GuestNo, 1, date('2020-01-01', '+' || (GuestNo % 30) || ' days'), '10:00:00' From Guests");
+        conn().execute(
+            "Insert Into VenueBookings (GuestNo, VenueDetailID, ArriveDate, ArriveTime, Notes) "
+            "Values (99999, 1, '2020-02-02', '12:00:00', 'No guest')");
     }
     int count(const QString& sql) { return conn().open(sql).recordCount(); }
 };
@@ -605,14 +614,24 @@ TEST_F(SchemaReads, AFewRowsAreReadThroughIndexes) {
         {"venue list of a booking",
          "Select GuestName, VenueName, Description From qVenueBookings Where BookingNo = ? "
          "Order By VenueName, Description, GuestName",
-         {150}, 1, 0},
+         {150},
+         1,
+         0},
         {"venue bookings of a few bookings", "Select * From qVenueBookings Where BookingNo In (5, 6, 7)", {}, 3, 0},
         {"one venue booking", "Select * From qVenueBookings Where VenueBookingNo = ?", {42}, 1, 0},
-        {"a venue's day", "Select * From qVenueBookings Where VenueID = 1 And ArriveDate >= '2020-01-05' And "
-         "ArriveDate < '2020-01-06' And Day(ArriveDate) = 5 Order By ArriveTime", {}, 10, 0},
+        {"a venue's day",
+         "Select * From qVenueBookings Where VenueID = 1 And ArriveDate >= '2020-01-05' And "
+         "ArriveDate < '2020-01-06' And Day(ArriveDate) = 5 Order By ArriveTime",
+         {},
+         10,
+         0},
         {"guests checked in", "Select * From qHotelCheckins Where CheckIn = 'Yes' Order By LeaveDate Desc, RoomName", {}, 3, 3},
-        {"arrivals not checked in", "Select * From qHotelCheckins Where BookingNo In (10, 11, 200) And CheckIn = 'No' "
-         "Order By BookDate, RoomName", {}, 2, 0},
+        {"arrivals not checked in",
+         "Select * From qHotelCheckins Where BookingNo In (10, 11, 200) And CheckIn = 'No' "
+         "Order By BookDate, RoomName",
+         {},
+         2,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -628,11 +647,16 @@ TEST_F(SchemaTest, KeysAreNeverReusedAfterADelete) {
         const char* column;
     };
     const Keyed tables[] = {
-        {"Customers", "CustomerNo", "Surname"},   {"Bookings", "BookingNo", "Notes"},
-        {"Guests", "GuestNo", "GuestName"},       {"Extras", "ExtraNo", "ServiceName"},
-        {"Rooms", "RoomNo", "RoomName"},          {"RoomTypes", "RoomTypeID", "RoomType"},
-        {"Seasons", "SeasonID", "SeasonName"},    {"RoomRates", "RoomRateNo", "AdultRate"},
-        {"Logon", "LogonID", "UserName"},         {"Venues", "VenueID", "VenueName"},
+        {"Customers", "CustomerNo", "Surname"},
+        {"Bookings", "BookingNo", "Notes"},
+        {"Guests", "GuestNo", "GuestName"},
+        {"Extras", "ExtraNo", "ServiceName"},
+        {"Rooms", "RoomNo", "RoomName"},
+        {"RoomTypes", "RoomTypeID", "RoomType"},
+        {"Seasons", "SeasonID", "SeasonName"},
+        {"RoomRates", "RoomRateNo", "AdultRate"},
+        {"Logon", "LogonID", "UserName"},
+        {"Venues", "VenueID", "VenueName"},
         {"VenueDetails", "VenueDetailID", "Description"},
         {"VenueBookings", "VenueBookingNo", "Notes"},
     };

@@ -169,9 +169,8 @@ TEST_F(About, GetKeyValueNeedsNoRightToWrite) {
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
     qputenv("QUORVEL_MACHINE_REG", store.toUtf8());
     registry::Key probe;
-    const bool writable =
-        registry::openKey(registry::Hive::LocalMachine, "SOFTWARE\\Test", registry::Access::ReadWrite, &probe) ==
-        registry::Success;
+    const bool writable = registry::openKey(registry::Hive::LocalMachine, "SOFTWARE\\Test", registry::Access::ReadWrite,
+                                            &probe) == registry::Success;
     QString val;
     const bool read = frmAbout::GetKeyValue(registry::Hive::LocalMachine, "SOFTWARE\\Test", "Text", val);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

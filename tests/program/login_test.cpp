@@ -110,8 +110,7 @@ protected:
         return out;
     }
     // Types a name and password and presses OK; expects the refusal when refused is set.
-    static void tryLogin(frmLogin& f, ScriptedPrompts& prompts, const QString& name, const QString& password,
-                         bool refused) {
+    static void tryLogin(frmLogin& f, ScriptedPrompts& prompts, const QString& name, const QString& password, bool refused) {
         f.txtUsername->setText(name);
         f.txtPassword->setText(password);
         if (refused) prompts.expectMessage("Your login details are incorrect. Please try again.");

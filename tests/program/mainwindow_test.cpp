@@ -160,14 +160,10 @@ TEST_F(MainWindow, ToolbarHasTenItemsWithCaptionsKeysAndTips) {
         const char* key;
         const char* tip;
     } buttons[] = {
-        {"Avail     ", "Rooms", "Display Room Availability"},
-        {"Bookings", "Booking", "View Bookings Calendar"},
-        {"Records", "Record", "View and Edit Customer Records"},
-        {"Cleaning", "Clean", "Change Room Status"},
-        {"Reports", "Report", "Preview and Print Hotel Reports"},
-        {"Search ", "Search", "Database Search"},
-        {"Settings ", "Configuration", "System Configuration"},
-        {"Exit     ", "Exit", "Exit the Program"},
+        {"Avail     ", "Rooms", "Display Room Availability"},     {"Bookings", "Booking", "View Bookings Calendar"},
+        {"Records", "Record", "View and Edit Customer Records"},  {"Cleaning", "Clean", "Change Room Status"},
+        {"Reports", "Report", "Preview and Print Hotel Reports"}, {"Search ", "Search", "Database Search"},
+        {"Settings ", "Configuration", "System Configuration"},   {"Exit     ", "Exit", "Exit the Program"},
     };
     EXPECT_EQ(main->Toolbar1->actions().size(), 10) << "eight buttons and two separators";
     int i = 0;
@@ -324,9 +320,8 @@ TEST_F(MainWindow, EveryCommandOpensItsWindow) {
         const char* command;
         const char* window;
     } modals[] = {
-        {"mnuNewBooking", "frmRoomAvailability"}, {"mnuSearch", "frmSearch"},
-        {"mnuReport", "frmReports"},              {"mnuGeneralSettings", "frmSettings"},
-        {"mnuImportCustomers", "frmImport"},      {"mnuAbout", "frmAbout"},
+        {"mnuNewBooking", "frmRoomAvailability"}, {"mnuSearch", "frmSearch"},          {"mnuReport", "frmReports"},
+        {"mnuGeneralSettings", "frmSettings"},    {"mnuImportCustomers", "frmImport"}, {"mnuAbout", "frmAbout"},
     };
     for (const Modal& m : modals) {
         prompts.expectModal(m.window, [](QDialog&) { return int(QDialog::Rejected); });
@@ -371,11 +366,16 @@ TEST_F(MainWindow, EscapeClosesOnlyAWindowWithACancelButton) {
         const char* button;
         const char* window;
     } editors[] = {
-        {"cmdRoomTypes", "frmRoomTypes"},       {"cmdRoomNames", "frmAddRemoveRooms"},
-        {"cmdSeasons", "frmSeasons"},           {"cmdRoomRates", "frmRoomRates"},
-        {"cmdEmailSettings", "frmEmailSettings"}, {"cmdLetterSettings", "frmEditLetters"},
-        {"cmdSystemUsers", "frmSystemUsers"},   {"cmdHotelAddress", "frmHotelDetails"},
-        {"cmdVenues", "frmVenues"},             {"cmdVenueDetails", "frmVenueDetails"},
+        {"cmdRoomTypes", "frmRoomTypes"},
+        {"cmdRoomNames", "frmAddRemoveRooms"},
+        {"cmdSeasons", "frmSeasons"},
+        {"cmdRoomRates", "frmRoomRates"},
+        {"cmdEmailSettings", "frmEmailSettings"},
+        {"cmdLetterSettings", "frmEditLetters"},
+        {"cmdSystemUsers", "frmSystemUsers"},
+        {"cmdHotelAddress", "frmHotelDetails"},
+        {"cmdVenues", "frmVenues"},
+        {"cmdVenueDetails", "frmVenueDetails"},
     };
     prompts.expectModal("frmSettings", [&](QDialog& settings) {
         stays(settings);

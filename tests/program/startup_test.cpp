@@ -80,7 +80,8 @@ TEST_F(Startup, BackupIsAValidCopyAndReplacesTheSameDaysCopy) {
     sqlite3* other = nullptr;
     sqlite3_open_v2(dbPath.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_key(other, clsDBConnection::Password, int(strlen(clsDBConnection::Password)));
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE Hotels SET Name = 'Uncommitted'", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE Hotels SET Name = 'Uncommitted'", nullptr, nullptr, nullptr),
+              SQLITE_OK);
     BackupDatabase();
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
@@ -195,8 +196,9 @@ TEST_F(Startup, LettersLeftByAKilledCopyGoWhenTheOnlyCopyStarts) {
 }
 
 TEST_F(Startup, LoadingReadsTheSettingsAndLogsInWhenNoUserExists) {
-    conn().execute("Update Settings Set CurrencySymbol = '$', RoomCalculation = 1, Taxable = 1, TaxRate = 17.5, "
-                   "BackupPath = Null Where SettingsID = 1");
+    conn().execute(
+        "Update Settings Set CurrencySymbol = '$', RoomCalculation = 1, Taxable = 1, TaxRate = 17.5, "
+        "BackupPath = Null Where SettingsID = 1");
     mdiMainForm::start();
     ASSERT_TRUE(mdiMainForm::isLoaded());
     EXPECT_EQ(app::CurrencySymbol, "$");
@@ -231,8 +233,8 @@ TEST_F(Startup, ADatabaseThatCannotBeOpenedLeavesEveryCommandDisabled) {
     app::DatabaseFilePath = QDir(dir()).filePath("elsewhere/data.mdb");
     app::LoggedIn = false;
     app::UserAccessLevel = 0;
-    prompts.expectMessage(QStringLiteral("Could not find file '%1'.").arg(app::DatabaseFilePath), prompts::Icon::Information,
-                          "Database Path");
+    prompts.expectMessage(QStringLiteral("Could not find file '%1'.").arg(app::DatabaseFilePath),
+                          prompts::Icon::Information, "Database Path");
     prompts.expectMessageContaining("The database is not open.");
     mdiMainForm::start();
     ASSERT_TRUE(mdiMainForm::isLoaded());

@@ -34,47 +34,57 @@ struct PageCase {
     QStringList headings;  // the page header: title, then the column headings
     QStringList boxes;
     QList<QStringList> rows;
-    QStringList footer;    // the report footer: count line, then sums and tax cell
-    QString pageFoot;      // right of "Page 1 of 1"
+    QStringList footer;  // the report footer: count line, then sums and tax cell
+    QString pageFoot;    // right of "Page 1 of 1"
 };
 
 TEST_F(HotelReports, EachReportPrintsItsRowsSumsAndFooter) {
     REQUIRE_LAYOUT_FONT();
     const QString d10 = shown::date(2026, 12, 10), d12 = shown::date(2026, 12, 12), d15 = shown::date(2026, 12, 15);
     const QList<PageCase> cases{
-        {"Bookings Car Count Report", "rptBookingCarCount", "Booking Car Count Report",
+        {"Bookings Car Count Report",
+         "rptBookingCarCount",
+         "Booking Car Count Report",
          {"Booking Car Count Report", "Booking No", "Arrive Date", "Leave Date", "Customer Name", "Car Count"},
          {"txtBookingNo", "txtBookDate", "txtLeaveDate", "txtName", "txtCarCount"},
          {{"1", d10, d12, "Smith, John", "1,200"}, {"2", d12, d15, "O'Brien, Mary", ""}},
          {"lblRecCount=2 bookings listed", "fSumCarCount=1200"},
          kPeriod()},
-        {"Bookings Guest Count Report", "rptBookingGuestCount", "Booking Guest Count Report",
-         {"Booking Guest Count Report", "Booking No", "Arrive Date", "Leave Date", "Customer Name", "Adult Count",
-          "Child Count"},
+        {"Bookings Guest Count Report",
+         "rptBookingGuestCount",
+         "Booking Guest Count Report",
+         {"Booking Guest Count Report", "Booking No", "Arrive Date", "Leave Date", "Customer Name", "Adult Count", "Child Count"},
          {"txtBookingNo", "txtBookDate", "txtLeaveDate", "txtName", "txtAdultCount", "txtChildrenCount"},
          {{"1", d10, d12, "Smith, John", "2", "1"}, {"2", d12, d15, "O'Brien, Mary", "1", ""}},
          {"lblRecCount=2 bookings listed", "fSumAdultCount=3", "fSumChildrenCount=1"},
          kPeriod()},
-        {"Bookings Room Count Report", "rptBookingRoomCount", "Booking Room Count Report",
+        {"Bookings Room Count Report",
+         "rptBookingRoomCount",
+         "Booking Room Count Report",
          {"Booking Room Count Report", "Booking No", "Arrive Date", "Leave Date", "Customer Name", "Room Count"},
          {"txtBookingNo", "txtBookDate", "txtLeaveDate", "txtName", "txtRoomCount"},
          {{"1", d10, d12, "Smith, John", "1"}, {"2", d12, d15, "O'Brien, Mary", "2"}},
          {"lblRecCount=2 bookings listed", "fSumRoomCount=3"},
          kPeriod()},
-        {"Bookings Notes Report", "rptBookingNotes", "Booking Notes",
+        {"Bookings Notes Report",
+         "rptBookingNotes",
+         "Booking Notes",
          {"Booking Notes Report", "Booking No", "Customer Name", "Notes"},
          {"txtBookingNo", "txtName", "txtNotes"},
          {{"1", "Smith, John", "Late arrival, after 22:00\nCot needed"}, {"2", "O'Brien, Mary", ""}},
          {"lblRecCount=2 bookings listed"},
          kPeriod()},
-        {"Checked In Guests Report", "rptHotelCheckIns", "Checked In Guests Report",
-         {"Checked In Guests Report", "Booking No", "Arrive Date", "Leave Date", "Room Name", "Guest Name",
-          "Checked In"},
+        {"Checked In Guests Report",
+         "rptHotelCheckIns",
+         "Checked In Guests Report",
+         {"Checked In Guests Report", "Booking No", "Arrive Date", "Leave Date", "Room Name", "Guest Name", "Checked In"},
          {"txtBookingNo", "txtBookDate", "txtLeaveDate", "txtRoomName", "txtGuestName", "txtCheckIn"},
          {{"1", d10, d12, "101", "John Smith", "Yes"}, {"2", d12, d15, "201", "", "Yes"}},
          {"lblRecCount=2 guests listed"},
          kToday()},
-        {"Customer Loyalty Report", "rptCustomerLoyalty", "Customer Loyalty Report",
+        {"Customer Loyalty Report",
+         "rptCustomerLoyalty",
+         "Customer Loyalty Report",
          {"Customer Loyalty Report", "Customer No", "Customer Name", "Email Address", "Last Book Date", "Bookings"},
          {"txtCustomerNo", "txtName", "txtEmailAddress", "txtLastBookDate", "txtBookingsCount"},
          {{"3", "Fothers, Ann", "ann@fothers.example", shown::date(2026, 12, 9), "1"},
@@ -83,13 +93,17 @@ TEST_F(HotelReports, EachReportPrintsItsRowsSumsAndFooter) {
           {"4", QString::fromUtf8("Zed, Zoë"), "", "", "0"}},
          {"lblRecCount=4 Customers listed"},
          kToday()},
-        {"Customer Payments Report", "rptCustomerPayments", "Customer Payments Report",
+        {"Customer Payments Report",
+         "rptCustomerPayments",
+         "Customer Payments Report",
          {"Customer Payments Report", "Booking No", "Customer Name", "Total (£)", "Paid (£)", "Balance (£)"},
          {"txtBookingNo", "txtName", "txtTotal", "txtDeposit", "txtBalance"},
          {{"1", "Smith, John", "117.50", "50.00", "67.50"}, {"2", "O'Brien, Mary", "", "", ""}},
          {"lblRecCount=2 bookings listed", "fSumTotal=117.50", "fSumPaid=50.00", "fSumBalance=67.50"},
          kPeriod()},
-        {"Guest Arrivals Report", "rptGuestArrivals", "Guest Arrivals Report",
+        {"Guest Arrivals Report",
+         "rptGuestArrivals",
+         "Guest Arrivals Report",
          {"Guest Arrivals Report", "Booking No", "Arrive Date", "Leave Date", "Booked By", "Guest Name", "Room Name"},
          {"txtBookingNo", "txtBookDate", "txtLeaveDate", "txtName", "txtGuestName", "txtRoomName"},
          {{"1", d10, d12, "Smith, John", "John Smith", "101"},
@@ -97,21 +111,25 @@ TEST_F(HotelReports, EachReportPrintsItsRowsSumsAndFooter) {
           {"2", d12, d15, "O'Brien, Mary", "", "201"}},
          {"lblRecCount=3 guests listed"},
          kPeriod()},
-        {"Hotel Accounting Report", "rptHotelAccounting", "Hotel Accounting Report",
-         {"Hotel Accounting Report", "Booking No", "Customer Name", "Subtotal (£)", "Tax (%)", "Tax Content (£)",
-          "Total (£)"},
+        {"Hotel Accounting Report",
+         "rptHotelAccounting",
+         "Hotel Accounting Report",
+         {"Hotel Accounting Report", "Booking No", "Customer Name", "Subtotal (£)", "Tax (%)", "Tax Content (£)", "Total (£)"},
          {"txtBookingNo", "txtName", "txtSubtotal", "txtTax", "txtTaxContent", "txtTotal"},
          {{"1", "Smith, John", "100.00", "17.5", "17.50", "117.50"}, {"2", "O'Brien, Mary", "", "", "", ""}},
-         {"lblRecCount=2 bookings listed", "fSumSubTotal=100.00", "lblSumTax=17.5%", "fSumTaxContent=17.50",
-          "fSumTotal=117.50"},
+         {"lblRecCount=2 bookings listed", "fSumSubTotal=100.00", "lblSumTax=17.5%", "fSumTaxContent=17.50", "fSumTotal=117.50"},
          kPeriod()},
-        {"Hotel Services Report", "rptHotelServices", "Hotel Services Report",
+        {"Hotel Services Report",
+         "rptHotelServices",
+         "Hotel Services Report",
          {"Hotel Services Report", "Booking No", "Arrive Date", "Leave Date", "Customer Name", "Service Name"},
          {"txtBookingNo", "txtBookDate", "txtLeaveDate", "txtName", "txtServiceName"},
          {{"1", d10, d12, "Smith, John", "Newspaper"}, {"2", d12, d15, "O'Brien, Mary", "Airport transfer"}},
          {"lblRecCount=2 records listed"},
          kPeriod()},
-        {"Room History Report", "rptRoomHistory", "Room History Report",
+        {"Room History Report",
+         "rptRoomHistory",
+         "Room History Report",
          {"Room History Report", "Booking No", "Arrive Date", "Leave Date", "Room Name", "Booked By", "Guest Name"},
          {"txtBookingNo", "txtBookDate", "txtLeaveDate", "txtRoomName", "txtName", "txtGuestName"},
          {{"3", shown::date(2026, 12, 9), d10, "101", "Fothers, Ann", "Ann Fothers"},
@@ -120,33 +138,39 @@ TEST_F(HotelReports, EachReportPrintsItsRowsSumsAndFooter) {
           {"2", d12, d15, "201", "O'Brien, Mary", ""}},
          {"lblRecCount=4 records listed"},
          kToday()},
-        {"Room Status Report", "rptRoomStatus", "Room Status Report",
+        {"Room Status Report",
+         "rptRoomStatus",
+         "Room Status Report",
          {"Room Status Report", "Room Name", "Room Type", "Attribute", "Room State"},
          {"txtRoomName", "txtRoomType", "txtAttribute", "txtState"},
-         {{"101", "Double", "Sea view", "Vacant"}, {"102", "Double", "", "Occupied"},
+         {{"101", "Double", "Sea view", "Vacant"},
+          {"102", "Double", "", "Occupied"},
           {"201", "Twin Suite", "Balcony, bath", "Dirty"}},
          {"lblRecCount=3 rooms listed"},
          kToday()},
-        {"Room Allocation Report", "rptRoomAllocation", "Room Allocation Report",
-         {"Room Allocation Report", "Booking No", "Arrive Date", "Leave Date", "Room Name", "Adult Count",
-          "Child Count"},
+        {"Room Allocation Report",
+         "rptRoomAllocation",
+         "Room Allocation Report",
+         {"Room Allocation Report", "Booking No", "Arrive Date", "Leave Date", "Room Name", "Adult Count", "Child Count"},
          {"txtBookingNo", "txtBookDate", "txtLeaveDate", "txtRoomName", "txtAdultCount", "txtChildCount"},
          {{"1", d10, d12, "101", "2", "1"}, {"2", d12, d15, "102", "1", "0"}, {"2", d12, d15, "201", "1", ""}},
          {"lblRecCount=3 records listed"},
          kPeriod()},
         // One room twice: its bookings of the period carry two tax rates.
-        {"Room Financial Report", "rptRoomFinancial", "Room Financial Report",
-         {"Room Financial Report", "Room Name", "Room Type", "Subtotal (£)", "Tax (%)", "Tax Content (£)",
-          "Total (£)"},
+        {"Room Financial Report",
+         "rptRoomFinancial",
+         "Room Financial Report",
+         {"Room Financial Report", "Room Name", "Room Type", "Subtotal (£)", "Tax (%)", "Tax Content (£)", "Total (£)"},
          {"txtRoomName", "txtRoomType", "txtSubTotal", "txtTax", "txtTaxContent", "txtTotal"},
          {{"101", "Double", "100.00", "17.5", "17.50", "117.50"},
           {"101", "Double", "150.00", "20", "30.00", "180.00"},
           {"201", "Twin Suite", "200.00", "20", "40.00", "240.00"}},
-         {"lblRecCount=3 rooms listed", "fSumSubTotal=450.00", "lblSumTax=17.5%", "fSumTaxContent=87.50",
-          "fSumTotal=537.50"},
+         {"lblRecCount=3 rooms listed", "fSumSubTotal=450.00", "lblSumTax=17.5%", "fSumTaxContent=87.50", "fSumTotal=537.50"},
          kPeriod()},
         // The notes are read but not printed.
-        {"Venue Bookings Report", "rptVenueBookings", "Venue Bookings Report",
+        {"Venue Bookings Report",
+         "rptVenueBookings",
+         "Venue Bookings Report",
          {"Venue Bookings Report", "Guest Name", "Room Name", "Venue", "Detail", "Arrive Date", "Arrive Time"},
          {"txtGuestName", "txtRoomName", "txtVenue", "txtDetail", "txtArriveDate", "txtArriveTime"},
          {{"John Smith", "101", "Ballroom", "Dinner, dance", shown::date(2026, 12, 11), shown::time(19, 30)},
@@ -177,13 +201,14 @@ TEST_F(HotelReports, EachReportPrintsItsRowsSumsAndFooter) {
 }
 
 TEST_F(HotelReports, ReportsWithoutAPeriodListTheSameRowsWhateverTheDates) {
-    for (const auto& [report, layout] : {std::pair{"Checked In Guests Report", "rptHotelCheckIns"},
-                                         std::pair{"Customer Loyalty Report", "rptCustomerLoyalty"},
-                                         std::pair{"Room History Report", "rptRoomHistory"},
-                                         std::pair{"Room Status Report", "rptRoomStatus"}}) {
+    for (const auto& [report, layout] :
+         {std::pair{"Checked In Guests Report", "rptHotelCheckIns"},
+          std::pair{"Customer Loyalty Report", "rptCustomerLoyalty"},
+          std::pair{"Room History Report", "rptRoomHistory"}, std::pair{"Room Status Report", "rptRoomStatus"}}) {
         SCOPED_TRACE(report);
         QStringList seen;
-        for (const auto& [from, to] : {std::pair{shown::date(2026, 12, 10), shown::date(2026, 12, 13)}, std::pair{shown::date(2030, 1, 1), shown::date(2030, 1, 2)}}) {
+        for (const auto& [from, to] : {std::pair{shown::date(2026, 12, 10), shown::date(2026, 12, 13)},
+                                       std::pair{shown::date(2030, 1, 1), shown::date(2030, 1, 2)}}) {
             frmReports& w = open(from, to);
             const auto doc = preview(w, report, layout);
             ASSERT_TRUE(doc.has_value());
@@ -210,12 +235,9 @@ TEST_F(ReportsTest, ThePeriodHoldsTheBookingsWithANightInIt) {
     };
     // Period 10/12 .. 13/12: the nights of the 10th, 11th and 12th.
     const Stay stays[] = {
-        {"Leaves On From", "2026-12-09", "2026-12-10", false},
-        {"Arrives On From", "2026-12-10", "2026-12-11", true},
-        {"Last Night", "2026-12-12", "2026-12-13", true},
-        {"Arrives On To", "2026-12-13", "2026-12-15", false},
-        {"Same Day", "2026-12-11", "2026-12-11", false},
-        {"Whole Month", "2026-12-01", "2026-12-31", true},
+        {"Leaves On From", "2026-12-09", "2026-12-10", false}, {"Arrives On From", "2026-12-10", "2026-12-11", true},
+        {"Last Night", "2026-12-12", "2026-12-13", true},      {"Arrives On To", "2026-12-13", "2026-12-15", false},
+        {"Same Day", "2026-12-11", "2026-12-11", false},       {"Whole Month", "2026-12-01", "2026-12-31", true},
         {"Reversed", "2026-12-12", "2026-12-10", false},
     };
     for (const Stay& s : stays) {
@@ -259,8 +281,8 @@ TEST_F(ReportsTest, ManyRowsBreakOntoPagesThatRepeatTheTitleHeadingsAndFooter) {
     const int n = 160;
     double total = 0;
     for (int i = 1; i <= n; ++i) {
-        const qint64 b = addBooking(addCustomer("Guest", QString("Number %1").arg(i, 3, 10, QChar('0'))),
-                                    "2026-12-10", "2026-12-11");
+        const qint64 b =
+            addBooking(addCustomer("Guest", QString("Number %1").arg(i, 3, 10, QChar('0'))), "2026-12-10", "2026-12-11");
         addGuest(b, room, QVariant(), 1, 0);
         addPayment(b, QVariant(), QVariant(), QVariant(), i * 10.25, 10.0, i * 10.25 - 10);
         total += i * 10.25;
@@ -316,13 +338,22 @@ TEST_F(ReportsTest, AmountsOfAnySizeKeepEveryDigitInTheMoneyReports) {
         QStringList detail, sums;
         QString line;  // an amount the detail shows
     } cases[] = {
-        {"Customer Payments Report", "rptCustomerPayments", {"txtTotal", "txtDeposit", "txtBalance"},
-         {"fSumTotal", "fSumPaid", "fSumBalance"}, single},
-        {"Hotel Accounting Report", "rptHotelAccounting", {"txtSubtotal", "txtTaxContent", "txtTotal"},
-         {"fSumSubTotal", "fSumTaxContent", "fSumTotal"}, single},
+        {"Customer Payments Report",
+         "rptCustomerPayments",
+         {"txtTotal", "txtDeposit", "txtBalance"},
+         {"fSumTotal", "fSumPaid", "fSumBalance"},
+         single},
+        {"Hotel Accounting Report",
+         "rptHotelAccounting",
+         {"txtSubtotal", "txtTaxContent", "txtTotal"},
+         {"fSumSubTotal", "fSumTaxContent", "fSumTotal"},
+         single},
         // One line per room: the two bookings' amounts added up.
-        {"Room Financial Report", "rptRoomFinancial", {"txtSubTotal", "txtTaxContent", "txtTotal"},
-         {"fSumSubTotal", "fSumTaxContent", "fSumTotal"}, grand},
+        {"Room Financial Report",
+         "rptRoomFinancial",
+         {"txtSubTotal", "txtTaxContent", "txtTotal"},
+         {"fSumSubTotal", "fSumTaxContent", "fSumTotal"},
+         grand},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.report);
@@ -369,10 +400,12 @@ TEST_F(ReportsTest, NullsPrintAsNothingAndSumAsNothing) {
         ASSERT_TRUE(doc.has_value());
         ASSERT_EQ(doc->pageCount(), 1);
         const report::Page& page = doc->pages[0];
-        EXPECT_TRUE(page.lines("lblRecCount").value(0).startsWith("1 ")) << page.lines("lblRecCount").value(0).toStdString();
+        EXPECT_TRUE(page.lines("lblRecCount").value(0).startsWith("1 "))
+            << page.lines("lblRecCount").value(0).toStdString();
         for (const hotelreports::Binding& s : d.sums) {
             const QString format = d.layout().section("Section5").control(s.control).format();
-            EXPECT_EQ(page.lines(s.control), QStringList{format == "0.00" ? shown::numbers("0.00") : "0"}) << s.control.toStdString();
+            EXPECT_EQ(page.lines(s.control), QStringList{format == "0.00" ? shown::numbers("0.00") : "0"})
+                << s.control.toStdString();
         }
         if (d.taxCell) {
             EXPECT_EQ(page.lines("lblSumTax"), QStringList{"0%"});
@@ -397,8 +430,8 @@ TEST_F(ReportsTest, NullsPrintAsNothingAndSumAsNothing) {
 // text: they print as typed, whatever characters they hold.
 TEST_F(ReportsTest, TheUsersTextPrintsAsTyped) {
     REQUIRE_LAYOUT_FONT();
-    setHotel("The %Page & %D Inn", "1 'Quoted' Street; Drop Table Hotels", "Lewes", "East Sussex", "BN7 1AA",
-             QString(), "desk@inn.example", "www.inn.example/%p");
+    setHotel("The %Page & %D Inn", "1 'Quoted' Street; Drop Table Hotels", "Lewes", "East Sussex", "BN7 1AA", QString(),
+             "desk@inn.example", "www.inn.example/%p");
     const qint64 room = addRoom("1");
     const qint64 b = addBooking(addCustomer("Robert'); --", "O'Neil \"Bob\""), "2026-12-10", "2026-12-11");
     setBooking(b, 1, 1, 0, 0, "20% off, see %D");
@@ -408,9 +441,8 @@ TEST_F(ReportsTest, TheUsersTextPrintsAsTyped) {
     ASSERT_TRUE(doc.has_value());
     const report::Page& page = doc->pages[0];
     EXPECT_EQ(page.lines("lblHotelName"), QStringList{"The %Page & %D Inn"});
-    EXPECT_EQ(page.lines("lblAddress"),
-              (QStringList{"1 'Quoted' Street; Drop Table Hotels", "Lewes", "East Sussex", "BN7 1AA",
-                           "desk@inn.example", "www.inn.example/%p"}));
+    EXPECT_EQ(page.lines("lblAddress"), (QStringList{"1 'Quoted' Street; Drop Table Hotels", "Lewes", "East Sussex",
+                                                     "BN7 1AA", "desk@inn.example", "www.inn.example/%p"}));
     EXPECT_EQ(page.lines("txtName").join(' '), "O'Neil \"Bob\", Robert'); --");
     EXPECT_EQ(page.lines("txtNotes"), QStringList{"20% off, see %D"});
     EXPECT_EQ(conn().scalar("Select count(*) From Hotels").toInt(), 1);
@@ -488,8 +520,7 @@ TEST_F(HotelReports, AFailureWhileBuildingIsShownAndTheWindowStaysOpen) {
     // A period box that holds no date is reported, never read as "no bookings".
     select(w, "Bookings Car Count Report");
     w.txtBookFrom->setText("31/02/2026");
-    prompts.expectMessage("The period to look at does not have a valid start and end date.",
-                          prompts::Icon::Information, "");
+    prompts.expectMessage("The period to look at does not have a valid start and end date.", prompts::Icon::Information, "");
     w.cmdPreview->click();
     EXPECT_TRUE(frmReports::isLoaded());
 }
@@ -500,9 +531,8 @@ TEST_F(HotelReports, AFailureWhileBuildingIsShownAndTheWindowStaysOpen) {
 TEST_F(ReportsTest, NoTextIsCutOffOrPrintedOverOtherText) {
     REQUIRE_LAYOUT_FONT();
     app::CurrencySymbol = "CHF";
-    setHotel("The Grange Country House Hotel and Spa", "Upper Ditchling Road", "Brighton and Hove",
-             "East Sussex", "BN1 9QQ", "+44 1273 000000", "reservations@thegrange-countryhouse.example",
-             "www.thegrange-countryhouse.example");
+    setHotel("The Grange Country House Hotel and Spa", "Upper Ditchling Road", "Brighton and Hove", "East Sussex", "BN1 9QQ",
+             "+44 1273 000000", "reservations@thegrange-countryhouse.example", "www.thegrange-countryhouse.example");
     const qint64 type = addRoomType("Executive Twin Suite");
     const qint64 room = addRoom("Room 301 Garden Wing", type, "Occupied", "Sea view, balcony, bath");
     const qint64 b = addBooking(addCustomer("Alexandra", "Fotheringham-Smythe", "alexandra.fotheringham@example.com"),
@@ -551,7 +581,8 @@ TEST_F(ReportsTest, ThePeriodIsChosenInsideTheQueryWhateverItsSize) {
     const qint64 room = addRoom("1");
     {
         db::Transaction t(conn());
-        for (int i = 0; i < 3000; ++i) addGuest(addBooking(QVariant(), "2026-12-10", "2026-12-12"), room, QVariant(), 1, 0);
+        for (int i = 0; i < 3000; ++i)
+            addGuest(addBooking(QVariant(), "2026-12-10", "2026-12-12"), room, QVariant(), 1, 0);
         t.commit();
     }
     const QDate from(2026, 12, 10), to(2026, 12, 13);

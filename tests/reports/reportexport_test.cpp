@@ -17,9 +17,7 @@ protected:
         ReportsTest::SetUp();
         addSmallHotel();
     }
-    QStringList filesInDir() const {
-        return QDir(dir()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-    }
+    QStringList filesInDir() const { return QDir(dir()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot); }
 };
 
 struct ExportCase {
@@ -28,7 +26,8 @@ struct ExportCase {
 };
 
 TEST_F(ReportExport, EachReportWritesItsHeaderAndOneRecordPerRow) {
-    const QString d09 = shown::date(2026, 12, 9), d10 = shown::date(2026, 12, 10), d12 = shown::date(2026, 12, 12), d15 = shown::date(2026, 12, 15);
+    const QString d09 = shown::date(2026, 12, 9), d10 = shown::date(2026, 12, 10), d12 = shown::date(2026, 12, 12),
+                  d15 = shown::date(2026, 12, 15);
     const QList<ExportCase> cases{
         {"Bookings Car Count Report",
          {{"BookingNo", "Arrive Date", "Leave Date", "Customer Name", "Car Count"},
@@ -96,7 +95,8 @@ TEST_F(ReportExport, EachReportWritesItsHeaderAndOneRecordPerRow) {
           {"201", "Twin Suite", "200", "20", "40", "240"}}},
         {"Venue Bookings Report",
          {{"GuestName", "RoomName", "VenueName", "Description", "ArriveDate", "ArriveTime", "Notes"},
-          {"John Smith", "101", "Ballroom", "Dinner, dance", shown::date(2026, 12, 11), shown::time(19, 30), "Table for 8, by the window"},
+          {"John Smith", "101", "Ballroom", "Dinner, dance", shown::date(2026, 12, 11), shown::time(19, 30),
+           "Table for 8, by the window"},
           {"", "201", "Library", "Morning", shown::date(2026, 12, 13), shown::time(9, 0), ""}}},
     };
     ASSERT_EQ(cases.size(), 15);
@@ -175,8 +175,9 @@ TEST_F(ReportExport, AnExistingFileIsReplacedWhole) {
     }
     frmReports& w = open();
     exportTo(w, "Room Status Report", path, "Report exported successfully!");
-    EXPECT_EQ(read(path), "Room Name,Room Type,Attribute,State\r\n101,Double,Sea view,Vacant\r\n"
-                          "102,Double,,Occupied\r\n201,Twin Suite,\"Balcony, bath\",Dirty\r\n");
+    EXPECT_EQ(read(path),
+              "Room Name,Room Type,Attribute,State\r\n101,Double,Sea view,Vacant\r\n"
+              "102,Double,,Occupied\r\n201,Twin Suite,\"Balcony, bath\",Dirty\r\n");
 }
 
 TEST_F(ReportExport, AFailureIsReportedAndNeverAsSuccess) {
@@ -207,8 +208,7 @@ TEST_F(ReportExport, AFailureIsReportedAndNeverAsSuccess) {
     // A period box that holds no date: reported before any dialog opens.
     select(w, "Customer Payments Report");
     w.txtBookTo->setText("32/12/2026");
-    prompts.expectMessage("The period to look at does not have a valid start and end date.",
-                          prompts::Icon::Information, "");
+    prompts.expectMessage("The period to look at does not have a valid start and end date.", prompts::Icon::Information, "");
     w.cmdExport->click();
 
     EXPECT_FALSE(prompts.messages().contains("Report exported successfully!"));
@@ -223,9 +223,9 @@ TEST_F(ReportExport, AFullDiskIsReportedAndTheEarlierExportKept) {
     disk.fill();
     select(w, "Room Status Report");
     prompts.expectSaveFile(kept);
-    prompts.expectMessage("The report could not be exported to " + QDir::toNativeSeparators(kept) +
-                              ".\n" + systemReason(ENOSPC),
-                          prompts::Icon::Information, "");
+    prompts.expectMessage(
+        "The report could not be exported to " + QDir::toNativeSeparators(kept) + ".\n" + systemReason(ENOSPC),
+        prompts::Icon::Information, "");
     w.cmdExport->click();
     prompts.verify();
     EXPECT_EQ(read(kept), "an earlier export\r\n");

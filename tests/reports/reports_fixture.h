@@ -57,7 +57,7 @@ protected:
     // Clicks Preview and returns the pages the preview window shows; nothing when no
     // preview opened.
     std::optional<report::Document> preview(frmReports& w, const QString& report, const QString& layout,
-                                             QString* windowTitle = nullptr) {
+                                            QString* windowTitle = nullptr) {
         select(w, report);
         std::optional<report::Document> doc;
         prompts.expectModal(layout, [&](QDialog& d) {
@@ -200,9 +200,7 @@ protected:
     qint64 addCustomer(const QVariant& first, const QVariant& surname, const QVariant& email = {}) {
         return conn().insert("Customers", {"Firstname", "Surname", "EmailAddress"}, {first, surname, email});
     }
-    qint64 addRoomType(const QString& name) {
-        return conn().insert("RoomTypes", {"RoomType", "HotelNo"}, {name, 1});
-    }
+    qint64 addRoomType(const QString& name) { return conn().insert("RoomTypes", {"RoomType", "HotelNo"}, {name, 1}); }
     qint64 addRoom(const QVariant& name, const QVariant& type = {}, const QVariant& state = QStringLiteral("Vacant"),
                    const QVariant& attribute = {}) {
         return conn().insert("Rooms", {"RoomName", "RoomTypeID", "State", "Attribute"}, {name, type, state, attribute});
@@ -217,14 +215,13 @@ protected:
             "Where BookingNo = ?",
             {rooms, adults, children, cars, notes, booking});
     }
-    qint64 addGuest(qint64 booking, qint64 room, const QVariant& name, const QVariant& adults,
-                    const QVariant& children, const QVariant& checkIn = QStringLiteral("No")) {
+    qint64 addGuest(qint64 booking, qint64 room, const QVariant& name, const QVariant& adults, const QVariant& children,
+                    const QVariant& checkIn = QStringLiteral("No")) {
         return conn().insert("Guests", {"BookingNo", "RoomNo", "GuestName", "AdultCount", "ChildCount", "CheckIn"},
                              {booking, room, name, adults, children, checkIn});
     }
-    void addPayment(qint64 booking, const QVariant& subTotal = {}, const QVariant& tax = {},
-                    const QVariant& taxContent = {}, const QVariant& total = {}, const QVariant& deposit = {},
-                    const QVariant& balance = {}) {
+    void addPayment(qint64 booking, const QVariant& subTotal = {}, const QVariant& tax = {}, const QVariant& taxContent = {},
+                    const QVariant& total = {}, const QVariant& deposit = {}, const QVariant& balance = {}) {
         conn().insert("Payments", {"BookingNo", "SubTotal", "Tax", "TaxContent", "Total", "Deposit", "Balance"},
                       {booking, subTotal, tax, taxContent, total, deposit, balance});
     }
@@ -240,8 +237,7 @@ protected:
         const qint64 v = conn().insert("Venues", {"VenueName"}, {venue});
         return conn().insert("VenueDetails", {"VenueID", "Description"}, {v, description});
     }
-    void addVenueBooking(qint64 guest, qint64 detail, const QVariant& day, const QVariant& time,
-                         const QVariant& notes) {
+    void addVenueBooking(qint64 guest, qint64 detail, const QVariant& day, const QVariant& time, const QVariant& notes) {
         conn().insert("VenueBookings", {"GuestNo", "VenueDetailID", "ArriveDate", "ArriveTime", "Notes"},
                       {guest, detail, day, time, notes});
     }

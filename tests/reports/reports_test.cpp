@@ -113,8 +113,7 @@ TEST_F(ReportsWindow, OpensOnTodayAndTomorrowWithTheFirstReportSelected) {
     }
     EXPECT_EQ(w.cboReports->currentIndex(), 0);
     EXPECT_EQ(w.selectedReportCode(), 1);
-    EXPECT_EQ(w.txtDescription->toPlainText(),
-              "Displays a count of the number of cars expected over the specified period.");
+    EXPECT_EQ(w.txtDescription->toPlainText(), "Displays a count of the number of cars expected over the specified period.");
     EXPECT_TRUE(w.txtBookFrom->isEnabled());
     EXPECT_TRUE(w.txtBookTo->isEnabled());
 
@@ -173,8 +172,7 @@ TEST_F(ReportsWindow, ReportsWithoutAPeriodDisableTheDateBoxesOnly) {
 }
 
 TEST_F(ReportsWindow, PeriodBookingsAreThoseWithANightInThePeriodOncePerRoom) {
-    const qint64 r1 = addRoom("101"), r2 = addRoom("102"), r3 = addRoom("103"), r4 = addRoom("104"),
-                 r5 = addRoom("105");
+    const qint64 r1 = addRoom("101"), r2 = addRoom("102"), r3 = addRoom("103"), r4 = addRoom("104"), r5 = addRoom("105");
     // Period 10/12 .. 13/12: the nights of the 10th, 11th and 12th.
     const qint64 leavesOnFrom = addBooking("2026-12-09", "2026-12-10");
     const qint64 arrivesBeforeTo = addBooking("2026-12-12", "2026-12-13", 3);  // provisional counts too
@@ -383,7 +381,7 @@ TEST_F(ReportsWindow, ClosingAPickerWithoutAClickChangesNothing) {
     prompts.expectModal("frmReportFromDate", [](QDialog& d) {
         auto& picker = static_cast<frmReportFromDate&>(d);
         picker.MonthView1->setSelectedDate(QDate(2027, 3, 3));  // moved to, never clicked
-        QTest::keyClick(&picker, Qt::Key_Escape);  // no cancel button: nothing happens
+        QTest::keyClick(&picker, Qt::Key_Escape);               // no cancel button: nothing happens
         EXPECT_TRUE(picker.isVisible());
         picker.close();
         return picker.result();

@@ -41,8 +41,8 @@ QString changedOnDelete(const QString& what) {
 // Two stored values are the same value of the same kind (text to the letter, reals to the bit).
 testing::AssertionResult same(const QVariant& got, const QVariant& expected) {
     if (got.typeId() == expected.typeId() && got == expected) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "stored " << got.toString().toStdString() << " ("
-                                       << got.typeName() << "), expected " << expected.toString().toStdString();
+    return testing::AssertionFailure() << "stored " << got.toString().toStdString() << " (" << got.typeName()
+                                       << "), expected " << expected.toString().toStdString();
 }
 
 class EditorConflicts : public EditorTest {
@@ -63,29 +63,86 @@ protected:
 
     std::vector<Editor> editors() {
         return {
-            {"room type", [this]() -> TableEditor& { return open<frmRoomTypes>(); }, "RoomTypes", "RoomTypeID",
-             "RoomType", [this] { return addType("Double"); }, 1, "Double", "DOUBLE", "DOUBLE",
-             {"Please enter the new room type."}, {"family suite"}, "Family Suite"},
-            {"room", [this]() -> TableEditor& { return open<frmAddRemoveRooms>(); }, "Rooms", "RoomNo", "RoomName",
-             [this] { return addRoom("SEA 1", addType("Double")); }, 1, "SEA 1", "Sea 1", "Sea 1",
-             {"Please enter the new room name."}, {"sea 2"}, "SEA 2"},
-            {"season", [this]() -> TableEditor& { return open<frmSeasons>(); }, "Seasons", "SeasonID", "SeasonName",
-             [this] { return addSeason("Winter"); }, 1, "Winter", "WINTER", "WINTER",
-             {"Please enter the new season."}, {"high summer"}, "High Summer"},
-            {"room rate", [this]() -> TableEditor& { return open<frmRoomRates>(); }, "RoomRates", "RoomRateNo",
-             "AdultRate", [this] { return addRate(addType("Double"), addSeason("Winter"), 50, 20); }, 3, "\u00a350",
-             std::nextafter(50.0, 100.0), "\u00a350",
-             {"Please enter the new adult rate.", "Please enter the new child rate."}, {"60", "25"}, 60.0},
-            {"venue", [this]() -> TableEditor& { return open<frmVenues>(); }, "Venues", "VenueID", "VenueName",
-             [this] { return conn().insert("Venues", {"VenueName"}, {"Bar"}); }, 1, "Bar", "BAR", "BAR",
-             {"Please enter the new venue."}, {"garden room"}, "Garden Room"},
-            {"venue detail", [this]() -> TableEditor& { return open<frmVenueDetails>(); }, "VenueDetails",
-             "VenueDetailID", "Description",
+            {"room type",
+             [this]() -> TableEditor& { return open<frmRoomTypes>(); },
+             "RoomTypes",
+             "RoomTypeID",
+             "RoomType",
+             [this] { return addType("Double"); },
+             1,
+             "Double",
+             "DOUBLE",
+             "DOUBLE",
+             {"Please enter the new room type."},
+             {"family suite"},
+             "Family Suite"},
+            {"room",
+             [this]() -> TableEditor& { return open<frmAddRemoveRooms>(); },
+             "Rooms",
+             "RoomNo",
+             "RoomName",
+             [this] { return addRoom("SEA 1", addType("Double")); },
+             1,
+             "SEA 1",
+             "Sea 1",
+             "Sea 1",
+             {"Please enter the new room name."},
+             {"sea 2"},
+             "SEA 2"},
+            {"season",
+             [this]() -> TableEditor& { return open<frmSeasons>(); },
+             "Seasons",
+             "SeasonID",
+             "SeasonName",
+             [this] { return addSeason("Winter"); },
+             1,
+             "Winter",
+             "WINTER",
+             "WINTER",
+             {"Please enter the new season."},
+             {"high summer"},
+             "High Summer"},
+            {"room rate",
+             [this]() -> TableEditor& { return open<frmRoomRates>(); },
+             "RoomRates",
+             "RoomRateNo",
+             "AdultRate",
+             [this] { return addRate(addType("Double"), addSeason("Winter"), 50, 20); },
+             3,
+             "\u00a350",
+             std::nextafter(50.0, 100.0),
+             "\u00a350",
+             {"Please enter the new adult rate.", "Please enter the new child rate."},
+             {"60", "25"},
+             60.0},
+            {"venue",
+             [this]() -> TableEditor& { return open<frmVenues>(); },
+             "Venues",
+             "VenueID",
+             "VenueName",
+             [this] { return conn().insert("Venues", {"VenueName"}, {"Bar"}); },
+             1,
+             "Bar",
+             "BAR",
+             "BAR",
+             {"Please enter the new venue."},
+             {"garden room"},
+             "Garden Room"},
+            {"venue detail",
+             [this]() -> TableEditor& { return open<frmVenueDetails>(); },
+             "VenueDetails",
+             "VenueDetailID",
+             "Description",
              [this] {
                  const qint64 venue = conn().insert("Venues", {"VenueName"}, {"Restaurant"});
                  return conn().insert("VenueDetails", {"VenueID", "Description"}, {venue, "Table 1"});
              },
-             2, "Table 1", "TABLE 1", "TABLE 1", {"Please enter the new venue detail."}, {"window table"},
+             2,
+             "Table 1",
+             "TABLE 1",
+             "TABLE 1",
+             {"Please enter the new venue detail."},
+             {"window table"},
              "Window Table"},
         };
     }
@@ -97,7 +154,8 @@ protected:
     void clearAll() {
         forms::unloadAll();
         flushDeletes();
-        for (const char* t : {"VenueBookings", "VenueDetails", "Venues", "Guests", "RoomRates", "Rooms", "RoomTypes", "Seasons"})
+        for (const char* t :
+             {"VenueBookings", "VenueDetails", "Venues", "Guests", "RoomRates", "Rooms", "RoomTypes", "Seasons"})
             conn().execute(QString("Delete From %1").arg(t));
     }
 };
@@ -109,10 +167,8 @@ TEST_F(EditorConflicts, EditAndDeleteActOnlyOnTheRowAsListed) {
     for (const Editor& e : editors()) {
         for (const bool edit : {true, false}) {
             for (const Elsewhere other : {Elsewhere::Nothing, Elsewhere::ChangesIt, Elsewhere::RemovesIt}) {
-                SCOPED_TRACE(QString("%1, %2, elsewhere %3")
-                                 .arg(e.what, edit ? "Edit" : "Delete")
-                                 .arg(int(other))
-                                 .toStdString());
+                SCOPED_TRACE(
+                    QString("%1, %2, elsewhere %3").arg(e.what, edit ? "Edit" : "Delete").arg(int(other)).toStdString());
                 const qint64 key = e.seed();
                 TableEditor& w = e.open();
                 click(w.ListView1, row(w.ListView1, e.listColumn, e.shown));
@@ -130,8 +186,7 @@ TEST_F(EditorConflicts, EditAndDeleteActOnlyOnTheRowAsListed) {
                     if (other == Elsewhere::RemovesIt) prompts.expectMessage(removedOnEdit(e.what));
                     w.cmdEdit->click();
                 } else {
-                    prompts.expectMessageContaining("Are you sure you want to remove this " + e.what,
-                                                    prompts::Answer::Yes);
+                    prompts.expectMessageContaining("Are you sure you want to remove this " + e.what, prompts::Answer::Yes);
                     if (other == Elsewhere::ChangesIt) prompts.expectMessage(changedOnDelete(e.what));
                     w.cmdDelete->click();
                 }

@@ -94,8 +94,16 @@ protected:
     static void fill(frmHotelDetails& w, const QStringList& texts) {
         for (int i = 0; i < 10; ++i) retype(w.txtHotel[i], texts.value(i));
     }
-    const QStringList Full = {"Harbour View", "1 Quay Street", "Old Town", "Whitby", "North Yorkshire", "YO21 3PU",
-                              "01947 600100", "desk@harbourview.example", "www.harbourview.example", "/srv/logo.gif"};
+    const QStringList Full = {"Harbour View",
+                              "1 Quay Street",
+                              "Old Town",
+                              "Whitby",
+                              "North Yorkshire",
+                              "YO21 3PU",
+                              "01947 600100",
+                              "desk@harbourview.example",
+                              "www.harbourview.example",
+                              "/srv/logo.gif"};
 };
 
 TEST_F(HotelDetailsWindow, ShowsItsCaptionsAndOpensReadOnlyWithTheRow) {
@@ -109,7 +117,7 @@ TEST_F(HotelDetailsWindow, ShowsItsCaptionsAndOpensReadOnlyWithTheRow) {
     EXPECT_EQ(w.Label12->text(), "* Required Details.");
     const QStringList captions = {"* Name:",     "* Address1:", "Address2:",      "* City:",          "* County:",
                                   "* Postcode:", "Tel no:",     "Email address:", "Website address:", "Invoice Logo:"};
-    const QStringList labels = {"Label2", "Label3", "Label4", "Label5", "Label6",
+    const QStringList labels = {"Label2", "Label3", "Label4", "Label5",  "Label6",
                                 "Label7", "Label8", "Label9", "Label10", "Label13"};
     for (int i = 0; i < 10; ++i) {
         QLineEdit* box = w.findChild<QLineEdit*>(QString("txtHotel_%1").arg(i));
@@ -119,8 +127,16 @@ TEST_F(HotelDetailsWindow, ShowsItsCaptionsAndOpensReadOnlyWithTheRow) {
         EXPECT_EQ(label->text(), captions[i]);
         EXPECT_EQ(label->buddy(), box) << i;
     }
-    const QStringList shown = {"Harbour View", "1 Quay Street", "", "Whitby", "North Yorkshire", "YO21 3PU", "",
-                               "desk@harbourview.example", "", "/srv/logo.gif"};
+    const QStringList shown = {"Harbour View",
+                               "1 Quay Street",
+                               "",
+                               "Whitby",
+                               "North Yorkshire",
+                               "YO21 3PU",
+                               "",
+                               "desk@harbourview.example",
+                               "",
+                               "/srv/logo.gif"};
     QStringList texts;
     for (QLineEdit* b : w.txtHotel) texts << b->text();
     EXPECT_EQ(joined(texts), joined(shown));
@@ -166,8 +182,9 @@ TEST_F(HotelDetailsWindow, EditNeedsASupervisorThenAnyChangeEnablesSave) {
 // and says so, even when the change was only one of letter case; the window's own
 // earlier save is no such change.
 TEST_F(HotelDetailsWindow, ASaveOverAnotherDesksChangeIsRefused) {
-    const QString changed = "These details were changed at another desk after this window read them, so they have not "
-                            "been saved.\nPlease close the window and open it again to see the changes.";
+    const QString changed =
+        "These details were changed at another desk after this window read them, so they have not "
+        "been saved.\nPlease close the window and open it again to see the changes.";
     setRow({"Harbour View", "1 Quay Street", "", "Whitby", "North Yorkshire", "YO21 3PU", "01947 600100", "", "", ""});
     frmHotelDetails& w = openForEditing();
     retype(w.txtHotel[6], "01947 600200");

@@ -196,7 +196,7 @@ TEST_F(RoomRates, EditRefusesANonNumericAnswerAndWritesNothing) {
         {1, true, {}, Supervisor, 80, 20},
         {2, true, {}, Supervisor, 80, 20},
         {3, false, {}, "Please select a room rate to be edited.", 80, 20},
-        {3, true, {""}, "", 80, 20},              // cancelled: the child rate is not asked
+        {3, true, {""}, "", 80, 20},  // cancelled: the child rate is not asked
         {3, true, {"  "}, "", 80, 20},
         {3, true, {"ninety"}, Numerals, 80, 20},  // refused at once: the child rate is not asked
         {3, true, {"90", ""}, "", 80, 20},        // the adult answer is dropped

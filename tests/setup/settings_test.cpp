@@ -115,9 +115,10 @@ protected:
     }
     void setRow(const QVariant& currency, const QVariant& calculation, const QVariant& taxable, const QVariant& rate,
                 const QVariant& path) {
-        conn().execute("Update Settings Set CurrencySymbol = ?, RoomCalculation = ?, Taxable = ?, TaxRate = ?, "
-                       "BackupPath = ? Where SettingsID = 1",
-                       {currency, calculation, taxable, rate, path});
+        conn().execute(
+            "Update Settings Set CurrencySymbol = ?, RoomCalculation = ?, Taxable = ?, TaxRate = ?, "
+            "BackupPath = ? Where SettingsID = 1",
+            {currency, calculation, taxable, rate, path});
     }
     // The row as "CurrencySymbol|RoomCalculation|Taxable|TaxRate|BackupPath".
     std::string row() {
@@ -146,7 +147,8 @@ TEST_F(SettingsWindow, ShowsItsCaptionsListsAndTabOrder) {
     frmSettings& w = open();
     EXPECT_EQ(w.windowTitle(), "System Configuration");
     EXPECT_EQ(w.Label8->text(), "System Configuration");
-    EXPECT_EQ(w.Label11->text(), "Configure this system with rooms and costs associated with the hotel, motel or guest house.");
+    EXPECT_EQ(w.Label11->text(),
+              "Configure this system with rooms and costs associated with the hotel, motel or guest house.");
     EXPECT_EQ(w.fraBilling->title(), "System Configuration");
     EXPECT_EQ(w.Label7->text(), "Room Booking Calculation");
     EXPECT_EQ(w.Label5->text(), "Database Backup");
@@ -154,8 +156,10 @@ TEST_F(SettingsWindow, ShowsItsCaptionsListsAndTabOrder) {
         QLabel* label;
         const char* caption;
         QWidget* box;
-    } pairs[] = {{w.Label1, "Currency Symbol:", w.txtCurrency}, {w.Label2, "Booking Calculation:", w.cboCalculation},
-                 {w.Label3, "Taxable Rooms:", w.cboTaxable},    {w.Label4, "Tax Rate (%)", w.txtTaxRate},
+    } pairs[] = {{w.Label1, "Currency Symbol:", w.txtCurrency},
+                 {w.Label2, "Booking Calculation:", w.cboCalculation},
+                 {w.Label3, "Taxable Rooms:", w.cboTaxable},
+                 {w.Label4, "Tax Rate (%)", w.txtTaxRate},
                  {w.Label9, "Path:", w.txtBackupPath}};
     for (const auto& p : pairs) {
         EXPECT_EQ(p.label->text(), p.caption);
@@ -175,16 +179,15 @@ TEST_F(SettingsWindow, ShowsItsCaptionsListsAndTabOrder) {
     EXPECT_EQ(w.cboTaxable->itemText(1), "Yes");
     EXPECT_EQ(w.cboTaxable->itemData(1).toInt(), 1);
 
-    const QStringList order = {"cmdRoomTypes",  "cmdRoomNames",      "cmdSeasons",     "cmdRoomRates",
+    const QStringList order = {"cmdRoomTypes",     "cmdRoomNames",      "cmdSeasons",     "cmdRoomRates",
                                "cmdEmailSettings", "cmdLetterSettings", "cmdSystemUsers", "cmdHotelAddress",
-                               "cmdVenues",     "cmdVenueDetails",   "txtCurrency",    "cboCalculation",
-                               "cboTaxable",    "txtTaxRate",        "txtBackupPath",  "cmdBrowse",
-                               "cmdBackupNow",  "cmdEdit",           "cmdSave",        "cmdHelp",
+                               "cmdVenues",        "cmdVenueDetails",   "txtCurrency",    "cboCalculation",
+                               "cboTaxable",       "txtTaxRate",        "txtBackupPath",  "cmdBrowse",
+                               "cmdBackupNow",     "cmdEdit",           "cmdSave",        "cmdHelp",
                                "cmdClose"};
-    const QStringList captions = {"Room Types",     "Room Names",   "Seasons",       "Room Rates", "Email Settings",
+    const QStringList captions = {"Room Types",       "Room Names",   "Seasons",       "Room Rates", "Email Settings",
                                   "Invoice Settings", "System Users", "Hotel Address", "Venues",     "Venue Details"};
-    for (int i = 0; i < captions.size(); ++i)
-        EXPECT_EQ(w.findChild<QPushButton*>(order[i])->text(), captions[i]);
+    for (int i = 0; i < captions.size(); ++i) EXPECT_EQ(w.findChild<QPushButton*>(order[i])->text(), captions[i]);
     EXPECT_EQ(tabOrder(w.findChild<QWidget*>(order.first()), int(order.size())), order.join(' ').toStdString());
 }
 
@@ -292,9 +295,11 @@ TEST_F(SettingsWindow, SaveWritesTheRowAndOnlyTheBackupPathTakesEffectAtOnce) {
 // Another desk saved the settings after this window read them: this save is refused,
 // whether the other desk changed a number or only the letter case of the backup path.
 TEST_F(SettingsWindow, ASaveOverAnotherDesksChangeIsRefused) {
-    const QString changed = "These details were changed at another desk after this window read them, so they have not "
-                            "been saved.\nPlease close the window and open it again to see the changes.";
-    for (const char* otherDesk : {"Update Settings Set TaxRate = 17.5000001", "Update Settings Set BackupPath = '/SRV/b.mdb'"}) {
+    const QString changed =
+        "These details were changed at another desk after this window read them, so they have not "
+        "been saved.\nPlease close the window and open it again to see the changes.";
+    for (const char* otherDesk :
+         {"Update Settings Set TaxRate = 17.5000001", "Update Settings Set BackupPath = '/SRV/b.mdb'"}) {
         SCOPED_TRACE(otherDesk);
         setRow("$", 0, 0, 17.5, "/srv/b.mdb");
         frmSettings& w = openForEditing();
@@ -315,9 +320,9 @@ TEST_F(SettingsWindow, TaxRateAndCurrencyChecks) {
     struct Case {
         const char* currency;
         const char* rate;
-        const char* message;     // nullptr: saved
-        const char* rateShown;   // the tax box afterwards
-        const char* stored;      // the row afterwards
+        const char* message;    // nullptr: saved
+        const char* rateShown;  // the tax box afterwards
+        const char* stored;     // the row afterwards
     } cases[] = {
         {"EUR", "", nullptr, "0", "EUR|0|0|0|/new/path.mdb"},
         {"EUR", "   ", nullptr, "0", "EUR|0|0|0|/new/path.mdb"},
@@ -504,14 +509,13 @@ TEST_F(SettingsWindow, AFailedBackupShowsWhyAndNoSuccess) {
     w.cmdBackupNow->click();
     EXPECT_FALSE(QFile::exists(QDir(dir()).filePath("missing/hotel_20261209.mdb")));
     EXPECT_EQ(app::BackupPath, path);
-
 }
 
 TEST_F(SettingsWindow, BrowsePutsTheChosenFileIntoTheBox) {
     frmSettings& w = openForEditing();
     typeKeys(w.txtBackupPath, "/old.mdb");
     w.cmdSave->setEnabled(false);  // as after a save
-    prompts.expectSaveFile("");  // cancelled: nothing changes, no message
+    prompts.expectSaveFile("");    // cancelled: nothing changes, no message
     w.cmdBrowse->click();
     EXPECT_EQ(w.txtBackupPath->text(), "/old.mdb");
     EXPECT_FALSE(w.cmdSave->isEnabled());

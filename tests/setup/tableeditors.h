@@ -119,9 +119,7 @@ protected:
     qint64 count(const QString& sql, const db::Params& p = {}) { return conn().scalar(sql, p).toLongLong(); }
     QString text(const QString& sql, const db::Params& p = {}) { return db::toText(conn().scalar(sql, p)); }
 
-    qint64 addType(const QString& name) {
-        return conn().insert("RoomTypes", {"RoomType", "HotelNo"}, {name, 1});
-    }
+    qint64 addType(const QString& name) { return conn().insert("RoomTypes", {"RoomType", "HotelNo"}, {name, 1}); }
     qint64 addRoom(const QString& name, qint64 type, const QString& attribute = "Sea View") {
         return conn().insert("Rooms", {"RoomName", "RoomTypeID", "State", "Attribute"}, {name, type, "Vacant", attribute});
     }
@@ -130,7 +128,8 @@ protected:
         return conn().insert("RoomRates", {"RoomTypeID", "SeasonID", "AdultRate", "ChildRate"}, {type, season, adult, child});
     }
     qint64 addBooking() {
-        return conn().insert("Bookings", {"CustomerNo", "BookDate", "LeaveDate", "Status"}, {1, "2026-12-09", "2026-12-12", 1});
+        return conn().insert("Bookings", {"CustomerNo", "BookDate", "LeaveDate", "Status"},
+                             {1, "2026-12-09", "2026-12-12", 1});
     }
     qint64 addGuest(qint64 booking, qint64 room) {
         return conn().insert("Guests", {"BookingNo", "RoomNo", "GuestName", "AdultCount", "ChildCount", "CheckIn"},
@@ -148,8 +147,9 @@ protected:
         return count("Select Count(*) From VenueBookings Where GuestNo Not In (Select GuestNo From Guests)") +
                count("Select Count(*) From Guests Where RoomNo Not In (Select RoomNo From Rooms)") +
                count("Select Count(*) From Rooms Where RoomTypeID Not In (Select RoomTypeID From RoomTypes)") +
-               count("Select Count(*) From RoomRates Where RoomTypeID Not In (Select RoomTypeID From RoomTypes) "
-                     "Or SeasonID Not In (Select SeasonID From Seasons)");
+               count(
+                   "Select Count(*) From RoomRates Where RoomTypeID Not In (Select RoomTypeID From RoomTypes) "
+                   "Or SeasonID Not In (Select SeasonID From Seasons)");
     }
 
     // Every row of the tables a set-up cascade touches, as text (to compare before and after).

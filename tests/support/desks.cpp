@@ -79,7 +79,8 @@ prompts::Answer Desk::message(const QString& text, prompts::Buttons buttons, pro
     say("message", text);
     switch (buttons) {
     case prompts::Buttons::Ok: return prompts::Answer::Ok;
-    case prompts::Buttons::OkCancel: return answer == prompts::Answer::Yes ? prompts::Answer::Ok : prompts::Answer::Cancel;
+    case prompts::Buttons::OkCancel:
+        return answer == prompts::Answer::Yes ? prompts::Answer::Ok : prompts::Answer::Cancel;
     default: return answer;
     }
 }

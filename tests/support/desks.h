@@ -60,8 +60,7 @@ public:
     // A dialog without one is closed at once (Rejected).
     std::map<QString, std::function<int(QDialog&)>> modal;
 
-    prompts::Answer message(const QString& text, prompts::Buttons buttons, prompts::Icon icon,
-                            const QString& title) override;
+    prompts::Answer message(const QString& text, prompts::Buttons buttons, prompts::Icon icon, const QString& title) override;
     QString input(const QString& prompt, const QString& title, const QString& defaultText) override;
     void beep() override {}
     QString openFile(const QString&, const QString&, const QString&) override { return {}; }
@@ -75,9 +74,9 @@ struct Registration {
     Registration(const char* name, Worker worker);
 };
 
-#define DESK_WORKER(name)                                                                      \
-    static int deskWorker_##name(desks::Desk& desk);                                           \
-    static const desks::Registration deskRegistration_##name(#name, &deskWorker_##name);       \
+#define DESK_WORKER(name)                                                                \
+    static int deskWorker_##name(desks::Desk& desk);                                     \
+    static const desks::Registration deskRegistration_##name(#name, &deskWorker_##name); \
     static int deskWorker_##name([[maybe_unused]] desks::Desk& desk)
 
 // Called by main once the application object exists: when this process was started as a

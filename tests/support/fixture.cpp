@@ -38,8 +38,7 @@ int scanSteps(const db::Connection& c, const QString& sql, const QVariantList& p
             sqlite3_bind_int64(st, i + 1, v.toLongLong());
         }
     }
-    while (sqlite3_step(st) == SQLITE_ROW) {
-    }
+    while (sqlite3_step(st) == SQLITE_ROW) {}
     const int steps = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0);
     sqlite3_finalize(st);
     return steps;

@@ -49,8 +49,8 @@ QString byLocale(const QString& gb, const QString& us, const QString& de);
 
 // Tests that measure laid-out text need the font the layouts were measured with. Without
 // it they are skipped, and Fonts.TheLayoutFontIsInstalled alone fails, naming the font.
-#define REQUIRE_LAYOUT_FONT()                                                        \
-    do {                                                                             \
+#define REQUIRE_LAYOUT_FONT()                                                                               \
+    do {                                                                                                    \
         if (!fonts::layoutFontInstalled()) GTEST_SKIP() << fonts::missingLayoutFontMessage().toStdString(); \
     } while (0)
 

@@ -26,8 +26,7 @@ ScriptedPrompts& ScriptedPrompts::expectMessage(const QString& text, Answer answ
     return *this;
 }
 
-ScriptedPrompts& ScriptedPrompts::expectMessage(const QString& text, prompts::Icon icon, const QString& title,
-                                                Answer answer) {
+ScriptedPrompts& ScriptedPrompts::expectMessage(const QString& text, prompts::Icon icon, const QString& title, Answer answer) {
     Expectation e = make<Expectation>(Kind::Message, text, answer);
     e.checkIcon = true;
     e.icon = icon;
@@ -102,8 +101,7 @@ bool ScriptedPrompts::take(Kind kind, const QString& what, Expectation& out) {
     return true;
 }
 
-Answer ScriptedPrompts::message(const QString& text, prompts::Buttons buttons, prompts::Icon icon,
-                                const QString& title) {
+Answer ScriptedPrompts::message(const QString& text, prompts::Buttons buttons, prompts::Icon icon, const QString& title) {
     shown_ << text;
     lastTitle_ = title;
     lastIcon_ = icon;
@@ -148,8 +146,8 @@ QString ScriptedPrompts::saveFile(const QString&, const QString&, const QString&
 }
 
 int ScriptedPrompts::exec(QDialog& dialog) {
-    const QString name = dialog.objectName().isEmpty() ? QString::fromLatin1(dialog.metaObject()->className())
-                                                       : dialog.objectName();
+    const QString name =
+        dialog.objectName().isEmpty() ? QString::fromLatin1(dialog.metaObject()->className()) : dialog.objectName();
     const QString what = QStringLiteral("modal window %1").arg(name);
     Expectation e;
     if (!take(Kind::Modal, what, e)) return QDialog::Rejected;

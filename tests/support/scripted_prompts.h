@@ -37,8 +37,7 @@ public:
     QString lastTitle() const { return lastTitle_; }
     prompts::Icon lastIcon() const { return lastIcon_; }
 
-    prompts::Answer message(const QString& text, prompts::Buttons buttons, prompts::Icon icon,
-                            const QString& title) override;
+    prompts::Answer message(const QString& text, prompts::Buttons buttons, prompts::Icon icon, const QString& title) override;
     QString input(const QString& prompt, const QString& title, const QString& defaultText) override;
     void beep() override { ++beeps_; }
     QString openFile(const QString& title, const QString& folder, const QString& filter) override;

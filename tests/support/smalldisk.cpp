@@ -63,10 +63,8 @@ void SmallDisk::fill() const {
     const int fd = ::open(QFile::encodeName(filePath(kFiller)).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0) return;
     static const QByteArray block(4096, 'x');
-    while (::write(fd, block.constData(), size_t(block.size())) > 0) {
-    }
-    while (::write(fd, block.constData(), 1) > 0) {
-    }
+    while (::write(fd, block.constData(), size_t(block.size())) > 0) {}
+    while (::write(fd, block.constData(), 1) > 0) {}
     ::close(fd);
 }
 

@@ -41,7 +41,7 @@ private:
 // language: "No space left on device" under en_GB).
 QString systemReason(int err);
 
-#define REQUIRE_SMALL_DISK(disk)                                                        \
-    do {                                                                                \
+#define REQUIRE_SMALL_DISK(disk)                                                                \
+    do {                                                                                        \
         if (!(disk).mounted()) GTEST_SKIP() << "no small disk: " << (disk).why().toStdString(); \
     } while (0)

@@ -90,10 +90,11 @@ TEST_F(VenueEditor, ANewVenueBookingStartsWithTheFirstOfEachListAndNoDay) {
         EXPECT_EQ(w.windowTitle(), "Assign Venue");
         EXPECT_EQ(w.Label6->text(), "Venue Booking");
         EXPECT_EQ(w.Frame1->title(), "Venue Allocation");
-        const std::pair<QLabel*, QWidget*> labels[] = {{w.Label4, w.cboGuests},     {w.lblRate, w.cboVenue},
+        const std::pair<QLabel*, QWidget*> labels[] = {{w.Label4, w.cboGuests},      {w.lblRate, w.cboVenue},
                                                        {w.Label5, w.cboVenueDetail}, {w.Label1, w.cboArriveDate},
                                                        {w.Label2, w.DTArriveTime},   {w.Label3, w.txtNotes}};
-        const QStringList captions = {"Guest Name:", "Venue:", "Venue Detail:", "Arrive Date:", "Arrive Time:", "Notes:"};
+        const QStringList captions = {
+            "Guest Name:", "Venue:", "Venue Detail:", "Arrive Date:", "Arrive Time:", "Notes:"};
         for (int i = 0; i < 6; ++i) {
             EXPECT_EQ(labels[i].first->text(), captions[i]);
             EXPECT_EQ(labels[i].first->buddy(), labels[i].second);
@@ -109,7 +110,8 @@ TEST_F(VenueEditor, ANewVenueBookingStartsWithTheFirstOfEachListAndNoDay) {
         EXPECT_EQ(items(w.cboVenueDetail), QStringList({"Stool"}));
         EXPECT_EQ(w.cboVenueDetail->currentText(), "Stool");
         // Every night of the stay and the departure day, none chosen.
-        EXPECT_EQ(items(w.cboArriveDate), QStringList({shown::date(2026, 12, 1), shown::date(2026, 12, 2), shown::date(2026, 12, 3), shown::date(2026, 12, 4)}));
+        EXPECT_EQ(items(w.cboArriveDate), QStringList({shown::date(2026, 12, 1), shown::date(2026, 12, 2),
+                                                       shown::date(2026, 12, 3), shown::date(2026, 12, 4)}));
         EXPECT_EQ(w.cboArriveDate->currentIndex(), -1);
         EXPECT_EQ(w.DTArriveTime->time(), QTime(0, 0));
         EXPECT_EQ(w.txtNotes->toPlainText(), "");
@@ -228,14 +230,16 @@ TEST_F(VenueEditor, ADetailClashesOnlyAtTheSameDayAndTimeToTheSecond) {
         QTime time;
         QString clash;  // empty: saved
     } cases[] = {
-        {"Restaurant", "Table 1", shown::date(2026, 12, 2), QTime(19, 0, 0), "A booking already exists for Zoe, Room: 201.\nPlease choose another date, time."},
+        {"Restaurant", "Table 1", shown::date(2026, 12, 2), QTime(19, 0, 0),
+         "A booking already exists for Zoe, Room: 201.\nPlease choose another date, time."},
         {"Restaurant", "Table 1", shown::date(2026, 12, 2), QTime(19, 0, 30), ""},
         {"Restaurant", "Table 1", shown::date(2026, 12, 2), QTime(19, 1, 0), ""},
         {"Restaurant", "Table 1", shown::date(2026, 12, 2), QTime(18, 59, 59), ""},
         {"Restaurant", "Table 1", shown::date(2026, 12, 3), QTime(19, 0, 0), ""},
         {"Restaurant", "Table 2", shown::date(2026, 12, 2), QTime(19, 0, 0), ""},
         // A holder without a name or a room is named as empty.
-        {"Bar", "Stool", shown::date(2026, 12, 3), QTime(8, 15, 0), "A booking already exists for , Room: .\nPlease choose another date, time."},
+        {"Bar", "Stool", shown::date(2026, 12, 3), QTime(8, 15, 0),
+         "A booking already exists for , Room: .\nPlease choose another date, time."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString("%1 %2 %3").arg(c.detail, c.day, c.time.toString()).toStdString());
@@ -413,8 +417,9 @@ TEST_F(VenueEditor, AFailedSaveWritesNothingAndKeepsTheEntries) {
 }
 
 TEST_F(VenueEditor, AnotherDesksChangeIsNeverOverwrittenAndNoOrphanIsSaved) {
-    const QString changed = "This venue booking has been changed at another desk since this window was opened.\n"
-                            "Please cancel and open it again.";
+    const QString changed =
+        "This venue booking has been changed at another desk since this window was opened.\n"
+        "Please cancel and open it again.";
     // Between the window reading the venue booking and Assign, another desk changes it
     // (by so little as a letter's case) or writes it again as it was.
     struct Case {
@@ -427,8 +432,9 @@ TEST_F(VenueEditor, AnotherDesksChangeIsNeverOverwrittenAndNoOrphanIsSaved) {
         {"Update VenueBookings Set BookingDate = '2026-12-08' Where VenueBookingNo = ?", true},
         {"Update VenueBookings Set Notes = 'Early', ArriveTime = '09:00:00' Where VenueBookingNo = ?", false},
     };
-    const QString row = "Select GuestNo || '|' || VenueDetailID || '|' || BookingDate || '|' || ArriveDate || '|' || "
-                        "ArriveTime || '|' || Notes From VenueBookings Where VenueBookingNo = ?";
+    const QString row =
+        "Select GuestNo || '|' || VenueDetailID || '|' || BookingDate || '|' || ArriveDate || '|' || "
+        "ArriveTime || '|' || Notes From VenueBookings Where VenueBookingNo = ?";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.otherDesk);
         const qint64 mine = book(ann, stool, "2026-12-01", "09:00:00", "Early");
@@ -445,7 +451,8 @@ TEST_F(VenueEditor, AnotherDesksChangeIsNeverOverwrittenAndNoOrphanIsSaved) {
         if (c.refused)
             EXPECT_EQ(text(row, {mine}).toStdString(), theirs.toStdString()) << "the other desk's row stays as it left it";
         else
-            EXPECT_EQ(text(row, {mine}).toStdString(), QString("%1|%2|2026-12-09|2026-12-01|09:00:00|Mine").arg(ann).arg(stool).toStdString());
+            EXPECT_EQ(text(row, {mine}).toStdString(),
+                      QString("%1|%2|2026-12-09|2026-12-01|09:00:00|Mine").arg(ann).arg(stool).toStdString());
         conn().execute("Delete From VenueBookings Where VenueBookingNo = ?", {mine});
     }
     const qint64 mine = book(ann, stool, "2026-12-01", "09:00:00", "Changed at reception");
@@ -461,13 +468,15 @@ TEST_F(VenueEditor, AnotherDesksChangeIsNeverOverwrittenAndNoOrphanIsSaved) {
               1);
 
     // The guest's room or the detail taken away meanwhile: nothing saved, no orphan.
-    const QString gone = "The guest or the venue detail chosen is no longer in the database.\n"
-                         "Please cancel and open this window again.";
+    const QString gone =
+        "The guest or the venue detail chosen is no longer in the database.\n"
+        "Please cancel and open this window again.";
     for (const char* removal : {"Delete From Guests Where GuestNo = ?", "Delete From VenueDetails Where VenueDetailID = ?"}) {
         SCOPED_TRACE(removal);
         const QString before = venueSnapshot();
         run(stay, 0, [&](frmAssignVenue& w) {
-            fill(w, "Restaurant", "Table 2", shown::date(2026, 12, 4), QTime(21, 0), QString(removal).contains("Guests") ? "Bob" : "Ann");
+            fill(w, "Restaurant", "Table 2", shown::date(2026, 12, 4), QTime(21, 0),
+                 QString(removal).contains("Guests") ? "Bob" : "Ann");
             conn().execute(removal, {QString(removal).contains("Guests") ? bob : table2});
             prompts.expectMessage(gone, prompts::Icon::Information, Title);
             w.cmdAssign->click();

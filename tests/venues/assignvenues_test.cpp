@@ -89,7 +89,8 @@ protected:
         return out;
     }
 
-    qint64 stay = 0, ann = 0, bob = 0, otherGuest = 0, stool = 0, table = 0, cask = 0, annBar = 0, annRest = 0, bobCellar = 0;
+    qint64 stay = 0, ann = 0, bob = 0, otherGuest = 0, stool = 0, table = 0, cask = 0, annBar = 0, annRest = 0,
+           bobCellar = 0;
 };
 
 TEST_F(VenueList, ListsTheBookingsVenueBookingsNewestQueryRowOnTop) {
@@ -112,7 +113,8 @@ TEST_F(VenueList, ListsTheBookingsVenueBookingsNewestQueryRowOnTop) {
               QStringList({QString::number(annRest), QString::number(bobCellar), QString::number(annBar)}));
     EXPECT_EQ(column(w.lstVenueDetails, 1), QStringList({"Ann", "Bob", "Ann"}));
     EXPECT_EQ(column(w.lstVenueDetails, 3), QStringList({"Table 1", "Cask", "Stool"}));
-    EXPECT_EQ(column(w.lstVenueDetails, 4), QStringList({shown::date(2026, 12, 11), shown::date(2026, 12, 9), shown::date(2026, 12, 10)}));
+    EXPECT_EQ(column(w.lstVenueDetails, 4),
+              QStringList({shown::date(2026, 12, 11), shown::date(2026, 12, 9), shown::date(2026, 12, 10)}));
     EXPECT_EQ(column(w.lstVenueDetails, 5), QStringList({shown::time(19, 45, 10), shown::time(21, 0), shown::time(18, 30)}));
     EXPECT_EQ(w.selectedVenueBookingNo(), 0);
 

@@ -149,7 +149,8 @@ TEST_F(VenueBookingsView, BookingsFallUnderTheBandOfTheirHour) {
         {"edges of the morning bands",
          {"09:59:00", "08:00:00", "07:59:00"},
          {"Before 08:00", "07:59:00", "08:00 - 09:00", "08:00:00", "09:59:00"}},
-        {"midnight and the last band", {"23:59:00", "00:00:00", "22:00:00"},
+        {"midnight and the last band",
+         {"23:59:00", "00:00:00", "22:00:00"},
          {"Before 08:00", "00:00:00", "After 22:00", "22:00:00", "23:59:00"}},
         {"every middle band",
          {"21:59:59", "10:00:00", "11:59:00", "12:30:00", "14:00:00", "17:15:00", "18:00:00", "20:00:00"},
@@ -175,8 +176,9 @@ TEST_F(VenueBookingsView, BookingsFallUnderTheBandOfTheirHour) {
         for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i) {
             QTreeWidgetItem* item = w.ListView1->topLevelItem(i);
             EXPECT_EQ(ListView::itemKey(item), QString("K%1").arg(i + 1));
-            const QStringList bands = {"Before 08:00",  "08:00 - 09:00", "10:00 - 11:00", "12:00 - 13:00", "14:00 - 15:00",
-                                       "16:00 - 17:00", "18:00 - 19:00", "20:00 - 21:00", "After 22:00"};
+            const QStringList bands = {"Before 08:00",  "08:00 - 09:00", "10:00 - 11:00",
+                                       "12:00 - 13:00", "14:00 - 15:00", "16:00 - 17:00",
+                                       "18:00 - 19:00", "20:00 - 21:00", "After 22:00"};
             const bool band = bands.contains(item->text(0));
             EXPECT_EQ(item->font(0).bold(), band) << item->text(0).toStdString();
             EXPECT_EQ(item->foreground(0).color() == QColor(0, 128, 0), band) << item->text(0).toStdString();
@@ -200,9 +202,8 @@ TEST_F(VenueBookingsView, BookingRowShowsDetailGuestRoomAndNotesAndNullsAsEmpty)
 
     frmVenueBookings& w = open();
     ASSERT_EQ(w.ListView1->topLevelItemCount(), 7);
-    EXPECT_EQ(column(w, 0),
-              QStringList({"Before 08:00", "", "18:00 - 19:00", shown::time(19, 30), shown::time(19, 30), "20:00 - 21:00",
-                           shown::time(20, 0)}));
+    EXPECT_EQ(column(w, 0), QStringList({"Before 08:00", "", "18:00 - 19:00", shown::time(19, 30), shown::time(19, 30),
+                                         "20:00 - 21:00", shown::time(20, 0)}));
     EXPECT_EQ(column(w, 1), QStringList({"", "Table 1", "", "Table 1", "Table 1", "", ""}));
     EXPECT_EQ(column(w, 2), QStringList({"", "", "", "Ann Lee", "Ann Lee", "", ""}));
     EXPECT_EQ(column(w, 3), QStringList({"", "", "", "101", "101", "", ""}));
@@ -416,7 +417,8 @@ TEST_F(VenueBookingsView, LayoutKeepsEveryControlInsideAndApart) {
         for (int c = 0; c < 5; ++c) columns += w.ListView1->columnWidth(c);
         EXPECT_NEAR(columns, w.ListView1->viewport()->width(), 6);
         const QList<double> shares = {0.11, 0.16, 0.16, 0.16};
-        for (int c = 1; c < 4; ++c) EXPECT_NEAR(w.ListView1->columnWidth(c), shares[c] * w.ListView1->viewport()->width(), 2);
+        for (int c = 1; c < 4; ++c)
+            EXPECT_NEAR(w.ListView1->columnWidth(c), shares[c] * w.ListView1->viewport()->width(), 2);
         // The arrival time takes its share, and never less than its widest text needs
         // ("12:58:58 PM" under a 12-hour clock): no time is cut off.
         EXPECT_GE(w.ListView1->columnWidth(0), shares[0] * w.ListView1->viewport()->width() - 2);
@@ -424,8 +426,8 @@ TEST_F(VenueBookingsView, LayoutKeepsEveryControlInsideAndApart) {
             EXPECT_GE(w.ListView1->columnWidth(0),
                       w.ListView1->fontMetrics().horizontalAdvance(shown::time(hour, 58, 58)) + 12);
         // Inside the frame nothing overlaps and nothing is cut off.
-        const QList<QWidget*> parts = {w.Image1, w.lblVenueName, w.lblArriveDate, w.cmdVenueDate,
-                                       w.cmdRefresh,  w.cmdHelp,   w.cmdClose};
+        const QList<QWidget*> parts = {w.Image1,     w.lblVenueName, w.lblArriveDate, w.cmdVenueDate,
+                                       w.cmdRefresh, w.cmdHelp,      w.cmdClose};
         for (QWidget* a : parts) {
             EXPECT_TRUE(w.fraOptions->rect().contains(a->geometry())) << a->objectName().toStdString();
             for (QWidget* b : parts) {

@@ -102,7 +102,7 @@ TEST_F(VenueEditors, QuotesAreRefusedInTheBoxAndKeptInEditsAnswer) {
         QString editPrompt;
         const char* listed;  // the row to click for Edit
         int column;
-        QString select;      // the name as stored after Edit
+        QString select;  // the name as stored after Edit
     } editors[] = {
         {"frmVenues", "txtVenue", "Please enter the new venue.", "Bar", 1,
          QString("Select VenueName From Venues Where VenueID = %1").arg(v)},
@@ -112,8 +112,10 @@ TEST_F(VenueEditors, QuotesAreRefusedInTheBoxAndKeptInEditsAnswer) {
     for (const Editor& e : editors) {
         SCOPED_TRACE(e.window);
         QDialog* w = nullptr;
-        if (QString(e.window) == "frmVenues") w = &open<frmVenues>();
-        else w = &open<frmVenueDetails>();
+        if (QString(e.window) == "frmVenues")
+            w = &open<frmVenues>();
+        else
+            w = &open<frmVenueDetails>();
         auto* box = w->findChild<QLineEdit*>(e.box);
         auto* list = w->findChild<QTreeWidget*>("ListView1");
 
@@ -314,8 +316,10 @@ TEST_F(VenueEditors, VenueDeleteAsksFirstAndClearsTheSelection) {
     for (const Case& c : cases) {
         frmVenues& w = open<frmVenues>();
         if (c.clickRow) pick(w, 1, "Bar");
-        if (!c.message.isEmpty()) prompts.expectMessage(c.message, prompts::Icon::Information, Title);
-        else prompts.expectMessage(RemoveVenue, prompts::Icon::Exclamation, Title, c.answer);
+        if (!c.message.isEmpty())
+            prompts.expectMessage(c.message, prompts::Icon::Information, Title);
+        else
+            prompts.expectMessage(RemoveVenue, prompts::Icon::Exclamation, Title, c.answer);
         w.cmdDelete->click();
         prompts.verify();
         EXPECT_EQ(column(w.ListView1, 1), c.left);
@@ -477,8 +481,10 @@ TEST_F(VenueEditors, DetailDeleteAsksFirstAndClearsTheSelection) {
     for (const Case& c : cases) {
         frmVenueDetails& w = open<frmVenueDetails>();
         if (c.clickRow) pick(w, 2, "Stool");
-        if (!c.message.isEmpty()) prompts.expectMessage(c.message, prompts::Icon::Information, Title);
-        else prompts.expectMessage(RemoveDetail, prompts::Icon::Exclamation, Title, c.answer);
+        if (!c.message.isEmpty())
+            prompts.expectMessage(c.message, prompts::Icon::Information, Title);
+        else
+            prompts.expectMessage(RemoveDetail, prompts::Icon::Exclamation, Title, c.answer);
         w.cmdDelete->click();
         prompts.verify();
         EXPECT_EQ(count("Select Count(*) From VenueDetails"), c.left);
@@ -559,7 +565,7 @@ TEST_F(VenueCascade, AFailureAtAnyStepLeavesEverythingAsItWas) {
         bool venue;  // the venues editor, else the details editor
         const char* table;
     } cases[] = {
-        {true, "VenueBookings"}, {true, "VenueDetails"}, {true, "Venues"},
+        {true, "VenueBookings"},  {true, "VenueDetails"},  {true, "Venues"},
         {false, "VenueBookings"}, {false, "VenueDetails"},
     };
     for (const Case& c : cases) {

@@ -22,16 +22,17 @@ protected:
     // A booking with its Payments row; the dates may be any stored value (text, Null).
     qint64 addStay(const QVariant& from, const QVariant& to, qint64 customer = 0) {
         if (customer == 0) customer = addCustomer();
-        const qint64 b = conn().insert("Bookings",
-                                       {"CustomerNo", "BookDate", "LeaveDate", "Status", "RoomCount", "AdultCount",
-                                        "ChildrenCount", "CarCount"},
-                                       {customer, from, to, 1, 1, 1, 0, 0});
+        const qint64 b = conn().insert(
+            "Bookings",
+            {"CustomerNo", "BookDate", "LeaveDate", "Status", "RoomCount", "AdultCount", "ChildrenCount", "CarCount"},
+            {customer, from, to, 1, 1, 1, 0, 0});
         conn().insert("Payments", {"BookingNo"}, {b});
         return b;
     }
     qint64 addRoomNamed(const QVariant& name) {
         if (roomType_ == 0) roomType_ = addType("Double");
-        return conn().insert("Rooms", {"RoomName", "RoomTypeID", "State", "Attribute"}, {name, roomType_, "Vacant", "Sea View"});
+        return conn().insert("Rooms", {"RoomName", "RoomTypeID", "State", "Attribute"},
+                             {name, roomType_, "Vacant", "Sea View"});
     }
     qint64 addGuestNamed(qint64 booking, const QVariant& guestName, const QVariant& roomName = "101") {
         return conn().insert("Guests", {"BookingNo", "RoomNo", "GuestName", "AdultCount", "ChildCount", "CheckIn"},
