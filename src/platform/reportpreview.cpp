@@ -299,6 +299,12 @@ void PreviewWindow::zoomOut() {
 }
 
 void PreviewWindow::showPage(int page) {
+    // The count may have been finished outside the timer (a print counts every page):
+    // the scroll range must reach the pages counted before a page is scrolled to.
+    if (pages_->complete() && counting_ && counting_->isActive())
+        countOn();
+    else
+        pageView(view_)->updateRanges();
     page = std::clamp(page, 0, std::max(0, shownPages() - 1));
     view_->verticalScrollBar()->setValue(int(std::lround(page * pageView(view_)->pitch())));
     syncPageBox();

@@ -302,8 +302,8 @@ void mdiMainForm::runCommand(const QString& name) {
     if (name == "mnuLogOff") return frmLogin::loadinitialdata();
     if (name == "mnuExit") return void(close());
     if (name == "mnuWindowCascade") return mdiArea_->cascadeSubWindows();
-    if (name == "mnuWindowTileHorizontal") return tileHorizontal();
-    if (name == "mnuWindowTileVertical") return tileVertical();
+    if (name == "mnuWindowTileHorizontal") return tile(Qt::Vertical);
+    if (name == "mnuWindowTileVertical") return tile(Qt::Horizontal);
     if (name == "mnuHelpSearch") return displayHelp(QStringLiteral("index"));
     if (name == "mnuAbout") return showModalForm(frmAbout::instance());
     if (name == "mnuReport") {
@@ -423,31 +423,22 @@ void mdiMainForm::windowListCheck(const QString& windowKey) {
         items_.value(QString::fromLatin1(w.item))->setChecked(windowKey == QLatin1String(w.key));
 }
 
-// Windows one above the other, each the full width of the frame.
-void mdiMainForm::tileHorizontal() {
+// The visible windows in equal strips: one above the other, each the full width of the
+// frame, or side by side, each its full height.
+void mdiMainForm::tile(Qt::Orientation stacking) {
     QList<QMdiSubWindow*> subs;
     for (QMdiSubWindow* s : mdiArea_->subWindowList())
         if (s->isVisible() && !s->isMinimized()) subs << s;
     if (subs.isEmpty()) return;
     const QRect r = mdiArea_->viewport()->rect();
-    const int h = r.height() / int(subs.size());
+    const bool stacked = stacking == Qt::Vertical;
+    const int step = (stacked ? r.height() : r.width()) / int(subs.size());
     for (int i = 0; i < subs.size(); ++i) {
         subs[i]->showNormal();
-        subs[i]->setGeometry(0, i * h, r.width(), h);
-    }
-}
-
-// Windows side by side, each the full height of the frame.
-void mdiMainForm::tileVertical() {
-    QList<QMdiSubWindow*> subs;
-    for (QMdiSubWindow* s : mdiArea_->subWindowList())
-        if (s->isVisible() && !s->isMinimized()) subs << s;
-    if (subs.isEmpty()) return;
-    const QRect r = mdiArea_->viewport()->rect();
-    const int w = r.width() / int(subs.size());
-    for (int i = 0; i < subs.size(); ++i) {
-        subs[i]->showNormal();
-        subs[i]->setGeometry(i * w, 0, w, r.height());
+        if (stacked)
+            subs[i]->setGeometry(0, i * step, r.width(), step);
+        else
+            subs[i]->setGeometry(i * step, 0, step, r.height());
     }
 }
 

@@ -77,8 +77,7 @@ public:
     void windowListAdd(const QString& windowKey, bool show);
     void windowListCheck(const QString& windowKey);
 
-    void tileHorizontal();
-    void tileVertical();
+    void tile(Qt::Orientation stacking);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
