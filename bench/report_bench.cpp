@@ -96,16 +96,22 @@ void measured(benchmark::State& state, double& peakMB, Work work) {
     state.ResumeTiming();
 }
 
-// Draws the first page of every preview that opens, as the window shows it, and closes it.
+// Draws the first page of every preview that opens, as the window shows it, and closes it;
+// or, to the end, counts every page and draws the last, as a user paging to the end.
 class FirstPage : public benchdata::SilentPrompts {
 public:
+    bool toTheEnd = false;
     int pages = 0;
     int made = 0;
     int exec(QDialog& dialog) override {
         auto* w = qobject_cast<report::PreviewWindow*>(&dialog);
         if (!w) return 0;
         w->resize(900, 1000);
-        const QPixmap shot = w->grab();
+        QPixmap shot = w->grab();
+        if (toTheEnd) {
+            w->showPage(w->pageCount() - 1);
+            shot = w->grab();
+        }
         benchmark::DoNotOptimize(shot.cacheKey());
         pages = w->shownPages();  // the count goes on once the first page is there
         made = w->pagesMade();
@@ -125,12 +131,6 @@ struct Desk {
     }
     ~Desk() { prompts::setResponder(nullptr); }
 };
-
-bool needsWindows(benchmark::State& state) {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
-    state.SkipWithError("the preview needs a QApplication");
-    return true;
-}
 
 // The raw SQL of the preview's rows: the report's own query, every value of every row read.
 void BM_ReportRowsRawSql(benchmark::State& state) {
@@ -197,11 +197,12 @@ void BM_ReportPagination(benchmark::State& state) {
 }
 BENCHMARK(BM_ReportPagination)->Apply(arguments)->Unit(benchmark::kMillisecond);
 
-// Preview clicked in the reports window until its first page is drawn, and the peak of
-// memory above what the program held before the click.
-void BM_ReportPreviewFirstPage(benchmark::State& state) {
-    if (needsWindows(state)) return;
+// Preview clicked in the reports window until its first page is drawn (or, to the end,
+// its last), and the peak of memory above what the program held before the click.
+void preview(benchmark::State& state, bool toTheEnd) {
+    if (benchdata::needsWindows(state)) return;
     Desk desk;
+    desk.responder.toTheEnd = toTheEnd;
     const Period p = period(int(state.range(0)));
     frmReports& w = frmReports::instance();
     w.loadinitialdata();
@@ -224,6 +225,11 @@ void BM_ReportPreviewFirstPage(benchmark::State& state) {
         state.SkipWithError(("a message was shown: " + desk.responder.last).toStdString().c_str());
     frmReports::unload();
 }
+
+void BM_ReportPreviewFirstPage(benchmark::State& state) { preview(state, false); }
 BENCHMARK(BM_ReportPreviewFirstPage)->Apply(arguments)->Unit(benchmark::kMillisecond);
+
+void BM_ReportPreviewLastPage(benchmark::State& state) { preview(state, true); }
+BENCHMARK(BM_ReportPreviewLastPage)->Apply(arguments)->Unit(benchmark::kMillisecond);
 
 }  // namespace

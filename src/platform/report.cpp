@@ -816,7 +816,16 @@ Rows Rows::read(db::Cursor& cursor) {
     for (int i = 0; i < cursor.fieldCount(); ++i) names.push_back(cursor.fieldName(i));
     out.setColumns(names);
     while (cursor.next()) {
-        for (int i = 0; i < out.fieldCount(); ++i) out.add(out.columns_[size_t(i)], cursor.value(i));
+        for (int i = 0; i < out.fieldCount(); ++i) {
+            Column& c = out.columns_[size_t(i)];
+            switch (const Kind k = cursor.kind(i)) {
+            case Kind::Null: addNumber(c, k, 0); break;
+            case Kind::Whole: addNumber(c, k, cursor.whole(i)); break;
+            case Kind::Real: addNumber(c, k, std::bit_cast<qint64>(cursor.real(i))); break;
+            case Kind::Text:
+            case Kind::Bytes: addText(c, k, cursor.bytes(i)); break;
+            }
+        }
         if (++out.count_ % 4096 == 0) prompts::breathe();
     }
     out.finish();
@@ -829,63 +838,61 @@ void Rows::setColumns(const std::vector<QString>& names) {
     for (size_t i = 0; i < names.size(); ++i) {
         columns_[i].name = names[i];
         columns_[i].starts.push_back(0);
-        columns_[i].known = std::make_unique<QHash<QString, quint32>>();
+        columns_[i].known = std::make_unique<QHash<QByteArray, quint32>>();
     }
 }
 
-void Rows::add(Column& c, const QVariant& v) {
-    if (!v.isValid() || v.isNull()) {
-        c.types.push_back(Type::Null);
-        c.cells.push_back(0);
-        return;
+void Rows::addNumber(Column& c, Kind kind, qint64 cell) {
+    c.kinds.push_back(kind);
+    c.cells.push_back(cell);
+}
+
+void Rows::addText(Column& c, Kind kind, QByteArrayView utf8) {
+    if (kind == Kind::Text) {
+        // The text of the row above, as a booking's rows repeat its dates and names; or
+        // one met before, while the column has few.
+        const size_t above = c.cells.size();
+        if (above > 0 && c.kinds[above - 1] == Kind::Text) {
+            const quint32 i = quint32(c.cells[above - 1]);
+            if (QByteArrayView(c.text.data() + c.starts[i], qsizetype(c.starts[i + 1] - c.starts[i])) == utf8)
+                return addNumber(c, kind, i);
+        }
+        if (c.known) {
+            const auto it = c.known->constFind(QByteArray::fromRawData(utf8.data(), utf8.size()));
+            if (it != c.known->constEnd()) return addNumber(c, kind, *it);
+        }
     }
+    const quint32 index = quint32(c.starts.size() - 1);
+    c.text.insert(c.text.end(), utf8.begin(), utf8.end());
+    c.starts.push_back(quint32(c.text.size()));
+    addNumber(c, kind, index);
+    if (kind == Kind::Text && c.known && c.known->size() < kKnownTexts) c.known->insert(utf8.toByteArray(), index);
+}
+
+void Rows::add(Column& c, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return addNumber(c, Kind::Null, 0);
     switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        c.types.push_back(Type::Whole);
-        c.cells.push_back(v.toLongLong());
-        return;
+    case QMetaType::ULongLong: return addNumber(c, Kind::Whole, v.toLongLong());
     case QMetaType::Double:
-    case QMetaType::Float:
-        c.types.push_back(Type::Real);
-        c.cells.push_back(std::bit_cast<qint64>(v.toDouble()));
-        return;
-    case QMetaType::QByteArray:
-        c.types.push_back(Type::Bytes);
-        c.cells.push_back(qint64(c.bytes.size()));
-        c.bytes.push_back(v.toByteArray());
-        return;
-    default: break;
+    case QMetaType::Float: return addNumber(c, Kind::Real, std::bit_cast<qint64>(v.toDouble()));
+    case QMetaType::QByteArray: return addText(c, Kind::Bytes, v.toByteArray());
+    default: return addText(c, Kind::Text, v.toString().toUtf8());
     }
-    const QString s = v.toString();
-    auto textAt = [&c](qint64 i) {
-        return QStringView(c.text.data() + c.starts[size_t(i)], qsizetype(c.starts[size_t(i) + 1] - c.starts[size_t(i)]));
-    };
-    c.types.push_back(Type::Text);
-    // The text of the row above, as a booking's rows repeat its dates and names.
-    const size_t above = c.cells.size();
-    if (above > 0 && c.types[above - 1] == Type::Text && textAt(c.cells[above - 1]) == s) {
-        c.cells.push_back(c.cells[above - 1]);
-        return;
-    }
-    if (c.known) {
-        const auto it = c.known->constFind(s);
-        if (it != c.known->constEnd()) {
-            c.cells.push_back(*it);
-            return;
-        }
-    }
-    const quint32 index = quint32(c.starts.size() - 1);
-    c.text.insert(c.text.end(), s.utf16(), s.utf16() + s.size());
-    c.starts.push_back(quint32(c.text.size()));
-    c.cells.push_back(index);
-    if (c.known && c.known->size() < kKnownTexts) c.known->insert(s, index);
 }
 
 void Rows::finish() {
-    for (Column& c : columns_) c.known.reset();
+    // What the rows hold while the preview is open is what they need, not what their
+    // growth left room for.
+    for (Column& c : columns_) {
+        c.known.reset();
+        c.kinds.shrink_to_fit();
+        c.cells.shrink_to_fit();
+        c.text.shrink_to_fit();
+        c.starts.shrink_to_fit();
+    }
 }
 
 int Rows::fieldIndex(const QString& name) const {
@@ -897,16 +904,18 @@ int Rows::fieldIndex(const QString& name) const {
 QVariant Rows::value(int row, int column) const {
     const Column& c = columns_[size_t(column)];
     const qint64 cell = c.cells[size_t(row)];
-    switch (c.types[size_t(row)]) {
-    case Type::Null: return {};
-    case Type::Whole: return QVariant(cell);
-    case Type::Real: return QVariant(std::bit_cast<double>(cell));
-    case Type::Bytes: return QVariant(c.bytes[size_t(cell)]);
-    case Type::Text: break;
+    switch (c.kinds[size_t(row)]) {
+    case Kind::Null: return {};
+    case Kind::Whole: return QVariant(cell);
+    case Kind::Real: return QVariant(std::bit_cast<double>(cell));
+    case Kind::Text:
+    case Kind::Bytes: break;
     }
     const quint32 begin = c.starts[size_t(cell)];
-    return QVariant(
-        QString(reinterpret_cast<const QChar*>(c.text.data() + begin), qsizetype(c.starts[size_t(cell) + 1] - begin)));
+    const char* data = c.text.data() + begin;
+    const qsizetype size = qsizetype(c.starts[size_t(cell) + 1] - begin);
+    if (c.kinds[size_t(row)] == Kind::Bytes) return QVariant(QByteArray(data, size));
+    return QVariant(QString::fromUtf8(data, size));
 }
 
 void Layout::setDataSource(const db::Recordset& rows, const QString& dataMember) {

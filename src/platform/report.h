@@ -183,16 +183,17 @@ struct Document {
 };
 
 // The rows a report repeats over, held compactly: a number is kept as a number, and the
-// texts of a column one after another in one buffer, a text met before in its column
-// (dates, rooms, names of a booking's rows) kept once. A report of ten years holds a
-// few hundred thousand rows while its preview is open, so a row costs tens of bytes
+// texts of a column one after another in one buffer of UTF-8, a text met before in its
+// column (dates, rooms, names of a booking's rows) kept once. A report of ten years holds
+// a few hundred thousand rows while its preview is open, so a row costs tens of bytes
 // rather than the hundreds of a recordset's values. Values come back as a recordset's
 // would: whole numbers as qint64, reals as double, texts as QString, Null as invalid.
 class Rows {
 public:
     Rows() = default;
     explicit Rows(const db::Recordset& rows);
-    // Every row of the cursor, read to its end (throws what the cursor throws).
+    // Every row of the cursor, read to its end (throws what the cursor throws); the
+    // windows repaint meanwhile.
     static Rows read(db::Cursor& cursor);
 
     int count() const { return count_; }
@@ -204,17 +205,18 @@ public:
     QVariant value(int row, int column) const;
 
 private:
-    enum class Type : unsigned char { Null, Whole, Real, Text, Bytes };
+    using Kind = db::Cursor::Kind;
     struct Column {
         QString name;
-        std::vector<Type> types;
+        std::vector<Kind> kinds;
         std::vector<qint64> cells;  // the number (a real's bits), or the text's index
-        std::vector<char16_t> text;
-        std::vector<quint32> starts;  // where each text begins in text; one more at the end
-        std::vector<QByteArray> bytes;
-        std::unique_ptr<QHash<QString, quint32>> known;  // texts met so far, while they are few
+        std::vector<char> text;
+        std::vector<quint32> starts;                        // where each text begins in text; one more at the end
+        std::unique_ptr<QHash<QByteArray, quint32>> known;  // texts met so far, while they are few
     };
     void setColumns(const std::vector<QString>& names);
+    static void addNumber(Column& c, Kind kind, qint64 cell);
+    static void addText(Column& c, Kind kind, QByteArrayView utf8);
     void add(Column& c, const QVariant& v);
     void finish();
 
