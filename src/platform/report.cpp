@@ -860,6 +860,8 @@ void Rows::addText(Column& c, Kind kind, QByteArrayView utf8) {
         if (c.known) {
             const auto it = c.known->constFind(QByteArray::fromRawData(utf8.data(), utf8.size()));
             if (it != c.known->constEnd()) return addNumber(c, kind, *it);
+            // A column whose texts keep being new (names, addresses) is not looked up further.
+            if (c.known->size() >= kKnownTexts && ++c.unknown > kKnownTexts) c.known.reset();
         }
     }
     const quint32 index = quint32(c.starts.size() - 1);

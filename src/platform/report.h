@@ -213,6 +213,7 @@ private:
         std::vector<char> text;
         std::vector<quint32> starts;                        // where each text begins in text; one more at the end
         std::unique_ptr<QHash<QByteArray, quint32>> known;  // texts met so far, while they are few
+        int unknown = 0;                                    // texts not among them once it is full
     };
     void setColumns(const std::vector<QString>& names);
     static void addNumber(Column& c, Kind kind, qint64 cell);
