@@ -283,7 +283,7 @@ TEST_F(ReportRuntime, RowsGiveBackEveryValueAsTheQueryGaveIt) {
         "WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i < 40000) "
         "SELECT i AS N, CASE i % 7 WHEN 0 THEN Null WHEN 1 THEN i * 0.5 WHEN 2 THEN '' WHEN 3 THEN x'00ff' "
         "WHEN 4 THEN 'Zoë ' || (i % 5) ELSE i END AS Mixed, "
-        "'Guest ' || (i % 20000) AS Far, 'Day ' || (i / 3) AS Near FROM k";
+        "'Guest ' || (i % 35000) AS Far, 'Day ' || (i / 3) AS Near FROM k";
     const db::Recordset expected = conn().open(sql);
     db::Cursor cursor = conn().cursor(sql);
     const report::Rows read = report::Rows::read(cursor);
