@@ -1,5 +1,5 @@
-// A report preview of a month, a year and the whole history beside the raw SQL that
-// reads the same rows: the time until the first page is drawn, and the memory the
+// A report preview of a month, a year and the ten years of the benchmark hotel beside
+// the raw SQL that reads the same rows: the time until the first page is drawn, and the memory the
 // program holds above what it held before (the peak resident size while it works).
 #include "core/globals.h"
 #include "platform/dates.h"
@@ -26,24 +26,45 @@
 
 namespace {
 
-// The hotel the figures are measured on (one place, so a larger generated hotel can
-// take its place).
-benchdata::Hotel& reportHotel() { return benchdata::hotel(); }
-
 struct Period {
     QDate from, to;
 };
 
-// Arg 0: a month; 1: a year; 2: every year of the history.
+// Arg 0: a month; 1: a year; 2: the ten years of the hotel's history.
 Period period(int which) {
     switch (which) {
     case 0: return {QDate(2026, 11, 1), QDate(2026, 12, 1)};
     case 1: return {QDate(2025, 12, 1), QDate(2026, 12, 1)};
-    default: return {QDate(2000, 1, 1), QDate(2040, 1, 1)};
+    default: return {QDate(2017, 1, 1), QDate(2027, 1, 1)};
     }
 }
 
-const char* periodName(int which) { return which == 0 ? "month" : which == 1 ? "year" : "all years"; }
+const char* periodName(int which) { return which == 0 ? "month" : which == 1 ? "year" : "ten years"; }
+
+// Arg 1: the report. Guest Arrivals has a line per booked room, the longest of the period
+// reports; Room Financial sums every money line of the period into a line per room;
+// Customer Loyalty lists every customer whatever the period.
+constexpr int kGuestArrivals = 6, kRoomFinancial = 14, kCustomerLoyalty = 4;
+
+QString reportName(int code) {
+    return QString::fromLatin1(code == kGuestArrivals   ? "Guest Arrivals Report"
+                               : code == kRoomFinancial ? "Room Financial Report"
+                                                        : "Customer Loyalty Report");
+}
+
+std::string label(benchmark::State& state) {
+    const int code = int(state.range(1));
+    return (reportName(code).section(QLatin1Char(' '), 0, 1) + QLatin1Char(' ') +
+            (code == kCustomerLoyalty ? QStringLiteral("any period") : QString::fromLatin1(periodName(int(state.range(0))))))
+        .toStdString();
+}
+
+void arguments(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"period", "report"});
+    for (int code : {kGuestArrivals, kRoomFinancial})
+        for (int p = 0; p <= 2; ++p) b->Args({p, code});
+    b->Args({0, kCustomerLoyalty});
+}
 
 // Resident memory in kB: now, and the peak since the last reset.
 long statusKb(const char* field) {
@@ -75,16 +96,22 @@ void measured(benchmark::State& state, double& peakMB, Work work) {
     state.ResumeTiming();
 }
 
-// Draws the first page of every preview that opens, as the window shows it, and closes it.
+// Draws the first page of every preview that opens, as the window shows it, and closes it;
+// or, to the end, counts every page and draws the last, as a user paging to the end.
 class FirstPage : public benchdata::SilentPrompts {
 public:
+    bool toTheEnd = false;
     int pages = 0;
     int made = 0;
     int exec(QDialog& dialog) override {
         auto* w = qobject_cast<report::PreviewWindow*>(&dialog);
         if (!w) return 0;
         w->resize(900, 1000);
-        const QPixmap shot = w->grab();
+        QPixmap shot = w->grab();
+        if (toTheEnd) {
+            w->showPage(w->pageCount() - 1);
+            shot = w->grab();
+        }
         benchmark::DoNotOptimize(shot.cacheKey());
         pages = w->shownPages();  // the count goes on once the first page is there
         made = w->pagesMade();
@@ -98,27 +125,19 @@ struct Desk {
     Desk() {
         prompts::setResponder(&responder);
         sysclock::setFixed(QDateTime(QDate(2026, 12, 9), QTime(10, 0)));
-        app::DatabaseFilePath = reportHotel().path;
+        app::DatabaseFilePath = benchdata::hotel().path;
         app::CurrencySymbol = QStringLiteral("£");
-        keep = std::make_unique<clsDBConnection>(reportHotel().path);
+        keep = std::make_unique<clsDBConnection>(benchdata::hotel().path);
     }
     ~Desk() { prompts::setResponder(nullptr); }
 };
-
-bool needsWindows(benchmark::State& state) {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
-    state.SkipWithError("the preview needs a QApplication");
-    return true;
-}
-
-constexpr int kGuestArrivals = 6;  // a row per booked room: the longest of the period reports
 
 // The raw SQL of the preview's rows: the report's own query, every value of every row read.
 void BM_ReportRowsRawSql(benchmark::State& state) {
     Desk desk;
     db::Connection& c = desk.keep->rConnection();
     const Period p = period(int(state.range(0)));
-    const QString sql = hotelreports::reportQuery(c, hotelreports::definition(kGuestArrivals), p.from, p.to);
+    const QString sql = hotelreports::reportQuery(c, hotelreports::definition(int(state.range(1))), p.from, p.to);
     const QByteArray text = sql.toUtf8();
     long rows = 0;
     for (auto _ : state) {
@@ -136,9 +155,9 @@ void BM_ReportRowsRawSql(benchmark::State& state) {
         sqlite3_finalize(st);
     }
     state.counters["rows"] = double(rows);
-    state.SetLabel(periodName(int(state.range(0))));
+    state.SetLabel(label(state));
 }
-BENCHMARK(BM_ReportRowsRawSql)->DenseRange(0, 2)->ArgName("period")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportRowsRawSql)->Apply(arguments)->Unit(benchmark::kMillisecond);
 
 // The parts of a preview: the rows read into the program, and the one pass that finds
 // the pages over them.
@@ -146,44 +165,50 @@ void BM_ReportRowsRead(benchmark::State& state) {
     Desk desk;
     db::Connection& c = desk.keep->rConnection();
     const Period p = period(int(state.range(0)));
-    const QString sql = hotelreports::reportQuery(c, hotelreports::definition(kGuestArrivals), p.from, p.to);
+    const QString sql = hotelreports::reportQuery(c, hotelreports::definition(int(state.range(1))), p.from, p.to);
     int rows = 0;
     double peak = 0;
-    for (auto _ : state) measured(state, peak, [&] { rows = c.open(sql).recordCount(); });
+    for (auto _ : state)
+        measured(state, peak, [&] {
+            db::Cursor cursor = c.cursor(sql);
+            rows = report::Rows::read(cursor).count();
+        });
     state.counters["rows"] = double(rows);
     state.counters["peakMB"] = peak;
-    state.SetLabel(periodName(int(state.range(0))));
+    state.SetLabel(label(state));
 }
-BENCHMARK(BM_ReportRowsRead)->DenseRange(0, 2)->ArgName("period")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportRowsRead)->Apply(arguments)->Unit(benchmark::kMillisecond);
 
 void BM_ReportPagination(benchmark::State& state) {
     Desk desk;
     db::Connection& c = desk.keep->rConnection();
     const Period p = period(int(state.range(0)));
-    const hotelreports::Definition& d = hotelreports::definition(kGuestArrivals);
+    const hotelreports::Definition& d = hotelreports::definition(int(state.range(1)));
     report::Layout& rpt = d.layout();
-    rpt.setDataSource(c.open(hotelreports::reportQuery(c, d, p.from, p.to)));
+    db::Cursor cursor = c.cursor(hotelreports::reportQuery(c, d, p.from, p.to));
+    rpt.setDataSource(report::Rows::read(cursor));
     for (const hotelreports::Binding& b : d.detail)
         rpt.section(QStringLiteral("Section1")).control(b.control).setDataField(b.field);
     int pages = 0;
     for (auto _ : state) pages = report::Pagination(rpt, rpt.pageSize().size(QPageSize::Point) * 20).pageCount();
     rpt.clearDataSource();
     state.counters["pages"] = double(pages);
-    state.SetLabel(periodName(int(state.range(0))));
+    state.SetLabel(label(state));
 }
-BENCHMARK(BM_ReportPagination)->DenseRange(0, 2)->ArgName("period")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportPagination)->Apply(arguments)->Unit(benchmark::kMillisecond);
 
-// Preview clicked in the reports window until its first page is drawn, and the peak of
-// memory above what the program held before the click.
-void BM_ReportPreviewFirstPage(benchmark::State& state) {
-    if (needsWindows(state)) return;
+// Preview clicked in the reports window until its first page is drawn (or, to the end,
+// its last), and the peak of memory above what the program held before the click.
+void preview(benchmark::State& state, bool toTheEnd) {
+    if (benchdata::needsWindows(state)) return;
     Desk desk;
+    desk.responder.toTheEnd = toTheEnd;
     const Period p = period(int(state.range(0)));
     frmReports& w = frmReports::instance();
     w.loadinitialdata();
     w.txtBookFrom->setText(dates::toShort(p.from));
     w.txtBookTo->setText(dates::toShort(p.to));
-    w.cboReports->setCurrentIndex(w.cboReports->findText(QStringLiteral("Guest Arrivals Report")));
+    w.cboReports->setCurrentIndex(w.cboReports->findText(reportName(int(state.range(1)))));
     double peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -195,11 +220,16 @@ void BM_ReportPreviewFirstPage(benchmark::State& state) {
     state.counters["pagesReady"] = double(desk.responder.pages);
     state.counters["pagesMade"] = double(desk.responder.made);
     state.counters["peakMB"] = peak;
-    state.SetLabel(periodName(int(state.range(0))));
+    state.SetLabel(label(state));
     if (desk.responder.shown)
         state.SkipWithError(("a message was shown: " + desk.responder.last).toStdString().c_str());
     frmReports::unload();
 }
-BENCHMARK(BM_ReportPreviewFirstPage)->DenseRange(0, 2)->ArgName("period")->Unit(benchmark::kMillisecond);
+
+void BM_ReportPreviewFirstPage(benchmark::State& state) { preview(state, false); }
+BENCHMARK(BM_ReportPreviewFirstPage)->Apply(arguments)->Unit(benchmark::kMillisecond);
+
+void BM_ReportPreviewLastPage(benchmark::State& state) { preview(state, true); }
+BENCHMARK(BM_ReportPreviewLastPage)->Apply(arguments)->Unit(benchmark::kMillisecond);
 
 }  // namespace

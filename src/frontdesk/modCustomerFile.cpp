@@ -39,6 +39,7 @@ bool exportTo(db::Connection& c, const QString& path, int* count, QString* error
                 fields << NullToString(rows.value(QString::fromLatin1(column)));
             ok = ok && file.writeRecord(fields);
             ++written;
+            prompts::breathe();
         }
     } catch (const db::Error& e) {
         if (error) *error = e.description();
@@ -195,7 +196,12 @@ void ExportCustomers() {
     int count = 0;
     QString error;
     clsDBConnection connection;
-    if (!customerfile::exportTo(connection.rConnection(), path, &count, &error)) {
+    bool exported = false;
+    {
+        const prompts::BusyCursor busy;  // gone before the message shows
+        exported = customerfile::exportTo(connection.rConnection(), path, &count, &error);
+    }
+    if (!exported) {
         prompts::inform(error);
         return;
     }

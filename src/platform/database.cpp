@@ -407,12 +407,45 @@ bool Cursor::next() {
     return false;
 }
 
-QVariant Cursor::value(int column) const {
+void Cursor::check(int column) const {
     if (!onRow_) throw Error(QStringLiteral("There is no current record."));
     if (column < 0 || column >= fieldCount())
         throw Error(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal (%1).")
                         .arg(column));
+}
+
+QVariant Cursor::value(int column) const {
+    check(column);
     return columnValue(st_, column);
+}
+
+Cursor::Kind Cursor::kind(int column) const {
+    check(column);
+    switch (sqlite3_column_type(st_, column)) {
+    case SQLITE_INTEGER: return Kind::Whole;
+    case SQLITE_FLOAT: return Kind::Real;
+    case SQLITE_TEXT: return Kind::Text;
+    case SQLITE_BLOB: return Kind::Bytes;
+    default: return Kind::Null;
+    }
+}
+
+qint64 Cursor::whole(int column) const {
+    check(column);
+    return sqlite3_column_int64(st_, column);
+}
+
+double Cursor::real(int column) const {
+    check(column);
+    return sqlite3_column_double(st_, column);
+}
+
+QByteArrayView Cursor::bytes(int column) const {
+    check(column);
+    const void* data = sqlite3_column_type(st_, column) == SQLITE_BLOB
+                           ? sqlite3_column_blob(st_, column)
+                           : static_cast<const void*>(sqlite3_column_text(st_, column));
+    return QByteArrayView(static_cast<const char*>(data), sqlite3_column_bytes(st_, column));
 }
 
 QVariant Cursor::value(const QString& name) const {

@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QPair>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -123,10 +124,19 @@ public:
     // The current row's value; throws when there is no such column or no current row.
     QVariant value(int column) const;
     QVariant value(const QString& name) const;
+    // The current row's value as the database holds it, without making a QVariant, for
+    // readers of many rows: its kind, and a number, or a text's UTF-8 bytes (or a blob's),
+    // valid until the cursor moves. Throws as value() does.
+    enum class Kind { Null, Whole, Real, Text, Bytes };
+    Kind kind(int column) const;
+    qint64 whole(int column) const;
+    double real(int column) const;
+    QByteArrayView bytes(int column) const;
 
 private:
     friend class Connection;
     Cursor() = default;
+    void check(int column) const;
     std::shared_ptr<Handle> handle_;
     sqlite3_stmt* st_ = nullptr;
     std::vector<QString> columns_;

@@ -3,6 +3,7 @@
 #include "platform/appstate.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -123,6 +124,14 @@ BusyCursor::BusyCursor() {
 
 BusyCursor::~BusyCursor() {
     if (set_) QApplication::restoreOverrideCursor();
+}
+
+void breathe() {
+    static QElapsedTimer since;
+    if (since.isValid() && since.elapsed() < 100) return;
+    since.start();
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 }  // namespace prompts

@@ -54,6 +54,11 @@ private:
     bool set_ = false;
 };
 
+// Lets the windows repaint, at most every tenth of a second, during a long piece of work
+// on the desk's thread, so the program does not look dead; clicks and keys wait until
+// the work is done.
+void breathe();
+
 // Installs a responder (tests); nullptr restores the real dialogs.
 void setResponder(Responder* responder);
 Responder& responder();

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -313,7 +314,7 @@ private:
 
     const Layout& L;
     QSizeF paper_;
-    const db::Recordset* rows_ = nullptr;
+    const Rows* rows_ = nullptr;
     int rowCount_ = 0;
     int row_ = -1;
     bool any_ = true;
@@ -336,22 +337,10 @@ private:
     Start stepStart_;
 };
 
-namespace {
-// Lets the windows repaint now and then during a long layout, so the desk does not look
-// frozen; input waits until the layout is done.
-void breathe() {
-    static QElapsedTimer since;
-    if (since.isValid() && since.elapsed() < 100) return;
-    since.start();
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-}  // namespace
-
 QVariant Paginator::valueOf(const Control& c) const {
     const auto it = columns_.find(&c);
     if (it == columns_.end() || !rows_ || row_ < 0 || row_ >= rowCount_) return {};
-    return rows_->valueAt(row_, it->second);
+    return rows_->value(row_, it->second);
 }
 
 QString Paginator::textOf(const Control& c, bool hasRow) const {
@@ -558,7 +547,7 @@ void Paginator::flow(Block b) {
 
 Paginator::Paginator(const Layout& layout, const QSizeF& paper) : L(layout), paper_(paper) {
     rows_ = L.dataSource();
-    rowCount_ = rows_ ? rows_->recordCount() : 0;
+    rowCount_ = rows_ ? rows_->count() : 0;
     today_ = dates::longDate(sysclock::today());
 
     const SectionKind kinds[] = {SectionKind::ReportHeader, SectionKind::PageHeader, SectionKind::Detail,
@@ -577,7 +566,7 @@ Paginator::Paginator(const Layout& layout, const QSizeF& paper) : L(layout), pap
     }
     for (auto& [control, total] : sums_) {
         const int column = columns_.at(control);
-        for (int r = 0; r < rowCount_; ++r) total.add(rows_->valueAt(r, column));
+        for (int r = 0; r < rowCount_; ++r) total.add(rows_->value(r, column));
     }
 
     // Text boxes outside the detail show the first row (headers) or the last (footers).
@@ -802,13 +791,144 @@ Section& Layout::section(SectionKind kind) {
 
 const Section& Layout::section(SectionKind kind) const { return const_cast<Layout*>(this)->section(kind); }
 
+// Rows.
+
+namespace {
+// Texts are looked up among those met before while a column has no more than this many
+// different ones (dates, rooms, types); beyond, the look-up would cost more than it saves.
+constexpr int kKnownTexts = 16384;
+}  // namespace
+
+Rows::Rows(const db::Recordset& rows) {
+    std::vector<QString> names;
+    for (int i = 0; i < rows.fieldCount(); ++i) names.push_back(rows.fieldName(i));
+    setColumns(names);
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        for (int i = 0; i < fieldCount(); ++i) add(columns_[size_t(i)], rows.valueAt(r, i));
+        ++count_;
+    }
+    finish();
+}
+
+Rows Rows::read(db::Cursor& cursor) {
+    Rows out;
+    std::vector<QString> names;
+    for (int i = 0; i < cursor.fieldCount(); ++i) names.push_back(cursor.fieldName(i));
+    out.setColumns(names);
+    while (cursor.next()) {
+        for (int i = 0; i < out.fieldCount(); ++i) {
+            Column& c = out.columns_[size_t(i)];
+            switch (const Kind k = cursor.kind(i)) {
+            case Kind::Null: addNumber(c, k, 0); break;
+            case Kind::Whole: addNumber(c, k, cursor.whole(i)); break;
+            case Kind::Real: addNumber(c, k, std::bit_cast<qint64>(cursor.real(i))); break;
+            case Kind::Text:
+            case Kind::Bytes: addText(c, k, cursor.bytes(i)); break;
+            }
+        }
+        if (++out.count_ % 4096 == 0) prompts::breathe();
+    }
+    out.finish();
+    return out;
+}
+
+void Rows::setColumns(const std::vector<QString>& names) {
+    columns_.clear();
+    columns_.resize(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        columns_[i].name = names[i];
+        columns_[i].starts.push_back(0);
+        columns_[i].known = std::make_unique<QHash<QByteArray, quint32>>();
+    }
+}
+
+void Rows::addNumber(Column& c, Kind kind, qint64 cell) {
+    c.kinds.push_back(kind);
+    c.cells.push_back(cell);
+}
+
+void Rows::addText(Column& c, Kind kind, QByteArrayView utf8) {
+    if (kind == Kind::Text) {
+        // The text of the row above, as a booking's rows repeat its dates and names; or
+        // one met before, while the column has few.
+        const size_t above = c.cells.size();
+        if (above > 0 && c.kinds[above - 1] == Kind::Text) {
+            const quint32 i = quint32(c.cells[above - 1]);
+            if (QByteArrayView(c.text.data() + c.starts[i], qsizetype(c.starts[i + 1] - c.starts[i])) == utf8)
+                return addNumber(c, kind, i);
+        }
+        if (c.known) {
+            const auto it = c.known->constFind(QByteArray::fromRawData(utf8.data(), utf8.size()));
+            if (it != c.known->constEnd()) return addNumber(c, kind, *it);
+            // A column whose texts keep being new (names, addresses) is not looked up further.
+            if (c.known->size() >= kKnownTexts && ++c.unknown > kKnownTexts) c.known.reset();
+        }
+    }
+    const quint32 index = quint32(c.starts.size() - 1);
+    c.text.insert(c.text.end(), utf8.begin(), utf8.end());
+    c.starts.push_back(quint32(c.text.size()));
+    addNumber(c, kind, index);
+    if (kind == Kind::Text && c.known && c.known->size() < kKnownTexts) c.known->insert(utf8.toByteArray(), index);
+}
+
+void Rows::add(Column& c, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return addNumber(c, Kind::Null, 0);
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return addNumber(c, Kind::Whole, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: return addNumber(c, Kind::Real, std::bit_cast<qint64>(v.toDouble()));
+    case QMetaType::QByteArray: return addText(c, Kind::Bytes, v.toByteArray());
+    default: return addText(c, Kind::Text, v.toString().toUtf8());
+    }
+}
+
+void Rows::finish() {
+    // What the rows hold while the preview is open is what they need, not what their
+    // growth left room for.
+    for (Column& c : columns_) {
+        c.known.reset();
+        c.kinds.shrink_to_fit();
+        c.cells.shrink_to_fit();
+        c.text.shrink_to_fit();
+        c.starts.shrink_to_fit();
+    }
+}
+
+int Rows::fieldIndex(const QString& name) const {
+    for (size_t i = 0; i < columns_.size(); ++i)
+        if (columns_[i].name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
+    return -1;
+}
+
+QVariant Rows::value(int row, int column) const {
+    const Column& c = columns_[size_t(column)];
+    const qint64 cell = c.cells[size_t(row)];
+    switch (c.kinds[size_t(row)]) {
+    case Kind::Null: return {};
+    case Kind::Whole: return QVariant(cell);
+    case Kind::Real: return QVariant(std::bit_cast<double>(cell));
+    case Kind::Text:
+    case Kind::Bytes: break;
+    }
+    const quint32 begin = c.starts[size_t(cell)];
+    const char* data = c.text.data() + begin;
+    const qsizetype size = qsizetype(c.starts[size_t(cell) + 1] - begin);
+    if (c.kinds[size_t(row)] == Kind::Bytes) return QVariant(QByteArray(data, size));
+    return QVariant(QString::fromUtf8(data, size));
+}
+
 void Layout::setDataSource(const db::Recordset& rows, const QString& dataMember) {
-    source_ = rows;
+    source_.reset();
+    source_.emplace(rows);
     dataMember_ = dataMember;
 }
 
-void Layout::setDataSource(db::Recordset&& rows, const QString& dataMember) {
-    source_ = std::move(rows);
+void Layout::setDataSource(Rows&& rows, const QString& dataMember) {
+    source_.reset();
+    source_.emplace(std::move(rows));
     dataMember_ = dataMember;
 }
 
@@ -831,7 +951,7 @@ Pagination& Pagination::operator=(Pagination&&) noexcept = default;
 
 void Pagination::finish() const {
     // In pieces, letting the windows repaint between them.
-    while (!paginator_->advance(100)) breathe();
+    while (!paginator_->advance(100)) prompts::breathe();
 }
 
 bool Pagination::complete() const { return paginator_->done(); }
@@ -988,7 +1108,7 @@ bool Layout::printPages(QPrinter& printer, QString* error, const Pagination* lai
     for (int i = 0; i < laidOut->pageCount(); ++i) {
         if (i > 0) printer.newPage();
         drawPage(painter, laidOut->page(i), scale);
-        if ((i & 15) == 0) breathe();
+        if ((i & 15) == 0) prompts::breathe();
     }
     // A job for a print queue: native output to no file, drawn by the engine that feeds
     // the print system.

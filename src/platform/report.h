@@ -9,6 +9,7 @@
 // are placed from the paper's top-left corner.
 #include "platform/database.h"
 
+#include <QHash>
 #include <QImage>
 #include <QPageSize>
 #include <QRect>
@@ -181,6 +182,49 @@ struct Document {
     int pageCount() const { return int(pages.size()); }
 };
 
+// The rows a report repeats over, held compactly: a number is kept as a number, and the
+// texts of a column one after another in one buffer of UTF-8, a text met before in its
+// column (dates, rooms, names of a booking's rows) kept once. A report of ten years holds
+// a few hundred thousand rows while its preview is open, so a row costs tens of bytes
+// rather than the hundreds of a recordset's values. Values come back as a recordset's
+// would: whole numbers as qint64, reals as double, texts as QString, Null as invalid.
+class Rows {
+public:
+    Rows() = default;
+    explicit Rows(const db::Recordset& rows);
+    // Every row of the cursor, read to its end (throws what the cursor throws); the
+    // windows repaint meanwhile.
+    static Rows read(db::Cursor& cursor);
+
+    int count() const { return count_; }
+    int fieldCount() const { return int(columns_.size()); }
+    QString fieldName(int column) const { return columns_.at(size_t(column)).name; }
+    // The column's position (without regard to case), -1 when there is none.
+    int fieldIndex(const QString& name) const;
+    // A value (row and column must exist).
+    QVariant value(int row, int column) const;
+
+private:
+    using Kind = db::Cursor::Kind;
+    struct Column {
+        QString name;
+        std::vector<Kind> kinds;
+        std::vector<qint64> cells;  // the number (a real's bits), or the text's index
+        std::vector<char> text;
+        std::vector<quint32> starts;                        // where each text begins in text; one more at the end
+        std::unique_ptr<QHash<QByteArray, quint32>> known;  // texts met so far, while they are few
+        int unknown = 0;                                    // texts not among them once it is full
+    };
+    void setColumns(const std::vector<QString>& names);
+    static void addNumber(Column& c, Kind kind, qint64 cell);
+    static void addText(Column& c, Kind kind, QByteArrayView utf8);
+    void add(Column& c, const QVariant& v);
+    void finish();
+
+    std::vector<Column> columns_;
+    int count_ = 0;
+};
+
 class Layout;
 class Paginator;
 
@@ -258,12 +302,13 @@ public:
     Section& section(SectionKind kind);
     const Section& section(SectionKind kind) const;
 
-    // The rows the detail repeats over: a copy of the snapshot. The data member is kept
-    // as given (recordsets have one member, the empty name).
+    // The rows the detail repeats over: a compact copy of the snapshot, or rows read
+    // straight from a cursor. The data member is kept as given (recordsets have one
+    // member, the empty name).
     void setDataSource(const db::Recordset& rows, const QString& dataMember = {});
-    void setDataSource(db::Recordset&& rows, const QString& dataMember = {});  // without a copy
+    void setDataSource(Rows&& rows, const QString& dataMember = {});
     void clearDataSource();
-    const db::Recordset* dataSource() const { return source_ ? &*source_ : nullptr; }
+    const Rows* dataSource() const { return source_ ? &*source_ : nullptr; }
     const QString& dataMember() const { return dataMember_; }
 
     // Lays the report out on paper of that size (twips), the layout's page size when
@@ -297,7 +342,7 @@ private:
     std::optional<QPageSize> pageSize_;
     QSize previewSize_;
     std::vector<std::unique_ptr<Section>> sections_;
-    std::optional<db::Recordset> source_;
+    std::optional<Rows> source_;
     QString dataMember_;
 };
 

@@ -322,12 +322,13 @@ void frmReports::showReport(int code) {
     LoadHotelHeader();
     const QString sql = hotelreports::reportQuery(connection_.get(), def, dates::fromShort(txtBookFrom->text()),
                                                   dates::fromShort(txtBookTo->text()));
-    db::Recordset rows = connection_.get().open(sql);
-    const int rowCount = rows.recordCount();
-
     report::Layout& rpt = def.layout();
     rpt.clearDataSource();  // the previous preview's rows go before this one's are held
-    rpt.setDataSource(std::move(rows), QString());
+    {
+        db::Cursor cursor = connection_.get().cursor(sql);
+        rpt.setDataSource(report::Rows::read(cursor), QString());
+    }
+    const int rowCount = rpt.dataSource()->count();
     report::Section& header = rpt.section(QStringLiteral("Section4"));
     header.control(QStringLiteral("lblHotelName")).setCaption(HotelName);
     header.control(QStringLiteral("lblAddress")).setCaption(HotelAddress);
@@ -368,16 +369,30 @@ void frmReports::cmdExport_Click() {
 
 void frmReports::ExtractRecordsetData(const QString& sql, const QString& header, const QString& fileName) {
     // Rows go to the file as they are read, so memory does not grow with the export;
-    // the file replaces the old one only once every line is on disk.
+    // the file replaces the old one only once every line is on disk. The wait cursor
+    // shows while it writes and goes before any message.
     csv::Writer file(fileName);
     int count = 0;
     bool ok = true;
     try {
+        // The windows repaint while it writes; meanwhile this one starts nothing else
+        // and stays open.
+        const prompts::BusyCursor busy;
+        struct Exporting {
+            frmReports& w;
+            explicit Exporting(frmReports& window) : w(window) { set(true); }
+            ~Exporting() { set(false); }
+            void set(bool on) {
+                w.exporting_ = on;
+                for (QWidget* b : {w.cmdPreview, w.cmdExport, w.cmdClose}) b->setEnabled(!on);
+            }
+        } exporting(*this);
         connection_.open();
         db::Cursor rows = connection_.get().cursor(sql);
         while (ok && rows.next()) {
             if (count++ == 0) ok = file.open() && file.writeRecord(header.split(QLatin1Char(',')));
             ok = ok && file.writeRecord(hotelreports::exportRecord(rows));
+            prompts::breathe();
         }
     } catch (const db::Error& e) {
         prompts::inform(e.description());
@@ -393,6 +408,11 @@ void frmReports::ExtractRecordsetData(const QString& sql, const QString& header,
         return;
     }
     prompts::inform(QStringLiteral("Report exported successfully!"));
+}
+
+void frmReports::reject() {
+    if (exporting_) return;
+    QDialog::reject();
 }
 
 void frmReports::imgBookingFrom_Click() {

@@ -76,6 +76,10 @@ public:
     QPushButton* cmdHelp = nullptr;
     QPushButton* cmdClose = nullptr;
 
+protected:
+    // Not while an export is being written (Escape and the close box included).
+    void reject() override;
+
 private:
     void cboReports_Click();
     void cmdPreview_Click();
@@ -103,4 +107,5 @@ private:
     void showReport(int code);
 
     WindowConnection connection_;
+    bool exporting_ = false;
 };

@@ -18,8 +18,10 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <climits>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -154,6 +156,32 @@ TEST_F(CustomerFile, ExportReplacesAFileAndReportsAFailureWithoutSuccess) {
     EXPECT_FALSE(prompts.messages().last().contains("successfully"));
     EXPECT_FALSE(prompts.messages().last().isEmpty());
     EXPECT_FALSE(QFile::exists(missing));
+}
+
+// The wait cursor shows while the customers are written, the windows are repainted
+// meanwhile, and it is gone before the message that follows, success or failure.
+TEST_F(CustomerFile, ExportShowsTheWaitCursorAndTakesItAwayBeforeItsMessage) {
+    addCustomer("Ann", "Lee");
+    QWidget window;
+    window.show();
+    bool ran = false;
+    QTimer::singleShot(0, &window, [&] {
+        ran = true;
+        EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));  // the windows are due a repaint
+    prompts.expectSaveFile(QDir(dir()).filePath("customers.csv"));
+    prompts.expectMessage("Export has completed successfully!\nExported records: 1");
+    ExportCustomers();
+    EXPECT_TRUE(ran) << "events are handled during the export";
+
+    prompts.expectSaveFile(QDir(dir()).filePath("gone/out.csv"));
+    prompts.expectMessageContaining("could not be exported");
+    ExportCustomers();
+
+    EXPECT_EQ(prompts.messages().size(), 2);
+    EXPECT_EQ(prompts.messagesUnderWaitCursor(), QStringList());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(CustomerFile, ExportOntoAFullOrReadOnlyDiskSaysWhyAndKeepsTheOldFile) {

@@ -275,6 +275,38 @@ TEST_F(ReportRuntime, AmountsTooWideForTheirColumnKeepEveryDigit) {
     }
 }
 
+// The rows a report holds give back what the query gave, type and all, however they are
+// kept: numbers, Null, empty and non-ASCII texts, blobs, and texts met again in their
+// column, near and far, also once the column has more texts than it looks up.
+TEST_F(ReportRuntime, RowsGiveBackEveryValueAsTheQueryGaveIt) {
+    const char* sql =
+        "WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i < 40000) "
+        "SELECT i AS N, CASE i % 7 WHEN 0 THEN Null WHEN 1 THEN i * 0.5 WHEN 2 THEN '' WHEN 3 THEN x'00ff' "
+        "WHEN 4 THEN 'Zoë ' || (i % 5) ELSE i END AS Mixed, "
+        "'Guest ' || (i % 35000) AS Far, 'Day ' || (i / 3) AS Near FROM k";
+    const db::Recordset expected = conn().open(sql);
+    db::Cursor cursor = conn().cursor(sql);
+    const report::Rows read = report::Rows::read(cursor);
+    const report::Rows copied(expected);
+    for (const report::Rows* rows : {&read, &copied}) {
+        ASSERT_EQ(rows->count(), expected.recordCount());
+        ASSERT_EQ(rows->fieldCount(), 4);
+        EXPECT_EQ(rows->fieldIndex("far"), 2);
+        EXPECT_EQ(rows->fieldIndex("Nope"), -1);
+        EXPECT_EQ(rows->fieldName(3), "Near");
+        int wrong = 0;
+        for (int r = 0; r < rows->count(); ++r)
+            for (int c = 0; c < 4; ++c) {
+                const QVariant want = expected.valueAt(r, c), got = rows->value(r, c);
+                if (got.typeId() != want.typeId() || got != want || got.isValid() != want.isValid()) {
+                    if (++wrong <= 5)
+                        ADD_FAILURE() << "row " << r << " column " << c << ": " << got.toString().toStdString();
+                }
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST_F(ReportRuntime, SumsAddWholeNumbersAsWholeAndSkipNulls) {
     Layout r("rptSums", "Sums");
     r.section("Section1").setHeight(300);

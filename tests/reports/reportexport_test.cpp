@@ -7,7 +7,13 @@
 #include "support/smalldisk.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLocale>
+#include <QTimer>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -213,6 +219,52 @@ TEST_F(ReportExport, AFailureIsReportedAndNeverAsSuccess) {
 
     EXPECT_FALSE(prompts.messages().contains("Report exported successfully!"));
     EXPECT_TRUE(frmReports::isLoaded());
+}
+
+// While the file is written the wait cursor shows and the windows are repainted, but
+// the reports window neither closes nor starts another preview or export; the cursor is
+// gone before whatever message follows.
+TEST_F(ReportExport, WhileWritingTheCursorWaitsAndTheWindowStaysAndBeforeAMessageItGoes) {
+    frmReports& w = open();
+    w.show();
+    bool ran = false;
+    QTimer::singleShot(0, &w, [&] {
+        ran = true;
+        EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_FALSE(w.cmdExport->isEnabled());
+        EXPECT_FALSE(w.cmdPreview->isEnabled());
+        EXPECT_FALSE(w.cmdClose->isEnabled());
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&w, &escape);
+        w.close();
+        EXPECT_TRUE(w.isVisible());
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));  // the windows are due a repaint
+    exportTo(w, "Room Status Report", file("rooms.csv"), "Report exported successfully!");
+    EXPECT_TRUE(ran) << "events are handled during the export";
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.cmdExport->isEnabled());
+    EXPECT_TRUE(w.cmdClose->isEnabled());
+
+    // The other endings: nothing to export, a file that cannot be made, a failing query.
+    w.txtBookFrom->setText(shown::date(2027, 1, 1));
+    w.txtBookTo->setText(shown::date(2027, 1, 2));
+    exportTo(w, "Guest Arrivals Report", file("none.csv"), "No data is available for export!");
+    select(w, "Room Status Report");
+    prompts.expectSaveFile(file("no/such/folder/rooms.csv"));
+    prompts.expectMessageContaining("The report could not be exported to ");
+    w.cmdExport->click();
+    conn().execute("Drop View qRoomStatus");
+    select(w, "Room Status Report");
+    prompts.expectSaveFile(file("rooms.csv"));
+    prompts.expectMessage("no such table: qRoomStatus", prompts::Icon::Information, "");
+    w.cmdExport->click();
+
+    EXPECT_EQ(prompts.messages().size(), 4);
+    EXPECT_EQ(prompts.messagesUnderWaitCursor(), QStringList());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    w.cmdClose->click();
+    EXPECT_FALSE(w.isVisible()) << "closes as usual afterwards";
 }
 
 TEST_F(ReportExport, AFullDiskIsReportedAndTheEarlierExportKept) {

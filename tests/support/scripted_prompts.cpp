@@ -1,6 +1,7 @@
 #include "support/scripted_prompts.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,7 @@ bool ScriptedPrompts::take(Kind kind, const QString& what, Expectation& out) {
 
 Answer ScriptedPrompts::message(const QString& text, prompts::Buttons buttons, prompts::Icon icon, const QString& title) {
     shown_ << text;
+    if (QGuiApplication::overrideCursor()) underWaitCursor_ << text;
     lastTitle_ = title;
     lastIcon_ = icon;
     const QString what = QStringLiteral("message \"%1\"").arg(text);

@@ -34,6 +34,8 @@ public:
 
     int beeps() const { return beeps_; }
     QStringList messages() const { return shown_; }  // every message text shown so far
+    // The messages shown while the wait cursor was still up (a message must not be).
+    QStringList messagesUnderWaitCursor() const { return underWaitCursor_; }
     QString lastTitle() const { return lastTitle_; }
     prompts::Icon lastIcon() const { return lastIcon_; }
 
@@ -61,6 +63,7 @@ private:
 
     std::deque<Expectation> queue_;
     QStringList shown_;
+    QStringList underWaitCursor_;
     int beeps_ = 0;
     QString lastTitle_;
     prompts::Icon lastIcon_ = prompts::Icon::None;
