@@ -102,6 +102,33 @@ Page byPosition(const db::Connection& c, int pageNo, const Stamp& now) {
 // Moves of at most this many pages from a marked page go by the marked rows.
 constexpr int NearPages = 10;
 
+// One read transaction for a page's statements: the file's change counter is read once
+// for all of them (a round trip each on a share), and the stamp read first belongs to
+// the rows read after it.
+class ReadTogether {
+public:
+    // Inside a transaction already open the reads are together anyway.
+    explicit ReadTogether(db::Connection& c) : c_(c), own_(sqlite3_get_autocommit(c.raw()) != 0) {
+        if (own_) c_.execute(QStringLiteral("Begin"));
+    }
+    ~ReadTogether() {
+        if (!own_) return;
+        try {
+            c_.execute(QStringLiteral("Commit"));
+        } catch (const db::Error&) {
+            // A read-only transaction holds nothing to keep.
+        }
+    }
+    ReadTogether(const ReadTogether&) = delete;
+    ReadTogether& operator=(const ReadTogether&) = delete;
+
+private:
+    db::Connection& c_;
+    bool own_;
+};
+
+Page loadNear(const db::Connection& c, int pageNo, const PageMark& from, const Stamp& now);
+
 }  // namespace
 
 int pageCount(const db::Connection& c) { return int((customerCount(c) + PageSize - 1) / PageSize); }
@@ -119,10 +146,14 @@ Stamp stamp(const db::Connection& c) {
     return {db::toLong(c.scalar(QStringLiteral("PRAGMA data_version"))), sqlite3_total_changes(c.raw())};
 }
 
-Page loadPage(const db::Connection& c, int pageNo, const PageMark& from) {
-    pageNo = std::max(pageNo, 1);
-    // Read before the rows: a commit in between shows at the next page.
-    const Stamp now = stamp(c);
+Page loadPage(db::Connection& c, int pageNo, const PageMark& from) {
+    const ReadTogether together(c);
+    return loadNear(c, std::max(pageNo, 1), from, stamp(c));
+}
+
+namespace {
+
+Page loadNear(const db::Connection& c, int pageNo, const PageMark& from, const Stamp& now) {
     const int by = pageNo - from.pageNo;
     if (pageNo == 1 || from.pageNo < 1 || !(from.stamp == now) || std::abs(by) > NearPages)
         return byPosition(c, pageNo, now);
@@ -134,7 +165,7 @@ Page loadPage(const db::Connection& c, int pageNo, const PageMark& from) {
         const QList<Key> keys = keysFrom(c, last, true, by * PageSize);
         const qsizetype skip = qsizetype(by - 1) * PageSize;
         if (keys.size() > skip) return made(pageNo, rowsOf(c, keys, skip, PageSize), now);
-        if (keys.isEmpty()) return loadPage(c, from.pageNo, from);  // the marked page is the last
+        if (keys.isEmpty()) return loadNear(c, from.pageNo, from, now);  // the marked page is the last
         const int after = int((keys.size() + PageSize - 1) / PageSize);
         return made(from.pageNo + after, rowsOf(c, keys, qsizetype(after - 1) * PageSize, PageSize), now);
     }
@@ -153,6 +184,8 @@ Page loadPage(const db::Connection& c, int pageNo, const PageMark& from) {
     std::reverse(keys.begin(), keys.end());
     return made(pageNo, rowsOf(c, keys, 0, PageSize), now);
 }
+
+}  // namespace
 
 void keepAfterOwnDeletion(const db::Connection& c, PageMark& mark, const Stamp& before) {
     const Stamp now = stamp(c);

@@ -41,7 +41,7 @@ struct Page {
 // (the last page when it is past them). A page near the one marked, in a file
 // unchanged since, is read from the marked rows through the surname index, so it
 // costs its own rows, not the rows before it.
-Page loadPage(const db::Connection& c, int pageNo, const PageMark& from);
+Page loadPage(db::Connection& c, int pageNo, const PageMark& from);
 
 // Keeps a mark usable after this connection deleted a customer of the marked page
 // (the rows before the page are those they were); drops it when anything else changed.
