@@ -33,6 +33,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -56,12 +57,25 @@ struct Trace {
     std::map<std::string, int> run;  // the statements of the current run
     bool list = false;
 
-    static int onProfile(unsigned, void* self, void* statement, void* elapsed) {
+    std::map<sqlite3_stmt*, std::chrono::steady_clock::time_point> started;
+
+    // SQLite's own profile time counts whole milliseconds here, so the time is taken
+    // from the statement's first step to its end.
+    static int onEvent(unsigned event, void* self, void* statement, void*) {
         auto* t = static_cast<Trace*>(self);
-        const long long ns = *static_cast<sqlite3_int64*>(elapsed);
+        auto* st = static_cast<sqlite3_stmt*>(statement);
+        const auto now = std::chrono::steady_clock::now();
+        if (event == SQLITE_TRACE_STMT) {
+            t->started.try_emplace(st, now);
+            return 0;
+        }
+        const auto it = t->started.find(st);
+        const long long ns =
+            it == t->started.end() ? 0 : std::chrono::duration_cast<std::chrono::nanoseconds>(now - it->second).count();
+        if (it != t->started.end()) t->started.erase(it);
         ++t->statements;
         t->nanoseconds += ns;
-        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+        char* sql = sqlite3_expanded_sql(st);
         const std::string text = sql ? sql : "";
         sqlite3_free(sql);
         if (++t->run[text] == 2) ++t->repeats;
@@ -100,7 +114,7 @@ void timed(benchmark::State& state, Site& desk, const std::function<void()>& act
         if (prepare) prepare();
         if (!desk.warm) desk.cold();
         trace.run.clear();
-        sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, &Trace::onProfile, &trace);
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &Trace::onEvent, &trace);
         const long long before = slowshare::operations();
         state.ResumeTiming();
         action();

@@ -102,31 +102,6 @@ Page byPosition(const db::Connection& c, int pageNo, const Stamp& now) {
 // Moves of at most this many pages from a marked page go by the marked rows.
 constexpr int NearPages = 10;
 
-// One read transaction for a page's statements: the file's change counter is read once
-// for all of them (a round trip each on a share), and the stamp read first belongs to
-// the rows read after it.
-class ReadTogether {
-public:
-    // Inside a transaction already open the reads are together anyway.
-    explicit ReadTogether(db::Connection& c) : c_(c), own_(sqlite3_get_autocommit(c.raw()) != 0) {
-        if (own_) c_.execute(QStringLiteral("Begin"));
-    }
-    ~ReadTogether() {
-        if (!own_) return;
-        try {
-            c_.execute(QStringLiteral("Commit"));
-        } catch (const db::Error&) {
-            // A read-only transaction holds nothing to keep.
-        }
-    }
-    ReadTogether(const ReadTogether&) = delete;
-    ReadTogether& operator=(const ReadTogether&) = delete;
-
-private:
-    db::Connection& c_;
-    bool own_;
-};
-
 Page loadNear(const db::Connection& c, int pageNo, const PageMark& from, const Stamp& now);
 
 }  // namespace
@@ -147,7 +122,8 @@ Stamp stamp(const db::Connection& c) {
 }
 
 Page loadPage(db::Connection& c, int pageNo, const PageMark& from) {
-    const ReadTogether together(c);
+    // The stamp read first belongs to the rows read after it.
+    const db::ReadTogether together(c);
     return loadNear(c, std::max(pageNo, 1), from, stamp(c));
 }
 
