@@ -78,7 +78,7 @@ struct Trace {
         char* sql = sqlite3_expanded_sql(st);
         const std::string text = sql ? sql : "";
         sqlite3_free(sql);
-        if (++t->run[text] == 2) ++t->repeats;
+        if (text != "BEGIN" && text != "COMMIT" && ++t->run[text] == 2) ++t->repeats;
         if (t->list) std::fprintf(stderr, "  %9.3f ms  %.300s\n", double(ns) / 1e6, text.c_str());
         return 0;
     }
@@ -92,6 +92,13 @@ struct Site : benchdata::Desk {
     explicit Site(benchmark::State& state) : Desk(state.range(0) != 0 ? 1500 : 0), warm(state.range(1) != 0) {}
     // SQLite's cache emptied: the next read comes from the file.
     void cold() { sqlite3_db_release_memory(c().raw()); }
+};
+
+// Raw SQL of several statements read as one read transaction, as the windows read them.
+struct RawTogether {
+    sqlite3* db;
+    explicit RawTogether(sqlite3* d) : db(d) { sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr); }
+    ~RawTogether() { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
 };
 
 // Runs action once a timed run, each on a cold cache, with prepare outside the timing.
@@ -109,6 +116,7 @@ void timed(benchmark::State& state, Site& desk, const std::function<void()>& act
     trace.list = qEnvironmentVariableIntValue("QUORVEL_BENCH_TRACE") != 0;
     sqlite3* db = desk.c().raw();
     long long operations = 0;  // of the timed runs only, not of prepare and after
+    std::chrono::steady_clock::duration wall{};
     for (auto _ : state) {
         state.PauseTiming();
         if (prepare) prepare();
@@ -116,9 +124,11 @@ void timed(benchmark::State& state, Site& desk, const std::function<void()>& act
         trace.run.clear();
         sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &Trace::onEvent, &trace);
         const long long before = slowshare::operations();
+        const auto start = std::chrono::steady_clock::now();
         state.ResumeTiming();
         action();
         state.PauseTiming();
+        wall += std::chrono::steady_clock::now() - start;
         operations += slowshare::operations() - before;
         sqlite3_trace_v2(db, 0, nullptr, nullptr);
         trace.list = false;
@@ -129,6 +139,10 @@ void timed(benchmark::State& state, Site& desk, const std::function<void()>& act
     state.counters["fileReads"] = double(operations) / runs;
     state.counters["statements"] = double(trace.statements) / runs;
     state.counters["sqlMs"] = double(trace.nanoseconds) / 1e6 / runs;
+    // What the run spent outside SQLite's statements: for a window, making it, filling
+    // its boxes and lists, and the database layer's work between statements.
+    state.counters["ownMs"] =
+        (double(std::chrono::duration_cast<std::chrono::nanoseconds>(wall).count()) - double(trace.nanoseconds)) / 1e6 / runs;
     state.counters["repeated"] = double(trace.repeats) / runs;
 }
 
@@ -186,6 +200,7 @@ void BM_OpenBookingRawSql(benchmark::State& state) {
     const qint64 b = hotel().sampleBooking;
     timed(state, desk, [&] {
         rawRows(db, "Select * From Seasons Order by SeasonName");
+        const RawTogether together(db);
         rawRows(db, "Select * From Bookings Where BookingNo = ?", {b});
         rawRows(db, "Select * From Customers Where CustomerNo = (Select CustomerNo From Bookings Where BookingNo = ?)", {b});
         rawRows(db, "Select * From Payments Where BookingNo = ?", {b});
@@ -328,6 +343,7 @@ void BM_CalendarRawSql(benchmark::State& state) {
         stayRows("g.GuestNo, g.BookingNo, g.RoomNo, b.BookDate, b.LeaveDate, b.CustomerNo, c.Surname, b.Status", "");
     int rows = 0;
     timed(state, desk, [&] {
+        const RawTogether together(db);
         rawRows(db,
                 "Select r.RoomNo, r.RoomName, t.RoomType From Rooms r Left Join RoomTypes t On t.RoomTypeID = r.RoomTypeID "
                 "Order By r.RoomName");
@@ -366,6 +382,7 @@ void BM_CheckInOutRawSql(benchmark::State& state) {
                                "Where g.CheckIn = 'Yes' Order By b.LeaveDate Desc, r.RoomName";
     int in = 0, out = 0;
     timed(state, desk, [&] {
+        const RawTogether together(db);
         in = rawRows(db, arrivals.constData(), params);
         out = rawRows(db, inHouse.constData());
     });
@@ -435,6 +452,7 @@ void BM_CustomerListRawSql(benchmark::State& state) {
     const QVariantList last = {mark.value(0), mark.value(1)};
     int rows = 0;
     timed(state, desk, [&] {
+        const RawTogether together(db);
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db,
                            "Select CustomerNo From Customers Where Surname = ?1 And CustomerNo > ?2 Order By CustomerNo "
