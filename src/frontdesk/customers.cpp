@@ -106,8 +106,6 @@ Page loadNear(const db::Connection& c, int pageNo, const PageMark& from, const S
 
 }  // namespace
 
-int pageCount(const db::Connection& c) { return int((customerCount(c) + PageSize - 1) / PageSize); }
-
 db::Recordset page(const db::Connection& c, int pageNo) {
     // The page's keys come from the surname index; only its thirty rows are read
     // through the view, whose booking dates cost a look-up each.

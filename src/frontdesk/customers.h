@@ -8,8 +8,6 @@ namespace customers {
 // Rows on one page of the customer list.
 constexpr int PageSize = 30;
 
-// The number of pages the customers fill (0 when there are none).
-int pageCount(const db::Connection& c);
 // One page (from 1) of qCustomerProfiles in surname order (customer number among
 // equal surnames, so every customer is on exactly one page).
 db::Recordset page(const db::Connection& c, int pageNo);

@@ -133,6 +133,7 @@ void frmCustomerProfiles::refreshData() {
         }
         list_->sortBy(1, list_->sortAscending());
     } catch (const db::Error& e) {
+        mark_ = {};
         prompts::inform(e.description());
     }
 }
