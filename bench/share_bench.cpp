@@ -33,7 +33,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
 #include <functional>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -41,6 +45,44 @@ using benchdata::hotel;
 using benchdata::needsWindows;
 
 const QDate Today(2026, 12, 9);
+
+// What SQLite did during the timed runs: the statements, the time spent inside them
+// (stepping and reading their rows into the database layer, the file's waits
+// included), and the statements run again with the same text and values within one
+// run. QUORVEL_BENCH_TRACE=1 lists each statement of the first timed run on stderr.
+struct Trace {
+    long long statements = 0;
+    long long nanoseconds = 0;
+    long long repeats = 0;
+    std::map<std::string, int> run;  // the statements of the current run
+    bool list = false;
+
+    std::map<sqlite3_stmt*, std::chrono::steady_clock::time_point> started;
+
+    // SQLite's own profile time counts whole milliseconds here, so the time is taken
+    // from the statement's first step to its end.
+    static int onEvent(unsigned event, void* self, void* statement, void*) {
+        auto* t = static_cast<Trace*>(self);
+        auto* st = static_cast<sqlite3_stmt*>(statement);
+        const auto now = std::chrono::steady_clock::now();
+        if (event == SQLITE_TRACE_STMT) {
+            t->started.try_emplace(st, now);
+            return 0;
+        }
+        const auto it = t->started.find(st);
+        const long long ns =
+            it == t->started.end() ? 0 : std::chrono::duration_cast<std::chrono::nanoseconds>(now - it->second).count();
+        if (it != t->started.end()) t->started.erase(it);
+        ++t->statements;
+        t->nanoseconds += ns;
+        char* sql = sqlite3_expanded_sql(st);
+        const std::string text = sql ? sql : "";
+        sqlite3_free(sql);
+        if (text != "BEGIN" && text != "COMMIT" && ++t->run[text] == 2) ++t->repeats;
+        if (t->list) std::fprintf(stderr, "  %9.3f ms  %.300s\n", double(ns) / 1e6, text.c_str());
+        return 0;
+    }
+};
 
 // A logged-in desk on the local disk (share 0) or the share stand-in (share 1), the
 // local disk read through the same layer without its wait so its reads are counted too;
@@ -52,7 +94,16 @@ struct Site : benchdata::Desk {
     void cold() { sqlite3_db_release_memory(c().raw()); }
 };
 
+// Raw SQL of several statements read as one read transaction, as the windows read them.
+struct RawTogether {
+    sqlite3* db;
+    explicit RawTogether(sqlite3* d) : db(d) { sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr); }
+    ~RawTogether() { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
+};
+
 // Runs action once a timed run, each on a cold cache, with prepare outside the timing.
+// Beside the time: the file's reads and writes, SQLite's statements and the time spent
+// in them (sqlMs: the rest of a window's time is its own work), and repeated statements.
 void timed(benchmark::State& state, Site& desk, const std::function<void()>& action,
            const std::function<void()>& prepare = {}, const std::function<void()>& after = {}) {
     if (desk.warm) {
@@ -61,18 +112,38 @@ void timed(benchmark::State& state, Site& desk, const std::function<void()>& act
         action();
         if (after) after();
     }
-    const long long before = slowshare::operations();
+    Trace trace;
+    trace.list = qEnvironmentVariableIntValue("QUORVEL_BENCH_TRACE") != 0;
+    sqlite3* db = desk.c().raw();
+    long long operations = 0;  // of the timed runs only, not of prepare and after
+    std::chrono::steady_clock::duration wall{};
     for (auto _ : state) {
         state.PauseTiming();
         if (prepare) prepare();
         if (!desk.warm) desk.cold();
+        trace.run.clear();
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &Trace::onEvent, &trace);
+        const long long before = slowshare::operations();
+        const auto start = std::chrono::steady_clock::now();
         state.ResumeTiming();
         action();
         state.PauseTiming();
+        wall += std::chrono::steady_clock::now() - start;
+        operations += slowshare::operations() - before;
+        sqlite3_trace_v2(db, 0, nullptr, nullptr);
+        trace.list = false;
         if (after) after();
         state.ResumeTiming();
     }
-    state.counters["fileReads"] = double(slowshare::operations() - before) / double(state.iterations());
+    const double runs = double(state.iterations());
+    state.counters["fileReads"] = double(operations) / runs;
+    state.counters["statements"] = double(trace.statements) / runs;
+    state.counters["sqlMs"] = double(trace.nanoseconds) / 1e6 / runs;
+    // What the run spent outside SQLite's statements: for a window, making it, filling
+    // its boxes and lists, and the database layer's work between statements.
+    state.counters["ownMs"] =
+        (double(std::chrono::duration_cast<std::chrono::nanoseconds>(wall).count()) - double(trace.nanoseconds)) / 1e6 / runs;
+    state.counters["repeated"] = double(trace.repeats) / runs;
 }
 
 // The rows of one statement read to the end, every column as text; the number of rows.
@@ -129,6 +200,7 @@ void BM_OpenBookingRawSql(benchmark::State& state) {
     const qint64 b = hotel().sampleBooking;
     timed(state, desk, [&] {
         rawRows(db, "Select * From Seasons Order by SeasonName");
+        const RawTogether together(db);
         rawRows(db, "Select * From Bookings Where BookingNo = ?", {b});
         rawRows(db, "Select * From Customers Where CustomerNo = (Select CustomerNo From Bookings Where BookingNo = ?)", {b});
         rawRows(db, "Select * From Payments Where BookingNo = ?", {b});
@@ -271,6 +343,7 @@ void BM_CalendarRawSql(benchmark::State& state) {
         stayRows("g.GuestNo, g.BookingNo, g.RoomNo, b.BookDate, b.LeaveDate, b.CustomerNo, c.Surname, b.Status", "");
     int rows = 0;
     timed(state, desk, [&] {
+        const RawTogether together(db);
         rawRows(db,
                 "Select r.RoomNo, r.RoomName, t.RoomType From Rooms r Left Join RoomTypes t On t.RoomTypeID = r.RoomTypeID "
                 "Order By r.RoomName");
@@ -309,6 +382,7 @@ void BM_CheckInOutRawSql(benchmark::State& state) {
                                "Where g.CheckIn = 'Yes' Order By b.LeaveDate Desc, r.RoomName";
     int in = 0, out = 0;
     timed(state, desk, [&] {
+        const RawTogether together(db);
         in = rawRows(db, arrivals.constData(), params);
         out = rawRows(db, inHouse.constData());
     });
@@ -323,25 +397,87 @@ namespace {
 
 // --- Customer list ---------------------------------------------------------------------
 
-// The customer list window at its first page or at one near the end.
+// The customer list (8,334 pages of 250,000 customers) and a page move from what it
+// shows: the first page, page 8000 asked for by number (read by position), the next
+// and the previous page from page 8000, and forward ten pages from page 8330 (past the
+// last, so the last page is shown).
+enum ListMove { FirstPage, ByNumber, NextPage, PreviousPage, ForwardTenToTheLast };
+
 void BM_CustomerList(benchmark::State& state) {
     if (needsWindows(state)) return;
     Site desk(state);
     frmCustomerProfiles& w = frmCustomerProfiles::instance();
     w.loadinitialdata();
-    const int pageNo = state.range(2) == 0 ? 1 : 8000;
-    timed(state, desk, [&] {
-        app::CustomerPage = pageNo;
-        w.refreshData();
-    });
+    const auto move = ListMove(state.range(2));
+    const auto from = [&](int pageNo) {
+        return [&w, pageNo] {
+            app::CustomerPage = pageNo;
+            w.refreshData();
+        };
+    };
+    switch (move) {
+    case FirstPage: timed(state, desk, [&] { w.loadinitialdata(); }); break;
+    case ByNumber: timed(state, desk, from(8000), [&] { w.loadinitialdata(); }); break;
+    case NextPage:
+        timed(
+            state, desk, [&] { w.cmdNextPage_Click(); }, from(8000));
+        break;
+    case PreviousPage:
+        timed(
+            state, desk, [&] { w.cmdPreviousPage_Click(); }, from(8000));
+        break;
+    case ForwardTenToTheLast:
+        timed(
+            state, desk, [&] { w.cmdNextTenPages_Click(); }, from(8330));
+        break;
+    }
+    state.counters["page"] = app::CustomerPage;
     state.counters["rows"] = double(w.ListView1->topLevelItemCount());
     frmCustomerProfiles::unload();
     desk.failed(state);
 }
 BENCHMARK(BM_CustomerList)
-    ->ArgsProduct({{0, 1}, {0}, {0, 1}})
-    ->ArgNames({"share", "warm", "nearTheEnd"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {FirstPage, ByNumber, NextPage, PreviousPage, ForwardTenToTheLast}})
+    ->ArgNames({"share", "warm", "move"})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// The next page after page 8000 in raw SQL: the thirty keys after its last row from
+// the surname index, then their rows of the view (with the booking dates).
+void BM_CustomerListRawSql(benchmark::State& state) {
+    Site desk(state);
+    sqlite3* db = desk.c().raw();
+    const db::Recordset mark = desk.c().open(
+        QStringLiteral("Select Surname, CustomerNo From Customers Order By Surname, CustomerNo Limit 1 Offset 239999"));
+    const QVariantList last = {mark.value(0), mark.value(1)};
+    int rows = 0;
+    timed(state, desk, [&] {
+        const RawTogether together(db);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db,
+                           "Select CustomerNo From Customers Where Surname = ?1 And CustomerNo > ?2 Order By CustomerNo "
+                           "Limit 30",
+                           -1, &st, nullptr);
+        const QByteArray surname = last[0].toString().toUtf8();
+        sqlite3_bind_text(st, 1, surname.constData(), int(surname.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(st, 2, last[1].toLongLong());
+        QStringList keys;
+        while (sqlite3_step(st) == SQLITE_ROW) keys << QString::number(sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+        if (keys.size() < 30) {
+            sqlite3_prepare_v2(db, "Select CustomerNo From Customers Where Surname > ?1 Order By Surname, CustomerNo Limit ?2",
+                               -1, &st, nullptr);
+            sqlite3_bind_text(st, 1, surname.constData(), int(surname.size()), SQLITE_STATIC);
+            sqlite3_bind_int(st, 2, 30 - int(keys.size()));
+            while (sqlite3_step(st) == SQLITE_ROW) keys << QString::number(sqlite3_column_int64(st, 0));
+            sqlite3_finalize(st);
+        }
+        const QByteArray view =
+            QStringLiteral("Select * From qCustomerProfiles Where CustomerNo In (%1)").arg(keys.join(QLatin1Char(','))).toUtf8();
+        rows = rawRows(db, view.constData());
+    });
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_CustomerListRawSql)->Apply(shareArgs);
 
 }  // namespace

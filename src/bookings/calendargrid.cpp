@@ -47,6 +47,8 @@ Drawing draw(db::Connection& c, const QDate& startDate, int columns) {
     const QDate firstDate = startDate.addDays(-1);
     for (int j = 1; j < d.columns; ++j) d.days << firstDate.addDays(j);
 
+    // The rooms and their bookings from one moment, the change counter read once.
+    const db::ReadTogether together(c);
     db::Recordset rooms = c.open(QStringLiteral("Select * from qRoomTypes Order by RoomName"));
     d.rooms.reserve(rooms.recordCount());
     QHash<qint64, int> rowOfRoom;

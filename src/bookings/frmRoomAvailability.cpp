@@ -47,6 +47,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 
 const QColor kHeading(0, 0, 192);
@@ -682,6 +684,8 @@ void frmRoomAvailability::loadinitialdata(qint64 bookingNo, int roomNo, qint64 c
 
 void frmRoomAvailability::loadExistingBooking() {
     connection_.open();
+    // The booking's rows read as one moment, the change counter read once.
+    std::optional<db::ReadTogether> together(std::in_place, connection_.get());
     const db::Recordset rs =
         connection_.get().open(QStringLiteral("Select * From qCustomerBookings Where BookingNo = ?"), {bookingNo_});
     const bool found = !rs.eof();
@@ -749,6 +753,7 @@ void frmRoomAvailability::loadExistingBooking() {
     // Only a booking read in full may be written back: after a failure above the boxes
     // hold the opener's dates and no customer.
     recordReady_ = found;
+    together.reset();
     refreshData();
 }
 
@@ -889,6 +894,7 @@ void frmRoomAvailability::refreshData() {
         dirtyRoom_ = 0;
         connection_.open();
         db::Connection& c = connection_.get();
+        const db::ReadTogether together(c);
 
         db::Recordset rooms =
             c.open(QStringLiteral("Select * from qAssignedRooms Where BookingNo = ? Order By RoomName"), {bookingNo_});

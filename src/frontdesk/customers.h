@@ -8,11 +8,42 @@ namespace customers {
 // Rows on one page of the customer list.
 constexpr int PageSize = 30;
 
-// The number of pages the customers fill (0 when there are none).
-int pageCount(const db::Connection& c);
 // One page (from 1) of qCustomerProfiles in surname order (customer number among
 // equal surnames, so every customer is on exactly one page).
 db::Recordset page(const db::Connection& c, int pageNo);
+
+// What the file held when a page was read: it has not changed since while the other
+// connections have committed nothing (data_version) and this one has changed no row.
+struct Stamp {
+    qint64 version = -1;
+    qint64 changes = -1;
+    bool operator==(const Stamp&) const = default;
+};
+Stamp stamp(const db::Connection& c);
+
+// A page shown: its number and the (Surname, CustomerNo) of its first and last rows.
+struct PageMark {
+    int pageNo = 0;  // 0: no page
+    QVariant firstSurname, lastSurname;
+    qint64 firstNo = 0, lastNo = 0;
+    Stamp stamp;
+};
+
+struct Page {
+    int pageNo = 0;  // 0: there are no customers
+    db::Recordset rows;
+    PageMark mark;
+};
+
+// The same rows as page(), with the page number kept within the pages that exist
+// (the last page when it is past them). A page near the one marked, in a file
+// unchanged since, is read from the marked rows through the surname index, so it
+// costs its own rows, not the rows before it.
+Page loadPage(db::Connection& c, int pageNo, const PageMark& from);
+
+// Keeps a mark usable after this connection deleted a customer of the marked page
+// (the rows before the page are those they were); drops it when anything else changed.
+void keepAfterOwnDeletion(const db::Connection& c, PageMark& mark, const Stamp& before);
 
 // Deletes a customer in one transaction: the venue bookings of the guests of all its
 // bookings, their Guests, Payments, Extras and RoomFinancial rows, the Bookings, the

@@ -172,6 +172,8 @@ void frmCheckInOut::refreshData() {
     try {
         connection_.open();
         db::Connection& c = connection_.get();
+        // Both lists from one moment: a guest checked in at another desk meanwhile is in one.
+        const db::ReadTogether together(c);
         const QString busy = occupancy::busyList(c, from, to, occupancy::Key::BookingNo);
         // The busy list holds integer keys only.
         fillList(list1_, c.open(QStringLiteral("Select * From qHotelCheckins Where BookingNo In (") + busy +

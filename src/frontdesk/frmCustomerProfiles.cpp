@@ -115,18 +115,14 @@ void frmCustomerProfiles::refreshData() {
     try {
         connection_.open();
         db::Connection& c = connection_.get();
-        // Counting every customer reads a whole index, so it is done only when the page
-        // asked for is empty: past the last page, or no customers at all.
-        int pageNo = std::max(app::CustomerPage, 1);
-        db::Recordset rs = customers::page(c, pageNo);
-        if (rs.eof()) {
-            const int pages = customers::pageCount(c);
-            // No customers: the page and the caption stay as they were.
-            if (pages == 0) return;
-            pageNo = std::clamp(app::CustomerPage, 1, pages);
-            rs = customers::page(c, pageNo);
-        }
-        app::CustomerPage = pageNo;
+        // A page near the one shown is read from its rows; every customer is counted
+        // only when the page asked for is past the last one.
+        customers::Page page = customers::loadPage(c, app::CustomerPage, mark_);
+        mark_ = page.mark;
+        // No customers: the page and the caption stay as they were.
+        if (page.pageNo == 0) return;
+        db::Recordset& rs = page.rows;
+        app::CustomerPage = page.pageNo;
         tabCustomer->setTabText(0, QStringLiteral("Customer Records, Page: %1").arg(app::CustomerPage));
         for (; !rs.eof(); rs.moveNext()) {
             list_->addRow({NullToString(rs.value(QStringLiteral("CustomerNo"))), shown(rs.value(QStringLiteral("Name"))),
@@ -137,6 +133,7 @@ void frmCustomerProfiles::refreshData() {
         }
         list_->sortBy(1, list_->sortAscending());
     } catch (const db::Error& e) {
+        mark_ = {};
         prompts::inform(e.description());
     }
 }
@@ -178,8 +175,12 @@ void frmCustomerProfiles::cmdDelete_Click() {
         return;
     try {
         connection_.open();
+        const customers::Stamp before = customers::stamp(connection_.get());
         customers::deleteCustomer(connection_.get(), customer);
+        // The customer was on the page shown, so the pages before it are as they were.
+        customers::keepAfterOwnDeletion(connection_.get(), mark_, before);
     } catch (const db::Error& e) {
+        mark_ = {};
         // Nothing was deleted; the list stays as it is.
         prompts::inform(e.description());
         return;

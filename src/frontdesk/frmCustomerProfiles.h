@@ -2,6 +2,7 @@
 #include "core/windowconnection.h"
 #include "core/childform.h"
 #include "core/forms.h"
+#include "frontdesk/customers.h"
 
 #include <memory>
 
@@ -63,5 +64,6 @@ private:
     void cmdClose_Click();
 
     WindowConnection connection_;
+    customers::PageMark mark_;  // the page shown
     ListView* list_ = nullptr;
 };

@@ -576,6 +576,19 @@ sqlite3* Connection::raw() const {
 
 // ---- Transaction -----------------------------------------------------------------
 
+ReadTogether::ReadTogether(Connection& c) {
+    c.require();
+    if (c.handle_->depth > 0 || sqlite3_get_autocommit(c.handle_->db) == 0) return;
+    run(c.handle_->db, QStringLiteral("BEGIN"));
+    handle_ = c.handle_;
+}
+
+ReadTogether::~ReadTogether() {
+    // A read-only transaction holds nothing to keep.
+    if (handle_ && sqlite3_get_autocommit(handle_->db) == 0)
+        sqlite3_exec(handle_->db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
 Transaction::Transaction(Connection& c) {
     c.require();
     handle_ = c.handle_;

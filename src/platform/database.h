@@ -198,6 +198,7 @@ public:
 
 private:
     friend class Transaction;
+    friend class ReadTogether;
     void require() const;
     std::shared_ptr<Handle> handle_;
     QString path_;
@@ -218,6 +219,21 @@ private:
     std::shared_ptr<Handle> handle_;
     QString savepoint_;
     bool done_ = false;
+};
+
+// Several reads as one read transaction: the file's change counter is read once for
+// all of them instead of once a statement (a round trip each on a share), and they
+// see the file as one moment. Only for reads, with no prompt inside: another desk's
+// commit waits for its end. Inside an open transaction it does nothing.
+class ReadTogether {
+public:
+    explicit ReadTogether(Connection& c);
+    ~ReadTogether();
+    ReadTogether(const ReadTogether&) = delete;
+    ReadTogether& operator=(const ReadTogether&) = delete;
+
+private:
+    std::shared_ptr<Handle> handle_;
 };
 
 // Conversions of stored values (dates are ISO text, times HH:MM:SS).

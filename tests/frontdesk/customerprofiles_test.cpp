@@ -1,5 +1,6 @@
 // The customer list: pages, the "-" rule, sorting, opening a record, deleting a customer.
 #include "customers_fixture.h"
+#include "core/modCommonFunctions.h"
 #include "frontdesk/customers.h"
 
 #include <QAction>
@@ -252,6 +253,73 @@ TEST_F(CustomerList, DeletingTheOnlyCustomerOfTheLastPageShowsThePageBefore) {
     EXPECT_EQ(app::CustomerPage, 1);
     EXPECT_EQ(caption(w), "Customer Records, Page: 1");
     EXPECT_EQ(w.ListView1->topLevelItemCount(), 30);
+}
+
+enum class Move { Next, NextTen, Previous, PreviousTen, Refresh, Jump, OtherDeskAdds, DeleteFirst };
+
+struct MoveStep {
+    Move move;
+    int page;      // the page it shows
+    int jump = 0;  // Move::Jump: the page asked for
+};
+
+// Each page a move shows holds the rows the list has at that position, in a list of
+// equal surnames in mixed case that cross page boundaries, Null surnames first, and
+// numbers out of surname order; also after a change at another desk and a deletion.
+TEST_F(CustomerList, EveryPageMoveShowsTheRowsOfItsPosition) {
+    const char* surnames[] = {"Smith", nullptr, "smith", nullptr, "SMITH", nullptr, "Adams", nullptr, "Smithers", "Ng"};
+    {
+        db::Transaction t(conn());
+        for (int i = 0; i < 100; ++i) {
+            const char* s = surnames[(i * 7) % 10];
+            addCustomer(QStringLiteral("F%1").arg(i), s ? QVariant(QString::fromLatin1(s)) : QVariant());
+        }
+        t.commit();
+    }
+    frmCustomerProfiles& w = open();
+    const MoveStep steps[] = {
+        {Move::Next, 2},          {Move::Next, 3},     {Move::Next, 4},     {Move::Next, 4},
+        {Move::Previous, 3},      {Move::Previous, 2}, {Move::NextTen, 4},  {Move::Refresh, 4},
+        {Move::PreviousTen, 1},   {Move::NextTen, 4},  {Move::Previous, 3}, {Move::PreviousTen, 1},
+        {Move::Jump, 3, 3},       {Move::Previous, 2}, {Move::Jump, 4, 9},  {Move::Previous, 3},
+        {Move::OtherDeskAdds, 3}, {Move::Next, 4},     {Move::Previous, 3}, {Move::DeleteFirst, 3},
+        {Move::Next, 4},          {Move::Previous, 3}, {Move::Next, 4},     {Move::DeleteFirst, 4},
+        {Move::Previous, 3},      {Move::NextTen, 4},  {Move::Next, 4},
+    };
+    int n = 0;
+    for (const MoveStep& s : steps) {
+        SCOPED_TRACE(QStringLiteral("step %1").arg(++n).toStdString());
+        switch (s.move) {
+        case Move::Next: w.cmdNextPage->click(); break;
+        case Move::NextTen: w.cmdNextTenPages->click(); break;
+        case Move::Previous: w.cmdPreviousPage->click(); break;
+        case Move::PreviousTen: w.cmdPreviousTenPages->click(); break;
+        case Move::Refresh: w.cmdRefresh->click(); break;
+        case Move::Jump:
+            app::CustomerPage = s.jump;
+            w.refreshData();
+            break;
+        case Move::OtherDeskAdds:
+            // Before every shown row in the order, so the pages after it move on by one.
+            addCustomer("Anne", "Aaron");
+            w.cmdRefresh->click();
+            break;
+        case Move::DeleteFirst:
+            clickRow(w.ListView1, w.ListView1->topLevelItem(0)->text(0));
+            prompts.expectMessageContaining("Are you sure", prompts::Answer::Yes);
+            w.cmdDelete->click();
+            break;
+        }
+        EXPECT_EQ(app::CustomerPage, s.page);
+        EXPECT_EQ(caption(w), QStringLiteral("Customer Records, Page: %1").arg(s.page));
+        QStringList expected;
+        for (db::Recordset rs = customers::page(conn(), s.page); !rs.eof(); rs.moveNext())
+            expected << NullToString(rs.value(QStringLiteral("CustomerNo")));
+        QStringList shown = column(w.ListView1, 0);
+        expected.sort();
+        shown.sort();
+        EXPECT_EQ(shown, expected);
+    }
 }
 
 // ---- Window ----------------------------------------------------------------------------

@@ -245,6 +245,35 @@ TEST_F(DatabaseLayer, TransactionIsAllOrNothing) {
     EXPECT_EQ(c.open("Select * From Plain").recordCount(), 1);
 }
 
+// Reads together see one moment: another desk's commit waits until they end. Inside a
+// transaction they add nothing, so its commit still decides.
+TEST_F(DatabaseLayer, ReadsTogetherSeeOneMomentAndLeaveATransactionAlone) {
+    db::Connection c = open();
+    sqlite3* other = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_key(other, kPassword, int(strlen(kPassword)));
+    {
+        const db::ReadTogether together(c);
+        EXPECT_EQ(c.open("Select * From Plain").recordCount(), 2);
+        EXPECT_EQ(sqlite3_exec(other, "Delete From Plain Where BookingNo = 7", nullptr, nullptr, nullptr), SQLITE_BUSY);
+        EXPECT_EQ(c.open("Select * From Plain").recordCount(), 2);
+    }
+    EXPECT_EQ(sqlite3_exec(other, "Delete From Plain Where BookingNo = 7", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(c.open("Select * From Plain").recordCount(), 1);
+
+    {
+        db::Transaction t(c);
+        c.execute("Delete From Plain");
+        {
+            const db::ReadTogether together(c);
+            EXPECT_EQ(c.open("Select * From Plain").recordCount(), 0);
+        }
+        // no commit
+    }
+    EXPECT_EQ(c.open("Select * From Plain").recordCount(), 1);
+}
+
 TEST_F(DatabaseLayer, ConnectionsToOneFileShareOneHandle) {
     db::Connection a = open();
     const int before = db::handlesOpened();
