@@ -4,6 +4,7 @@
 #include "mail/localwait.h"
 #include "mail/mailcompose.h"
 #include "mail/modMXQuery.h"
+#include "platform/failure.h"
 #include "platform/registry.h"
 #include "platform/sysclock.h"
 
@@ -49,11 +50,7 @@ constexpr int kPopStls = 12;
 constexpr int kPopTls = 13;
 
 // A failure inside the session, carrying its description.
-class Failure : public std::runtime_error {
-public:
-    explicit Failure(const QString& d) : std::runtime_error(d.toStdString()), description(d) {}
-    QString description;
-};
+using Failure = app::Failure;
 
 QString trimBlanks(const QString& s) {
     qsizetype from = 0, to = s.size();
@@ -554,7 +551,7 @@ void clsSendMail::Send() {
             }
         }
     } catch (const Failure& e) {
-        addError(e.description);
+        addError(e.description());
         ReportFailure();
     } catch (const std::exception& e) {
         addError(QString::fromLocal8Bit(e.what()));
@@ -680,8 +677,8 @@ bool clsSendMail::ConnectToServer() {
         }
         return true;
     } catch (const Failure& e) {
-        emit Status(QStringLiteral("Connect error: ") + mailcompose::maskSecret(e.description, password_));
-        addError(e.description);
+        emit Status(QStringLiteral("Connect error: ") + mailcompose::maskSecret(e.description(), password_));
+        addError(e.description());
         return false;
     } catch (const std::exception& e) {
         const QString d = QString::fromLocal8Bit(e.what());
@@ -787,7 +784,9 @@ void clsSendMail::CloseConnection() {
             // The goodbye is waited for also after a failure.
             waitUntil([this] { return replyReceived_ || socketState() != SocketState::Connected; }, 2000);
         }
-    } catch (const std::exception&) {}
+    } catch (const Failure&) {
+        // A goodbye that cannot be sent changes nothing: the connection is closed next.
+    }
     closeSocket();
 }
 
@@ -937,7 +936,7 @@ bool clsSendMail::SendFile(const QString& path, int mode) {
             }
         }
     } catch (const Failure& e) {
-        addError(e.description);
+        addError(e.description());
         ReportFailure();
         return false;
     }
@@ -1208,7 +1207,13 @@ void clsSendMail::handleReplies() {
         if (reply.isEmpty()) break;
         try {
             handleReply(reply);
-        } catch (const std::exception&) {}
+        } catch (const Failure& e) {
+            // An answer that could not be sent ends the sending, said once.
+            if (!failed_) {
+                addError(e.description());
+                ReportFailure();
+            }
+        }
         // After a failure nothing more of this dialogue is looked at.
         if (failed_) break;
     }
@@ -1243,7 +1248,9 @@ void clsSendMail::sckMail_Encrypted() {
     if (inPop3_ && popStep_ == kPopTls) {
         try {
             sendPopUser();
-        } catch (const std::exception&) {}
+        } catch (const Failure&) {
+            // The log-on before sending only ends its own wait when the server goes.
+        }
     }
 }
 
