@@ -780,7 +780,12 @@ public:
         if (tool("/usr/bin/lpstat", {"-r"}).first != 0) return "cupsd is not answering: " + cupsd_.readAll() + log();
         for (const QStringList& args :
              {QStringList{"-p", "Front", "-E", "-v", "file:/dev/null", "-m", "raw"}, QStringList{"-d", "Front"}}) {
-            const auto r = tool("/usr/sbin/lpadmin", args);
+            // A scheduler that has just started may still drop a connection under load.
+            auto r = tool("/usr/sbin/lpadmin", args);
+            for (int i = 0; i < 10 && r.first != 0; ++i) {
+                QThread::msleep(200);
+                r = tool("/usr/sbin/lpadmin", args);
+            }
             if (r.first != 0) return "lpadmin failed: " + r.second + log();
         }
         // This process's print system is this one from now on.
