@@ -24,6 +24,8 @@
 
 #include <sqlite3.h>
 
+#include <malloc.h>
+
 #include <QApplication>
 
 #include <algorithm>
@@ -48,6 +50,23 @@ public:
     QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
     int exec(QDialog&) override { return 0; }
 };
+
+// A memory figure of the process in kB: "VmHWM:" (the peak since the last resetPeak) or
+// "VmRSS:" (now).
+inline qint64 statusKb(const QByteArray& field) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field)) return line.mid(field.size()).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+// What the heap has freed goes back to the system first, so the figure that follows is
+// what the work itself adds.
+inline void resetPeak() {
+    malloc_trim(0);
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
 
 // One prepared INSERT, run row after row.
 class Insert {

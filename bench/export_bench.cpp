@@ -23,7 +23,9 @@
 
 namespace {
 
+using benchdata::resetPeak;
 using benchdata::SilentPrompts;
+using benchdata::statusKb;
 
 // A database of n customers with addresses of ordinary lengths.
 struct Customers {
@@ -51,20 +53,6 @@ Customers& customers(int n) {
     auto& c = made[n];
     if (!c) c = std::make_unique<Customers>(n);
     return *c;
-}
-
-// A memory figure of the process in kB: "VmHWM:" (the peak since the last reset) or
-// "VmRSS:" (now).
-qint64 statusKb(const QByteArray& field) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field)) return line.mid(field.size()).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-void resetPeak() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
 template <typename Export>

@@ -19,12 +19,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <malloc.h>
 #include <sqlite3.h>
 
 #include <benchmark/benchmark.h>
 
 namespace {
+
+using benchdata::resetPeak;
+using benchdata::statusKb;
 
 struct Period {
     QDate from, to;
@@ -64,22 +66,6 @@ void arguments(benchmark::internal::Benchmark* b) {
     for (int code : {kGuestArrivals, kRoomFinancial})
         for (int p = 0; p <= 2; ++p) b->Args({p, code});
     b->Args({0, kCustomerLoyalty});
-}
-
-// Resident memory in kB: now, and the peak since the last reset.
-long statusKb(const char* field) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field)) return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-// What the heap has freed goes back to the system first, so the figure is what the work
-// itself adds.
-void resetPeak() {
-    malloc_trim(0);
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
 // Times one piece of work as an iteration, and keeps the highest peak of memory above

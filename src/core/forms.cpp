@@ -1,5 +1,7 @@
 #include "core/forms.h"
 
+#include "core/textrules.h"
+
 #include <QAbstractButton>
 #include <QDialog>
 #include <QKeyEvent>
@@ -37,6 +39,9 @@ void track(QWidget* w) {
     auto& list = tracked();
     list.removeAll(nullptr);
     list.append(w);
+    // Whatever else a box's rules are, no box keeps a control character, and a one-line
+    // box no line break (core/textrules.h).
+    textrules::guardBoxes(w);
     if (auto* d = qobject_cast<QDialog*>(w); d && !d->property(EscapeRuled).toBool()) {
         d->setProperty(EscapeRuled, true);
         new EscapeRule(d);

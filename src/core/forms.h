@@ -10,6 +10,7 @@ class QDialog;
 namespace forms {
 // Registers a window so that unloadAll can reach it. A dialog's Escape key presses its
 // cancel button and does nothing in a dialog without one (Qt would reject the dialog).
+// Every text box of the window keeps the rule for text from a user (textrules::guardBoxes).
 void track(QWidget* w);
 // Names the button that Escape presses in the dialog.
 void setCancelButton(QDialog* dialog, QAbstractButton* button);

@@ -234,7 +234,8 @@ bool TableEditor::supervisorOnly() {
 }
 
 bool TableEditor::askText(const QString& prompt, QString* answer) {
-    const QString typed = prompts::inputBox(prompt);
+    // The input box is a one-line box: its answer keeps the rule for text from a user.
+    const QString typed = textrules::userText(prompts::inputBox(prompt), textrules::Lines::One);
     if (typed.trimmed().isEmpty()) return false;
     *answer = typed;
     return true;

@@ -2,6 +2,8 @@
 
 #include "platform/prompts.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QHash>
 #include <QSet>
@@ -18,6 +20,20 @@ namespace textrules {
 
 namespace {
 bool separates(QChar c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == QChar(0); }
+
+bool isLineBreak(QChar c) {
+    const char16_t u = c.unicode();
+    return u == u'\n' || u == u'\r' || u == 0x0B || u == 0x0C || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+bool isControl(QChar c) { return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F); }
+bool setsDirection(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+bool drops(QChar c, Lines lines) {
+    if (isLineBreak(c) || c == u'\t') return false;
+    return isControl(c) || (lines == Lines::One && setsDirection(c));
+}
 
 // Acts on key presses and input-method commits, the two ways typing reaches a box.
 class TypedRule : public QObject {
@@ -113,10 +129,11 @@ Edit diff(const QString& before, const QString& after, qsizetype cursor) {
 
 // What the rules let through of an insertion into a box that keeps kept characters.
 QString admitted(const Rules& r, const QString& inserted, qsizetype kept, bool* refusedSome) {
-    QString out = inserted;
+    *refusedSome = firstDropped(inserted, Lines::One) >= 0;
+    QString out = userText(inserted, Lines::One);
     if (!r.refused.isEmpty()) {
         const QString clean = withoutRefused(out, r.refused);
-        *refusedSome = clean != out;
+        *refusedSome = *refusedSome || clean != out;
         out = clean;
     }
     if (r.textCase == Case::Upper) out = upperCase(out);
@@ -156,28 +173,87 @@ void plainChanged(QPlainTextEdit* box, Rules* r) {
     const QString now = box->toPlainText();
     // setPlainText and clear write with the document's undo turned off: the program's
     // text, kept whole. Everything the user does is undoable.
-    if (!box->document()->isUndoRedoEnabled() || r->maxLength <= 0) {
+    if (!box->document()->isUndoRedoEnabled()) {
         r->before = now;
         return;
     }
     const Edit e = diff(r->before, now, box->textCursor().position());
-    const qsizetype room = std::max<qsizetype>(0, r->maxLength - e.kept());
-    if (e.inserted.size() > room) {
-        // What does not fit is dropped from the insertion, never from what the box held.
+    const bool dropped = firstDropped(e.inserted, Lines::Many) >= 0;
+    QString in = userText(e.inserted, Lines::Many);
+    // What does not fit is dropped from the insertion, never from what the box held.
+    if (r->maxLength > 0) in.truncate(std::max<qsizetype>(0, r->maxLength - e.kept()));
+    if (in != e.inserted) {
         r->trimming = true;
         QTextCursor c(box->document());
-        c.setPosition(int(e.at + room));
+        c.setPosition(int(e.at));
         c.setPosition(int(e.at + e.inserted.size()), QTextCursor::KeepAnchor);
-        c.removeSelectedText();
+        // One undo step with the user's own edit.
+        c.joinPreviousEditBlock();
+        c.insertText(in);
+        c.endEditBlock();
         QTextCursor at = box->textCursor();
-        at.setPosition(int(e.at + room));
+        at.setPosition(int(e.at + in.size()));
         box->setTextCursor(at);
         r->trimming = false;
     }
     r->before = box->toPlainText();
+    if (dropped) prompts::beep();
+}
+
+Rules* plainRulesOf(QPlainTextEdit* box) {
+    if (Rules* r = findRules(box)) return r;
+    auto* r = new Rules(box);
+    r->before = box->toPlainText();
+    QObject::connect(box, &QPlainTextEdit::textChanged, r, [box, r] { plainChanged(box, r); });
+    return r;
 }
 
 }  // namespace
+
+QString userText(const QString& s, Lines lines) {
+    if (firstDropped(s, lines) < 0 && std::none_of(s.cbegin(), s.cend(), [lines](QChar c) {
+            return c == u'\t' || (isLineBreak(c) && (lines == Lines::One || c != u'\n'));
+        }))
+        return s;
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (isLineBreak(c)) {
+            if (c == u'\r' && i + 1 < s.size() && s.at(i + 1) == u'\n') ++i;
+            out += lines == Lines::One ? u' ' : u'\n';
+        } else if (c == u'\t') {
+            out += u' ';
+        } else if (!drops(c, lines)) {
+            out += c;
+        }
+    }
+    return out;
+}
+
+qsizetype firstDropped(const QString& s, Lines lines) {
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (drops(s.at(i), lines)) return i;
+    return -1;
+}
+
+QString nameOf(QChar c) {
+    const QString code = QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    if (c.unicode() == 0) return QStringLiteral("a NUL character (a zero byte)");
+    if (setsDirection(c)) return QStringLiteral("a character that changes the direction of writing (%1)").arg(code);
+    return QStringLiteral("a control character (%1)").arg(code);
+}
+
+void guardBoxes(QWidget* window) {
+    for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+        QWidget* owner = box->parentWidget();
+        if (qobject_cast<QAbstractSpinBox*>(owner) || qobject_cast<QComboBox*>(owner)) continue;
+        rulesOf(box);
+    }
+    for (QPlainTextEdit* box : window->findChildren<QPlainTextEdit*>()) plainRulesOf(box);
+}
+
+bool guarded(const QObject* box) { return box && findRules(box); }
 
 QString properCase(const QString& s) {
     QString out = s;
@@ -222,15 +298,7 @@ void apply(QLineEdit* box, const QString& refused, Case c) {
 
 void limit(QLineEdit* box, int maxLength) { rulesOf(box)->maxLength = maxLength; }
 
-void limit(QPlainTextEdit* box, int maxLength) {
-    Rules* r = findRules(box);
-    if (!r) {
-        r = new Rules(box);
-        r->before = box->toPlainText();
-        QObject::connect(box, &QPlainTextEdit::textChanged, r, [box, r] { plainChanged(box, r); });
-    }
-    r->maxLength = maxLength;
-}
+void limit(QPlainTextEdit* box, int maxLength) { plainRulesOf(box)->maxLength = maxLength; }
 
 int limitOf(const QObject* box) {
     const Rules* r = box ? findRules(box) : nullptr;

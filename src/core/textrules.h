@@ -1,14 +1,42 @@
 #pragma once
-// The typing rules of the entry boxes: refused characters, case and the longest text a
-// user may enter. They apply to whatever the user adds through the keyboard or the
-// clipboard; text the program writes into a box is shown whole and left as it is.
+// The typing rules of the entry boxes: the characters no box keeps, refused characters,
+// case and the longest text a user may enter. They apply to whatever the user adds
+// through the keyboard or the clipboard; text the program writes into a box is shown
+// whole and left as it is.
 #include <QString>
 #include <QVariant>
 
 class QLineEdit;
 class QPlainTextEdit;
+class QWidget;
 
 namespace textrules {
+
+// ---- Text from a user ----------------------------------------------------------------
+// One rule for every text a user gives the program, typed, pasted, dropped, composed or
+// imported from a file:
+// - a line break (CR LF as one, CR, LF, VT, FF, NEL, U+2028, U+2029) becomes a space in a
+//   one-line box and a line break ("\n") in a multi-line one; a tab becomes a space (no
+//   box takes a tab: Tab moves the focus);
+// - every other control character (U+0000 to U+001F, U+007F to U+009F) is dropped;
+// - in a one-line box so are the characters that embed, override or isolate a direction
+//   of writing (U+202A to U+202E, U+2066 to U+2069), which can make a list or an invoice
+//   show a text in another order than it was written. A multi-line box keeps them.
+enum class Lines { One, Many };
+QString userText(const QString& s, Lines lines);
+// The first character of s that userText drops (line breaks and tabs it keeps as spaces
+// or breaks); -1 when none.
+qsizetype firstDropped(const QString& s, Lines lines);
+// Such a character as a message names it: "a NUL character (a zero byte)".
+QString nameOf(QChar c);
+
+// Gives every text box of the window the rule above, one-line boxes (QLineEdit) and
+// multi-line ones (QPlainTextEdit) alike, beside the box's own rules; the boxes of spin
+// boxes and date boxes are left to their own checks. A dropped character beeps.
+// forms::track calls it for every window.
+void guardBoxes(QWidget* window);
+// Whether the box keeps the rule above.
+bool guarded(const QObject* box);
 
 inline const QString Quotes = QStringLiteral("\"'");  // " and '
 inline const QString QuotesAndBrackets = QStringLiteral("\"'[]");
@@ -26,10 +54,12 @@ QString withoutRefused(const QString& s, const QString& refused);
 bool hasRefused(const QString& s, const QString& refused);
 
 // Makes the box keep its rules: a refused character the user types or pastes is
-// dropped with a beep, the rest is turned to the case.
+// dropped with a beep, the rest is turned to the case (and keeps the rule for text
+// from a user).
 void apply(QLineEdit* box, const QString& refused, Case c);
 // The same rules for typed characters only (c is AsTyped or Upper): text pasted or
-// dropped into the box stays exactly as it came, quotes and small letters included.
+// dropped into the box keeps its quotes and small letters as it came (the rule for
+// text from a user still applies).
 void applyToTyped(QLineEdit* box, const QString& refused, Case c);
 
 // The box takes at most maxLength characters from the user: typing stops there and a

@@ -1,8 +1,12 @@
 #include "frontdesk/csv.h"
 
+#include <QBuffer>
+#include <QIODevice>
 #include <QStringDecoder>
 
 #include <array>
+#include <limits>
+#include <optional>
 
 namespace csv {
 
@@ -37,76 +41,223 @@ QString fromWindows1252(const QByteArray& bytes) {
     return out;
 }
 
-QString decode(const QByteArray& bytes) {
+bool detect(QIODevice& in, Encoding* encoding) {
+    *encoding = Encoding();
+    Encoding& e = *encoding;
     static const QByteArray bom("\xEF\xBB\xBF", 3);
-    QByteArrayView body(bytes);
-    const bool marked = bytes.startsWith(bom);
-    if (marked) body = body.sliced(3);
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = utf8.decode(body);
-    if (!utf8.hasError() || marked) return text;
-    return fromWindows1252(bytes);
+    e.byteOrderMark = in.peek(3) == bom;
+    if (e.byteOrderMark && in.read(3).size() != 3) return false;
+
+    // A UTF-8 sequence being read: the bytes still to come and the range of the next one.
+    int need = 0;
+    uchar low = 0x80, high = 0xBF;
+    qint64 line = 1, leadLine = 1;
+    const auto notUtf8 = [&e](qint64 at) {
+        if (!e.notUtf8Line) e.notUtf8Line = at;
+    };
+    std::array<char, 64 * 1024> buffer{};
+    for (;;) {
+        const qint64 got = in.read(buffer.data(), qint64(buffer.size()));
+        if (got < 0) return false;
+        if (got == 0) break;
+        for (qint64 i = 0; i < got; ++i) {
+            const auto b = uchar(buffer[size_t(i)]);
+            if (need > 0) {
+                if (b >= low && b <= high) {
+                    --need;
+                    low = 0x80;
+                    high = 0xBF;
+                    if (need == 0 && !e.utf8Line) e.utf8Line = leadLine;
+                    continue;
+                }
+                // A sequence broken off: its line is not UTF-8, and this byte starts afresh.
+                notUtf8(leadLine);
+                need = 0;
+            }
+            if (b < 0x80) {
+                if (b == '\n') ++line;
+                continue;
+            }
+            leadLine = line;
+            low = 0x80;
+            high = 0xBF;
+            if (b >= 0xC2 && b <= 0xDF) {
+                need = 1;
+            } else if (b >= 0xE0 && b <= 0xEF) {
+                need = 2;
+                if (b == 0xE0) low = 0xA0;   // no overlong forms
+                if (b == 0xED) high = 0x9F;  // no surrogates
+            } else if (b >= 0xF0 && b <= 0xF4) {
+                need = 3;
+                if (b == 0xF0) low = 0x90;
+                if (b == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+            } else {
+                notUtf8(line);
+            }
+        }
+        // Both found: the answer cannot change.
+        if (e.notUtf8Line && e.utf8Line) break;
+    }
+    if (need > 0) notUtf8(leadLine);  // the file ends inside a sequence
+    e.kind = !e.notUtf8Line ? Encoding::Utf8 : !e.utf8Line ? Encoding::Windows1252 : Encoding::Mixed;
+    return true;
 }
 
-QList<Record> parse(const QString& text) {
-    QList<Record> out;
-    Record current;
-    current.line = 1;
-    QString value;
-    int line = 1;
+QString decode(const QByteArray& bytes) {
+    QByteArray copy = bytes;
+    QBuffer in(&copy);
+    in.open(QIODevice::ReadOnly);
+    Encoding e;
+    detect(in, &e);
+    const QByteArray body = e.byteOrderMark ? bytes.mid(3) : bytes;
+    switch (e.kind) {
+    case Encoding::Utf8: return QString::fromUtf8(body);
+    case Encoding::Windows1252: return fromWindows1252(body);
+    case Encoding::Mixed: break;
+    }
+    return QString();
+}
+
+// The record being read, and the text it is read from.
+struct Reader::Parser {
+    explicit Parser(qsizetype most) : maxChars(most) { current.line = 1; }
+
+    qsizetype maxChars;
+    QString text;          // decoded, not all of it parsed yet
+    qsizetype pos = 0;     // the first character of text not parsed
+    bool atEnd = false;    // text holds the rest of the file
+    bool stopped = false;  // a record too long was given: nothing follows it
+    Record current;        // its fields so far
+    QString value;         // the field being read
+    qsizetype held = 0;    // characters of the record so far
+    qint64 line = 1;
     bool inQuotes = false;
     bool fieldStart = true;
-    bool pending = false;  // something of the current record has been read
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        pending = true;
-        if (inQuotes) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
+    bool pending = false;                // something of the current record has been read
+    std::optional<QStringDecoder> utf8;  // keeps a character split between two pieces
+
+    void give(Record* out, bool complete) {
+        current.fields << value;
+        current.complete = complete;
+        *out = std::move(current);
+        current = Record();
+        current.line = line;
+        value.clear();
+        held = 0;
+        fieldStart = true;
+        pending = false;
+    }
+
+    // The next record, when text holds all of it (or the rest of the file); false when it
+    // needs more text, or at the end when nothing is left.
+    bool step(Record* out) {
+        if (stopped) return false;
+        const qsizetype n = text.size();
+        while (pos < n) {
+            const QChar c = text.at(pos);
+            // A quote in quotes and a CR are read with the character after them, which
+            // may be in the next piece of the file.
+            if (pos + 1 == n && !atEnd && (inQuotes ? c == u'"' : c == u'\r')) return false;
+            pending = true;
+            if (++held > maxChars) {
+                stopped = true;
+                give(out, false);
+                return true;
+            }
+            if (inQuotes) {
+                if (c != u'"') {
                     value += c;
-                    ++i;
+                    if (c == u'\n') ++line;
+                } else if (pos + 1 < n && text.at(pos + 1) == u'"') {
+                    value += c;
+                    ++pos;
                 } else {
                     inQuotes = false;
                 }
-            } else {
-                value += c;
-                if (c == QLatin1Char('\n')) ++line;
+                ++pos;
+                continue;
             }
-            continue;
-        }
-        if (c == QLatin1Char('"') && fieldStart) {
-            inQuotes = true;
+            if (c == u'"' && fieldStart) {
+                inQuotes = true;
+                fieldStart = false;
+                ++pos;
+                continue;
+            }
+            if (c == u',') {
+                current.fields << value;
+                value.clear();
+                fieldStart = true;
+                ++pos;
+                continue;
+            }
+            const bool crlf = c == u'\r' && pos + 1 < n && text.at(pos + 1) == u'\n';
+            if (c == u'\n' || crlf) {
+                pos += crlf ? 2 : 1;
+                ++line;
+                give(out, true);
+                return true;
+            }
+            value += c;
             fieldStart = false;
-            continue;
+            ++pos;
         }
-        if (c == QLatin1Char(',')) {
-            current.fields << value;
-            value.clear();
-            fieldStart = true;
-            continue;
+        if (atEnd && pending) {
+            give(out, !inQuotes);
+            return true;
         }
-        const bool crlf = c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n');
-        if (c == QLatin1Char('\n') || crlf) {
-            if (crlf) ++i;
-            current.fields << value;
-            out << current;
-            value.clear();
-            ++line;
-            current = Record();
-            current.line = line;
-            fieldStart = true;
-            pending = false;
-            continue;
-        }
-        value += c;
-        fieldStart = false;
+        return false;
     }
-    if (pending) {
-        current.fields << value;
-        current.complete = !inQuotes;
-        out << current;
+};
+
+Reader::Reader(QIODevice& in, Encoding::Kind encoding, qsizetype maxChars)
+    : in_(in), encoding_(encoding), parser_(std::make_unique<Parser>(maxChars)) {}
+
+Reader::~Reader() = default;
+
+qint64 Reader::nextLine() const { return parser_->current.line; }
+
+bool Reader::next(Record* record) {
+    for (;;) {
+        if (parser_->step(record)) return true;
+        if (parser_->atEnd || parser_->stopped || !error_.isEmpty()) return false;
+        if (!fill()) return false;
     }
+}
+
+bool Reader::fill() {
+    Parser& p = *parser_;
+    p.text.remove(0, p.pos);
+    p.pos = 0;
+    QByteArray bytes(64 * 1024, Qt::Uninitialized);
+    const qint64 got = in_.read(bytes.data(), bytes.size());
+    if (got < 0) {
+        error_ = in_.errorString();
+        return false;
+    }
+    bytes.truncate(got);
+    if (got == 0) p.atEnd = true;
+    if (encoding_ == Encoding::Windows1252) {
+        p.text += fromWindows1252(bytes);
+        return true;
+    }
+    if (!p.utf8) p.utf8.emplace(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    p.text += p.utf8->decode(bytes);
+    // The file was found to be UTF-8 throughout; if it no longer is, it changed meanwhile,
+    // and no character is taken for another.
+    if (p.utf8->hasError()) {
+        error_ = QStringLiteral("The file changed while it was being read.");
+        return false;
+    }
+    return true;
+}
+
+QList<Record> parse(const QString& text) {
+    Reader::Parser p(std::numeric_limits<qsizetype>::max());
+    p.text = text;
+    p.atEnd = true;
+    QList<Record> out;
+    Record r;
+    while (p.step(&r)) out << r;
     return out;
 }
 

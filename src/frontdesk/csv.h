@@ -10,6 +10,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QIODevice;
+
 namespace csv {
 
 // One field as it goes into the file.
@@ -17,21 +21,66 @@ QString field(const QString& value);
 // One record: its fields joined by commas, no line end.
 QString record(const QStringList& fields);
 
-// The text of a file's bytes: UTF-8 (a byte-order mark is dropped), or Windows-1252
-// when the bytes are not UTF-8.
+// How a file's text is written. A file is UTF-8 only when every byte of it is (after a
+// byte-order mark, which may be there or not); a file that is not UTF-8 anywhere it
+// goes beyond ASCII is Windows-1252, a byte a character. A file that has both, UTF-8
+// characters on one line and bytes that are not UTF-8 on another, is neither: read
+// either way some of its characters would come out as other ones.
+struct Encoding {
+    enum Kind { Utf8, Windows1252, Mixed } kind = Utf8;
+    bool byteOrderMark = false;  // the file starts with EF BB BF, which is not text
+    qint64 notUtf8Line = 0;      // the first line with bytes that are not UTF-8; 0 when none
+    qint64 utf8Line = 0;         // the first line with a character of several UTF-8 bytes; 0 when none
+};
+
+// Reads the device from its position to its end, a piece at a time, and tells how its
+// text is written. Lines are counted from 1 by their LF. False when reading failed.
+bool detect(QIODevice& in, Encoding* encoding);
+
+// The text of bytes by the rule above; a null text for a Mixed file.
 QString decode(const QByteArray& bytes);
 QString fromWindows1252(const QByteArray& bytes);
 
 struct Record {
     QStringList fields;
-    int line = 0;          // the line of the file the record starts on, from 1
-    bool complete = true;  // false: a quoted field was still open at the end of the text
+    qint64 line = 0;       // the line of the file the record starts on, from 1
+    bool complete = true;  // false: a quoted field was still open at the end of the text, or the record is too long
 };
 
-// Splits text into records. Records end at CR LF or LF (outside quotes); a line end
-// at the very end of the text ends the last record and starts none. A quoted field
-// may hold commas, line breaks and doubled quotes; a quote inside an unquoted field is
-// an ordinary character. An empty line is a record of one empty field.
+// Records end at CR LF or LF (outside quotes); a line end at the very end of the text
+// ends the last record and starts none. A quoted field may hold commas, line breaks and
+// doubled quotes; a quote inside an unquoted field is an ordinary character. An empty
+// line is a record of one empty field.
+//
+// Reader reads the records of a file one at a time, holding a piece of the file and the
+// record being read, never the file: a record longer than maxChars characters is given
+// as it stands, incomplete, and is the last one given.
+class Reader {
+public:
+    // From the device's position; after a byte-order mark, skip it first.
+    Reader(QIODevice& in, Encoding::Kind encoding, qsizetype maxChars = qsizetype(1) << 20);
+    ~Reader();
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+    // The next record; false after the last one, or when reading failed.
+    bool next(Record* record);
+    // Why reading failed; empty when it did not.
+    QString errorString() const { return error_; }
+    // The line the record after the last one given starts on.
+    qint64 nextLine() const;
+
+private:
+    struct Parser;
+    friend QList<Record> parse(const QString& text);
+    bool fill();
+
+    QIODevice& in_;
+    Encoding::Kind encoding_;
+    std::unique_ptr<Parser> parser_;
+    QString error_;
+};
+
+// Every record of a text in memory, by the same rules.
 QList<Record> parse(const QString& text);
 
 // Writes records one at a time as UTF-8 lines ended by CR LF, so an export holds one

@@ -22,7 +22,7 @@ namespace {
 
 const QString kSupervisor = QStringLiteral("You need supervisor access level to carry out this command.");
 
-QString resumeFrom(int line) {
+QString resumeFrom(qint64 line) {
     return QStringLiteral("Please correct the error and import customers from line: %1 onwards.").arg(line);
 }
 
@@ -123,7 +123,7 @@ void frmImport::cmdImport_Click() {
     importing_ = true;
     const QList<QWidget*> controls = {txtFileName, cmdBrowse, cmdImport, cmdHelp, cmdClose};
     for (QWidget* w : controls) w->setEnabled(false);
-    const customerfile::ImportResult r = customerfile::importFrom(connection_.get(), path, [this](int line) {
+    const customerfile::ImportResult r = customerfile::importFrom(connection_.get(), path, [this](qint64 line) {
         lblRecordImport->setVisible(true);
         lblRecordImport->setText(QStringLiteral("Importing Record: %1").arg(line));
         lblRecordImport->repaint();

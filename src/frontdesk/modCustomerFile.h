@@ -3,6 +3,7 @@
 // customers read from such a file into the database. One customer a record, eleven
 // fields in the order of CustomerFileColumns, no header line.
 #include <QString>
+#include <QtGlobal>
 
 #include <array>
 #include <climits>
@@ -28,31 +29,41 @@ namespace customerfile {
 // a failure (db::Error included) is returned as false with its description.
 bool exportTo(db::Connection& c, const QString& path, int* count, QString* error);
 
-// Lines are counted as the file's records, from 1: a record whose quoted field holds a
-// line break is one line, as a spreadsheet shows it.
+// Lines are the file's own, from 1: a record whose quoted field holds a line break spans
+// several, and is named by its first. A line to resume from is the first line of the
+// first record not saved, so importing the file again from that line on saves every
+// customer once.
 struct ImportResult {
     enum Kind { Imported, NoData, BadLine, Failed } kind = Imported;
-    int line = 0;         // BadLine and Failed: the line to resume from; 0 when nothing was read
-    int imported = 0;     // customers saved
+    qint64 line = 0;      // BadLine and Failed: the line to resume from; 0 when nothing was read
+    qint64 imported = 0;  // customers saved
     QString description;  // Failed: what went wrong
 };
 
 // How much one transaction of an import may hold: customers are committed in batches
 // of about maxMillis of work, so other desks wait on the write lock for a tenth of a
 // second at most and the progress label is redrawn about ten times a second. maxLines
-// bounds a batch by its count as well (the tests place batch boundaries with it).
+// bounds a batch by its count as well (the tests place batch boundaries with it), and
+// maxChars the text a batch holds (it is kept until the batch is committed).
 struct ImportBatches {
     int maxLines = INT_MAX;
     int maxMillis = 100;
+    qsizetype maxChars = qsizetype(4) << 20;
 };
 
 // Reads path and saves its customers, stopping at the first record that has other than
 // eleven fields or cannot be saved; every record before it is saved and committed,
-// nothing of it or after it is. Records are committed in batches; a refused record
+// nothing of it or after it is. The file is read twice, a piece at a time: once to
+// tell how its text is written (csv::detect; a file that mixes UTF-8 and other bytes
+// is refused before anything is saved), then record by record, so memory does not grow
+// with the file. A record longer than a million characters ends the import as a bad
+// line. A field holding a control character, or a character that changes the direction
+// of writing, is refused with its line and field (core/textrules.h); a line break or a
+// tab in a field is saved as a space. Records are committed in batches; a refused record
 // undoes its batch, whose records before it are then saved again. progress is called
-// between batches, when no transaction is open, with the line the next batch starts
-// at, and at the end with the last line.
-ImportResult importFrom(db::Connection& c, const QString& path, const std::function<void(int)>& progress = {},
+// between batches, when no transaction is open, with the line the next batch starts at,
+// and at the end with the last record's line.
+ImportResult importFrom(db::Connection& c, const QString& path, const std::function<void(qint64)>& progress = {},
                         const ImportBatches& limits = {});
 
 // Blanks removed from both ends (spaces only, as the file's fields were always trimmed).

@@ -201,8 +201,12 @@ long load(const QString& file, Store* s) {
     if (!QFileInfo::exists(file)) return Success;
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return AccessDenied;
-    const QByteArray bytes = f.readAll();
+    // The size first, and never more than one byte past the bound: a file that is not a
+    // plain file has no size to tell.
+    if (f.size() > MaxStoreBytes) return FileTooLarge;
+    const QByteArray bytes = f.read(MaxStoreBytes + 1);
     if (f.error() != QFileDevice::NoError) return AccessDenied;
+    if (bytes.size() > MaxStoreBytes) return FileTooLarge;
 
     QStringList lines = decode(bytes).split(QLatin1Char('\n'));
     for (QString& l : lines)
@@ -287,11 +291,17 @@ long save(const QString& file, const Store& s) {
     }
     text += QLatin1Char('\n');
 
+    // A store that could not be read back is not written.
+    const QByteArray bytes = text.toUtf8();
+    if (bytes.size() > MaxStoreBytes) {
+        g_lastFailure = QStringLiteral("%1: a registry store may not be larger than %2 bytes").arg(file).arg(MaxStoreBytes);
+        return FileTooLarge;
+    }
     // Whole or not at all: a full disk leaves the old store as it was. The store keeps
     // its permissions (every user's copy of the program reads the machine store).
     safefile::Writer out(file, safefile::modeOf(file, 0666));
     const bool opened = out.open();
-    if (opened && out.write(text.toUtf8()) && out.commit()) return Success;
+    if (opened && out.write(bytes) && out.commit()) return Success;
     g_lastFailure = out.errorString();
     return opened ? RegistryIoFailed : AccessDenied;
 }

@@ -22,9 +22,14 @@ constexpr long FileNotFound = 2;         // no such key or value
 constexpr long AccessDenied = 5;         // store not readable/writable, read-only handle
 constexpr long InvalidHandle = 6;        // key not open
 constexpr long InvalidParameter = 87;    // name the store cannot hold
+constexpr long FileTooLarge = 223;       // the store file is larger than any store can be
 constexpr long MoreData = 234;           // the value does not fit the buffer
 constexpr long RegistryCorrupt = 1015;   // the file is not a registry export
 constexpr long RegistryIoFailed = 1016;  // writing the file failed
+
+// The largest store file: a few settings take some hundred bytes, so a larger file is
+// not a store (and is neither read whole nor written).
+constexpr qint64 MaxStoreBytes = qint64(4) << 20;
 
 // Value types.
 constexpr quint32 RegNone = 0;

@@ -229,6 +229,14 @@ TEST_F(MRegistryTest, StoreFailuresCarryTheirCodes) {
                 "Could not open/create registry section");
     EXPECT_EQ(fileText(), QByteArray("DBPath=/srv/data.mdb\n"));
 
+    // A file larger than any store: refused by its size with the store's own texts.
+    writeFile(QByteArray(registry::MaxStoreBytes + 1, '\n'));
+    expectError([] { ReadRegistry("BRM2", "Settings", "DBPath", ""); }, Base + 2000 + registry::FileTooLarge,
+                "Could not open registry section");
+    expectError([] { WriteRegistry("BRM2", "Settings", "DBPath", "/x.mdb"); }, Base + 2000 + registry::FileTooLarge,
+                "Could not open/create registry section");
+    EXPECT_EQ(fileText().size(), registry::MaxStoreBytes + 1);
+
     // A value name the store cannot hold: the key is made, setting the value fails.
     writeFile("");
     expectError([] { WriteRegistry("BRM2", "Settings", "DB\nPath", "/x.mdb"); },

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -104,6 +106,105 @@ TEST_F(TextRules, ANotesBoxLimitsTheUserAndLoadsALongerTextWhole) {
     QTest::keyClicks(&box, "abc");
     box.undo();
     EXPECT_TRUE(box.toPlainText().size() < 3);
+}
+
+// A text with the characters given, NULs included.
+template <size_t N>
+QString text(const char16_t (&s)[N]) {
+    return QString::fromUtf16(s, qsizetype(N - 1));
+}
+
+TEST_F(TextRules, UserTextTurnsLineBreaksAndTabsToSpacesAndDropsControlCharacters) {
+    using L = textrules::Lines;
+    const struct {
+        QString in, oneLine, manyLines;
+        qsizetype droppedInOne, droppedInMany;
+    } cases[] = {
+        {text(u"Flat 2\r\nRose Court"), text(u"Flat 2 Rose Court"), text(u"Flat 2\nRose Court"), -1, -1},
+        {text(u"a\rb\nc\vd\fe\u0085f\u2028g\u2029h"), text(u"a b c d e f g h"), text(u"a\nb\nc\nd\ne\nf\ng\nh"), -1, -1},
+        {text(u"two\r\n\r\nbreaks"), text(u"two  breaks"), text(u"two\n\nbreaks"), -1, -1},
+        {text(u"tab\there"), text(u"tab here"), text(u"tab here"), -1, -1},
+        {text(u"Jo\0hn"), text(u"John"), text(u"John"), 2, 2},
+        {text(u"bell\a, escape\x1b, DEL\x7f, C1\u0090."), text(u"bell, escape, DEL, C1."),
+         text(u"bell, escape, DEL, C1."), 4, 4},
+        // Direction marks that embed, override or isolate: not in a one-line box.
+        {text(u"\u202Ehtims\u202C \u2066x\u2069 \u202A\u202B\u202D\u2067\u2068"), text(u"htims x "),
+         text(u"\u202Ehtims\u202C \u2066x\u2069 \u202A\u202B\u202D\u2067\u2068"), 0, -1},
+        // Everything else is text: letters of every script, symbols, marks a word needs.
+        {text(u"Zoë Łódź € 😀 \u200F\u200D\u00A0"), text(u"Zoë Łódź € 😀 \u200F\u200D\u00A0"),
+         text(u"Zoë Łódź € 😀 \u200F\u200D\u00A0"), -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in.toStdString());
+        EXPECT_EQ(textrules::userText(c.in, L::One), c.oneLine);
+        EXPECT_EQ(textrules::userText(c.in, L::Many), c.manyLines);
+        EXPECT_EQ(textrules::firstDropped(c.in, L::One), c.droppedInOne);
+        EXPECT_EQ(textrules::firstDropped(c.in, L::Many), c.droppedInMany);
+    }
+    EXPECT_EQ(textrules::nameOf(QChar(0)), "a NUL character (a zero byte)");
+    EXPECT_EQ(textrules::nameOf(QChar(0x9B)), "a control character (U+009B)");
+    EXPECT_EQ(textrules::nameOf(QChar(0x202E)), "a character that changes the direction of writing (U+202E)");
+}
+
+// Pasted, typed or composed: what a one-line box keeps, with a beep for what it drops.
+TEST_F(TextRules, ALineBoxKeepsNoControlCharacterNorALineBreakHoweverTheyCome) {
+    QWidget window;
+    auto* box = new QLineEdit(&window);
+    auto* capped = new QLineEdit(&window);
+    textrules::apply(capped, textrules::Quotes, textrules::Case::Upper);
+    textrules::limit(capped, 12);
+    textrules::guardBoxes(&window);
+    window.show();
+    box->setFocus();
+
+    QApplication::clipboard()->setText(text(u"Flat 2\r\nRose\tCourt\0!\u202E"));
+    box->paste();
+    EXPECT_EQ(box->text(), "Flat 2 Rose Court!");
+    EXPECT_EQ(prompts.beeps(), 1);
+    // A key whose text is a direction mark (a keyboard layout may have one).
+    QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, text(u"\u202E"));
+    QApplication::sendEvent(box, &key);
+    EXPECT_EQ(box->text(), "Flat 2 Rose Court!");
+    EXPECT_EQ(prompts.beeps(), 2);
+    // An input method's text.
+    QInputMethodEvent composed;
+    composed.setCommitString(text(u"x\u0007y"));
+    QApplication::sendEvent(box, &composed);
+    EXPECT_EQ(box->text(), "Flat 2 Rose Court!xy");
+    EXPECT_EQ(prompts.beeps(), 3);
+    // Typing what is text: no beep.
+    QTest::keyClicks(box, "z");
+    EXPECT_EQ(box->text(), "Flat 2 Rose Court!xyz");
+    EXPECT_EQ(prompts.beeps(), 3);
+    // The program's own text is kept as it is.
+    box->setText(text(u"a\nb"));
+    EXPECT_EQ(box->text(), text(u"a\nb"));
+
+    // With the box's own rules: refused characters, case and limit act on what is kept.
+    capped->setFocus();
+    QApplication::clipboard()->setText(text(u"o'n\r\nx\0yz1234567"));
+    capped->paste();
+    EXPECT_EQ(capped->text(), "ON XYZ123456");
+}
+
+TEST_F(TextRules, ANotesBoxKeepsLineBreaksButNoOtherControlCharacter) {
+    QWidget window;
+    auto* notes = new QPlainTextEdit(&window);
+    textrules::guardBoxes(&window);
+    window.show();
+    notes->setFocus();
+    QApplication::clipboard()->setText(text(u"Arrives late\r\nDiet:\tvegan\0 \u202Eok\u202C\vend"));
+    notes->paste();
+    EXPECT_EQ(notes->toPlainText(), text(u"Arrives late\nDiet: vegan \u202Eok\u202C\nend"));
+    EXPECT_EQ(prompts.beeps(), 1);
+    // The paste and what the rule made of it are one step to undo.
+    notes->undo();
+    EXPECT_EQ(notes->toPlainText(), "");
+    // With a limit, what is kept counts.
+    textrules::limit(notes, 8);
+    QApplication::clipboard()->setText(text(u"a\0b\tc\r\nd\u0007efghij"));
+    notes->paste();
+    EXPECT_EQ(notes->toPlainText(), text(u"ab c\ndef"));
 }
 
 TEST_F(TextRules, SearchesMatchTheBeginningInEveryAlphabetWithoutRegardToCase) {

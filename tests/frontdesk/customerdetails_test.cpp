@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -156,6 +157,30 @@ TEST_F(CustomerRecord, PastedTextFollowsTheRulesAndUntouchedBoxesKeepTheirCase) 
     w.cmdSave->click();
     EXPECT_EQ(stored(c, "Address1").toString(), "Obrien Quoted");
     EXPECT_EQ(stored(c, "Surname").toString(), "McDonald");
+}
+
+// A line break pasted into a one-line box is a space, a NUL or a direction mark is
+// dropped (with a beep); a key that brings only a dropped character does not count as
+// an edit, so Save stays off.
+TEST_F(CustomerRecord, PastedLineBreaksAndControlCharactersAreNeverStored) {
+    const qint64 c = addCustomer({"Mr", "John", "Smith", "", "", "", "", "", "", "", ""});
+    frmCustomerDetails& w = open(c);
+    w.cmdEdit->click();
+    QKeyEvent mark(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(0x202E)));
+    QApplication::sendEvent(box(w, 2), &mark);
+    EXPECT_EQ(box(w, 2)->text(), "Smith");
+    EXPECT_FALSE(w.cmdSave->isEnabled());
+
+    box(w, 1)->end(false);
+    QGuiApplication::clipboard()->setText(QString::fromUtf16(u"ny\0", 3));
+    box(w, 1)->paste();
+    QGuiApplication::clipboard()->setText("Rose Court\r\nEast Wing\n");
+    box(w, 5)->paste();
+    EXPECT_EQ(prompts.beeps(), 2);
+    w.cmdSave->click();
+    EXPECT_EQ(stored(c, "Firstname").toString(), "Johnny");
+    EXPECT_EQ(stored(c, "Address2").toString(), "Rose Court East Wing");
+    EXPECT_EQ(stored(c, "Surname").toString(), "Smith");
 }
 
 TEST_F(CustomerRecord, SavingWritesTheTrimmedDetailsAndLocksTheBoxes) {

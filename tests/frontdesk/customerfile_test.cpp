@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTimer>
 
@@ -41,6 +42,19 @@ QString imported(int n) {
 const QByteArray Good1 = "Mr,John,Smith,12,High Street,,Leeds,West Yorkshire,LS1 1AA,0113 000,john@example.com\r\n";
 const QByteArray Good2 = "Mrs,Ann,Lee,3,Low Road,Flat 2,York,North Yorkshire,YO1 2BB,01904 000,ann@example.com\r\n";
 const QByteArray Twelve = "Ms,Kay,Ray,5,Main Street,Bradford,Bradford,West Yorkshire,BD1,0,kay@x,extra\r\n";
+
+// A file of n customer lines, surnames "S1" … "Sn".
+QByteArray numberedLines(int n) {
+    QByteArray out;
+    for (int i = 1; i <= n; ++i) out += QStringLiteral("Mr,Al,S%1,1,a,b,c,d,e,f,g\r\n").arg(i).toUtf8();
+    return out;
+}
+
+QStringList numberedSurnames(int n) {
+    QStringList out;
+    for (int i = 1; i <= n; ++i) out << QStringLiteral("S%1").arg(i);
+    return out;
+}
 
 class CustomerFile : public CustomersTest {
 protected:
@@ -123,11 +137,15 @@ TEST_F(CustomerFile, ExportRoundTripsAwkwardFieldsThroughOurReaderAndPythonsCsv)
         EXPECT_EQ(fields, expected[i]) << "python record " << i;
     }
 
-    // And the file imports back as the same customers, with new keys.
+    // And the file imports back as the same customers, with new keys; the one-line
+    // boxes of a customer keep no line break, so a quoted one comes back as a space.
     conn().execute("Delete From Customers");
     prompts.expectMessage(imported(3));
     importFile(path);
-    EXPECT_EQ(customersTable(), expected);
+    QList<QStringList> back = expected;
+    back[1][3] = "Flat 2 Rose Court";
+    back[1][4] = "Line break";
+    EXPECT_EQ(customersTable(), back);
     EXPECT_EQ(count("Select Min(CustomerNo) From Customers"), 4);
 }
 
@@ -257,7 +275,11 @@ TEST_F(CustomerFile, ImportReportsSuccessNoDataOrTheLineToResumeFrom) {
         {"bad first line", Twelve + Good1, badLine(1), {}},
         {"ten fields", QByteArray("a,b,c,d,e,f,g,h,i,j\r\n"), badLine(1), {}},
         {"quote left open", Good1 + "Mr,\"Bob,Bell,1,a,b,c,d,e,f,g\r\n" + Good2, badLine(2), {"Smith"}},
-        {"a quoted line break is one line", "Mr,Al,Ash,1,\"Flat 1\r\nOak House\",,,,,,\r\n" + Twelve, badLine(2), {"Ash"}},
+        {"a quoted line break spans two lines", "Mr,Al,Ash,1,\"Flat 1\r\nOak House\",,,,,,\r\n" + Twelve, badLine(3), {"Ash"}},
+        {"a bad record is named by its first line",
+         Good1 + "Ms,Kay,Ray,5,\"Main\nStreet\",a,b,c,d,e,f,g\r\n" + Good2,
+         badLine(2),
+         {"Smith"}},
     };
     for (const ImportCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,30 +301,173 @@ TEST_F(CustomerFile, ImportTrimsBlanksAndReadsEveryColumn) {
     prompts.expectMessage(imported(1));
     frmImport::instance().cmdImport->click();
     EXPECT_EQ(surnames(), (QStringList{"Smith", "Smith"}));
-}
 
-TEST_F(CustomerFile, ImportReadsWindows1252AndUtf8WithAByteOrderMark) {
-    prompts.expectMessage(imported(1));
-    importFile(file("ansi.csv", "Mr,Andr\xE9,M\xFCller,1,Caf\xE9 Row,,K\xF6ln,,,,\x80@x\r\n"));
-    EXPECT_EQ(customersTable().value(0),
-              (QStringList{"Mr", "André", "Müller", "1", "Café Row", "", "Köln", "", "", "", "€@x"}));
-
+    // A customer's boxes hold one line: a line break or a tab in a field is a space.
     conn().execute("Delete From Customers");
     prompts.expectMessage(imported(1));
-    importFile(file("bom.csv", "\xEF\xBB\xBFMs,Zo\xC3\xAB,\xC3\x98rsta,,,,,,,,\r\n"));
-    // The mark is not part of the first customer's title.
-    EXPECT_EQ(customersTable().value(0), (QStringList{"Ms", "Zoë", "Ørsta", "", "", "", "", "", "", "", ""}));
+    importFile(file("in.csv", "Mr,\tAl,Ash,1,\"Flat 1\r\nOak\nHouse\r\n\",\"Rose\rCourt\",,,,,\r\n"));
+    EXPECT_EQ(customersTable(),
+              (QList<QStringList>{{"Mr", "Al", "Ash", "1", "Flat 1 Oak House", "Rose Court", "", "", "", "", ""}}));
 }
 
-TEST_F(CustomerFile, AFieldWithANulByteIsNamedWithItsLineAndNothingIsCut) {
-    const QByteArray nul = "Mr,Jo" + QByteArray(1, '\0') + "hn,Smith,1,a,b,c,d,e,f,g\r\n";
+TEST_F(CustomerFile, ImportReadsAFileAsUtf8OnlyWhenAllOfItIs) {
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const QByteArray ansi = "Mr,Jos\xE9,M\xFCller,1,Caf\xE9 Row,,K\xF6ln,,,,\x80@x\r\n";
+    const QStringList ansiRead = {"Mr", "José", "Müller", "1", "Café Row", "", "Köln", "", "", "", "€@x"};
+    const QByteArray utf8 = "Ms,Zo\xC3\xAB,\xC3\x98rsta,,,,,,,,\r\n";
+    const QStringList utf8Read = {"Ms", "Zoë", "Ørsta", "", "", "", "", "", "", "", ""};
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QStringList last;  // the last customer
+        int customers;
+    } cases[] = {
+        {"Windows-1252", ansi, ansiRead, 1},
+        // The mark says UTF-8, the bytes are not: read as what they are.
+        {"Windows-1252 behind a byte-order mark", bom + ansi, ansiRead, 1},
+        {"UTF-8", utf8, utf8Read, 1},
+        // The mark is not part of the first customer's title.
+        {"UTF-8 behind a byte-order mark", bom + utf8, utf8Read, 1},
+        // Known only at the end, many pieces of the file later.
+        {"Windows-1252 only on the last line", numberedLines(3000) + ansi, ansiRead, 3001},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn().execute("Delete From Customers");
+        prompts.expectMessage(imported(c.customers));
+        importFile(file("in.csv", c.bytes));
+        const QList<QStringList> table = customersTable();
+        ASSERT_EQ(table.size(), c.customers);
+        EXPECT_EQ(table.last(), c.last);
+        for (const QStringList& row : table)
+            for (const QString& field : row) ASSERT_FALSE(field.contains(QChar(0xFFFD))) << field.toStdString();
+        prompts.verify();
+    }
+}
+
+// UTF-8 characters on one line and bytes that are not UTF-8 on another: either reading
+// would take some characters for others, so nothing is saved and both lines are named.
+TEST_F(CustomerFile, AFileThatMixesUtf8AndOtherBytesIsRefusedBeforeAnythingIsSaved) {
+    const QByteArray bytes = "Ms,Zo\xC3\xAB,Lee,,,,,,,,\r\n" + numberedLines(3000) + "Mr,Jos\xE9,Bell,,,,,,,,\r\n";
     prompts.expectMessage(
-        "An unexpected error has occurred.\nLine 2: the Firstname field holds a NUL character "
-        "(a zero byte), which a customer record cannot keep.\n\n"
-        "Please correct the error and import customers from line: 2 onwards.");
-    importFile(file("in.csv", Good2 + nul + Good1));
-    EXPECT_EQ(surnames(), QStringList{"Lee"});
-    EXPECT_EQ(count("Select Count(*) From Customers Where Firstname Like 'Jo%'"), 0);
+        "An unexpected error has occurred.\nLine 1 of the file holds characters written in UTF-8, but line 3002 "
+        "holds bytes that are not UTF-8, so it cannot be told which characters the file holds. Please save the "
+        "file as UTF-8 and import it again.\n\nPlease correct the error and import customers from line: 1 onwards.");
+    importFile(file("in.csv", bytes));
+    EXPECT_EQ(count("Select Count(*) From Customers"), 0);
+}
+
+// No box keeps a control character, nor a one-line box a character that changes the
+// direction of writing; the import refuses them as it refuses a NUL, naming the line and
+// the field, and the lines before it are saved (a NUL used to cut the field short).
+TEST_F(CustomerFile, AFieldWithAControlOrDirectionCharacterIsNamedWithItsLineAndField) {
+    const struct {
+        const char* name;
+        QByteArray line;
+        const char* said;
+    } cases[] = {
+        {"NUL", "Mr,Jo" + QByteArray(1, '\0') + "hn,Smith,1,a,b,c,d,e,f,g\r\n",
+         "the Firstname field holds a NUL character (a zero byte)"},
+        {"bell", "Mr,Al,Sm\x07ith,1,a,b,c,d,e,f,g\r\n", "the Surname field holds a control character (U+0007)"},
+        {"C1 control in UTF-8", "Mr,Al,Ash,1,a,b,c,d,e,01\xC2\x90,g\r\n", "the TelNo field holds a control character (U+0090)"},
+        {"byte Windows-1252 leaves undefined", "Mr,Al,M\xFCller,1,a,b,K\x81ln,d,e,f,g\r\n",
+         "the Town field holds a control character (U+0081)"},
+        {"right-to-left override", "Mr,Al,\xE2\x80\xAEhtimS,1,a,b,c,d,e,f,g\r\n",
+         "the Surname field holds a character that changes the direction of writing (U+202E)"},
+        {"isolate on a second line", "Mr,Al,Ash,1,a,b,c,d,e,f,\"x@y\r\n\xE2\x81\xA6z\"\r\n",
+         "the EmailAddress field holds a character that changes the direction of writing (U+2066)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn().execute("Delete From Customers");
+        prompts.expectMessage(QStringLiteral("An unexpected error has occurred.\nLine 2: %1, which a customer record "
+                                             "cannot keep.\n\nPlease correct the error and import customers from "
+                                             "line: 2 onwards.")
+                                  .arg(QString::fromUtf8(c.said)));
+        importFile(file("in.csv", Good2 + c.line + Good1));
+        EXPECT_EQ(surnames(), QStringList{"Lee"});
+        prompts.verify();
+    }
+}
+
+// A record of more than a million characters (here a quote never closed) is no customer
+// line: the import stops there without holding the rest of the file.
+TEST_F(CustomerFile, ARecordLongerThanAnyCustomerEndsTheImportAtItsLine) {
+    prompts.expectMessage(badLine(2));
+    importFile(file("in.csv", Good1 + "Mr,\"Open," + QByteArray(2 << 20, 'x') + "\r\n" + Good2));
+    EXPECT_EQ(surnames(), QStringList{"Smith"});
+}
+
+// The line a message names is the file's own, the first line of the first record not
+// saved: doing what the message says — putting that record right and importing the
+// file again from that line on — saves every customer exactly once, whatever spans
+// lines before it.
+TEST_F(CustomerFile, ImportingAgainFromTheLineTheMessageNamesSavesEveryCustomerOnce) {
+    conn().execute(
+        "Create Trigger refuseBad Before Insert On Customers When New.Surname = 'Bad' "
+        "Begin Select Raise(Abort, 'customer refused'); End");
+    // Three records on lines 1, 2 to 4 and 5 to 6; the bad one starts on line 7.
+    const QByteArray before =
+        "Mr,Al,A1,1,x,,,,,,\r\n"
+        "Ms,Bo,A2,2,x,\"Rose\r\nCourt\r\nEast\",,,,,\r\n"
+        "Dr,Cy,A3,3,\"Flat 1\r\nOak House\",,,,,,\r\n";
+    const QByteArray after = "Mrs,Di,A4,4,\"Low\nRoad\",,,,,,\r\nMr,Ed,A5,5,,,,,,,\r\n";
+    const QByteArray good = "Mr,Fi,Fixed,6,,,,,,,\r\n";
+    const QString failed = QStringLiteral(
+        "An unexpected error has occurred.\n%1\n\nPlease correct the error and "
+        "import customers from line: %2 onwards.");
+    const struct {
+        const char* name;
+        QByteArray before, bad, fix;
+        qint64 line;
+        QString message;
+    } cases[] = {
+        {"twelve fields", before, Twelve, good, 7, badLine(7)},
+        {"a blank line", before, "\r\n", "", 7, badLine(7)},
+        {"twelve fields over two lines", before, "Ms,Kay,Ray,5,\"Main\r\nStreet\",a,b,c,d,e,f,g\r\n", good, 7, badLine(7)},
+        {"a quote never closed", before, "Mr,\"Bob,Open,1,a,b,c,d,e,f,g\r\n", good, 7, badLine(7)},
+        {"refused by the database", before, "Mr,Bo,Bad,1,\"a\r\nb\",,,,,,\r\n", good, 7,
+         failed.arg("customer refused").arg(7)},
+        {"a NUL", before, "Mr,Jo" + QByteArray(1, '\0') + "hn,Nul,1,,,,,,,\r\n", good, 7,
+         failed
+             .arg("Line 7: the Firstname field holds a NUL character (a zero byte), which a customer record cannot "
+                  "keep.")
+             .arg(7)},
+        {"a byte-order mark and LF line ends", "\xEF\xBB\xBF" + QByteArray(before).replace("\r\n", "\n"), Twelve, good,
+         7, badLine(7)},
+        {"the first line", "", Twelve, good, 1, badLine(1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn().execute("Delete From Customers");
+        const QByteArray bytes = c.before + c.bad + after;
+        prompts.expectMessage(c.message);
+        importFile(file("in.csv", bytes));
+        prompts.verify();
+
+        // The file from the line named onwards, with the record put right.
+        const QRegularExpressionMatch named =
+            QRegularExpression("from line: (\\d+) onwards").match(prompts.messages().last());
+        ASSERT_TRUE(named.hasMatch());
+        const qint64 n = named.captured(1).toLongLong();
+        EXPECT_EQ(n, c.line);
+        qsizetype at = 0;
+        for (qint64 line = 1; line < n; ++line) at = bytes.indexOf('\n', at) + 1;
+        QByteArray rest = bytes.mid(at);
+        ASSERT_TRUE(rest.startsWith(c.bad));
+        rest = c.fix + rest.mid(c.bad.size());
+
+        // Every record before the bad one, and nothing of it or after it, is saved.
+        QStringList expected = c.before.isEmpty() ? QStringList() : QStringList{"A1", "A2", "A3"};
+        EXPECT_EQ(surnames(), expected);
+        if (!c.fix.isEmpty()) expected << "Fixed";
+        expected << "A4"
+                 << "A5";
+        prompts.expectMessage(imported(int(expected.size() - surnames().size())));
+        importFile(file("rest.csv", rest));
+        EXPECT_EQ(surnames(), expected);
+        prompts.verify();
+    }
 }
 
 TEST_F(CustomerFile, ADatabaseFailurePartWayKeepsTheLinesBeforeAndSaysWhereToResume) {
@@ -316,19 +481,6 @@ TEST_F(CustomerFile, ADatabaseFailurePartWayKeepsTheLinesBeforeAndSaysWhereToRes
     importFile(file("in.csv", Good1 + Good2 + bad + Good1));
     EXPECT_EQ(surnames(), (QStringList{"Smith", "Lee"}));
     EXPECT_FALSE(frmImport::instance().lblRecordImport->isVisible());
-}
-
-// A file of n customer lines, surnames "S1" … "Sn".
-QByteArray numberedLines(int n) {
-    QByteArray out;
-    for (int i = 1; i <= n; ++i) out += QStringLiteral("Mr,Al,S%1,1,a,b,c,d,e,f,g\r\n").arg(i).toUtf8();
-    return out;
-}
-
-QStringList numberedSurnames(int n) {
-    QStringList out;
-    for (int i = 1; i <= n; ++i) out << QStringLiteral("S%1").arg(i);
-    return out;
 }
 
 // Lines are committed in batches (here three lines each); a line that fails, wherever it

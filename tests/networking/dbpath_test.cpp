@@ -1,5 +1,6 @@
 #include "core/MRegistry.h"
 #include "core/globals.h"
+#include "core/textrules.h"
 #include "networking/frmDbPath.h"
 #include "platform/appstate.h"
 #include "support/fixture.h"
@@ -118,6 +119,8 @@ TEST_F(Networking, OpensWithItsCaptionsAnEmptyPathAndSaveDisabled) {
     EXPECT_EQ(w.txtNetworkPath->text(), "");
     EXPECT_FALSE(w.cmdSave->isEnabled());
     EXPECT_EQ(storeBytes(), "<no file>");  // reading creates nothing
+    // A one-line box like every other: no pasted line break or control character.
+    EXPECT_TRUE(textrules::guarded(w.txtNetworkPath));
 
     QStringList order;
     QWidget* at = w.txtNetworkPath;

@@ -2,6 +2,7 @@
 #include "support/smalldisk.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringConverter>
@@ -331,6 +332,50 @@ TEST_F(RegistryStore, ForeignFileIsRefusedAndKept) {
     // A store that cannot be read at all (here a folder) is access denied.
     qputenv("QUORVEL_MACHINE_REG", QFile::encodeName(tmp.path()));
     EXPECT_EQ(openKey(Hive::LocalMachine, Settings, Access::Read, &k), AccessDenied);
+}
+
+// No store comes near a few megabytes: a larger file is refused by its size, never read
+// whole (a 1 GB file took 46 s and 5 GB of memory), and nothing is written that could not
+// be read back.
+TEST_F(RegistryStore, AFileLargerThanAnyStoreIsRefusedWithoutBeingRead) {
+    const QByteArray head =
+        "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\BRM2\\Settings]\n\"DBPath\"=\"x\"\n;";
+    QByteArray atTheBound = head + QByteArray(MaxStoreBytes - head.size() - 1, ' ') + "\n";
+    ASSERT_EQ(atTheBound.size(), MaxStoreBytes);
+    writeAll(machine, atTheBound);
+    quint32 type = 0;
+    QByteArray data;
+    EXPECT_EQ(get(Hive::LocalMachine, Settings, "DBPath", &type, &data), Success);
+    EXPECT_EQ(data, stringData("x"));
+
+    writeAll(machine, atTheBound + " ");
+    Key k;
+    EXPECT_EQ(openKey(Hive::LocalMachine, Settings, Access::Read, &k), FileTooLarge);
+    EXPECT_EQ(createKey(Hive::LocalMachine, Settings, &k), FileTooLarge);
+    EXPECT_EQ(QFileInfo(machine).size(), MaxStoreBytes + 1) << "kept as it was";
+
+    // A gigabyte, sparse: refused at once, in both stores.
+    for (const QString& store : {machine, user}) {
+        QFile big(store);
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(qint64(1) << 30));
+        big.close();
+    }
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(openKey(Hive::LocalMachine, Settings, Access::Read, &k), FileTooLarge);
+    EXPECT_EQ(openKey(Hive::CurrentUser, "Software\\Quillmere\\Settings", Access::Read, &k), FileTooLarge);
+    EXPECT_LT(clock.elapsed(), 1000);
+
+    // A value that would make the store larger than that is not written.
+    QFile::remove(machine);
+    put(Hive::LocalMachine, Settings, "DBPath", RegSz, stringData("x"));
+    const QByteArray before = readAll(machine);
+    ASSERT_EQ(createKey(Hive::LocalMachine, Settings, &k), Success);
+    EXPECT_EQ(setValue(k, "Huge", RegSz, stringData(QString(MaxStoreBytes, 'x'))), FileTooLarge);
+    EXPECT_EQ(lastWriteFailure(),
+              machine + QStringLiteral(": a registry store may not be larger than %1 bytes").arg(MaxStoreBytes));
+    EXPECT_EQ(readAll(machine), before);
 }
 
 mode_t modeOf(const QString& path) {

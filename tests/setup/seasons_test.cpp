@@ -85,6 +85,9 @@ TEST_F(Seasons, EditRenamesInProperCaseKeepingTheBlanks) {
         {3, true, "", "    ", "Winter"},
         {3, true, "", " LOW SEASON ", " Low Season "},
         {3, true, "", "o'brien's", "O'brien's"},
+        // The answer keeps the rule of every one-line box: no line break, no control
+        // character, no character that changes the direction of writing.
+        {3, true, "", "high\r\nseason\a \u202Etwo", "High Season Two"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer ? c.answer : "(none)");
