@@ -49,14 +49,15 @@ std::optional<Reply> ReplyReader::next() {
         const bool first = at == 0;
         at = nl + 1;
         if (first && listExpected_) {
-            listExpected_ = false;
             isList = line.startsWith("+OK");
             if (isList) continue;
+            listExpected_ = false;
             return take(at, false);
         }
         if (isList) {
-            if (line == ".") return take(at, true);
-            continue;
+            if (line != ".") continue;
+            listExpected_ = false;
+            return take(at, true);
         }
         if (!continues(line)) return take(at, false);
     }
