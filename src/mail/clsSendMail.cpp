@@ -518,10 +518,10 @@ void clsSendMail::Send() {
         }
     }
 
-    if (session_.state() == State::Accepted) {
+    if (going && session_.delivered()) {
         emit Progress(100);
         emit Status(QStringLiteral("Transmission Complete..."));
-        if (keepOpen_)
+        if (keepOpen_ && session_.state() == State::Accepted)
             session_.keep();
         else
             closeSession();

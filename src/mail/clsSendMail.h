@@ -121,11 +121,12 @@ public:
     // A Send or Connect called while one of them is running on the object (from a
     // handler served during its waits) does nothing.
     void Send();
-    // The user gave up on a running Send or Connect. Before the server has the whole
-    // message the connection is dropped at once, without a goodbye, and the Send ends
-    // with SendFailed "Sending cancelled" (Stopped: the message was not sent). Once the
-    // server has it (its end of data has gone) the Send goes on to its end and reports
-    // as usual (TooLate). Ended: nothing was running, or its failure has been reported.
+    // The user gave up on a running Send or Connect: the connection is dropped at once,
+    // without a goodbye, and nothing more is sent. The outcome says what became of the
+    // message: Stopped before the server had all of it (not sent), Unconfirmed when it
+    // had all of it but had not yet said it took it, Sent when it had taken it (the Send
+    // then still ends with SendSuccesful; in the other two with SendFailed "Sending
+    // cancelled"); Ended when nothing was running or its failure had been reported.
     using Stop = mail::Session::Stop;
     Stop Cancel();
     void Shutdown();

@@ -176,27 +176,22 @@ void Session::quit() {
 void Session::fail(const QString& error) { failWith(error, End::Goodbye, state_ == State::Auth); }
 
 Session::Stop Session::stop() {
+    Stop outcome = Stop::Stopped;
     switch (state_) {
     case State::Idle:
     case State::Ready:
     case State::Stopping: return Stop::Ended;
-    case State::EndOfData:
-    case State::Accepted: return Stop::TooLate;
-    case State::Closing: {
-        // Only the goodbye was left: it is not waited for.
-        state_ = State::Idle;
-        arm(-1);
-        host_.drop(false);
-        return delivered_ ? Stop::TooLate : Stop::Ended;
-    }
+    case State::Closing: outcome = delivered_ ? Stop::Sent : Stop::Ended; break;
+    case State::Accepted: outcome = Stop::Sent; break;
+    case State::EndOfData: outcome = Stop::Unconfirmed; break;
     default: break;
     }
     ++epoch_;
     state_ = State::Idle;
     arm(-1);
     host_.drop(false);
-    host_.fail(kErrCancelled);
-    return Stop::Stopped;
+    if (outcome == Stop::Stopped || outcome == Stop::Unconfirmed) host_.fail(kErrCancelled);
+    return outcome;
 }
 
 // ---------------------------------------------------------------------------

@@ -105,9 +105,10 @@ public:
         Closing,    // QUIT has gone; waiting for the answer
     };
     enum class Stop {
-        Ended,    // nothing was running, or its failure has been reported already
-        Stopped,  // stopped before the server had the whole message: it was not sent
-        TooLate,  // the server has the whole message: the sending goes on to its end
+        Ended,        // nothing was running, or its failure has been reported already
+        Stopped,      // stopped before the server had the whole message: it was not sent
+        Unconfirmed,  // the server had the whole message but had not yet said it took it
+        Sent,         // the server had taken the message
     };
 
     explicit Session(SessionHost& host) : host_(host) {}
@@ -128,8 +129,9 @@ public:
     // A failure met outside the dialogue (writing the message): reported, then the
     // goodbye.
     void fail(const QString& error);
-    // The user gave up: the connection is dropped at once, without a goodbye, unless
-    // the server has the whole message already.
+    // The user gave up: the connection is dropped at once, without a goodbye, and
+    // what became of the message is told. A sending stopped before it was taken ends
+    // with the failure "Sending cancelled".
     Stop stop();
 
     // What happened.

@@ -89,6 +89,8 @@ public:
     // Stops reading once the data has begun, as a server that has stopped would: the
     // client's writes then pile up unsent.
     bool stallInData = false;
+    // Stays connected after QUIT (a server slow to say goodbye).
+    bool stayAfterQuit = false;
 
     QStringList lines;       // every line received outside the data, in order
     QList<QByteArray> data;  // each message's data section as sent (CR LF, dots doubled)
@@ -149,7 +151,7 @@ private:
                 inData = respond(s, text, dataReply) && dataReply.startsWith("354");
             } else if (verb == QLatin1String("QUIT")) {
                 respond(s, text, "221 2.0.0 Bye\r\n");
-                s->disconnectFromHost();
+                if (!stayAfterQuit) s->disconnectFromHost();
             } else {
                 respond(s, text, "500 5.5.2 Error: command not recognized\r\n");
             }

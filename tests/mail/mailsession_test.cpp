@@ -280,58 +280,49 @@ TEST_F(MailSession, NoLogOnInClearToAnotherComputer) {
     }
 }
 
-// The user gives up: before the server has the whole message the connection is
-// dropped at once and nothing more goes; after the end of the data has gone it is too
-// late to take back, and the sending goes on to its end.
-TEST_F(MailSession, StoppingBeforeAndAfterTheServerHasTheMessage) {
+// The user gives up: the connection is dropped at once and nothing more goes, not even
+// a goodbye; what became of the message depends on how far it had gone.
+TEST_F(MailSession, StoppingSaysWhatBecameOfTheMessage) {
     const struct {
         const char* what;
         int replies;  // how many of the server's replies came before the stop
         Session::Stop outcome;
-        State after;
     } cases[] = {
-        {"connecting", -1, Session::Stop::Stopped, State::Idle},
-        {"waiting for the greeting", 0, Session::Stop::Stopped, State::Idle},
-        {"waiting for the recipient's answer", 3, Session::Stop::Stopped, State::Idle},
-        {"writing the message", 5, Session::Stop::Stopped, State::Idle},
-        {"the end of the data sent", 6, Session::Stop::TooLate, State::EndOfData},
-        {"the message taken", 7, Session::Stop::TooLate, State::Accepted},
+        {"connecting", -1, Session::Stop::Stopped},
+        {"waiting for the greeting", 0, Session::Stop::Stopped},
+        {"waiting for the recipient's answer", 3, Session::Stop::Stopped},
+        {"writing the message", 5, Session::Stop::Stopped},
+        {"the end of the data sent, not answered yet", 6, Session::Stop::Unconfirmed},
+        {"the message taken", 7, Session::Stop::Sent},
+        {"saying goodbye after the message was taken", 8, Session::Stop::Sent},
     };
-    const QByteArray replies[] = {"220 ready\r\n",        "250 hello\r\n",    "250 sender ok\r\n",
-                                  "250 recipient ok\r\n", "354 go ahead\r\n", "",
-                                  "250 queued\r\n"};
+    const QByteArray replies[] = {"220 ready\r\n",     "250 hello\r\n",
+                                  "250 sender ok\r\n", "250 recipient ok\r\n",
+                                  "354 go ahead\r\n",  "",
+                                  "250 queued\r\n",    ""};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Dialogue t;
         t.session.open(t.plan, true);
         if (c.replies >= 0) t.accept();
         for (int i = 0; i < c.replies; ++i) {
-            if (replies[i].isEmpty())
+            if (i == 5)
                 t.session.bodyWritten();
+            else if (i == 7)
+                t.session.quit();
             else
                 t.reply(replies[i]);
         }
         const QStringList before = t.host.sent;
         EXPECT_EQ(t.session.stop(), c.outcome);
-        EXPECT_EQ(t.session.state(), c.after);
-        EXPECT_EQ(t.host.sent, before) << "nothing more is sent, not even a goodbye";
-        if (c.outcome == Session::Stop::Stopped) {
-            EXPECT_EQ(t.host.actions.last(), "drop");
-            EXPECT_EQ(t.host.failures, QStringList{"Sending cancelled"});
-            EXPECT_EQ(t.host.timer, -1);
-        } else {
-            EXPECT_TRUE(t.host.failures.isEmpty());
-        }
+        EXPECT_EQ(t.session.state(), State::Idle);
+        EXPECT_EQ(t.host.actions.last(), "drop");
+        EXPECT_EQ(t.host.timer, -1);
+        EXPECT_EQ(t.host.sent, before) << "nothing more is sent";
+        EXPECT_EQ(t.host.failures, c.outcome == Session::Stop::Sent ? QStringList{} : QStringList{"Sending cancelled"});
+        EXPECT_EQ(t.session.delivered(), c.outcome == Session::Stop::Sent);
+        EXPECT_EQ(t.session.stop(), Session::Stop::Ended);  // once stopped, nothing runs
     }
-    // Stopped during the goodbye after the message was taken: it was sent.
-    Dialogue t;
-    t.session.open(t.plan, true);
-    t.accept();
-    for (const QByteArray& r : replies) r.isEmpty() ? t.session.bodyWritten() : t.reply(r);
-    t.session.quit();
-    EXPECT_EQ(t.session.stop(), Session::Stop::TooLate);
-    EXPECT_EQ(t.session.state(), State::Idle);
-    EXPECT_TRUE(t.session.delivered());
 }
 
 // The waits are the session's timer: each step's time-out, the tries of a connection,
