@@ -743,6 +743,28 @@ TEST_F(SendMail, NoLogOnWithoutTheEncryptionOffered) {
     }
 }
 
+// Once the server has taken the message, what goes wrong with the goodbye (a complaint
+// about QUIT, a connection reset) changes nothing: the e-mail was sent and is reported
+// so, never as a failure.
+TEST_F(SendMail, AGoodbyeThatGoesWrongLeavesTheMessageSent) {
+    for (const char* complaint : {"500 5.5.2 Error: command not recognized\r\n", ""}) {
+        SCOPED_TRACE(*complaint ? "a complaint about QUIT" : "the connection reset at QUIT");
+        SmtpServer smtp;
+        smtp.stayAfterQuit = true;
+        smtp.script = [&smtp, complaint](const QString& l) -> std::optional<QByteArray> {
+            if (l != QLatin1String("QUIT")) return std::nullopt;
+            if (!*complaint && smtp.peer) smtp.peer->abort();
+            return QByteArray(complaint);
+        };
+        auto m = client(smtp);
+        Events ev(*m);
+        m->Send();
+        EXPECT_EQ(ev.failures, QStringList{});
+        EXPECT_EQ(ev.successes, 1);
+        EXPECT_EQ(smtp.data.size(), 1);
+    }
+}
+
 // A handshake that breaks, or that the server never finishes, is no certificate fault:
 // its message says what happened and gives no advice about certificates.
 TEST_F(SendMail, AFailedHandshakeIsNotBlamedOnTheCertificate) {
