@@ -1,28 +1,24 @@
 #include "mail/clsSendMail.h"
 
-#include "mail/mailchecks.h"
 #include "mail/localwait.h"
+#include "mail/mailchecks.h"
 #include "mail/mailcompose.h"
+#include "mail/mailstore.h"
 #include "mail/modMXQuery.h"
 #include "platform/failure.h"
-#include "platform/registry.h"
 #include "platform/sysclock.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
-#include <QSslError>
 #include <QSslSocket>
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <stdexcept>
 
 namespace {
 
-const QString kSettingsKey = QStringLiteral("Software\\Quillmere\\Settings");
 const QString kCrLf = QStringLiteral("\r\n");
 
 const QString kErrSmtpHost = QStringLiteral("Invalid or Missing SMTP Host Name");
@@ -38,18 +34,7 @@ const QString kErrHtml = QStringLiteral("Sending HTML requires MIME encoding");
 const QString kErrAttach = QStringLiteral("The file you tried to attach does not exist");
 const QString kErrTimeout = QStringLiteral("Timeout occurred: The SMTP Host did not respond to the request");
 const QString kErrSocket = QStringLiteral("Socket not Open");
-const QString kLoginFailed = QStringLiteral("Host Login Failed!");
-const QString kErrClosed = QStringLiteral("The SMTP Host closed the connection");
-const QString kErrCancelled = QStringLiteral("Sending cancelled");
 
-// The POP3 log-on's steps before USER (1), PASS (2) and QUIT (3): CAPA asked, its list
-// being read, STLS asked, the TLS handshake running.
-constexpr int kPopCapa = 10;
-constexpr int kPopCapaList = 11;
-constexpr int kPopStls = 12;
-constexpr int kPopTls = 13;
-
-// A failure inside the session, carrying its description.
 using Failure = app::Failure;
 
 QString trimBlanks(const QString& s) {
@@ -58,8 +43,6 @@ QString trimBlanks(const QString& s) {
     while (to > from && s[to - 1] == QLatin1Char(' ')) --to;
     return s.mid(from, to - from);
 }
-
-QString truth(bool v) { return v ? QStringLiteral("-1") : QStringLiteral("0"); }
 
 int clampAbs(int v) { return v == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : std::abs(v); }
 
@@ -79,83 +62,109 @@ private:
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// The session's view of the socket and of this object
+
+class clsSendMail::Host : public mail::SessionHost {
+public:
+    explicit Host(clsSendMail& m) : m_(m) {}
+
+    void connectTo(const QString& host, quint16 port) override {
+        m_.sslErrors_.clear();
+        m_.sckMail->connectToHost(host, port);
+    }
+    QString write(const QByteArray& bytes) override {
+        if (link() != Link::Open) return kErrSocket;
+        if (m_.sckMail->write(bytes) != bytes.size()) return m_.sckMail->errorString();
+        return {};
+    }
+    bool startTls(const QString& host) override {
+        if (!QSslSocket::supportsSsl()) return false;
+        // Whatever came after the server's go-ahead came unencrypted: it is no reply.
+        m_.sckMail->readAll();
+        m_.sslErrors_.clear();
+        m_.sckMail->setPeerVerifyName(host);
+        m_.sckMail->startClientEncryption();
+        return true;
+    }
+    void drop(bool flush) override {
+        // What was written last (a QUIT) still goes out before the socket is dropped.
+        if (flush && m_.sckMail->state() == QAbstractSocket::ConnectedState) m_.sckMail->flush();
+        m_.sckMail->abort();
+    }
+    Link link() const override {
+        switch (m_.sckMail->state()) {
+        case QAbstractSocket::UnconnectedState: return Link::Closed;
+        case QAbstractSocket::ConnectedState: return Link::Open;
+        default: return Link::Opening;
+        }
+    }
+    bool peerOnThisMachine() const override { return mail::onThisMachine(m_.sckMail->peerAddress()); }
+    void setTimer(qint64 milliseconds) override {
+        if (milliseconds < 0)
+            m_.sessionTimer_.stop();
+        else
+            m_.sessionTimer_.start(static_cast<int>(std::min<qint64>(milliseconds, 0x7fffffff)));
+    }
+    void status(const QString& text) override { emit m_.Status(text); }
+    void fail(const QString& error) override {
+        m_.addError(error);
+        m_.ReportFailure();
+    }
+
+private:
+    clsSendMail& m_;
+};
+
+// ---------------------------------------------------------------------------
 // Creation and destruction
 
-clsSendMail::clsSendMail(QObject* parent) : QObject(parent) {
+clsSendMail::clsSendMail(QObject* parent) : QObject(parent), host_(std::make_unique<Host>(*this)), session_(*host_) {
     sckMail = new QSslSocket(this);
-    connect(sckMail, &QSslSocket::connected, this, &clsSendMail::sckMail_Connect);
+    connect(sckMail, &QSslSocket::connected, this, [this] { session_.connected(); });
     connect(sckMail, &QSslSocket::disconnected, this, &clsSendMail::sckMail_Close);
     connect(sckMail, &QSslSocket::readyRead, this, &clsSendMail::sckMail_DataArrival);
     connect(sckMail, &QSslSocket::errorOccurred, this, &clsSendMail::sckMail_Error);
     connect(sckMail, &QSslSocket::bytesWritten, this, &clsSendMail::sckMail_SendProgress);
-    connect(sckMail, &QSslSocket::encrypted, this, &clsSendMail::sckMail_Encrypted);
-    connect(sckMail, &QSslSocket::sslErrors, this, &clsSendMail::sckMail_SslErrors);
+    connect(sckMail, &QSslSocket::encrypted, this, [this] { session_.encrypted(); });
+    connect(sckMail, &QSslSocket::sslErrors, this, [this](const QList<QSslError>& errors) {
+        // Nothing is ignored: the handshake fails after this and the failure says why.
+        sslErrors_ << errors;
+    });
+    sessionTimer_.setSingleShot(true);
+    sessionTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&sessionTimer_, &QTimer::timeout, this, [this] { session_.timeout(); });
 
-    const int persistent = readNumber(QStringLiteral("PersistentSettings"), 0);
-    if (persistent != 0) {
-        from_ = readSetting(QStringLiteral("From"), QString());
-        fromDisplayName_ = readSetting(QStringLiteral("FromDisplayName"), QString());
-        pop3Host_ = readSetting(QStringLiteral("Pop3Host"), QString());
-        smtpHost_ = readSetting(QStringLiteral("RemoteHost"), QString());
-        smtpPort_ = readNumber(QStringLiteral("RemotePort"), 25);
-        smtpHostValidation_ = readNumber(QStringLiteral("SMTPHostValidation"), 3);
-        emailValidation_ = readNumber(QStringLiteral("EmailValidation"), 1);
-        connectTimeout_ = readNumber(QStringLiteral("ConnectTimeout"), 40);
-        messageTimeout_ = readNumber(QStringLiteral("MessageTimeout"), 60);
-        connectRetry_ = readNumber(QStringLiteral("ConnectRetry"), 4);
-        encodeType_ = readNumber(QStringLiteral("EncodeType"), 0);
-        userName_ = readSetting(QStringLiteral("Username"), QString());
-        useAuthentication_ = readTruth(QStringLiteral("UseAuthentication"), false);
-        usePopAuthentication_ = readTruth(QStringLiteral("UsePopAuthentication"), false);
-        maxRecipients_ = readNumber(QStringLiteral("MaxRecipients"), 100);
-        persistentSettings_ = persistent;
+    const mailstore::Stored stored = mailstore::load();
+    if (stored.persistent != 0) {
+        from_ = stored.from;
+        fromDisplayName_ = stored.fromDisplayName;
+        pop3Host_ = stored.pop3Host;
+        smtpHost_ = stored.smtpHost;
+        smtpPort_ = stored.smtpPort;
+        smtpHostValidation_ = stored.smtpHostValidation;
+        emailValidation_ = stored.emailValidation;
+        connectTimeout_ = stored.connectTimeout;
+        messageTimeout_ = stored.messageTimeout;
+        connectRetry_ = stored.connectRetry;
+        encodeType_ = stored.encodeType;
+        userName_ = stored.userName;
+        useAuthentication_ = stored.useAuthentication;
+        usePopAuthentication_ = stored.usePopAuthentication;
+        maxRecipients_ = stored.maxRecipients;
+        persistentSettings_ = stored.persistent;
     }
     if (maxRecipients_ < 1) maxRecipients_ = 100;
     timeZoneText_ = mailcompose::timeZoneTextAt(sysclock::now());
 }
 
 clsSendMail::~clsSendMail() {
-    if (socketState() != SocketState::Closed) CloseConnection();
+    if (sckMail->state() != QAbstractSocket::UnconnectedState) closeSession();
+    sckMail->disconnect(this);
+    sessionTimer_.stop();
 }
-
-// ---------------------------------------------------------------------------
-// Settings store
 
 void clsSendMail::saveSetting(const QString& key, const QString& value) const {
-    if (persistentSettings_ == 0) return;
-    registry::Key k;
-    if (registry::createKey(registry::Hive::CurrentUser, kSettingsKey, &k) != registry::Success) return;
-    registry::setValue(k, key, registry::RegSz, registry::stringData(value));
-    registry::closeKey(&k);
-}
-
-QString clsSendMail::readSetting(const QString& key, const QString& defaultValue) const {
-    registry::Key k;
-    if (registry::openKey(registry::Hive::CurrentUser, kSettingsKey, registry::Access::Read, &k) != registry::Success)
-        return defaultValue;
-    quint32 type = 0, size = 0;
-    QString result = defaultValue;
-    if (registry::queryValue(k, key, &type, &size) == registry::Success && type == registry::RegSz) {
-        QByteArray data;
-        if (registry::queryValue(k, key, &type, &size, &data) == registry::Success) result = registry::textOfData(data);
-    }
-    registry::closeKey(&k);
-    return result;
-}
-
-int clsSendMail::readNumber(const QString& key, int defaultValue) const {
-    bool ok = false;
-    const int v = readSetting(key, QString::number(defaultValue)).trimmed().toInt(&ok);
-    return ok ? v : defaultValue;
-}
-
-bool clsSendMail::readTruth(const QString& key, bool defaultValue) const {
-    const QString text = readSetting(key, truth(defaultValue)).trimmed();
-    if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
-    if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    return ok ? v != 0 : defaultValue;
+    if (persistentSettings_ != 0) mailstore::save(key, value);
 }
 
 // ---------------------------------------------------------------------------
@@ -176,7 +185,6 @@ void clsSendMail::ReportFailure() {
     // way, the goodbye, a write to the closed socket) belongs to the failure reported.
     if (reported_) {
         errorList_.clear();
-        failed_ = true;
         return;
     }
     QString explanation;
@@ -185,21 +193,7 @@ void clsSendMail::ReportFailure() {
     reported_ = true;
     // A server may echo what it was sent, the password among it.
     emit SendFailed(mailcompose::maskSecret(explanation, password_));
-    failed_ = true;
-    // A socket event does not wait for the goodbye (its own socket would not announce
-    // the reply): the wait that is running closes the connection when it ends.
-    if (socketState() != SocketState::Closed) {
-        if (inSocketEvent_)
-            closePending_ = true;
-        else
-            CloseConnection();
-    }
     wake();
-}
-
-void clsSendMail::ReportTimeout() {
-    addError(kErrTimeout);
-    ReportFailure();
 }
 
 bool clsSendMail::ValidateAddressList(const QString& list, const QString& errorText) {
@@ -338,7 +332,7 @@ void clsSendMail::setPassword(const QString& value) { password_ = value; }
 
 void clsSendMail::setPersistentSettings(bool value) {
     persistentSettings_ = value ? -1 : 0;
-    saveSetting(QStringLiteral("PersistentSettings"), truth(value));
+    saveSetting(QStringLiteral("PersistentSettings"), mailstore::truth(value));
 }
 
 void clsSendMail::setPriority(int value) {
@@ -407,12 +401,12 @@ void clsSendMail::setSubject(const QString& value) { subject_ = value; }
 
 void clsSendMail::setUseAuthentication(bool value) {
     useAuthentication_ = value;
-    saveSetting(QStringLiteral("UseAuthentication"), truth(value));
+    saveSetting(QStringLiteral("UseAuthentication"), mailstore::truth(value));
 }
 
 void clsSendMail::setUsePopAuthentication(bool value) {
     usePopAuthentication_ = value;
-    saveSetting(QStringLiteral("UsePopAuthentication"), truth(value));
+    saveSetting(QStringLiteral("UsePopAuthentication"), mailstore::truth(value));
 }
 
 void clsSendMail::setUserName(const QString& value) {
@@ -428,14 +422,15 @@ bool clsSendMail::Connect() {
     keepOpen_ = true;
     reported_ = false;
     const Raised active(active_);
-    const bool connected = ConnectToServer();
-    runPendingClose();
-    return connected;
+    if (session_.state() == State::Ready) return true;
+    if (!openSession(false)) return false;
+    drive({State::Ready});
+    return session_.state() == State::Ready;
 }
 
 void clsSendMail::Disconnect() {
     keepOpen_ = false;
-    CloseConnection();
+    closeSession();
 }
 
 QString clsSendMail::GetContentType(const QString& strFile, const QString& strDefault) const {
@@ -468,19 +463,11 @@ bool clsSendMail::Ping(QString& Address, QString& RoundTripTime, QString& DataSi
 
 void clsSendMail::Shutdown() {}
 
-void clsSendMail::Cancel() {
-    if (!active_ || failed_) return;
-    // No goodbye: its wait would keep the user waiting for what they gave up on.
-    {
-        const Raised own(ownClose_);
-        sckMail->abort();
-    }
-    socketError_ = false;
-    connected_ = false;
-    tlsPeer_.clear();
-    inBuffer_.clear();
-    addError(kErrCancelled);
-    ReportFailure();
+clsSendMail::Stop clsSendMail::Cancel() {
+    if (!active_) return Stop::Ended;
+    const Stop outcome = session_.stop();
+    wake();
+    return outcome;
 }
 
 QString clsSendMail::DecodeBase64String(const QString& str2Decode) const {
@@ -493,76 +480,51 @@ void clsSendMail::Send() {
     if (active_) return;
     reported_ = false;
     const Raised active(active_);
-    bool succeeded = false;
-    try {
-        if (from_.isEmpty()) addError(kErrSender);
-        if (asHtml_ && encodeType_ == 1) addError(kErrHtml);
-        const qsizetype total = recipients_.size() + cc_.size() + bcc_.size();
-        if (total == 0) addError(kErrNoRecipient);
-        if (total > maxRecipients_) addError(kErrTooMany);
-        if (!recipients_.isEmpty()) recipientNames_.resize(recipients_.size());
-        if (!cc_.isEmpty()) ccNames_.resize(cc_.size());
-        if (!errorList_.isEmpty()) {
-            ReportFailure();
-            return;
-        }
-
-        related_ = false;
-        if (attachmentCount_ > 0 && asHtml_)
-            related_ = mailcompose::EmbedImages(message_, attachmentNames_, attachmentEmbedded_);
-        sizeEstimate_ = EstimateMessageSize();
-        failed_ = false;
-
-        bool ready = socketState() == SocketState::Connected;
-        if (!ready) ready = ConnectToServer();
-        if (ready) {
-            bytesSent_ = 0;
-            lastPercent_ = -1;
-            emit Status(QStringLiteral("Sending Sender Information..."));
-            replyReceived_ = false;
-            // 8-bit text is marked as such to a server that takes it (RFC 6152).
-            sendText(QStringLiteral("MAIL FROM: <") + commandArgument(from_) + QStringLiteral(">") +
-                     (eightBitMime_ && bodyHasEightBit() ? QStringLiteral(" BODY=8BITMIME") : QString()));
-            bool ok = WaitForResponse(replyReceived_, messageTimeout_, true) && !failed_;
-            if (ok) emit Status(QStringLiteral("Sending Recipient Information..."));
-            for (const QStringList* list : {&recipients_, &cc_, &bcc_}) {
-                for (const QString& address : *list) {
-                    if (!ok) break;
-                    replyReceived_ = false;
-                    sendText(QStringLiteral("RCPT TO: <") + commandArgument(trimBlanks(address)) + QStringLiteral(">"));
-                    ok = WaitForResponse(replyReceived_, messageTimeout_, true) && !failed_;
-                }
-            }
-            if (ok) {
-                emit Status(QStringLiteral("Sending Message..."));
-                dataReady_ = false;
-                sendText(QStringLiteral("DATA"));
-                ok = WaitForResponse(dataReady_, messageTimeout_, true) && !failed_;
-            }
-            if (ok) {
-                replyReceived_ = false;
-                ok = writeMessage() && !failed_;
-            }
-            if (ok) {
-                sendText(QStringLiteral("."));
-                // Success needs the server's acceptance of this message and no failure
-                // reported on the way.
-                succeeded = WaitForResponse(replyReceived_, messageTimeout_, true) && !failed_;
-            }
-        }
-    } catch (const Failure& e) {
-        addError(e.description());
+    if (from_.isEmpty()) addError(kErrSender);
+    if (asHtml_ && encodeType_ == 1) addError(kErrHtml);
+    const qsizetype total = recipients_.size() + cc_.size() + bcc_.size();
+    if (total == 0) addError(kErrNoRecipient);
+    if (total > maxRecipients_) addError(kErrTooMany);
+    if (!recipients_.isEmpty()) recipientNames_.resize(recipients_.size());
+    if (!cc_.isEmpty()) ccNames_.resize(cc_.size());
+    if (!errorList_.isEmpty()) {
         ReportFailure();
-    } catch (const std::exception& e) {
-        addError(QString::fromLocal8Bit(e.what()));
-        ReportFailure();
+        // Every report closes the connection (one that Connect kept).
+        if (session_.state() == State::Ready) closeSession();
+        return;
     }
 
-    runPendingClose();
-    if (succeeded) {
+    related_ = false;
+    if (attachmentCount_ > 0 && asHtml_)
+        related_ = mailcompose::EmbedImages(message_, attachmentNames_, attachmentEmbedded_);
+    sizeEstimate_ = EstimateMessageSize();
+    bytesSent_ = 0;
+    lastPercent_ = -1;
+
+    bool going = true;
+    if (session_.state() == State::Ready)
+        session_.send(plan());
+    else
+        going = openSession(true);
+    while (going) {
+        drive({State::Body, State::Accepted, State::Ready});
+        if (!writing()) break;
+        try {
+            if (writeMessage() && writing()) session_.bodyWritten();
+        } catch (const Failure& e) {
+            // The message could not be written whole (a file that cannot be read, the
+            // socket gone): it ends the sending, said once.
+            if (writing()) session_.fail(e.description());
+        }
+    }
+
+    if (going && session_.delivered()) {
         emit Progress(100);
         emit Status(QStringLiteral("Transmission Complete..."));
-        if (!keepOpen_) CloseConnection();
+        if (keepOpen_ && session_.state() == State::Accepted)
+            session_.keep();
+        else
+            closeSession();
         emit SendSuccesful();
         return;
     }
@@ -577,242 +539,57 @@ void clsSendMail::Send() {
 // ---------------------------------------------------------------------------
 // Session
 
-bool clsSendMail::ConnectToServer() {
-    try {
-        if (socketState() == SocketState::Connected) return true;
-        if (socketState() != SocketState::Closed) closeSocket();
+mail::SessionPlan clsSendMail::plan() const {
+    mail::SessionPlan p;
+    p.smtpHost = smtpHost_;
+    p.smtpPort = static_cast<quint16>(smtpPort_);
+    p.popLogOn = usePopAuthentication_;
+    p.popHost = pop3Host_;
+    p.popPort = static_cast<quint16>(pop3Port_);
+    p.logOn = useAuthentication_;
+    p.userName = userName_;
+    p.password = password_;
+    const qsizetype at = from_.indexOf(QLatin1Char('@'));
+    p.heloDomain = commandArgument(at >= 0 ? from_.mid(at + 1) : from_);
+    p.sender = commandArgument(from_);
+    for (const QStringList* list : {&recipients_, &cc_, &bcc_})
+        for (const QString& address : *list) p.recipients << commandArgument(trimBlanks(address));
+    p.eightBitBody = bodyHasEightBit();
+    p.connectTimeout = connectTimeout_;
+    p.messageTimeout = messageTimeout_;
+    p.connectRetry = connectRetry_;
+    return p;
+}
 
+bool clsSendMail::openSession(bool thenSend) {
+    if (sckMail->state() != QAbstractSocket::UnconnectedState) sckMail->abort();
+    if (smtpHost_.isEmpty()) {
+        smtpHost_ = MXQuery(QString());
         if (smtpHost_.isEmpty()) {
-            smtpHost_ = MXQuery(QString());
-            if (smtpHost_.isEmpty()) {
-                addError(kErrSmtpHost);
-                return false;
-            }
-        }
-
-        if (usePopAuthentication_) {
-            emit Status(QStringLiteral("Connecting to POP3 Server (") + pop3Host_ + QStringLiteral(")..."));
-            failed_ = false;
-            connected_ = false;
-            popDone_ = false;
-            popStep_ = 0;
-            popStlsOffered_ = false;
-            if (pop3Host_.isEmpty()) {
-                addError(kErrPop3Host);
-                ReportFailure();
-                return false;
-            }
-            const Raised pop3(inPop3_);
-            if (!connectSocket(pop3Host_, pop3Port_)) return false;
-            // A POP3 server that hangs up ends this wait at once.
-            WaitForResponse(popDone_, connectTimeout_, false);
-            closeSocket();
-            if (failed_) return false;
-            // A POP3 server that did not finish its dialogue in time does not stop the
-            // send, but its log-on is not announced as a success either.
-            if (popDone_) emit Status(QStringLiteral("POP3 Authentication Successful..."));
-        }
-
-        replyReceived_ = dataReady_ = authLoginOffered_ = loginAccepted_ = failed_ = connected_ = false;
-        if (socketState() != SocketState::Closed) closeSocket();
-        emit Status(QStringLiteral("Connecting to SMTP Server (") + smtpHost_ + QStringLiteral(")..."));
-        if (!connectSocket(smtpHost_, smtpPort_)) return false;
-
-        WaitForResponse(replyReceived_, connectTimeout_, false);
-        if (socketState() != SocketState::Connected || failed_ || !connected_ || !replyReceived_) {
-            if (!failed_) ReportTimeout();
+            // Reported by the Send, or by the next one after a Connect.
+            addError(kErrSmtpHost);
             return false;
         }
-
-        emit Status(QStringLiteral("Initializing Communications..."));
-        if (!greet()) return false;
-
-        // Encryption before anything else, the log-on above all, to a server that
-        // offers it; then the server is greeted again and what it offered before is
-        // forgotten (RFC 3207).
-        if (starttlsOffered_) {
-            emit Status(QStringLiteral("Securing Connection..."));
-            replyReceived_ = false;
-            sendText(QStringLiteral("STARTTLS"));
-            if (!WaitForResponse(replyReceived_, connectTimeout_, true) || failed_) return false;
-            if (!beginTls(smtpHost_)) return false;
-            waitUntil([this] { return encrypted_ || failed_ || socketState() == SocketState::Closed; },
-                      qint64(connectTimeout_) * 1000);
-            if (!encrypted_) {
-                if (!failed_) {
-                    const QString reason = socketState() == SocketState::Closed
-                                               ? QStringLiteral("the server closed the connection.")
-                                               : QStringLiteral("the server did not answer in time.");
-                    addError(tlsFailure(reason));
-                    // A half-made encryption carries no goodbye.
-                    closeSocket();
-                    ReportFailure();
-                }
-                return false;
-            }
-            if (failed_ || !greet()) return false;
-        }
-
-        if (useAuthentication_) {
-            WaitForResponse(authLoginOffered_, 5, false);
-            if (failed_) return false;
-            if (authLoginOffered_) {
-                emit Status(QStringLiteral("Sending Login Authentication..."));
-                // Mechanism names are capitals (RFC 4954); some servers know no other.
-                authStep_ = 1;
-                sendText(QStringLiteral("AUTH LOGIN"));
-                WaitForResponse(loginAccepted_, 5, false);
-                authStep_ = 0;
-                if (!loginAccepted_) {
-                    emit Status(kLoginFailed);
-                    if (!reported_) addError(kLoginFailed);
-                    failed_ = true;
-                    return false;
-                }
-                emit Status(QStringLiteral("Host Login OK!"));
-                if (failed_) return false;
-            } else {
-                emit Status(QStringLiteral("Login Not Supported by Host, Continuing..."));
-            }
-        }
-        return true;
-    } catch (const Failure& e) {
-        emit Status(QStringLiteral("Connect error: ") + mailcompose::maskSecret(e.description(), password_));
-        addError(e.description());
-        return false;
-    } catch (const std::exception& e) {
-        const QString d = QString::fromLocal8Bit(e.what());
-        emit Status(QStringLiteral("Connect error: ") + mailcompose::maskSecret(d, password_));
-        addError(d);
-        return false;
     }
-}
-
-// EHLO always, so that the server can say what it offers (STARTTLS, 8BITMIME); without
-// a log-on, which needs EHLO, a server that does not know EHLO gets HELO after all.
-bool clsSendMail::greet() {
-    const qsizetype at = from_.indexOf(QLatin1Char('@'));
-    const QString domain = commandArgument(at >= 0 ? from_.mid(at + 1) : from_);
-    replyReceived_ = ehloRefused_ = false;
-    starttlsOffered_ = eightBitMime_ = authLoginOffered_ = false;
-    ehloPending_ = true;
-    sendText(QStringLiteral("EHLO ") + domain);
-    const bool answered = WaitForResponse(replyReceived_, connectTimeout_, true) && !failed_;
-    ehloPending_ = false;
-    if (!answered) return false;
-    if (!ehloRefused_) return true;
-    replyReceived_ = false;
-    sendText(QStringLiteral("HELO ") + domain);
-    return WaitForResponse(replyReceived_, connectTimeout_, true) && !failed_;
-}
-
-bool clsSendMail::beginTls(const QString& host) {
-    if (!QSslSocket::supportsSsl()) {
-        tlsPeer_ = host;
-        addError(
-            tlsFailure(QStringLiteral("this computer has no TLS support (Qt's OpenSSL plug-in or libssl is "
-                                      "missing).")));
-        tlsPeer_.clear();
-        ReportFailure();
-        return false;
-    }
-    // Whatever came after the server's go-ahead came unencrypted: it is no reply.
-    inBuffer_.clear();
-    sckMail->readAll();
-    encrypted_ = false;
-    sslErrors_.clear();
-    tlsPeer_ = host;
-    sckMail->setPeerVerifyName(host);
-    sckMail->startClientEncryption();
+    session_.open(plan(), thenSend);
     return true;
 }
 
-QString clsSendMail::tlsFailure(const QString& reason) const {
-    return QStringLiteral("The connection to ") + tlsPeer_ +
-           QStringLiteral(" could not be secured (TLS), so nothing was sent: ") + reason +
-           QStringLiteral(
-               " If this is the hotel's own mail server, its certificate must be added to this "
-               "computer's trusted certificates, and the SMTP host must be the name the certificate "
-               "is for (see Help).");
+void clsSendMail::drive(std::initializer_list<State> until) {
+    waitUntil(
+        [this, until] {
+            const State s = session_.state();
+            if (s == State::Idle) return true;
+            for (State u : until)
+                if (s == u) return true;
+            return false;
+        },
+        -1);
 }
 
-bool clsSendMail::bodyHasEightBit() const {
-    if (hasEightBitText_) return true;
-    // The plain form carries the attachments' names in its body.
-    if (encodeType_ == 1)
-        for (const QString& name : attachmentNames_)
-            if (mailcompose::hasEightBit(name)) return true;
-    return false;
-}
-
-// Up to ConnectRetry tries of ConnectTimeout seconds each; a new connection is started
-// only while the socket is closed. False when a failure was reported meanwhile.
-bool clsSendMail::connectSocket(const QString& host, int port) {
-    for (int i = 0; i < connectRetry_; ++i) {
-        if (socketState() == SocketState::Connected) {
-            connected_ = true;
-            break;
-        }
-        connected_ = false;
-        if (socketState() == SocketState::Closed) {
-            inBuffer_.clear();
-            quitSent_ = false;
-            hungUp_ = false;
-            encrypted_ = false;
-            tlsPeer_.clear();
-            sckMail->connectToHost(host, static_cast<quint16>(port));
-        }
-        WaitForResponse(connected_, connectTimeout_, false);
-        if (connected_) break;
-        if (failed_) return false;
-        if (socketState() == SocketState::Error) closeSocket();
-    }
-    return true;
-}
-
-void clsSendMail::CloseConnection() {
-    if (closing_) return;
-    const Raised closing(closing_);
-    closePending_ = false;
-    try {
-        if (socketState() == SocketState::Closed) return;
-        emit Status(QStringLiteral("Closing Connection..."));
-        if (socketState() == SocketState::Connected) {
-            replyReceived_ = false;
-            quitSent_ = true;
-            sendText(QStringLiteral("QUIT"));
-            // The goodbye is waited for also after a failure.
-            waitUntil([this] { return replyReceived_ || socketState() != SocketState::Connected; }, 2000);
-        }
-    } catch (const Failure&) {
-        // A goodbye that cannot be sent changes nothing: the connection is closed next.
-    }
-    closeSocket();
-}
-
-bool clsSendMail::WaitForResponse(const bool& flag, int seconds, bool report) {
-    if (seconds < 1) return false;
-    if (flag) return true;
-    // A failure already reported ends the wait without a second report of a time-out
-    // that the failure's own handling used up.
-    if (failed_) return false;
-    waitUntil([&] { return flag || failed_ || socketState() == SocketState::Closed; }, qint64(seconds) * 1000);
-    if (flag) return true;
-    if (failed_) return false;
-    // Nothing more can come over a connection that is gone: a server that hung up is
-    // not waited for until the time-out. What it said before it went (a "421" says
-    // why) is read first.
-    if (socketState() == SocketState::Closed) {
-        handleReplies();
-        if (flag) return true;
-        if (hungUp_ && !failed_) {
-            addError(kErrClosed);
-            ReportFailure();
-        }
-        return false;
-    }
-    if (report) ReportTimeout();
-    return false;
+void clsSendMail::closeSession() {
+    session_.quit();
+    drive({});
 }
 
 bool clsSendMail::waitUntil(const std::function<bool()>& done, qint64 milliseconds) {
@@ -824,14 +601,18 @@ bool clsSendMail::waitUntil(const std::function<bool()>& done, qint64 millisecon
     wait.wakeOn(sckMail, &QSslSocket::bytesWritten);
     wait.wakeOn(sckMail, &QSslSocket::encryptedBytesWritten);
     wait.wakeOn(sckMail, &QSslSocket::encrypted);
+    wait.wakeOn(&sessionTimer_, &QTimer::timeout);
     LocalWait* const outer = currentWait_;
     currentWait_ = &wait;
-    // Replies that came in while a socket event was being handled raise no signal of
-    // their own.
-    pumpSocket();
-    const bool met = wait.run(milliseconds);
+    // Replies that came in while a handler of the socket was still running raise no
+    // signal of their own.
+    sckMail_DataArrival();
+    bool met = true;
+    if (milliseconds < 0)
+        wait.runUntilDone();
+    else
+        met = wait.run(milliseconds);
     currentWait_ = outer;
-    runPendingClose();
     return met;
 }
 
@@ -839,10 +620,13 @@ void clsSendMail::wake() {
     if (currentWait_) currentWait_->check();
 }
 
-void clsSendMail::runPendingClose() {
-    if (!closePending_ || inSocketEvent_ || closing_) return;
-    closePending_ = false;
-    if (socketState() != SocketState::Closed) CloseConnection();
+bool clsSendMail::bodyHasEightBit() const {
+    if (hasEightBitText_) return true;
+    // The plain form carries the attachments' names in its body.
+    if (encodeType_ == 1)
+        for (const QString& name : attachmentNames_)
+            if (mailcompose::hasEightBit(name)) return true;
+    return false;
 }
 
 bool clsSendMail::writeMessage() {
@@ -874,12 +658,12 @@ bool clsSendMail::writeMessage() {
     h.asHtml = asHtml_;
     // 8-bit text goes out as it is only to a server that announced it takes it.
     h.eightBit = bodyHasEightBit();
-    h.quotedPrintable = h.eightBit && !eightBitMime_;
-    quotedPrintable_ = h.quotedPrintable;
+    h.quotedPrintable = h.eightBit && !session_.eightBitMime();
+    const bool qp = h.quotedPrintable;
     h.contentBase = contentBase_;
 
     sendBytes(mailcompose::headerLines(h));
-    if (quotedPrintable_)
+    if (qp)
         sendBytes(mailcompose::quotedPrintable(mailcompose::toWire(mailcompose::unstuffed(message_) + kCrLf)));
     else
         sendBytes(mailcompose::toWire(message_ + kCrLf));
@@ -889,15 +673,16 @@ bool clsSendMail::writeMessage() {
         emit Status((attachmentEmbedded_.value(i) ? QStringLiteral("Sending Embedded File, ")
                                                   : QStringLiteral("Sending Attachment, ")) +
                     name + QStringLiteral("..."));
+        if (!writing()) return false;
         if (h.mime) {
             sendBytes(mailcompose::mimeAttachmentHead(h.boundary, name, attachmentEmbedded_.value(i) && related_));
-            if (!SendFile(attachmentPaths_[i], 0)) return false;
+            if (!SendFile(attachmentPaths_[i], 0, false)) return false;
             sendBytes("\r\n");
         } else {
             // The whole plain body is in the one transfer encoding.
-            auto body = [this](const QByteArray& b) { return quotedPrintable_ ? mailcompose::quotedPrintable(b) : b; };
+            auto body = [qp](const QByteArray& b) { return qp ? mailcompose::quotedPrintable(b) : b; };
             sendBytes(body(mailcompose::uuBegin(name)));
-            if (!SendFile(attachmentPaths_[i], 1)) return false;
+            if (!SendFile(attachmentPaths_[i], 1, qp)) return false;
             sendBytes(body(mailcompose::uuEnd()));
         }
         if (!waitForSendBuffer()) return false;
@@ -906,58 +691,51 @@ bool clsSendMail::writeMessage() {
     return true;
 }
 
-bool clsSendMail::SendFile(const QString& path, int mode) {
+// Throws app::Failure when the file cannot be read or the socket takes no more.
+bool clsSendMail::SendFile(const QString& path, int mode, bool quotedPrintable) {
     QFile file(path);
-    try {
-        if (!file.open(QIODevice::ReadOnly)) throw Failure(file.errorString());
-        qint64 remaining = file.size();
-        int lines = 0;
-        while (remaining > 0) {
-            if (mode == 1) {
-                const QByteArray chunk = file.read(45);
-                if (chunk.isEmpty()) throw Failure(file.errorString());
-                remaining -= chunk.size();
-                if (socketState() != SocketState::Connected) throw Failure(hungUp_ ? kErrClosed : kErrSocket);
-                const QByteArray uu = mailcompose::uuLines(chunk);
-                sendBytes(quotedPrintable_ ? mailcompose::quotedPrintable(uu) : uu);
-                // The buffer is held from growing while the server takes its time.
-                if (++lines % 50 == 0 && !waitForSendBuffer()) return false;
-            } else if (mode == 0) {
-                chunkSent_ = false;
-                const QByteArray chunk = file.read(11400);
-                if (chunk.isEmpty()) throw Failure(file.errorString());
-                remaining -= chunk.size();
-                if (socketState() != SocketState::Connected) throw Failure(hungUp_ ? kErrClosed : kErrSocket);
-                sendBytes(mailcompose::EncodeBase64Bytes(chunk));
-                WaitForResponse(chunkSent_, 2, false);
-                if (failed_) return false;
-            } else {
-                break;
-            }
+    if (!file.open(QIODevice::ReadOnly)) throw Failure(file.errorString());
+    qint64 remaining = file.size();
+    int lines = 0;
+    while (remaining > 0 && writing()) {
+        if (mode == 1) {
+            const QByteArray chunk = file.read(45);
+            if (chunk.isEmpty()) throw Failure(file.errorString());
+            remaining -= chunk.size();
+            const QByteArray uu = mailcompose::uuLines(chunk);
+            sendBytes(quotedPrintable ? mailcompose::quotedPrintable(uu) : uu);
+            // The buffer is held from growing while the server takes its time.
+            if (++lines % 50 == 0 && !waitForSendBuffer()) return false;
+        } else if (mode == 0) {
+            const QByteArray chunk = file.read(11400);
+            if (chunk.isEmpty()) throw Failure(file.errorString());
+            remaining -= chunk.size();
+            const qint64 before = writes_;
+            sendBytes(mailcompose::EncodeBase64Bytes(chunk));
+            waitUntil([this, before] { return writes_ != before || !writing(); }, 2000);
+        } else {
+            break;
         }
-    } catch (const Failure& e) {
-        addError(e.description());
-        ReportFailure();
-        return false;
     }
-    return !failed_;
+    return writing();
 }
 
 // No further attachment is written while more than 4096 bytes wait in the socket's
 // buffer; the time-out counts from the buffer's last progress.
 bool clsSendMail::waitForSendBuffer() {
-    while (!failed_ && unsentBytes() > 4096) {
-        bytesUnsent_ = unsentBytes();
-        const qint64 noted = bytesUnsent_;
+    while (writing() && unsentBytes() > 4096) {
+        const qint64 noted = unsentBytes();
         const bool moved = waitUntil(
-            [this, noted] { return failed_ || unsentBytes() != noted || socketState() != SocketState::Connected; },
+            [this, noted] {
+                return !writing() || unsentBytes() != noted || sckMail->state() != QAbstractSocket::ConnectedState;
+            },
             qint64(messageTimeout_) * 1000);
-        if (!moved && !failed_) {
-            ReportTimeout();
+        if (!moved) {
+            session_.fail(kErrTimeout);
             return false;
         }
     }
-    return !failed_;
+    return writing();
 }
 
 // Bytes written but not yet handed to the network: before encryption and after it.
@@ -994,10 +772,8 @@ qint64 clsSendMail::EstimateMessageSize() const {
     return n;
 }
 
-void clsSendMail::sendText(const QString& text) { sendBytes(mailcompose::toWire(text + kCrLf)); }
-
 void clsSendMail::sendBytes(const QByteArray& bytes) {
-    if (socketState() != SocketState::Connected) throw Failure(hungUp_ ? kErrClosed : kErrSocket);
+    if (sckMail->state() != QAbstractSocket::ConnectedState) throw Failure(kErrSocket);
     if (sckMail->write(bytes) != bytes.size()) throw Failure(sckMail->errorString());
 }
 
@@ -1006,264 +782,36 @@ void clsSendMail::sendBytes(const QByteArray& bytes) {
 QString clsSendMail::commandArgument(const QString& text) const { return mailcompose::headerSafe(text); }
 
 // ---------------------------------------------------------------------------
-// Socket
-
-clsSendMail::SocketState clsSendMail::socketState() const {
-    if (socketError_) return SocketState::Error;
-    switch (sckMail->state()) {
-    case QAbstractSocket::UnconnectedState: return SocketState::Closed;
-    case QAbstractSocket::ConnectedState: return SocketState::Connected;
-    default: return SocketState::Other;
-    }
-}
-
-void clsSendMail::closeSocket() {
-    // What was written last (a QUIT) still goes out before the socket is dropped.
-    if (sckMail->state() == QAbstractSocket::ConnectedState) sckMail->flush();
-    {
-        const Raised own(ownClose_);
-        sckMail->abort();
-    }
-    socketError_ = false;
-    connected_ = false;
-    encrypted_ = false;
-    tlsPeer_.clear();
-    inBuffer_.clear();
-}
-
-// Replies that arrived while the data handler itself was running (the socket raises
-// no nested arrival) are handled here.
-void clsSendMail::pumpSocket() {
-    if (sckMail->bytesAvailable() > 0) sckMail_DataArrival();
-}
-
-// One complete reply from the buffer: a line, or the lines of a multi-line reply up to
-// its last ("250-..." continues, "250 ..." ends). Empty while incomplete.
-QByteArray clsSendMail::takeReply() {
-    qsizetype at = 0;
-    while (true) {
-        const qsizetype nl = inBuffer_.indexOf('\n', at);
-        if (nl < 0) {
-            // A server that never ends its line is not waited for without bound.
-            if (inBuffer_.size() > (1 << 20)) {
-                QByteArray all = inBuffer_;
-                inBuffer_.clear();
-                return all;
-            }
-            return {};
-        }
-        const QByteArray line = inBuffer_.mid(at, nl - at);
-        const bool continues = line.size() >= 4 && std::isdigit(static_cast<unsigned char>(line[0])) &&
-                               std::isdigit(static_cast<unsigned char>(line[1])) &&
-                               std::isdigit(static_cast<unsigned char>(line[2])) && line[3] == '-';
-        at = nl + 1;
-        if (!continues) {
-            const QByteArray reply = inBuffer_.left(at);
-            inBuffer_.remove(0, at);
-            return reply;
-        }
-    }
-}
-
-void clsSendMail::handleReply(const QByteArray& bytes) {
-    const QString text = mailcompose::fromWire(bytes);
-    const QString code = text.left(3).toUpper();
-    QString plain = text;
-    while (plain.endsWith(QLatin1Char('\n')) || plain.endsWith(QLatin1Char('\r'))) plain.chop(1);
-
-    // The POP3 server's capabilities, one a line up to a "." line.
-    if (inPop3_ && popStep_ == kPopCapaList) {
-        if (plain == QLatin1String(".")) {
-            if (popStlsOffered_) {
-                popStep_ = kPopStls;
-                sendText(QStringLiteral("STLS"));
-            } else {
-                sendPopUser();
-            }
-        } else if (plain.trimmed().compare(QLatin1String("STLS"), Qt::CaseInsensitive) == 0) {
-            popStlsOffered_ = true;
-        }
-        return;
-    }
-
-    if (code == QLatin1String("220") || code == QLatin1String("221") || code == QLatin1String("251")) {
-        replyReceived_ = true;
-    } else if (code == QLatin1String("250")) {
-        replyReceived_ = true;
-        if (text.contains(QLatin1String("auth"), Qt::CaseInsensitive) &&
-            text.contains(QLatin1String("login"), Qt::CaseInsensitive))
-            authLoginOffered_ = true;
-        if (ehloPending_) {
-            // The lines after the first name one extension each (RFC 5321 4.1.1.1).
-            const QStringList lines = plain.split(QLatin1Char('\n'));
-            for (qsizetype i = 1; i < lines.size(); ++i) {
-                const QString keyword = lines[i].mid(4).trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
-                if (keyword == QLatin1String("STARTTLS")) starttlsOffered_ = true;
-                if (keyword == QLatin1String("8BITMIME")) eightBitMime_ = true;
-            }
-        }
-    } else if (code == QLatin1String("235")) {
-        loginAccepted_ = true;
-    } else if (code == QLatin1String("334")) {
-        // AUTH LOGIN's first prompt asks for the user name and its second for the
-        // password, however the server words them. The password goes out nowhere else:
-        // a further prompt cancels the log-on, and a prompt outside it is a fault.
-        // Each answer is one line: a long value wrapped at 76 characters would be read
-        // as two answers; an empty value is an empty answer, refused at once.
-        auto answer = [this](const QString& v) {
-            sendBytes(mailcompose::base64OneLine(mailcompose::toWire(v)) + "\r\n");
-        };
-        if (authStep_ == 1) {
-            authStep_ = 2;
-            answer(userName_);
-        } else if (authStep_ == 2) {
-            authStep_ = 3;
-            answer(password_);
-        } else if (authStep_ == 3) {
-            authStep_ = 0;
-            sendBytes("*\r\n");
-        } else {
-            addError(plain);
-            ReportFailure();
-        }
-    } else if (code == QLatin1String("354")) {
-        dataReady_ = true;
-    } else if (code == QLatin1String("211") || code == QLatin1String("214")) {
-    } else if (code == QLatin1String("+OK")) {
-        switch (popStep_) {
-        case 0:
-            // What the server offers, STLS above all, before the log-on (RFC 2595).
-            popStep_ = kPopCapa;
-            sendText(QStringLiteral("CAPA"));
-            break;
-        case kPopCapa: popStep_ = kPopCapaList; break;
-        case kPopStls:
-            popStep_ = kPopTls;
-            beginTls(pop3Host_);
-            break;
-        case kPopTls: break;
-        case 1:
-            sendText(QStringLiteral("PASS ") + commandArgument(password_));
-            ++popStep_;
-            break;
-        case 2:
-            quitSent_ = true;
-            sendText(QStringLiteral("QUIT"));
-            ++popStep_;
-            break;
-        default:
-            popDone_ = true;
-            popStep_ = 0;
-            break;
-        }
-    } else if (code == QLatin1String("-ER") && popStep_ == kPopCapa) {
-        // A server that knows no CAPA offers nothing: the log-on as it always was.
-        sendPopUser();
-    } else if (code == QLatin1String("-ER")) {
-        popDone_ = false;
-        popStep_ = 0;
-        failed_ = true;
-        addError(plain);
-        ReportFailure();
-    } else if (ehloPending_ && !useAuthentication_ &&
-               (code == QLatin1String("500") || code == QLatin1String("501") || code == QLatin1String("502") ||
-                code == QLatin1String("504") || code == QLatin1String("550"))) {
-        // No EHLO here: the greeting goes as HELO (RFC 5321 3.2).
-        ehloRefused_ = true;
-        replyReceived_ = true;
-    } else {
-        addError(plain);
-        ReportFailure();
-    }
-}
-
-void clsSendMail::sendPopUser() {
-    popStep_ = 1;
-    sendText(QStringLiteral("USER ") + commandArgument(userName_));
-}
-
-void clsSendMail::sckMail_Connect() { connected_ = true; }
-
-void clsSendMail::sckMail_Close() {
-    const Raised event(inSocketEvent_);
-    connected_ = false;
-    // Not after our own goodbye or close, and the POP3 log-on's socket is its own.
-    if (!ownClose_ && !quitSent_ && !inPop3_) hungUp_ = true;
-}
+// Socket events
 
 void clsSendMail::sckMail_DataArrival() {
-    if (socketState() != SocketState::Connected) return;
-    const Raised event(inSocketEvent_);
-    handleReplies();
+    // Also what came while the session was busy with the last arrival.
+    while (sckMail->bytesAvailable() > 0) session_.received(sckMail->readAll());
 }
 
-void clsSendMail::handleReplies() {
-    if (sckMail->isOpen()) inBuffer_ += sckMail->readAll();
-    // While connected, every reply is handled until one closes the connection; after a
-    // hang-up, the replies that came before it until one of them is reported.
-    const bool open = socketState() == SocketState::Connected;
-    while (open ? socketState() == SocketState::Connected : !failed_) {
-        const QByteArray reply = takeReply();
-        if (reply.isEmpty()) break;
-        try {
-            handleReply(reply);
-        } catch (const Failure& e) {
-            // An answer that could not be sent ends the sending, said once.
-            if (!failed_) {
-                addError(e.description());
-                ReportFailure();
-            }
-        }
-        // After a failure nothing more of this dialogue is looked at.
-        if (failed_) break;
-    }
+void clsSendMail::sckMail_Close() {
+    // What the server said before it went (a "421" says why) is read first.
+    if (sckMail->isOpen()) sckMail_DataArrival();
+    session_.closedByPeer();
 }
 
 void clsSendMail::sckMail_Error() {
     // A server closing its end is a close, not an error.
     if (sckMail->error() == QAbstractSocket::RemoteHostClosedError) return;
-    const Raised event(inSocketEvent_);
-    socketError_ = true;
-    if (!tlsPeer_.isEmpty() && !encrypted_) {
-        // One message that says the connection could not be secured, and why.
-        QString reason = sslErrors_.isEmpty() ? sckMail->errorString() : sslErrors_.join(QStringLiteral("; "));
-        if (!reason.endsWith(QLatin1Char('.'))) reason += QLatin1Char('.');
-        addError(tlsFailure(reason));
-        tlsPeer_.clear();
-    } else {
-        addError(sckMail->errorString());
-    }
-    ReportFailure();
-}
-
-void clsSendMail::sckMail_SslErrors(const QList<QSslError>& errors) {
-    // Nothing is ignored: the handshake fails after this and the error says why.
-    for (const QSslError& e : errors) sslErrors_ << e.errorString();
-}
-
-void clsSendMail::sckMail_Encrypted() {
-    const Raised event(inSocketEvent_);
-    encrypted_ = true;
-    tlsPeer_.clear();
-    if (inPop3_ && popStep_ == kPopTls) {
-        try {
-            sendPopUser();
-        } catch (const Failure&) {
-            // The log-on before sending only ends its own wait when the server goes.
-        }
-    }
+    session_.linkFailed(sckMail->errorString(), sslErrors_);
 }
 
 void clsSendMail::sckMail_SendProgress(qint64 bytes) {
-    const Raised event(inSocketEvent_);
+    ++writes_;
+    // The message's share: its envelope, its data and their end.
+    const State s = session_.state();
+    if (s < State::MailFrom || s > State::Accepted) return;
     bytesSent_ += bytes;
-    chunkSent_ = true;
     int percent = 0;
     if (sizeEstimate_ > 0)
         percent = static_cast<int>(std::min<qint64>(100, std::llround(double(bytesSent_) / double(sizeEstimate_) * 100)));
     if (percent != lastPercent_) {
         lastPercent_ = percent;
-        if (socketState() == SocketState::Connected) emit Progress(percent);
+        if (sckMail->state() == QAbstractSocket::ConnectedState) emit Progress(percent);
     }
-    bytesUnsent_ = sckMail->bytesToWrite();
 }

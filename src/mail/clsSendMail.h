@@ -11,22 +11,28 @@
 // the server is SMTPHost, or the mail exchanger of the machine's own domain when that
 // is empty; an optional POP3 log-on runs first. A server that offers STARTTLS (POP3:
 // STLS) gets it before any log-on, with its certificate verified against the system's
-// trust store and the host name. Each wait for the server runs one local event loop,
-// woken by the socket's signals, so the interface keeps being served and the object
-// must outlive Send.
+// trust store and the host name; a log-on goes only over an encrypted connection or
+// one that stays on this computer. The dialogue itself is mail::Session, driven from
+// the socket's signals: each wait for the server runs one local event loop woken by
+// them, so the interface keeps being served and the object must outlive Send.
 //
 // With PersistentSettings true the settings are kept in the user's settings store
 // (application "Quillmere", section "Settings") and read back by new objects.
+#include "mail/mailsession.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QSslError>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
+#include <initializer_list>
+#include <memory>
 
 class LocalWait;
-class QSslError;
 class QSslSocket;
 
 class clsSendMail : public QObject {
@@ -115,10 +121,14 @@ public:
     // A Send or Connect called while one of them is running on the object (from a
     // handler served during its waits) does nothing.
     void Send();
-    // Ends a running Send at once (its user gave up on it): the connection is dropped
-    // without a goodbye and the Send ends with SendFailed "Sending cancelled". Does
-    // nothing when no Send is running or it has already failed.
-    void Cancel();
+    // The user gave up on a running Send or Connect: the connection is dropped at once,
+    // without a goodbye, and nothing more is sent. The outcome says what became of the
+    // message: Stopped before the server had all of it (not sent), Unconfirmed when it
+    // had all of it but had not yet said it took it, Sent when it had taken it (the Send
+    // then still ends with SendSuccesful; in the other two with SendFailed "Sending
+    // cancelled"); Ended when nothing was running or its failure had been reported.
+    using Stop = mail::Session::Stop;
+    Stop Cancel();
     void Shutdown();
     QString DecodeBase64String(const QString& str2Decode) const;
 
@@ -132,70 +142,52 @@ signals:
     void Progress(int PercentComplete);
 
 private:
-    enum class SocketState { Closed, Connected, Error, Other };
+    class Host;
+    using State = mail::Session::State;
 
     // Error list.
     void addError(const QString& text);
     void removeError(const QString& text);
     void ReportFailure();
-    void ReportTimeout();
     bool ValidateAddressList(const QString& list, const QString& errorText);
 
     QStringList splitList(const QString& value) const;
     QStringList cleanList(const QString& value) const;
     QString join(const QStringList& list) const;
 
-    // Settings store.
     void saveSetting(const QString& key, const QString& value) const;
-    QString readSetting(const QString& key, const QString& defaultValue) const;
-    int readNumber(const QString& key, int defaultValue) const;
-    bool readTruth(const QString& key, bool defaultValue) const;
 
-    // Session.
-    bool ConnectToServer();
-    void CloseConnection();
-    bool WaitForResponse(const bool& flag, int seconds, bool report);
-    // Runs one local event loop until done() holds or the milliseconds have passed;
-    // the socket's signals wake it. A connection that a socket event's failure left
-    // open is closed once the wait has ended.
+    // The session's plan from the properties.
+    mail::SessionPlan plan() const;
+    // Opens the connection (POP3 log-on, greeting, log-on) when there is none; false
+    // when it failed (then reported, or its error left in the list).
+    bool openSession(bool thenSend);
+    // Serves the interface until the session is in one of the states or Idle.
+    void drive(std::initializer_list<State> until);
+    // The goodbye, waited for.
+    void closeSession();
+    // Runs one local event loop until done() holds or the milliseconds have passed
+    // (negative: until done); the socket's signals and the session's timer wake it.
     bool waitUntil(const std::function<bool()>& done, qint64 milliseconds);
     void wake();
-    void runPendingClose();
-    // EHLO with the sender's domain (HELO when no log-on is asked for and the server
-    // refuses EHLO); notes what the server offers.
-    bool greet();
-    // Starts TLS on the connection, its certificate checked for the host; finishing
-    // it, and any failure, come through the socket's signals.
-    bool beginTls(const QString& host);
-    QString tlsFailure(const QString& reason) const;
+
     bool bodyHasEightBit() const;
     qint64 unsentBytes() const;
-    void sendPopUser();
-    bool connectSocket(const QString& host, int port);
+    // The message between DATA's go-ahead and the end of data; false when the sending
+    // ended meanwhile.
     bool writeMessage();
-    bool SendFile(const QString& path, int mode);
+    bool SendFile(const QString& path, int mode, bool quotedPrintable);
     bool waitForSendBuffer();
+    bool writing() const { return session_.state() == State::Body; }
     qint64 EstimateMessageSize() const;
-    QString GetMessageID() const;
-    void sendText(const QString& text);
     void sendBytes(const QByteArray& bytes);
     QString commandArgument(const QString& text) const;
 
-    SocketState socketState() const;
-    void closeSocket();
-    void pumpSocket();
-    QByteArray takeReply();
-    void handleReplies();
-    void handleReply(const QByteArray& reply);
-
     // Socket events.
-    void sckMail_Connect();
-    void sckMail_Close();
     void sckMail_DataArrival();
+    void sckMail_Close();
     void sckMail_Error();
     void sckMail_SendProgress(qint64 bytes);
-    void sckMail_Encrypted();
-    void sckMail_SslErrors(const QList<QSslError>& errors);
 
     // Properties.
     bool asHtml_ = false;
@@ -238,45 +230,18 @@ private:
     QString timeZoneText_;
     bool related_ = false;
 
-    bool failed_ = false;
-    bool connected_ = false;
-    bool keepOpen_ = false;
-    bool replyReceived_ = false;
-    bool dataReady_ = false;
-    bool authLoginOffered_ = false;
-    bool loginAccepted_ = false;
-    int popStep_ = 0;
-    bool popDone_ = false;
-    qint64 bytesSent_ = 0;
-    qint64 bytesUnsent_ = 0;
-    qint64 sizeEstimate_ = 0;
-    bool chunkSent_ = false;
-    int lastPercent_ = -1;
-    bool reported_ = false;  // SendFailed raised during the current Send
+    bool keepOpen_ = false;  // Connect keeps the connection across Sends
     bool active_ = false;    // a Send or Connect is running
-    bool inPop3_ = false;    // the socket holds the POP3 log-on
-    int authStep_ = 0;       // AUTH LOGIN: 1 sent, 2 user name answered, 3 password answered
-    bool quitSent_ = false;  // the server's hang-up is expected
-    bool ownClose_ = false;  // the client itself is closing the socket
-    bool hungUp_ = false;    // the SMTP server closed the connection unasked
-
-    // What the server offers (its last EHLO reply) and the state of its TLS.
-    bool ehloPending_ = false;  // the reply awaited is EHLO's
-    bool ehloRefused_ = false;  // EHLO was refused where HELO may follow
-    bool starttlsOffered_ = false;
-    bool eightBitMime_ = false;
-    bool encrypted_ = false;
-    QString tlsPeer_;        // the host whose TLS handshake is running
-    QStringList sslErrors_;  // why its certificate was refused
-    bool popStlsOffered_ = false;
-    bool quotedPrintable_ = false;  // the message body goes out quoted-printable
-
-    bool inSocketEvent_ = false;  // a socket event is being handled
-    bool closePending_ = false;   // a failure inside one left the connection open
-    bool closing_ = false;        // CloseConnection is running
-    LocalWait* currentWait_ = nullptr;
+    bool reported_ = false;  // SendFailed raised during the current Send
+    qint64 bytesSent_ = 0;
+    qint64 sizeEstimate_ = 0;
+    qint64 writes_ = 0;  // bytesWritten signals so far
+    int lastPercent_ = -1;
 
     QSslSocket* sckMail = nullptr;
-    bool socketError_ = false;
-    QByteArray inBuffer_;
+    QList<QSslError> sslErrors_;  // why the server's certificate was refused
+    QTimer sessionTimer_;
+    std::unique_ptr<Host> host_;
+    mail::Session session_;
+    LocalWait* currentWait_ = nullptr;
 };

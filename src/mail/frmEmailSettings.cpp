@@ -4,9 +4,11 @@
 #include "core/modCommonFunctions.h"
 #include "mail/clsSendMail.h"
 #include "platform/database.h"
+#include "platform/failure.h"
 #include "platform/prompts.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,8 +17,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <exception>
 
 // ---------------------------------------------------------------------------
 // Sending with the e-mail settings
@@ -232,13 +232,12 @@ void frmEmailSettings::cmdTest_Click() {
     testWindowOpen_ = true;
     frmEmailTest& t = frmEmailTest::instance();
     QPointer<frmEmailTest> alive(&t);
-    connect(&t, &QDialog::finished, this, &frmEmailSettings::testWindowClosed);
     prompts::showModal(t);
     if (alive) frmEmailTest::unload();
     testWindowOpen_ = false;
 }
 
-void frmEmailSettings::testWindowClosed() {
+void frmEmailSettings::testWindowClosing() {
     // Closed by the test itself at its end, or after its failure: nothing to end.
     if (!poSendMail || testFailed_) return;
     testCancelled_ = true;
@@ -336,11 +335,14 @@ void frmEmailTest::tmrEmailTest_Timer() {
     }
     try {
         settings->TestEmail();
-    } catch (const db::Error& e) {
+    } catch (const app::Failure& e) {
         prompts::inform(e.description());
-    } catch (const std::exception& e) {
-        prompts::inform(QString::fromLocal8Bit(e.what()));
     }
+}
+
+void frmEmailTest::closeEvent(QCloseEvent* event) {
+    if (frmEmailSettings* settings = frmEmailSettings::loaded()) settings->testWindowClosing();
+    QDialog::closeEvent(event);
 }
 
 void frmEmailTest::addLine(const QString& text) {

@@ -77,6 +77,10 @@ public:
     void TestEmail();
     void cmdTest_Click();
 
+    // The test window is closing: a test still running is stopped at once, and quietly
+    // (its user gave up on it): nothing of it is told, then or later.
+    void testWindowClosing();
+
     // The mail client's events during a test.
     void poSendMail_Progress(int PercentComplete);
     void poSendMail_SendFailed(const QString& Explanation);
@@ -105,9 +109,6 @@ private:
     // The box was ticked or cleared by the user.
     void chkPopAuthentication_Click();
 
-    // The user closed the test window while its message went out.
-    void testWindowClosed();
-
     std::unique_ptr<clsSendMail> poSendMail;
     bool testFailed_ = false;      // a failure was raised during the current test
     bool testCancelled_ = false;   // the user closed the test window during the test
@@ -129,4 +130,7 @@ public:
 
     QListWidget* lstEmailTest = nullptr;
     QTimer* tmrEmailTest = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 };

@@ -14,6 +14,7 @@
 #include "platform/scratch.h"
 
 #include <QBuffer>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -29,7 +30,6 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
-#include <exception>
 
 namespace {
 
@@ -388,6 +388,7 @@ void frmPrintLetters::cmdSendEmail_Click() {
         const EmailSettings settings = EmailSettings::fromRow(rs);
 
         sendFailed_ = false;
+        sendStopped_ = false;
         poSendMail = std::make_unique<clsSendMail>();
         clsSendMail* mail = poSendMail.get();
         connect(mail, &clsSendMail::Progress, this, &frmPrintLetters::poSendMail_Progress);
@@ -407,9 +408,32 @@ void frmPrintLetters::cmdSendEmail_Click() {
         mail->Send();
     } catch (const db::Error& e) {
         prompts::inform(e.description());
-    } catch (const std::exception& e) {
-        prompts::inform(QString::fromLocal8Bit(e.what()));
     }
+}
+
+void frmPrintLetters::closeEvent(QCloseEvent* event) {
+    if (poSendMail && !sendStopped_) {
+        // What the sending still raises now is part of its stop, which this tells.
+        sendStopped_ = true;
+        const clsSendMail::Stop outcome = poSendMail->Cancel();
+        PrintProgressBar->hide();
+        switch (outcome) {
+        case clsSendMail::Stop::Stopped:
+            prompts::inform(QStringLiteral(
+                "Sending was stopped before the mail server had all of the invoice, so it has not been e-mailed "
+                "to the customer."));
+            break;
+        case clsSendMail::Stop::Unconfirmed:
+            prompts::inform(QStringLiteral(
+                "Sending was stopped after the mail server had received all of the invoice, but before it "
+                "confirmed that it accepted it, so the invoice may or may not reach the customer.\nPlease ask the "
+                "customer before sending it again."));
+            break;
+        case clsSendMail::Stop::Sent: prompts::inform(QStringLiteral("Customer invoice sent successfully!")); break;
+        case clsSendMail::Stop::Ended: break;  // its outcome has been told already
+        }
+    }
+    QDialog::closeEvent(event);
 }
 
 void frmPrintLetters::poSendMail_Progress(int PercentComplete) {
@@ -417,14 +441,16 @@ void frmPrintLetters::poSendMail_Progress(int PercentComplete) {
 }
 
 void frmPrintLetters::poSendMail_SendFailed(const QString& Explanation) {
+    if (sendStopped_) return;
     sendFailed_ = true;
     prompts::inform(emailsending::failureMessage(Explanation));
     PrintProgressBar->hide();
 }
 
 void frmPrintLetters::poSendMail_SendSuccesful() {
-    // A sending that has reported a failure is never announced as a success.
-    if (sendFailed_) return;
+    // A sending that has reported a failure is never announced as a success, and one
+    // that was stopped has been told of at its stop.
+    if (sendFailed_ || sendStopped_) return;
     prompts::inform(QStringLiteral("Customer invoice sent successfully!"));
 }
 

@@ -67,6 +67,11 @@ public:
     QPushButton* cmdClose = nullptr;
     QPushButton* cmdHelp = nullptr;
 
+protected:
+    // Closing while the invoice goes out stops the sending at once and says what became
+    // of it, before the window goes.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     // True (with a beep) while an e-mail is still going out: a second action would
     // release the client in the middle of its sending.
@@ -97,4 +102,5 @@ private:
     // The e-mail going out, and what its events need.
     std::unique_ptr<clsSendMail> poSendMail;
     bool sendFailed_ = false;
+    bool sendStopped_ = false;  // the user closed the window during the sending
 };

@@ -39,6 +39,17 @@ public:
         timer_.stop();
         return done_();
     }
+    // Runs until the condition holds, however long that takes: for a caller whose every
+    // step has a time-out of its own.
+    // A condition that held only for a moment when the loop was told to end is not
+    // taken for done.
+    void runUntilDone() {
+        while (!done_()) {
+            running_ = true;
+            loop_.exec();
+            running_ = false;
+        }
+    }
 
 private:
     std::function<bool()> done_;

@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <optional>
+#include <stdexcept>
 
 using namespace mailtest;
 
@@ -592,6 +593,26 @@ TEST_F(EmailSettingsWindow, AnErrorDuringTheTestIsShownAndLeavesTheTestWindowOpe
     EXPECT_TRUE(smtp.lines.isEmpty());
 
     // The client was released: the next test runs.
+    runTest(w, [&] { prompts.expectMessage(Sent); });
+    EXPECT_EQ(smtp.data.size(), 1);
+}
+
+// A programming error during the test is not shown as the test's message: it goes on
+// to the program's last-resort handler, and the next test runs.
+TEST_F(EmailSettingsWindow, AProgrammingErrorDuringTheTestIsNotSwallowed) {
+    setRow({"The Grand", "desk@grand-hotel.com", "127.0.0.1", "", "", "", 0});
+    frmEmailSettings& w = open();
+    bool thrown = false;
+    duringSend = [&](clsSendMail&) {
+        if (thrown) return;
+        thrown = true;
+        throw std::logic_error("index out of range");
+    };
+    frmEmailTest& t = frmEmailTest::instance();
+    t.tmrEmailTest->stop();
+    EXPECT_THROW(t.tmrEmailTest_Timer(), std::logic_error);
+    EXPECT_TRUE(prompts.messages().isEmpty());
+    frmEmailTest::unload();
     runTest(w, [&] { prompts.expectMessage(Sent); });
     EXPECT_EQ(smtp.data.size(), 1);
 }

@@ -50,8 +50,8 @@ inline QByteArray unstuff(const QByteArray& wire) {
 
 class SmtpServer : public QObject {
 public:
-    SmtpServer() {
-        listener.listen(QHostAddress::LocalHost, 0);
+    explicit SmtpServer(const QHostAddress& address = QHostAddress::LocalHost) {
+        listener.listen(address, 0);
         QObject::connect(&listener, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* s = listener.nextPendingConnection()) {
                 ++connections;
@@ -86,6 +86,11 @@ public:
     int piece = 0;
     // Closes every connection as soon as it is made, before the greeting.
     bool hangUpAtOnce = false;
+    // Stops reading once the data has begun, as a server that has stopped would: the
+    // client's writes then pile up unsent.
+    bool stallInData = false;
+    // Stays connected after QUIT (a server slow to say goodbye).
+    bool stayAfterQuit = false;
 
     QStringList lines;       // every line received outside the data, in order
     QList<QByteArray> data;  // each message's data section as sent (CR LF, dots doubled)
@@ -98,9 +103,14 @@ private:
     }
 
     void onData(QTcpSocket* s) {
+        if (stallInData && inData) {
+            s->setReadBufferSize(4096);
+            return;
+        }
         buffer += s->readAll();
         qsizetype nl;
         while ((nl = buffer.indexOf("\r\n")) >= 0) {
+            if (stallInData && inData) return;
             const QByteArray line = buffer.left(nl);
             buffer.remove(0, nl + 2);
             if (inData) {
@@ -141,7 +151,7 @@ private:
                 inData = respond(s, text, dataReply) && dataReply.startsWith("354");
             } else if (verb == QLatin1String("QUIT")) {
                 respond(s, text, "221 2.0.0 Bye\r\n");
-                s->disconnectFromHost();
+                if (!stayAfterQuit) s->disconnectFromHost();
             } else {
                 respond(s, text, "500 5.5.2 Error: command not recognized\r\n");
             }
@@ -181,8 +191,8 @@ protected:
 
 class Pop3Server : public QObject {
 public:
-    Pop3Server() {
-        listener.listen(QHostAddress::LocalHost, 0);
+    explicit Pop3Server(const QHostAddress& address = QHostAddress::LocalHost) {
+        listener.listen(address, 0);
         QObject::connect(&listener, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* s = listener.nextPendingConnection()) {
                 ++connections;
@@ -231,6 +241,48 @@ private:
     }
     TlsCapableListener listener;
     QByteArray buffer;
+};
+
+// A man in the middle: passes the dialogue between the client and the server, and
+// takes STARTTLS out of what the server offers (RFC 3207 section 6), as an attacker on
+// the hotel's network could.
+class StrippingProxy : public QObject {
+public:
+    StrippingProxy(const QHostAddress& address, const QHostAddress& server, quint16 serverPort)
+        : server_(server), serverPort_(serverPort) {
+        listener.listen(address, 0);
+        QObject::connect(&listener, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* client = listener.nextPendingConnection()) {
+                auto* upstream = new QTcpSocket(client);
+                auto* fromServer = new QByteArray;
+                QObject::connect(client, &QObject::destroyed, this, [fromServer] { delete fromServer; });
+                QObject::connect(client, &QTcpSocket::readyRead, this, [this, client, upstream] {
+                    const QByteArray bytes = client->readAll();
+                    for (const QByteArray& line : bytes.split('\n'))
+                        if (!line.trimmed().isEmpty()) clientLines << QString::fromLatin1(line.trimmed());
+                    upstream->write(bytes);
+                });
+                QObject::connect(upstream, &QTcpSocket::readyRead, this, [upstream, client, fromServer] {
+                    *fromServer += upstream->readAll();
+                    const qsizetype end = fromServer->lastIndexOf('\n') + 1;
+                    QByteArray whole = fromServer->left(end);
+                    fromServer->remove(0, end);
+                    whole.replace("STARTTLS", "XXXXXXXA");
+                    client->write(whole);
+                });
+                QObject::connect(upstream, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
+                QObject::connect(client, &QTcpSocket::disconnected, upstream, &QTcpSocket::disconnectFromHost);
+                upstream->connectToHost(server_, serverPort_);
+            }
+        });
+    }
+    quint16 port() const { return listener.serverPort(); }
+    QStringList clientLines;  // every line the client sent, as it sent it
+
+private:
+    QTcpServer listener;
+    QHostAddress server_;
+    quint16 serverPort_;
 };
 
 // One MX answer of a scripted DNS reply.

@@ -22,9 +22,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QXmlStreamReader>
 
 #include <optional>
+#include <stdexcept>
 
 using namespace mailtest;
 
@@ -390,6 +392,88 @@ TEST_F(InvoiceActions, AnotherActionWhileTheInvoiceGoesOutIsRefused) {
     EXPECT_EQ(smtp.data.size(), 1);
     EXPECT_EQ(smtp.connections, 1);
     EXPECT_FALSE(window().PrintProgressBar->isVisible());
+}
+
+// Closing the window while the invoice goes out ends the sending at once — the
+// connection dropped, nothing more sent — and says, before the window goes, what became
+// of the invoice; nothing of that sending is said after it.
+TEST_F(InvoiceActions, ClosingTheWindowDuringTheSendingStopsItAndSaysWhatBecameOfIt) {
+    const QString stopped =
+        "Sending was stopped before the mail server had all of the invoice, so it has not been e-mailed to the "
+        "customer.";
+    const QString unconfirmed =
+        "Sending was stopped after the mail server had received all of the invoice, but before it confirmed that it "
+        "accepted it, so the invoice may or may not reach the customer.\nPlease ask the customer before sending it "
+        "again.";
+    auto closeSoon = [] { QTimer::singleShot(100, [] { window().cmdClose->click(); }); };
+    const struct {
+        const char* what;
+        const char* silentAfter;  // the server says nothing after this command ("": after connecting)
+        QString message;
+        QStringList verbs;  // what the server received, in all
+    } cases[] = {
+        {"a server that never greets", "", stopped, {}},
+        {"no answer to DATA", "DATA", stopped, {"EHLO", "MAIL", "RCPT", "DATA"}},
+        {"no answer to the end of the data", ".", unconfirmed, {"EHLO", "MAIL", "RCPT", "DATA", "."}},
+        {"no answer to the goodbye", "QUIT", Sent, {"EHLO", "MAIL", "RCPT", "DATA", ".", "QUIT"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmtpServer server;
+        const QString silentAfter = QString::fromLatin1(c.silentAfter);
+        if (silentAfter.isEmpty()) server.greeting.clear();
+        server.stayAfterQuit = true;
+        server.script = [&](const QString& line) -> std::optional<QByteArray> {
+            if (silentAfter.isEmpty() || line.section(' ', 0, 0) != silentAfter) return std::nullopt;
+            closeSoon();
+            return QByteArray();
+        };
+        duringSend = [&](clsSendMail& m) {
+            m.setSMTPPort(server.port());
+            if (silentAfter.isEmpty()) closeSoon();
+        };
+        if (!window().isVisible()) {
+            window().loadinitialdata(booking);
+            window().show();
+        }
+        const qsizetype shownBefore = prompts.messages().size();
+        prompts.expectMessage(c.message, prompts::Icon::Information, "");
+        QElapsedTimer clock;
+        clock.start();
+        window().cmdSendEmail->click();
+        EXPECT_LT(clock.elapsed(), 2000) << "not the server's 5 s";
+        EXPECT_FALSE(frmPrintLetters::isShown());
+        // The connection is gone and nothing more came; no message follows.
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_TRUE(!server.peer || server.peer->state() == QAbstractSocket::UnconnectedState);
+        QStringList verbs;
+        for (const QString& l : server.lines) verbs << l.section(' ', 0, 0);
+        EXPECT_EQ(verbs, c.verbs);
+        prompts.verify();
+        EXPECT_EQ(prompts.messages().size(), shownBefore + 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(frmPrintLetters::isLoaded());
+    }
+}
+
+// A programming error met while the invoice goes out is not passed off as one of the
+// window's messages: it goes on to the program's last-resort handler, and the window
+// is left ready for the next sending.
+TEST_F(InvoiceActions, AProgrammingErrorIsNotSwallowed) {
+    bool thrown = false;
+    duringSend = [&](clsSendMail&) {
+        if (thrown) return;
+        thrown = true;
+        throw std::logic_error("index out of range");
+    };
+    EXPECT_THROW(window().cmdSendEmail_Click(), std::logic_error);
+    EXPECT_TRUE(prompts.messages().isEmpty());
+    EXPECT_FALSE(window().PrintProgressBar->isVisible());
+    prompts.expectMessage(Sent);
+    window().cmdSendEmail_Click();
+    EXPECT_EQ(smtp.data.size(), 1);
 }
 
 TEST_F(InvoiceActions, WithoutInvoiceDataEveryActionShowsOnlyTheBuildersMessage) {

@@ -743,6 +743,68 @@ TEST_F(SendMail, NoLogOnWithoutTheEncryptionOffered) {
     }
 }
 
+// Once the server has taken the message, what goes wrong with the goodbye (a complaint
+// about QUIT, a connection reset) changes nothing: the e-mail was sent and is reported
+// so, never as a failure.
+TEST_F(SendMail, AGoodbyeThatGoesWrongLeavesTheMessageSent) {
+    for (const char* complaint : {"500 5.5.2 Error: command not recognized\r\n", ""}) {
+        SCOPED_TRACE(*complaint ? "a complaint about QUIT" : "the connection reset at QUIT");
+        SmtpServer smtp;
+        smtp.stayAfterQuit = true;
+        smtp.script = [&smtp, complaint](const QString& l) -> std::optional<QByteArray> {
+            if (l != QLatin1String("QUIT")) return std::nullopt;
+            if (!*complaint && smtp.peer) smtp.peer->abort();
+            return QByteArray(complaint);
+        };
+        auto m = client(smtp);
+        Events ev(*m);
+        m->Send();
+        EXPECT_EQ(ev.failures, QStringList{});
+        EXPECT_EQ(ev.successes, 1);
+        EXPECT_EQ(smtp.data.size(), 1);
+    }
+}
+
+// A handshake that breaks, or that the server never finishes, is no certificate fault:
+// its message says what happened and gives no advice about certificates.
+TEST_F(SendMail, AFailedHandshakeIsNotBlamedOnTheCertificate) {
+    struct Case {
+        const char* what;
+        bool garbage;  // the server answers the handshake with what is no TLS
+        QStringList present;
+    } cases[] = {
+        {"broken handshake", true, {"could not agree on how to encrypt the connection (the TLS handshake failed)"}},
+        {"no answer", false, {"the server did not answer in time.", "Try again later"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmtpServer smtp;
+        smtp.ehloReply = "250-mail.quorvel.test\r\n250-STARTTLS\r\n250 HELP\r\n";
+        smtp.script = [&smtp, &c](const QString& l) -> std::optional<QByteArray> {
+            if (l != QLatin1String("STARTTLS")) return std::nullopt;
+            if (c.garbage)
+                QTimer::singleShot(100, &smtp, [&smtp] {
+                    if (smtp.peer) smtp.peer->write("This is no TLS at all, only plain words.\r\n");
+                });
+            return QByteArray("220 2.0.0 Ready to start TLS\r\n");
+        };
+        auto m = client(smtp);
+        m->setConnectTimeout(1);
+        Events ev(*m);
+        m->Send();
+        EXPECT_EQ(ev.successes, 0);
+        ASSERT_EQ(ev.failures.size(), 1);
+        const QString& text = ev.failures[0];
+        EXPECT_TRUE(
+            text.startsWith(QStringLiteral("The connection to 127.0.0.1 could not be secured (TLS), so nothing "
+                                           "was sent: ")))
+            << text.toStdString();
+        for (const QString& p : c.present) EXPECT_TRUE(text.contains(p)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("certificate"), Qt::CaseInsensitive)) << text.toStdString();
+        EXPECT_FALSE(verbs(smtp.lines).contains(QStringLiteral("MAIL")));
+    }
+}
+
 // Replies that arrive in pieces, and multi-line replies split across arrivals, are
 // read as whole replies.
 TEST_F(SendMail, RepliesInPieces) {

@@ -1,7 +1,7 @@
 """A standard SMTP server for the mail tests: Debian's aiosmtpd, as it comes, on loopback.
 
-    smtp_peer.py MAILBOX [USER PASSWORD] [--tls CERT KEY] [--seven-bit]
-        Serves on 127.0.0.1 at a free port and prints "PORT <n>" once it listens. Every
+    smtp_peer.py MAILBOX [USER PASSWORD] [--tls CERT KEY] [--seven-bit] [--host ADDRESS]
+        Serves on 127.0.0.1 (or ADDRESS) at a free port and prints "PORT <n>" once it listens. Every
         message received is kept as MAILBOX/<n>.eml (the data as received) with its
         envelope in MAILBOX/<n>.json; every log-on attempt is appended to
         MAILBOX/logons.json. With USER and PASSWORD the server offers AUTH LOGIN and
@@ -28,7 +28,7 @@ import sys
 import threading
 
 
-def serve(mailbox, user=None, password=None, tls=None, seven_bit=False):
+def serve(mailbox, user=None, password=None, tls=None, seven_bit=False, host="127.0.0.1"):
     from aiosmtpd.smtp import SMTP, AuthResult
 
     count = 0
@@ -73,7 +73,7 @@ def serve(mailbox, user=None, password=None, tls=None, seven_bit=False):
         # A server that takes text only: it announces no 8BITMIME.
         options.update(decode_data=True)
     server = loop.run_until_complete(
-        loop.create_server(lambda: SMTP(Keeper(), **options), host="127.0.0.1", port=0))
+        loop.create_server(lambda: SMTP(Keeper(), **options), host=host, port=0))
     print("PORT %d" % server.sockets[0].getsockname()[1], flush=True)
 
     def watch_stdin():
@@ -168,6 +168,11 @@ if __name__ == "__main__":
     seven_bit = "--seven-bit" in args
     if seven_bit:
         args.remove("--seven-bit")
+    host = "127.0.0.1"
+    if "--host" in args:
+        at = args.index("--host")
+        host = args[at + 1]
+        del args[at:at + 2]
     if len(args) not in (1, 3) or (tls is not None and len(tls) != 2):
         sys.exit(__doc__)
-    serve(args[0], *args[1:], tls=tls, seven_bit=seven_bit)
+    serve(args[0], *args[1:], tls=tls, seven_bit=seven_bit, host=host)

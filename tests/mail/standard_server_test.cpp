@@ -381,3 +381,54 @@ TEST_F(StandardServer, ASevenBitServerGetsQuotedPrintable) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each certificate fault gets the advice that helps with it: an expired certificate is
+// said to have expired (adding it to the trusted ones would not help), one this
+// computer does not know is to be added to its trusted certificates.
+TEST_F(StandardServer, ACertificateFaultGetsTheAdviceThatHelps) {
+    SelfSignedCertificate current;
+    ASSERT_TRUE(current.error.isEmpty()) << current.error.toStdString();
+    SelfSignedCertificate expired(QStringLiteral("DNS:localhost,IP:127.0.0.1"), -1);
+    ASSERT_TRUE(expired.error.isEmpty()) << expired.error.toStdString();
+    const QString addIt = QStringLiteral("its certificate must be added to this computer's trusted certificates");
+    struct Case {
+        const char* what;
+        const SelfSignedCertificate* served;
+        bool trusted;
+        QStringList present, absent;
+    } cases[] = {
+        {"expired, though trusted",
+         &expired,
+         true,
+         {"The certificate has expired",
+          "has expired, so adding it to this computer's trusted certificates would not "
+          "help: whoever looks after the mail server must renew it"},
+         {addIt, "self-signed"}},
+        {"not known to this computer", &current, false, {"self-signed", addIt}, {"expired"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StandardSmtp server(QStringLiteral("desk"), QStringLiteral("s3cret"),
+                            {QStringLiteral("--tls"), c.served->certFile(), c.served->keyFile()});
+        ASSERT_NE(server.port, 0) << server.error.toStdString();
+        const TrustStore trust(c.trusted ? c.served->certificates : QList<QSslCertificate>());
+        auto m = client(server);
+        m->setUseAuthentication(true);
+        m->setUserName(QStringLiteral("desk"));
+        m->setPassword(QStringLiteral("s3cret"));
+        Outcome out(*m);
+        m->Send();
+        ASSERT_EQ(out.failures.size(), 1);
+        const QString& text = out.failures[0];
+        EXPECT_TRUE(text.startsWith(QStringLiteral("The connection to 127.0.0.1 could not be secured (TLS)")))
+            << text.toStdString();
+        for (const QString& p : c.present) EXPECT_TRUE(text.contains(p, Qt::CaseInsensitive)) << text.toStdString();
+        for (const QString& a : c.absent) EXPECT_FALSE(text.contains(a, Qt::CaseInsensitive)) << text.toStdString();
+        EXPECT_TRUE(server.logons().isEmpty());
+        EXPECT_EQ(server.received(), 0);
+    }
+}
+
+}  // namespace

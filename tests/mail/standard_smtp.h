@@ -36,29 +36,61 @@ inline QByteArray runPeer(const QStringList& args, QString* error = nullptr) {
 }
 
 // A certificate and key made for the test by openssl, for 127.0.0.1 and localhost (or
-// the names given), signed by itself: no trust store knows it.
+// the names given), signed by itself: no trust store knows it. With days below 0 it
+// ended that many days after it began, now: it has expired (and is signed by an
+// authority of its own, below).
 class SelfSignedCertificate {
 public:
-    explicit SelfSignedCertificate(const QString& names = QStringLiteral("DNS:localhost,IP:127.0.0.1")) {
-        QProcess p;
-        p.start(QStringLiteral("openssl"),
-                {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                 QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                 QStringLiteral("/CN=Quorvel test mail server"), QStringLiteral("-addext"),
-                 QStringLiteral("subjectAltName=") + names, QStringLiteral("-keyout"), keyFile(),
-                 QStringLiteral("-out"), certFile()});
-        if (!p.waitForFinished(30000) || p.exitCode() != 0)
-            error = QStringLiteral("openssl (from scripts/install-deps) made no certificate: ") +
-                    QString::fromUtf8(p.readAllStandardError()) + p.errorString();
-        else
-            certificates = QSslCertificate::fromPath(certFile());
+    explicit SelfSignedCertificate(const QString& names = QStringLiteral("DNS:localhost,IP:127.0.0.1"), int days = 2) {
+        const QString subject = QStringLiteral("/CN=Quorvel test mail server");
+        if (days > 0) {
+            run({QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                 QStringLiteral("-nodes"), QStringLiteral("-days"), QString::number(days), QStringLiteral("-subj"),
+                 subject, QStringLiteral("-addext"), QStringLiteral("subjectAltName=") + names,
+                 QStringLiteral("-keyout"), keyFile(), QStringLiteral("-out"), certFile()});
+        } else {
+            // "req -x509" takes no days below 1, "x509 -req" does. The certificate is
+            // signed by an authority made for it, which certificates then holds: a trust
+            // store that takes the authority finds no fault but the expiry.
+            const QString authorityKey = dir.filePath(QStringLiteral("authority-key.pem"));
+            const QString request = dir.filePath(QStringLiteral("request.pem"));
+            const QString extensions = dir.filePath(QStringLiteral("extensions.cnf"));
+            QFile ext(extensions);
+            if (ext.open(QIODevice::WriteOnly)) ext.write("subjectAltName=" + names.toLatin1() + "\n");
+            ext.close();
+            if (run({QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                     QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"),
+                     QStringLiteral("-subj"), QStringLiteral("/CN=Quorvel test authority"), QStringLiteral("-keyout"),
+                     authorityKey, QStringLiteral("-out"), authorityFile()}) &&
+                run({QStringLiteral("req"), QStringLiteral("-new"), QStringLiteral("-newkey"),
+                     QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-subj"), subject,
+                     QStringLiteral("-keyout"), keyFile(), QStringLiteral("-out"), request}))
+                run({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), request,
+                     QStringLiteral("-CA"), authorityFile(), QStringLiteral("-CAkey"), authorityKey,
+                     QStringLiteral("-CAcreateserial"), QStringLiteral("-days"), QString::number(days),
+                     QStringLiteral("-extfile"), extensions, QStringLiteral("-out"), certFile()});
+            if (error.isEmpty()) certificates = QSslCertificate::fromPath(authorityFile());
+            return;
+        }
+        if (error.isEmpty()) certificates = QSslCertificate::fromPath(certFile());
     }
     QString certFile() const { return dir.filePath(QStringLiteral("cert.pem")); }
     QString keyFile() const { return dir.filePath(QStringLiteral("key.pem")); }
+    QString authorityFile() const { return dir.filePath(QStringLiteral("authority.pem")); }
 
     QTemporaryDir dir;
     QList<QSslCertificate> certificates;
     QString error;
+
+private:
+    bool run(const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral("openssl"), args);
+        if (p.waitForFinished(30000) && p.exitCode() == 0) return true;
+        error = QStringLiteral("openssl (from scripts/install-deps) made no certificate: ") +
+                QString::fromUtf8(p.readAllStandardError()) + p.errorString();
+        return false;
+    }
 };
 
 // While it lives, new TLS connections trust only the given certificates (none: the
@@ -83,7 +115,7 @@ public:
     // With a user, the server offers AUTH LOGIN (and PLAIN) and accepts that user with
     // that password only; without one it offers no log-on. Further arguments of
     // smtp_peer.py: "--tls" CERT KEY (STARTTLS required, the log-on only after it),
-    // "--seven-bit" (no 8BITMIME).
+    // "--seven-bit" (no 8BITMIME), "--host" ADDRESS (where it listens).
     explicit StandardSmtp(const QString& user = {}, const QString& password = {}, const QStringList& options = {}) {
         QStringList args{peerScript(), mailbox.path()};
         if (!user.isEmpty()) args << user << password;
