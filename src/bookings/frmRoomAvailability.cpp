@@ -665,6 +665,9 @@ void frmRoomAvailability::loadinitialdata(qint64 bookingNo, int roomNo, qint64 c
             placeholder_ = true;
             createNewBooking();
         }
+    } catch (const bookings::RoomGone& e) {
+        creationFailed_ = true;
+        prompts::inform(e.description());
     } catch (const bookings::StayTaken&) {
         creationFailed_ = true;
         prompts::inform(
@@ -689,7 +692,16 @@ void frmRoomAvailability::loadExistingBooking() {
     const db::Recordset rs =
         connection_.get().open(QStringLiteral("Select * From qCustomerBookings Where BookingNo = ?"), {bookingNo_});
     const bool found = !rs.eof();
-    if (found) {
+    if (!found) {
+        // Cancelled at another desk since it was listed (a calendar cell drawn before):
+        // there is nothing to show, and the opener opens no window.
+        together.reset();
+        missing_ = true;
+        goneElsewhere_ = true;
+        prompts::inform(bookings::goneMessage(bookingNo_));
+        return;
+    }
+    {
         const QDate from = db::toDate(rs.value(QStringLiteral("BookDate")));
         const QDate to = db::toDate(rs.value(QStringLiteral("LeaveDate")));
         if (!from.isValid() || !to.isValid())
@@ -770,6 +782,7 @@ void frmRoomAvailability::createNewBooking() {
     customerNo_ = nb.customerNo;
     bookingNo_ = nb.bookingNo;
     asRead_ = nb.rows;
+    shownRows_ = nb.held;
     pricedRows_ = bookings::pricedRows(connection_.get(), bookingNo_);
     storedStatus_ = bookings::ProvisionalStatus;
     createdHere_ = true;
@@ -808,6 +821,7 @@ bool frmRoomAvailability::updateBookingRecord() {
     } catch (const db::Conflict& e) {
         // Said once; every later write would only say it again.
         changedElsewhere_ = true;
+        if (e.gone()) goneElsewhere_ = true;
         prompts::inform(e.description());
     } catch (const app::Failure& e) {
         showError(e);
@@ -848,8 +862,7 @@ void frmRoomAvailability::returnExistingCustomer(qint64 customerNo) {
         connection_.open();
         db::Connection& c = connection_.get();
         const db::Recordset rs = c.open(QStringLiteral("Select * From Customers Where CustomerNo = ?"), {customerNo});
-        if (rs.eof())
-            throw db::Error(QStringLiteral("The chosen customer no longer exists; it may have been deleted at another desk."));
+        if (rs.eof()) throw db::Error(bookings::customerGoneMessage());
         bookings::BookingFields f;
         f.customerNo = customerNo;
         f.bookDate = dateOf(txtBookFrom, QStringLiteral("Book From"));
@@ -880,6 +893,7 @@ void frmRoomAvailability::returnExistingCustomer(qint64 customerNo) {
                 db::toText(rs.value(QString::fromLatin1(bookings::CustomerColumns[size_t(i)]))));
     } catch (const db::Conflict& e) {
         changedElsewhere_ = true;
+        if (e.gone()) goneElsewhere_ = true;
         prompts::inform(e.description());
     } catch (const app::Failure& e) {
         showError(e);
@@ -895,6 +909,8 @@ void frmRoomAvailability::refreshData() {
         connection_.open();
         db::Connection& c = connection_.get();
         const db::ReadTogether together(c);
+        // What the lists show, as closing must still find it (read at the same moment).
+        shownRows_ = bookings::heldRows(c, bookingNo_);
 
         db::Recordset rooms =
             c.open(QStringLiteral("Select * from qAssignedRooms Where BookingNo = ? Order By RoomName"), {bookingNo_});
@@ -1308,7 +1324,7 @@ void frmRoomAvailability::cmdCompleteBooking_Click() {
         close();
         return;
     }
-    if (!recordReady_ || bookingDeleted_) return prompts::inform(kNotReady);
+    if (!mayWrite()) return;
     if (!completionChecksPass()) return;
 
     const bool firstCompletion = storedStatus_ == bookings::ProvisionalStatus;
@@ -1380,37 +1396,91 @@ void frmRoomAvailability::cmdCancel_Click() {
                                           "Clicking Yes will delete all booking details."),
                            prompts::Icon::Exclamation))
         return;
+    // Closing the window after a cancel that failed removes an unfinished booking as Cancel does.
+    cancelAsked_ = true;
     // On a failure the error has been shown and the booking is as it was: the window
     // stays open.
-    if (deleteBooking()) close();
+    const std::optional<bookings::Removal> done = deleteBooking(false);
+    if (!done) return;
+    switch (*done) {
+    case bookings::Removal::Removed: break;
+    case bookings::Removal::Gone: prompts::inform(bookings::goneMessage(bookingNo_)); break;
+    case bookings::Removal::Completed:
+    case bookings::Removal::Changed:
+        // The user confirmed the cancellation of the booking as shown: another desk's
+        // change since is kept.
+        changedElsewhere_ = true;
+        prompts::inform(QStringLiteral("Booking No: %1 was changed at another desk after this window read it, so it "
+                                       "has not been cancelled; the booking keeps what the other desk saved.\nPlease "
+                                       "close this window and open the booking again.")
+                            .arg(bookingNo_));
+        return;
+    }
+    close();
+}
+
+bool frmRoomAvailability::bookingThere() {
+    try {
+        connection_.open();
+        if (bookings::bookingExists(connection_.get(), bookingNo_)) return true;
+    } catch (const app::Failure& e) {
+        showError(e);
+        return false;
+    }
+    goneElsewhere_ = true;
+    prompts::inform(bookings::goneMessage(bookingNo_));
+    return false;
+}
+
+bool frmRoomAvailability::mayWrite() {
+    // A booking that is gone is said to be gone, never to be unread.
+    if (goneElsewhere_) {
+        prompts::inform(bookings::goneMessage(bookingNo_));
+        return false;
+    }
+    if (!recordReady_ || bookingDeleted_) {
+        prompts::inform(kNotReady);
+        return false;
+    }
+    return true;
 }
 
 void frmRoomAvailability::cmdAddRooms_Click() {
-    if (!recordReady_ || bookingDeleted_) return prompts::inform(kNotReady);
+    if (!mayWrite()) return;
     frmAssignRooms& rooms = frmAssignRooms::instance();
-    rooms.loadinitialdata(bookingNo_);
+    if (!rooms.loadinitialdata(bookingNo_)) {
+        frmAssignRooms::unload();
+        goneElsewhere_ = true;
+        prompts::inform(bookings::goneMessage(bookingNo_));
+        return;
+    }
     prompts::showModal(rooms);
 }
 
 void frmRoomAvailability::cmdAddExtras_Click() {
-    if (!recordReady_ || bookingDeleted_) return prompts::inform(kNotReady);
+    if (!mayWrite()) return;
     frmServices& extras = frmServices::instance();
-    extras.loadinitialdata(bookingNo_);
+    if (!extras.loadinitialdata(bookingNo_)) {
+        frmServices::unload();
+        goneElsewhere_ = true;
+        prompts::inform(bookings::goneMessage(bookingNo_));
+        return;
+    }
     prompts::showModal(extras);
 }
 
 void frmRoomAvailability::cmdAddVenues_Click() {
-    if (!recordReady_ || bookingDeleted_) return prompts::inform(kNotReady);
+    if (!mayWrite() || !bookingThere()) return;
     frame::showVenueAssignment(bookingNo_);
 }
 
 void frmRoomAvailability::imgBookingFrom_Click() {
-    if (!recordReady_ || bookingDeleted_) return prompts::inform(kNotReady);
+    if (!mayWrite() || !bookingThere()) return;
     prompts::showModal(frmBookingFromDate::instance());
 }
 
 void frmRoomAvailability::imgBookingTo_Click() {
-    if (!recordReady_ || bookingDeleted_) return prompts::inform(kNotReady);
+    if (!mayWrite() || !bookingThere()) return;
     prompts::showModal(frmBookingLeaveDate::instance());
 }
 
@@ -1425,10 +1495,13 @@ bool frmRoomAvailability::Form_Unload(bool mayStay) {
     if (unloaded_) return true;
     unloaded_ = true;
     // A new booking that was never completed does not survive its window. Someone else's
-    // provisional booking, opened here, is theirs to finish.
+    // provisional booking, opened here, is theirs to finish; so is this one once another
+    // desk has completed or changed it, which is checked in the file, not in this
+    // window's memory: it then stays, without a word, as that desk left it.
     if (createdHere_ && storedStatus_ == bookings::ProvisionalStatus && !bookingDeleted_) {
         QString failure;
-        if (!deleteBooking(&failure)) {
+        const std::optional<bookings::Removal> done = deleteBooking(true, &failure);
+        if (!done) {
             // Said once, with the way out: the booking stays in the file, shows on the
             // calendar and holds its room until Cancel removes it there.
             const QString text = QStringLiteral(
@@ -1448,7 +1521,8 @@ bool frmRoomAvailability::Form_Unload(bool mayStay) {
     return true;
 }
 
-bool frmRoomAvailability::deleteBooking(QString* failure) {
+std::optional<bookings::Removal> frmRoomAvailability::deleteBooking(bool closing, QString* failure) {
+    std::optional<bookings::Removal> done;
     try {
         const qint64 placeholderCustomer = storedStatus_ == bookings::ProvisionalStatus && placeholder_ ? customerNo_ : 0;
         if (failure) {
@@ -1456,27 +1530,32 @@ bool frmRoomAvailability::deleteBooking(QString* failure) {
             // connection says nothing of its own.
             db::Connection c = db::Connection::connect(app::databaseFile(), QString::fromLatin1(clsDBConnection::Password));
             if (!c.isOpen()) throw db::Error(c.openError());
-            bookings::deleteBooking(c, bookingNo_, placeholderCustomer);
+            done = bookings::removeUnfinished(c, bookingNo_, placeholderCustomer, asRead_,
+                                              cancelAsked_ ? nullptr : &shownRows_);
         } else {
             connection_.open();
-            bookings::deleteBooking(connection_.get(), bookingNo_, placeholderCustomer);
+            done = closing ? bookings::removeUnfinished(connection_.get(), bookingNo_, placeholderCustomer, asRead_,
+                                                        cancelAsked_ ? nullptr : &shownRows_)
+                           : bookings::cancelAsShown(connection_.get(), bookingNo_, placeholderCustomer, asRead_);
         }
-        bookingDeleted_ = true;
         connection_.close();
     } catch (const db::Error& e) {
         if (failure)
             *failure = e.description();
         else
             showError(e);
-        return false;
+        return std::nullopt;
     }
+    if (*done != bookings::Removal::Removed && *done != bookings::Removal::Gone) return done;
+    bookingDeleted_ = true;
     refreshOpenWindows();
     if (frame::customerDetailsShown()) {
         // The message is for a cancel; a new booking left unfinished goes quietly.
-        if (!unloaded_) prompts::inform(QStringLiteral("Booking No: %1, has been cancelled!").arg(bookingNo_));
+        if (!unloaded_ && *done == bookings::Removal::Removed)
+            prompts::inform(QStringLiteral("Booking No: %1, has been cancelled!").arg(bookingNo_));
         frame::refreshCustomerDetails();
     }
-    return true;
+    return done;
 }
 
 // ---- Box helpers ------------------------------------------------------------------------------------

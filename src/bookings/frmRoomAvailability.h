@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class ListView;
 class QComboBox;
@@ -52,9 +53,11 @@ public:
     // A dialog of this window priced the completed booking again as it changed its
     // rooms, guests or extras: these money columns are now what the row holds.
     void moneyRepriced(const QVariantMap& money);
-    // False when a new booking could not be written (the failure has been said): the
-    // opener shows no window then.
-    bool opened() const { return !creationFailed_; }
+    // False when a new booking could not be written, or the booking asked for is not
+    // there (cancelled at another desk); either has been said: the opener shows no window
+    // then.
+    bool opened() const { return !creationFailed_ && !missing_; }
+
     // Reloads the rooms, venue bookings and extras lists and the room flags.
     void refreshData();
     // Prices the stay and shows the total; a db::Error goes to the caller.
@@ -89,6 +92,8 @@ public:
     bool recordReady() const { return recordReady_; }
     // True when this window wrote the provisional booking it shows.
     bool createdHere() const { return createdHere_; }
+    // True once the booking was found gone from the file (cancelled at another desk).
+    bool goneElsewhere() const { return goneElsewhere_; }
 
     // ---- Controls -----------------------------------------------------------------------
     QTabWidget* TabStrip1 = nullptr;
@@ -199,10 +204,17 @@ private:
 
     void loadExistingBooking();
     void createNewBooking();
-    // Deletes the booking shown with everything hanging on it (its placeholder customer
-    // too while it has one). False when it failed: the error has been shown, or, with
-    // failure given, is put there instead.
-    bool deleteBooking(QString* failure = nullptr);
+    // Removes the booking shown with everything hanging on it (its placeholder customer
+    // too while it has one), only while the file holds it as this window shows it;
+    // closing: only while it is still provisional. Nullopt when it failed: the error has
+    // been shown, or, with failure given, is put there instead.
+    std::optional<bookings::Removal> deleteBooking(bool closing, QString* failure = nullptr);
+    // Whether the booking is still in the file; when it is not, says so (once a
+    // satellite window would open on it) and gives false.
+    bool bookingThere();
+    // Whether the window may write the booking or open a dialog that writes it: not when
+    // it could not be read, or is gone (each is said).
+    bool mayWrite();
 
     // Event handlers.
     void TabStrip1_Click();
@@ -280,8 +292,17 @@ private:
     // bookings::pricedRows when the amounts in the boxes were worked out (or read).
     QString pricedRows_;
 
+    // The booking's rooms, guests, extras and venue bookings as its lists last showed
+    // them (bookings::heldRows, read with the lists): closing removes an unfinished
+    // booking only while the file still holds these.
+    QString shownRows_;
+    // The user confirmed the cancellation of the booking.
+    bool cancelAsked_ = false;
+
     bool recordReady_ = false;
     bool creationFailed_ = false;
+    bool missing_ = false;
+    bool goneElsewhere_ = false;
     bool createdHere_ = false;
     bool bookingDeleted_ = false;
     bool unloaded_ = false;
