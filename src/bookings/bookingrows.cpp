@@ -8,6 +8,12 @@
 
 namespace bookings {
 
+namespace {
+bool roomExists(const db::Connection& c, qint64 roomNo) {
+    return db::toLong(c.scalar(QStringLiteral("Select Count(*) From Rooms Where RoomNo = ?"), {roomNo})) > 0;
+}
+}  // namespace
+
 NewBooking createProvisionalBooking(db::Connection& c, const BookingFields& f, qint64 roomNo) {
     NewBooking nb;
     db::Transaction t(c);
@@ -20,7 +26,9 @@ NewBooking createProvisionalBooking(db::Connection& c, const BookingFields& f, q
                   QStringLiteral("Status"), QStringLiteral("RoomCount"), QStringLiteral("AdultCount"),
                   QStringLiteral("ChildrenCount"), QStringLiteral("CarCount")},
                  {nb.customerNo, f.bookDate, f.leaveDate, ProvisionalStatus, f.rooms, f.adults, f.children, f.cars});
-    // The room was listed free a moment ago; another desk may have taken it since.
+    // The room was listed free a moment ago; another desk may have taken it, or removed
+    // it, since.
+    if (roomNo != 0 && !roomExists(c, roomNo)) throw RoomGone();
     if (roomNo != 0 && occupancy::busyKeys(c, f.bookDate, f.leaveDate, occupancy::Key::RoomNo).contains(roomNo))
         throw StayTaken();
     if (roomNo != 0)
@@ -33,6 +41,7 @@ NewBooking createProvisionalBooking(db::Connection& c, const BookingFields& f, q
     nb.rows.customer = c.open(QStringLiteral("Select * From Customers Where CustomerNo = ?"), {nb.customerNo}).rowValues();
     nb.rows.booking = c.open(QStringLiteral("Select * From Bookings Where BookingNo = ?"), {nb.bookingNo}).rowValues();
     nb.rows.payment = c.open(QStringLiteral("Select * From Payments Where BookingNo = ?"), {nb.bookingNo}).rowValues();
+    nb.held = heldRows(c, nb.bookingNo);
     t.commit();
     return nb;
 }
@@ -90,11 +99,9 @@ db::ColumnValues bookingValues(qint64 customerNo, const BookingFields& f) {
 
 }  // namespace
 
-QString goneMessage(qint64 bookingNo) {
-    return QStringLiteral("Booking No: %1 no longer exists; it may have been cancelled at another desk.").arg(bookingNo);
-}
-
 StayTaken::StayTaken() : db::Error(RoomConflictMessage) {}
+
+RoomGone::RoomGone() : db::Error(roomGoneMessage()) {}
 
 QVariantMap writeBookingRow(db::Connection& c, qint64 bookingNo, const BookingFields& f, const QVariantMap& asRead,
                             QVariantMap* repriced) {
@@ -171,24 +178,119 @@ QVariantMap repriceIfCompleted(db::Connection& c, qint64 bookingNo) {
     return money;
 }
 
-bool deletePlaceholderCustomer(db::Connection& c, qint64 customerNo) {
-    return c.execute(QStringLiteral("Delete From Customers Where CustomerNo = ? "
-                                    "And Not Exists (Select 1 From Bookings Where Bookings.CustomerNo = ?)"),
-                     {customerNo, customerNo}) > 0;
+// ---- What a window knows of a booking ------------------------------------------------------
+
+namespace {
+
+// Every column of every row, typed, so that no two different rows give one text.
+void appendRows(QString& out, const db::Recordset& rows, QChar tag) {
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        out += tag;
+        for (int i = 0; i < rows.fieldCount(); ++i) {
+            const QVariant& v = rows.valueAt(r, i);
+            if (isNull(v))
+                out += QStringLiteral("|~");
+            else if (v.typeId() == QMetaType::Double)
+                out += QStringLiteral("|r") + QString::number(v.toDouble(), 'g', 17);
+            else if (v.typeId() == QMetaType::QString)
+                out += QStringLiteral("|t%1:").arg(v.toString().size()) + v.toString();
+            else
+                out += QStringLiteral("|n") + v.toString();
+        }
+        out += QLatin1Char(';');
+    }
 }
 
-void deleteBooking(db::Connection& c, qint64 bookingNo, qint64 placeholderCustomerNo) {
+}  // namespace
+
+QString heldRows(const db::Connection& c, qint64 bookingNo) {
+    QString out;
+    appendRows(out, c.open(QStringLiteral("Select * From Guests Where BookingNo = ? Order By GuestNo"), {bookingNo}),
+               QLatin1Char('G'));
+    appendRows(out, c.open(QStringLiteral("Select * From Extras Where BookingNo = ? Order By ExtraNo"), {bookingNo}),
+               QLatin1Char('E'));
+    appendRows(out,
+               c.open(QStringLiteral("Select * From VenueBookings Where GuestNo In "
+                                     "(Select GuestNo From Guests Where BookingNo = ?) Order By VenueBookingNo"),
+                      {bookingNo}),
+               QLatin1Char('V'));
+    return out;
+}
+
+QVariantMap addExtra(db::Connection& c, qint64 bookingNo, const QString& serviceName, double rate) {
     db::Transaction t(c);
-    // The venue bookings are found through the guests, so they go first.
-    c.execute(QStringLiteral("Delete From VenueBookings Where GuestNo In (Select GuestNo From Guests Where BookingNo = ?)"),
-              {bookingNo});
-    c.execute(QStringLiteral("Delete From Guests Where BookingNo = ?"), {bookingNo});
-    c.execute(QStringLiteral("Delete From Payments Where BookingNo = ?"), {bookingNo});
-    c.execute(QStringLiteral("Delete From Extras Where BookingNo = ?"), {bookingNo});
-    c.execute(QStringLiteral("Delete From Bookings Where BookingNo = ?"), {bookingNo});
-    if (placeholderCustomerNo != 0) deletePlaceholderCustomer(c, placeholderCustomerNo);
-    modRoomFinancial::DeleteRoomFinancial(c, bookingNo);
+    // An extra is only added to a booking that is still there, so that none is left
+    // without its booking.
+    if (!bookingExists(c, bookingNo)) throw db::Conflict(goneMessage(bookingNo), true);
+    c.insert(QStringLiteral("Extras"), {QStringLiteral("BookingNo"), QStringLiteral("ServiceName"), QStringLiteral("Rate")},
+             {bookingNo, serviceName, rate});
+    // A completed booking's money follows its extras at once.
+    const QVariantMap money = repriceIfCompleted(c, bookingNo);
     t.commit();
+    return money;
+}
+
+QVariantMap removeExtra(db::Connection& c, qint64 bookingNo, qint64 extraNo) {
+    db::Transaction t(c);
+    if (!bookingExists(c, bookingNo)) throw db::Conflict(goneMessage(bookingNo), true);
+    const bool removed =
+        c.execute(QStringLiteral("Delete From Extras Where ExtraNo = ? And BookingNo = ?"), {extraNo, bookingNo}) > 0;
+    const QVariantMap money = removed ? repriceIfCompleted(c, bookingNo) : QVariantMap();
+    t.commit();
+    return money;
+}
+
+namespace {
+
+// Whether the one row where picks holds the columns of asRead that the table has,
+// exactly (an empty asRead: the window found no row, and there is none).
+bool holdsAsRead(const db::Connection& c, const QString& table, const QString& where, const db::Params& params,
+                 const QVariantMap& asRead) {
+    const db::Recordset now = c.open(QStringLiteral("Select * From %1 Where %2").arg(table, where), params);
+    if (now.eof() || asRead.isEmpty()) return now.eof() && asRead.isEmpty();
+    QVariantMap own;
+    for (int i = 0; i < now.fieldCount(); ++i)
+        if (asRead.contains(now.fieldName(i))) own.insert(now.fieldName(i), asRead.value(now.fieldName(i)));
+    try {
+        c.checkRow(table, where, params, own);
+    } catch (const db::Conflict&) {
+        return false;
+    }
+    return true;
+}
+
+// The removal of a booking as shown (cancelAsShown, removeUnfinished).
+Removal removeAsShown(db::Connection& c, qint64 bookingNo, qint64 placeholderCustomerNo, const RowsAsRead& asRead,
+                      bool provisionalOnly, const QString* held) {
+    // The write lock from the start: no other desk can complete or change the booking
+    // between the checks and the removal.
+    db::Transaction t(c);
+    const db::Recordset b = c.open(QStringLiteral("Select Status From Bookings Where BookingNo = ?"), {bookingNo});
+    if (b.eof()) return Removal::Gone;
+    if (provisionalOnly && db::toLong(b.value(0)) != ProvisionalStatus) return Removal::Completed;
+    const QString byBooking = QStringLiteral("BookingNo = ?");
+    bool asShown = holdsAsRead(c, QStringLiteral("Bookings"), byBooking, {bookingNo}, asRead.booking) &&
+                   holdsAsRead(c, QStringLiteral("Payments"), byBooking, {bookingNo}, asRead.payment);
+    if (asShown && held)
+        asShown =
+            (placeholderCustomerNo == 0 || holdsAsRead(c, QStringLiteral("Customers"), QStringLiteral("CustomerNo = ?"),
+                                                       {placeholderCustomerNo}, asRead.customer)) &&
+            heldRows(c, bookingNo) == *held;
+    if (!asShown) return Removal::Changed;
+    deleteBooking(c, bookingNo, placeholderCustomerNo);
+    t.commit();
+    return Removal::Removed;
+}
+
+}  // namespace
+
+Removal cancelAsShown(db::Connection& c, qint64 bookingNo, qint64 placeholderCustomerNo, const RowsAsRead& asRead) {
+    return removeAsShown(c, bookingNo, placeholderCustomerNo, asRead, false, nullptr);
+}
+
+Removal removeUnfinished(db::Connection& c, qint64 bookingNo, qint64 placeholderCustomerNo, const RowsAsRead& asRead,
+                         const QString* held) {
+    return removeAsShown(c, bookingNo, placeholderCustomerNo, asRead, true, held);
 }
 
 GuestSave saveGuest(db::Connection& c, qint64 bookingNo, qint64 roomNo, const QString& guestName, int adults,
@@ -215,6 +317,7 @@ GuestSave saveGuest(db::Connection& c, qint64 bookingNo, qint64 roomNo, const QS
             return GuestSave::Changed;
         }
     } else {
+        if (!roomExists(c, roomNo)) return GuestSave::RoomGone;
         // The night rule on the booking's dates as stored now, against every other booking.
         const QDate from = db::toDate(stay.value(0)), to = db::toDate(stay.value(1));
         if (from.isValid() && to.isValid() &&
@@ -234,29 +337,6 @@ GuestSave saveGuest(db::Connection& c, qint64 bookingNo, qint64 roomNo, const QS
     }
     t.commit();
     return GuestSave::Saved;
-}
-
-QVariantMap removeRoom(db::Connection& c, qint64 bookingNo, qint64 roomNo) {
-    db::Transaction t(c);
-    // The venue bookings are found through the guest, so they go first.
-    c.execute(QStringLiteral("Delete From VenueBookings Where GuestNo In "
-                             "(Select GuestNo From Guests Where BookingNo = ? And RoomNo = ?)"),
-              {bookingNo, roomNo});
-    const bool removed =
-        c.execute(QStringLiteral("Delete From Guests Where BookingNo = ? And RoomNo = ?"), {bookingNo, roomNo}) > 0;
-    const QVariantMap money = removed ? repriceIfCompleted(c, bookingNo) : QVariantMap();
-    t.commit();
-    return money;
-}
-
-QVariantMap removeAllRooms(db::Connection& c, qint64 bookingNo) {
-    db::Transaction t(c);
-    c.execute(QStringLiteral("Delete From VenueBookings Where GuestNo In (Select GuestNo From Guests Where BookingNo = ?)"),
-              {bookingNo});
-    const bool removed = c.execute(QStringLiteral("Delete From Guests Where BookingNo = ?"), {bookingNo}) > 0;
-    const QVariantMap money = removed ? repriceIfCompleted(c, bookingNo) : QVariantMap();
-    t.commit();
-    return money;
 }
 
 CompletionResult completeBooking(db::Connection& c, const Completion& done, const RowsAsRead& asRead) {

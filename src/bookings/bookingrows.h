@@ -1,7 +1,9 @@
 #pragma once
 // The rows of one booking: writing the provisional booking, keeping its Bookings row in
-// step with the booking window, and the delete cascade that removes a booking with
-// everything hanging on it. Each change of several rows is one transaction.
+// step with the booking window, its extras, completing it, and removing it only while
+// the file holds it as the window showed it (the cascades themselves are in
+// cascades.h). Each change of several rows is one transaction.
+#include "bookings/cascades.h"
 #include "platform/database.h"
 
 #include <QDate>
@@ -42,27 +44,39 @@ struct RowsAsRead {
     QVariantMap customer, booking, payment;
 };
 
+// ---- What a window knows of a booking ----------------------------------------------------
+
+// A booking's rooms, guests, extras and venue bookings, every column of each row, as one
+// text that changes whenever one of them does: what the booking window shows of them.
+QString heldRows(const db::Connection& c, qint64 bookingNo);
+
 struct NewBooking {
     qint64 customerNo = 0;
     qint64 bookingNo = 0;
     RowsAsRead rows;  // the rows just written
+    QString held;     // heldRows as written
 };
 
 // Writes a provisional booking: the placeholder customer, the Bookings row (status 3,
 // the dates and counts of fields; its customer, status and notes are ignored), a
 // Guests row "No Name" for roomNo unless it is 0, and the Payments row holding only
 // BookingNo. All or nothing, under the write lock: a room another booking holds on one
-// of the nights is a StayTaken (declared below), and nothing is written.
+// of the nights is a StayTaken, one that is gone a RoomGone (both declared below), and
+// nothing is written.
 NewBooking createProvisionalBooking(db::Connection& c, const BookingFields& fields, qint64 roomNo);
-
-// The one text for a booking that was cancelled (or otherwise removed) at another desk.
-QString goneMessage(qint64 bookingNo);
 
 // A change of stay refused because another booking holds one of the booking's rooms on
 // one of the new nights; its description is RoomConflictMessage (below).
 class StayTaken : public db::Error {
 public:
     StayTaken();
+};
+
+// A room chosen for a booking that was removed at another desk; its description is
+// roomGoneMessage.
+class RoomGone : public db::Error {
+public:
+    RoomGone();
 };
 
 // Writes fields to the booking's Bookings row (BookingDate untouched) in one transaction
@@ -88,16 +102,35 @@ QString pricedRows(db::Connection& c, qint64 bookingNo);
 // provisional booking or one that is gone.
 QVariantMap repriceIfCompleted(db::Connection& c, qint64 bookingNo);
 
-// Deletes the placeholder customer unless a booking still points at it (the picker
-// lists placeholders too, so another booking may have been given it). Returns whether
-// it was deleted. Runs inside the caller's transaction, if any.
-bool deletePlaceholderCustomer(db::Connection& c, qint64 customerNo);
+// Adds an extra to a booking that is still there (a booking gone is a db::Conflict with
+// gone(), goneMessage), or removes one by its key; a completed booking is priced again.
+// Return the money columns written.
+QVariantMap addExtra(db::Connection& c, qint64 bookingNo, const QString& serviceName, double rate);
+QVariantMap removeExtra(db::Connection& c, qint64 bookingNo, qint64 extraNo);
 
-// Deletes a booking in one transaction: the venue bookings of its guests, its Guests,
-// Payments, Extras and Bookings rows, its placeholder customer when
-// placeholderCustomerNo is not 0 (see deletePlaceholderCustomer), and its RoomFinancial
-// lines. A booking that is already gone deletes nothing and is no error.
-void deleteBooking(db::Connection& c, qint64 bookingNo, qint64 placeholderCustomerNo);
+enum class Removal {
+    Removed,
+    Gone,       // removed at another desk already
+    Completed,  // completed since (removeUnfinished): kept
+    Changed,    // not as the window showed it: kept
+};
+
+// Cancel: removes a booking with everything hanging on it (deleteBooking) only while its
+// Bookings and Payments rows are exactly as asRead says (the columns of those tables):
+// the user confirmed the cancellation of the booking as shown, with "all booking
+// details", so one completed, moved or paid at another desk since is kept.
+Removal cancelAsShown(db::Connection& c, qint64 bookingNo, qint64 placeholderCustomerNo, const RowsAsRead& asRead);
+// Closing the window that made a provisional booking: removes it only while it is still
+// provisional (else Completed) and still as that window left it: its Bookings and
+// Payments rows as asRead says, its placeholder customer's row too when
+// placeholderCustomerNo is not 0, and its rooms, guests, extras and venue bookings as
+// held says (heldRows as the window last showed them). Nobody is asked, so anything
+// another desk did to it that the window has not shown keeps it; only after the user
+// confirmed its cancellation (held null) do its rooms, extras and venue bookings go with
+// it whatever they are now, as Cancel's do.
+Removal removeUnfinished(db::Connection& c, qint64 bookingNo, qint64 placeholderCustomerNo, const RowsAsRead& asRead,
+                         const QString* held);
+// Both check and remove in one transaction that holds the write lock from its start.
 
 // ---- Rooms and guests ----------------------------------------------------------------
 
@@ -111,6 +144,7 @@ enum class GuestSave {
     Saved,
     RoomTaken,    // another booking holds the room on a night of this booking
     BookingGone,  // the booking was cancelled at another desk
+    RoomGone,     // the room was removed at another desk
     Changed,      // the room's row was added, changed or removed at another desk
 };
 
@@ -123,11 +157,6 @@ enum class GuestSave {
 // again in the same transaction (its money columns go to *repriced).
 GuestSave saveGuest(db::Connection& c, qint64 bookingNo, qint64 roomNo, const QString& guestName, int adults,
                     int children, const QVariantMap& asRead, QVariantMap* repriced = nullptr);
-// Takes one room, or every room, out of a booking with the venue bookings of its guests;
-// one transaction each, which prices a completed booking again. Return the money
-// columns written (repriceIfCompleted).
-QVariantMap removeRoom(db::Connection& c, qint64 bookingNo, qint64 roomNo);
-QVariantMap removeAllRooms(db::Connection& c, qint64 bookingNo);
 
 // ---- Completing a booking ---------------------------------------------------------------
 

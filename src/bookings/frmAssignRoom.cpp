@@ -135,15 +135,18 @@ void frmAssignRoom::countChanged() {
     if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->clearTotal();
 }
 
-void frmAssignRoom::loadinitialdata(qint64 bookingNo, qint64 roomNo) {
+bool frmAssignRoom::loadinitialdata(qint64 bookingNo, qint64 roomNo) {
     bookingNo_ = bookingNo;
     roomNo_ = roomNo;
     txtGuestName->clear();
     txtAdults->setText(QStringLiteral("1"));
     txtChildren->setText(QStringLiteral("0"));
     asRead_.clear();
+    bool there = true;
     try {
         connection_.open();
+        const db::ReadTogether together(connection_.get());
+        there = bookings::bookingExists(connection_.get(), bookingNo);
         const db::Recordset rs = connection_.get().open(
             QStringLiteral("Select * From Guests Where BookingNo = ? And RoomNo = ?"), {bookingNo, roomNo});
         asRead_ = rs.rowValues();
@@ -161,6 +164,7 @@ void frmAssignRoom::loadinitialdata(qint64 bookingNo, qint64 roomNo) {
     }
     UpDownAdults->followBuddy();
     UpDownChildren->followBuddy();
+    return there;
 }
 
 void frmAssignRoom::cmdAssign_Click() {
@@ -190,6 +194,7 @@ void frmAssignRoom::cmdAssign_Click() {
         break;
     case bookings::GuestSave::RoomTaken: prompts::inform(bookings::RoomConflictMessage); break;
     case bookings::GuestSave::BookingGone: prompts::inform(bookings::goneMessage(bookingNo_)); break;
+    case bookings::GuestSave::RoomGone: prompts::inform(bookings::roomGoneMessage()); break;
     case bookings::GuestSave::Changed:
         prompts::inform(
             QStringLiteral("The guest details of this room were changed at another desk after this window read "

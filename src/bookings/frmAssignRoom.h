@@ -21,8 +21,10 @@ public:
     frmAssignRoom();
     ~frmAssignRoom() override;
 
-    // Shows the room's Guests row, or an empty name with 1 adult and 0 children.
-    void loadinitialdata(qint64 bookingNo, qint64 roomNo);
+    // Shows the room's Guests row, or an empty name with 1 adult and 0 children. False
+    // when the booking is gone (cancelled at another desk): the opener says so and shows
+    // no window.
+    bool loadinitialdata(qint64 bookingNo, qint64 roomNo);
 
     qint64 bookingNo() const { return bookingNo_; }
     qint64 roomNo() const { return roomNo_; }

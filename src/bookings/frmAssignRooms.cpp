@@ -110,58 +110,65 @@ frmAssignRooms::~frmAssignRooms() = default;
 qint64 frmAssignRooms::selectedFreeRoom() const { return freeList_->selectedKey(); }
 qint64 frmAssignRooms::selectedAssignedRoom() const { return assignedList_->selectedKey(); }
 
-void frmAssignRooms::loadinitialdata(qint64 bookingNo) {
+bool frmAssignRooms::loadinitialdata(qint64 bookingNo) {
     bookingNo_ = bookingNo;
     freeList_->setColumns(
         {QStringLiteral("Room No"), QStringLiteral("Room Name"), QStringLiteral("Room Type"), QStringLiteral("Attribute")},
         {0, 0.30, 0.32, 0.30});
     assignedList_->setColumns({QStringLiteral("Room No"), QStringLiteral("Room Name"), QStringLiteral("Guest Name")},
                               {0, 0.35, 0.57});
-    try {
-        connection_.open();
-        const db::Recordset rs = connection_.get().open(
-            QStringLiteral("Select BookDate, LeaveDate, RoomCount from Bookings Where BookingNo = ?"), {bookingNo});
-        if (!rs.eof()) {
-            arrival_ = db::toDate(rs.value(QStringLiteral("BookDate")));
-            departure_ = db::toDate(rs.value(QStringLiteral("LeaveDate")));
-            roomsWanted_ = int(db::toLong(rs.value(QStringLiteral("RoomCount"))));
-        }
-    } catch (const db::Error& e) {
-        prompts::inform(e.description());
-        return;
-    }
-    refreshList();
+    return refreshList();
 }
 
-void frmAssignRooms::refreshList() {
+bool frmAssignRooms::refreshList() {
+    bool there = false;
+    int roomsAssigned = 0;
     try {
         freeList_->clear();
         assignedList_->clear();
+        listedGuests_.clear();
         connection_.open();
         db::Connection& c = connection_.get();
+        {
+            // The stay and the lists from one moment; the stay as stored now, since another
+            // desk may have changed it since the dialog opened.
+            const db::ReadTogether together(c);
+            const db::Recordset rs = c.open(
+                QStringLiteral("Select BookDate, LeaveDate, RoomCount from Bookings Where BookingNo = ?"), {bookingNo_});
+            there = !rs.eof();
+            if (there) {
+                arrival_ = db::toDate(rs.value(QStringLiteral("BookDate")));
+                departure_ = db::toDate(rs.value(QStringLiteral("LeaveDate")));
+                roomsWanted_ = int(db::toLong(rs.value(QStringLiteral("RoomCount"))));
 
-        // Every booking's rooms count as taken on its nights, this booking's own too:
-        // they are listed as assigned only.
-        const QString busy = occupancy::busyList(c, arrival_, departure_, occupancy::Key::RoomNo);
-        db::Recordset free = c.open(QStringLiteral("SELECT RoomNo, RoomName, RoomType, Attribute From RoomTypes "
-                                                   "INNER JOIN Rooms ON RoomTypes.RoomTypeID = Rooms.RoomTypeID "
-                                                   "Where RoomNo Not In (") +
-                                    busy + QStringLiteral(")"));
-        const bool anyFree = !free.eof();
-        for (; !free.eof(); free.moveNext())
-            freeList_->addRow({NullToString(free.value(QStringLiteral("RoomNo"))),
-                               NullToString(free.value(QStringLiteral("RoomName"))),
-                               NullToString(free.value(QStringLiteral("RoomType"))),
-                               NullToString(free.value(QStringLiteral("Attribute")))});
-        if (anyFree) freeList_->sortBy(kRoomNameColumn, freeList_->sortAscending());
+                // Every booking's rooms count as taken on its nights, this booking's own
+                // too: they are listed as assigned only.
+                const QString busy = occupancy::busyList(c, arrival_, departure_, occupancy::Key::RoomNo);
+                db::Recordset free = c.open(QStringLiteral("SELECT RoomNo, RoomName, RoomType, Attribute From RoomTypes "
+                                                           "INNER JOIN Rooms ON RoomTypes.RoomTypeID = Rooms.RoomTypeID "
+                                                           "Where RoomNo Not In (") +
+                                            busy + QStringLiteral(")"));
+                const bool anyFree = !free.eof();
+                for (; !free.eof(); free.moveNext())
+                    freeList_->addRow({NullToString(free.value(QStringLiteral("RoomNo"))),
+                                       NullToString(free.value(QStringLiteral("RoomName"))),
+                                       NullToString(free.value(QStringLiteral("RoomType"))),
+                                       NullToString(free.value(QStringLiteral("Attribute")))});
+                if (anyFree) freeList_->sortBy(kRoomNameColumn, freeList_->sortAscending());
 
-        db::Recordset assigned = c.open(QStringLiteral("Select * from qAssignedRooms Where BookingNo = ?"), {bookingNo_});
-        const int roomsAssigned = assigned.recordCount();
-        for (; !assigned.eof(); assigned.moveNext())
-            assignedList_->addRow({NullToString(assigned.value(QStringLiteral("RoomNo"))),
-                                   NullToString(assigned.value(QStringLiteral("RoomName"))),
-                                   NullToString(assigned.value(QStringLiteral("GuestName")))});
-        if (roomsAssigned > 0) assignedList_->sortBy(kRoomNameColumn, assignedList_->sortAscending());
+                db::Recordset assigned =
+                    c.open(QStringLiteral("Select * from qAssignedRooms Where BookingNo = ?"), {bookingNo_});
+                roomsAssigned = assigned.recordCount();
+                for (; !assigned.eof(); assigned.moveNext())
+                    assignedList_->addRow({NullToString(assigned.value(QStringLiteral("RoomNo"))),
+                                           NullToString(assigned.value(QStringLiteral("RoomName"))),
+                                           NullToString(assigned.value(QStringLiteral("GuestName")))});
+                if (roomsAssigned > 0) assignedList_->sortBy(kRoomNameColumn, assignedList_->sortAscending());
+                for (db::Recordset g = c.open(QStringLiteral("Select * From Guests Where BookingNo = ?"), {bookingNo_});
+                     !g.eof(); g.moveNext())
+                    listedGuests_.insert(db::toLong(g.value(QStringLiteral("RoomNo"))), g.rowValues());
+            }
+        }
 
         // Nothing is picked after a refresh, and no row may look as if it were.
         for (QTreeWidget* t : {ListView1, ListView2}) {
@@ -171,13 +178,15 @@ void frmAssignRooms::refreshList() {
 
         if (frmRoomAvailability::isShown()) frmRoomAvailability::loaded()->refreshData();
 
-        // No more rooms than the booking wants, until one is removed or the count raised.
-        cmdAssign->setEnabled(roomsAssigned < roomsWanted_);
-        lblRoomsToAssign->setText(QStringLiteral("Total number of rooms to assign: %1").arg(roomsWanted_));
+        // No more rooms than the booking wants, until one is removed or the count raised;
+        // none for a booking that is gone.
+        cmdAssign->setEnabled(there && roomsAssigned < roomsWanted_);
+        lblRoomsToAssign->setText(QStringLiteral("Total number of rooms to assign: %1").arg(there ? roomsWanted_ : 0));
         lblRoomsAssigned->setText(QStringLiteral("Total number of assigned rooms: %1").arg(roomsAssigned));
     } catch (const db::Error& e) {
         prompts::inform(e.description());
     }
+    return there;
 }
 
 void frmAssignRooms::clearBookingTotal() {
@@ -186,8 +195,12 @@ void frmAssignRooms::clearBookingTotal() {
 
 void frmAssignRooms::editRoom(qint64 roomNo) {
     frmAssignRoom& room = frmAssignRoom::instance();
-    room.loadinitialdata(bookingNo_, roomNo);
-    prompts::showModal(room);
+    if (room.loadinitialdata(bookingNo_, roomNo)) {
+        prompts::showModal(room);
+    } else {
+        frmAssignRoom::unload();
+        prompts::inform(bookings::goneMessage(bookingNo_));
+    }
     refreshList();
 }
 
@@ -213,15 +226,36 @@ void frmAssignRooms::cmdRemove_Click() {
                                           "Removing this room will also remove any venue bookings made."),
                            prompts::Icon::Exclamation))
         return;
+    bool changed = false;
     try {
         connection_.open();
-        const QVariantMap repriced = bookings::removeRoom(connection_.get(), bookingNo_, room);
+        db::Connection& c = connection_.get();
+        QVariantMap repriced;
+        db::Transaction t(c);
+        if (!bookings::bookingExists(c, bookingNo_)) throw db::Conflict(bookings::goneMessage(bookingNo_), true);
+        // The user confirmed the removal of the room as listed: its guest changed at
+        // another desk since is kept. One removed there already is as good as removed.
+        try {
+            c.checkRow(QStringLiteral("Guests"), QStringLiteral("BookingNo = ? And RoomNo = ?"), {bookingNo_, room},
+                       listedGuests_.value(room));
+        } catch (const db::Conflict& e) {
+            if (!e.gone()) changed = true;
+        }
+        if (!changed) repriced = bookings::removeRoom(c, bookingNo_, room);
+        t.commit();
         if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->moneyRepriced(repriced);
     } catch (const db::Error& e) {
         prompts::inform(e.description());
         return;
     }
     refreshList();
+    if (changed) {
+        prompts::inform(QStringLiteral(
+            "The guest details of this room were changed at another desk after this window read them, so the room "
+            "has not been removed.\nThe list now shows them as they are; please remove the room again if it should "
+            "still go."));
+        return;
+    }
     clearBookingTotal();
 }
 
@@ -232,6 +266,7 @@ void frmAssignRooms::cmdRemoveAll_Click() {
         return;
     try {
         connection_.open();
+        // Every room the booking holds, listed here or not.
         const QVariantMap repriced = bookings::removeAllRooms(connection_.get(), bookingNo_);
         if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->moneyRepriced(repriced);
     } catch (const db::Error& e) {

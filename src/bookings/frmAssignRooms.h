@@ -4,6 +4,8 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QMap>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -22,10 +24,13 @@ public:
     frmAssignRooms();
     ~frmAssignRooms() override;
 
-    // Reads the booking's stay and wanted number of rooms, then lists the rooms.
-    void loadinitialdata(qint64 bookingNo);
-    // Lists the free and the assigned rooms again and refreshes the booking window.
-    void refreshList();
+    // Lists the rooms for the booking's stay (refreshList). False when the booking is
+    // gone (cancelled at another desk): the opener says so and shows no window.
+    bool loadinitialdata(qint64 bookingNo);
+    // Reads the booking's stay and wanted number of rooms again, lists the free and the
+    // assigned rooms and refreshes the booking window. False when the booking is gone:
+    // the lists are empty then and nothing can be assigned.
+    bool refreshList();
 
     qint64 bookingNo() const { return bookingNo_; }
     QDate arrival() const { return arrival_; }
@@ -64,6 +69,8 @@ private:
     qint64 bookingNo_ = 0;
     QDate arrival_, departure_;
     int roomsWanted_ = 0;
+    // The Guests rows of the assigned rooms as listed, by room: what Remove must still find.
+    QMap<qint64, QVariantMap> listedGuests_;
     ListView* freeList_ = nullptr;
     ListView* assignedList_ = nullptr;
 };

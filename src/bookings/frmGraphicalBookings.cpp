@@ -1,6 +1,7 @@
 #include "bookings/frmGraphicalBookings.h"
 
 #include "bookings/calendargrid.h"
+#include "bookings/cascades.h"
 #include "bookings/calendarpictures.h"
 #include "bookings/frmGraphicalGoToDate.h"
 #include "bookings/frmRoomAvailability.h"
@@ -335,6 +336,7 @@ void frmGraphicalBookings::flexBookings_Click(const QModelIndex& index) {
                 txtRoomInfo->setCursorPosition(0);
             }
             SelectedBookingNo = cell.bookingNo;
+            selectedRoomGone_ = false;
             SelectedCustomerNo = 0;
             SelectedFromDate = sysclock::today();
             SelectedToDate = SelectedFromDate.addDays(1);
@@ -347,6 +349,7 @@ void frmGraphicalBookings::flexBookings_Click(const QModelIndex& index) {
             const QVariant roomNo =
                 connection_.get().scalar(QStringLiteral("Select RoomNo From Rooms Where RoomNo = ?"), {room.roomNo});
             SelectedRoomNo = db::toLong(roomNo);
+            selectedRoomGone_ = SelectedRoomNo == 0;
             SelectedBookingNo = 0;
             SelectedCustomerNo = 0;
             SelectedFromDate = SelectedDate;
@@ -365,17 +368,29 @@ void frmGraphicalBookings::flexBookings_DblClick(const QModelIndex& index) {
 
 void frmGraphicalBookings::cmdSelect_Click() {
     if (SelectedBookingNo == 0 && app::UserAccessLevel < app::ReadEdit) return prompts::inform(kNoAccess);
-    if (SelectedRoomNo != 0 || SelectedBookingNo != 0)
+    if (SelectedRoomNo != 0 || SelectedBookingNo != 0 || selectedRoomGone_)
         openBooking();
     else
         prompts::inform(kNothingSelected);
 }
 
 void frmGraphicalBookings::openBooking() {
+    if (SelectedBookingNo == 0 && selectedRoomGone_) {
+        // A stale cell: its room was removed at another desk since the drawing.
+        prompts::inform(bookings::roomGoneMessage());
+        redraw();
+        return;
+    }
     frmRoomAvailability& booking = frmRoomAvailability::instance();
     booking.loadinitialdata(SelectedBookingNo, int(SelectedRoomNo), SelectedCustomerNo, SelectedFromDate, SelectedToDate);
-    // A new booking that could not be written has said why; there is nothing to show.
-    if (!booking.opened()) return frmRoomAvailability::unload();
+    if (!booking.opened()) {
+        // A new booking that could not be written, or a booking cancelled at another desk
+        // since the drawing, has said why; there is nothing to show, and the calendar
+        // shows the file as it is now.
+        frmRoomAvailability::unload();
+        redraw();
+        return;
+    }
     // Completing or cancelling the booking redraws the calendar; closing it otherwise does not.
     prompts::showModal(booking);
 }

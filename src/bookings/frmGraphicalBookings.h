@@ -116,6 +116,8 @@ private:
 
     qint64 SelectedBookingNo = 0;
     qint64 SelectedRoomNo = 0;
+    // The empty cell clicked is in the row of a room removed since the drawing.
+    bool selectedRoomGone_ = false;
     qint64 SelectedCustomerNo = 0;
     QDate SelectedFromDate;
     QDate SelectedToDate;

@@ -606,9 +606,7 @@ void frmRoomAvailability::SetEditable(bool flag) {
 
 void frmRoomAvailability::loadinitialdata(qint64 bookingNo, int roomNo, qint64 customerNo, QDate from, QDate to) {
     const Loading loading(loading_);
-    bookingNo_ = bookingNo;
-    roomNo_ = roomNo;
-    customerNo_ = customerNo;
+    session_.begin(bookingNo, roomNo, customerNo);
     openFrom_ = from;
     openTo_ = to;
     try {
@@ -658,20 +656,20 @@ void frmRoomAvailability::loadinitialdata(qint64 bookingNo, int roomNo, qint64 c
                                {0.32, 0.3, 0.3});
         extrasList_->setColumns({QStringLiteral("Service Name"), QStringLiteral("Rate")}, {0.7, 0.22});
 
-        if (bookingNo != 0) {
-            placeholder_ = false;
+        if (bookingNo != 0)
             loadExistingBooking();
-        } else {
-            placeholder_ = true;
+        else
             createNewBooking();
-        }
+    } catch (const bookings::RoomGone& e) {
+        creationFailed_ = true;
+        prompts::inform(e.description());
     } catch (const bookings::StayTaken&) {
         creationFailed_ = true;
         prompts::inform(
             QStringLiteral("The room chosen was booked at another desk for these dates after it was shown "
                            "here, so no new booking has been started.\nPlease choose another room."));
     } catch (const db::Error& e) {
-        if (bookingNo == 0 && !recordReady_) {
+        if (bookingNo == 0 && !session_.recordReady()) {
             // Nothing was written and there is nothing to show: the opener opens no window.
             creationFailed_ = true;
             if (connection_.isOpen() && !connection_.get().isOpen()) return;  // the connection has said why
@@ -684,76 +682,36 @@ void frmRoomAvailability::loadinitialdata(qint64 bookingNo, int roomNo, qint64 c
 
 void frmRoomAvailability::loadExistingBooking() {
     connection_.open();
-    // The booking's rows read as one moment, the change counter read once.
-    std::optional<db::ReadTogether> together(std::in_place, connection_.get());
-    const db::Recordset rs =
-        connection_.get().open(QStringLiteral("Select * From qCustomerBookings Where BookingNo = ?"), {bookingNo_});
-    const bool found = !rs.eof();
-    if (found) {
-        const QDate from = db::toDate(rs.value(QStringLiteral("BookDate")));
-        const QDate to = db::toDate(rs.value(QStringLiteral("LeaveDate")));
-        if (!from.isValid() || !to.isValid())
-            throw db::Error(QStringLiteral("Booking No: %1 has no valid arrival or departure date.").arg(bookingNo_));
-        customerNo_ = db::toLong(rs.value(QStringLiteral("CustomerNo")));
-        for (int i = 0; i < 11; ++i)
-            txtNewCustomer[size_t(i)]->setText(
-                db::toText(rs.value(QString::fromLatin1(bookings::CustomerColumns[size_t(i)]))));
-        showDate(txtBookFrom, lblBookFromDay, from);
-        showDate(txtBookTo, lblBookToDay, to);
-        showCount(txtNights, UpDownNights, from.daysTo(to));
-        storedStatus_ = int(db::toLong(rs.value(QStringLiteral("Status"))));
-        cboStatus->setCurrentIndex(storedStatus_ >= 0 && storedStatus_ <= 2 ? storedStatus_ : 0);
-        showCount(txtRooms, UpDownRooms, db::toLong(rs.value(QStringLiteral("RoomCount"))));
-        showCount(txtAdults, UpDownAdults, db::toLong(rs.value(QStringLiteral("AdultCount"))));
-        showCount(txtChildren, UpDownChildren, db::toLong(rs.value(QStringLiteral("ChildrenCount"))));
-        showCount(txtCars, UpDownCars, db::toLong(rs.value(QStringLiteral("CarCount"))));
-        txtNotes->setPlainText(db::toText(rs.value(QStringLiteral("Notes"))));
-        setWindowTitle(QStringLiteral("Booking No: %1").arg(bookingNo_));
-        // The customer and booking columns as shown: what a save must still find.
-        asRead_.customer = rs.rowValues();
-        asRead_.booking = rs.rowValues();
+    if (!session_.load(connection_.get(), session_.bookingNo())) {
+        // Cancelled at another desk since it was listed (a calendar cell drawn before):
+        // there is nothing to show, and the opener opens no window.
+        missing_ = true;
+        prompts::inform(bookings::goneMessage(session_.bookingNo()));
+        return;
     }
-
-    const db::Recordset pay =
-        connection_.get().open(QStringLiteral("Select * From Payments Where BookingNo = ?"), {bookingNo_});
-    if (!pay.eof()) {
-        const QVariant season = pay.value(QStringLiteral("PricingRate"));
-        if (!season.isNull() && season.isValid()) SelectListItemByData(cboPricingRate, db::toLong(season));
-        selectCode(cboDiscount, pay.value(QStringLiteral("Discount")));
-        selectCode(cboPaymentMethod, pay.value(QStringLiteral("PayMethod")));
-        for (int i = 0; i < 6; ++i) {
-            // A security code stored by an earlier version is never shown again.
-            if (i == 4) continue;
-            const QVariant v = pay.value(QString::fromLatin1(bookings::CardColumns[size_t(i)]));
-            if (!v.isValid() || v.isNull()) continue;
-            if (i == 1) {
-                // A card number is shown masked; left as it is, the stored number stays.
-                txtNewPayment[1]->setText(bookings::maskedCardNumber(db::toText(v)));
-                cardMask_ = txtNewPayment[1]->text();
-                continue;
-            }
-            txtNewPayment[size_t(i)]->setText(db::toText(v));
-        }
-        auto stored = [&pay](const char* column, double& field) {
-            const QVariant v = pay.value(QString::fromLatin1(column));
-            if (v.isValid() && !v.isNull()) field = db::toDouble(v);
-        };
-        stored("SubTotal", subTotal_);
-        stored("Tax", taxRate_);
-        stored("TaxContent", taxContent_);
-        const char* const amounts[3] = {"Total", "Deposit", "Balance"};
-        for (int i = 0; i < 3; ++i) {
-            const QVariant v = pay.value(QString::fromLatin1(amounts[i]));
-            if (v.isValid() && !v.isNull()) txtNewPayment[size_t(6 + i)]->setText(money::format(db::toDouble(v)));
-        }
+    const bookings::BookingRead& r = session_.read();
+    for (size_t i = 0; i < txtNewCustomer.size(); ++i) txtNewCustomer[i]->setText(r.customer[i]);
+    showDate(txtBookFrom, lblBookFromDay, r.bookDate);
+    showDate(txtBookTo, lblBookToDay, r.leaveDate);
+    showCount(txtNights, UpDownNights, r.bookDate.daysTo(r.leaveDate));
+    cboStatus->setCurrentIndex(r.status >= 0 && r.status <= 2 ? r.status : 0);
+    showCount(txtRooms, UpDownRooms, r.rooms);
+    showCount(txtAdults, UpDownAdults, r.adults);
+    showCount(txtChildren, UpDownChildren, r.children);
+    showCount(txtCars, UpDownCars, r.cars);
+    txtNotes->setPlainText(r.notes);
+    setWindowTitle(QStringLiteral("Booking No: %1").arg(session_.bookingNo()));
+    if (r.hasPayment) {
+        if (!r.pricingRate.isNull() && r.pricingRate.isValid())
+            SelectListItemByData(cboPricingRate, db::toLong(r.pricingRate));
+        selectCode(cboDiscount, r.discount);
+        selectCode(cboPaymentMethod, r.payMethod);
+        for (size_t i = 0; i < r.card.size(); ++i)
+            if (!r.card[i].isNull() && r.card[i].isValid()) txtNewPayment[i]->setText(r.card[i].toString());
+        for (size_t i = 0; i < r.amounts.size(); ++i)
+            if (!r.amounts[i].isNull() && r.amounts[i].isValid())
+                txtNewPayment[6 + i]->setText(money::format(db::toDouble(r.amounts[i])));
     }
-    asRead_.payment = pay.rowValues();
-    // The stored amounts were worked out from the rooms and extras stored with them.
-    pricedRows_ = bookings::pricedRows(connection_.get(), bookingNo_);
-    // Only a booking read in full may be written back: after a failure above the boxes
-    // hold the opener's dates and no customer.
-    recordReady_ = found;
-    together.reset();
     refreshData();
 }
 
@@ -766,64 +724,56 @@ void frmRoomAvailability::createNewBooking() {
     f.adults = countOf(txtAdults, QStringLiteral("Adults"));
     f.children = countOf(txtChildren, QStringLiteral("Children"));
     f.cars = countOf(txtCars, QStringLiteral("Cars"));
-    const bookings::NewBooking nb = bookings::createProvisionalBooking(connection_.get(), f, roomNo_);
-    customerNo_ = nb.customerNo;
-    bookingNo_ = nb.bookingNo;
-    asRead_ = nb.rows;
-    pricedRows_ = bookings::pricedRows(connection_.get(), bookingNo_);
-    storedStatus_ = bookings::ProvisionalStatus;
-    createdHere_ = true;
-    recordReady_ = true;
-    setWindowTitle(QStringLiteral("Booking No: %1").arg(bookingNo_));
+    session_.create(connection_.get(), f, session_.roomNo());
+    setWindowTitle(QStringLiteral("Booking No: %1").arg(session_.bookingNo()));
     refreshData();
 }
 
 // ---- Keeping the row and the lists in step ----------------------------------------------
 
+bookings::BookingFields frmRoomAvailability::bookingFields() const {
+    bookings::BookingFields f;
+    f.bookDate = dateOf(txtBookFrom, QStringLiteral("Book From"));
+    f.leaveDate = dateOf(txtBookTo, QStringLiteral("Book To"));
+    // The list's status only counts once the booking is completed (the session's rule).
+    f.status = session_.storedStatus() == bookings::ProvisionalStatus ? bookings::ProvisionalStatus
+                                                                      : selectedCode(cboStatus, QStringLiteral("status"));
+    f.rooms = countOf(txtRooms, QStringLiteral("Rooms"));
+    f.adults = countOf(txtAdults, QStringLiteral("Adults"));
+    f.children = countOf(txtChildren, QStringLiteral("Children"));
+    f.cars = countOf(txtCars, QStringLiteral("Cars"));
+    f.notes = txtNotes->toPlainText().trimmed();
+    return f;
+}
+
 bool frmRoomAvailability::updateBookingRecord() {
     if (app::UserAccessLevel < app::ReadEdit) return true;
-    if (!recordReady_ || bookingDeleted_ || changedElsewhere_) return true;
+    if (!session_.recordReady() || session_.removed() || session_.changedElsewhere()) return true;
     try {
         connection_.open();
-        bookings::BookingFields f;
-        f.customerNo = customerNo_;
-        f.bookDate = dateOf(txtBookFrom, QStringLiteral("Book From"));
-        f.leaveDate = dateOf(txtBookTo, QStringLiteral("Book To"));
-        // A provisional booking stays provisional until it is completed.
-        f.status = storedStatus_ == bookings::ProvisionalStatus ? bookings::ProvisionalStatus
-                                                                : selectedCode(cboStatus, QStringLiteral("status"));
-        f.rooms = countOf(txtRooms, QStringLiteral("Rooms"));
-        f.adults = countOf(txtAdults, QStringLiteral("Adults"));
-        f.children = countOf(txtChildren, QStringLiteral("Children"));
-        f.cars = countOf(txtCars, QStringLiteral("Cars"));
-        f.notes = txtNotes->toPlainText().trimmed();
-        QVariantMap repriced;
-        asRead_.booking = bookings::writeBookingRow(connection_.get(), bookingNo_, f, asRead_.booking, &repriced);
-        moneyRepriced(repriced);
-    } catch (const bookings::StayTaken& e) {
-        // Nothing was written: the boxes go back to the stay the row holds.
-        prompts::inform(e.description());
-        showStoredStay();
-        return false;
-    } catch (const db::Conflict& e) {
-        // Said once; every later write would only say it again.
-        changedElsewhere_ = true;
-        prompts::inform(e.description());
+        const bookings::BookingSession::StayResult r = session_.writeStay(connection_.get(), bookingFields());
+        switch (r.outcome) {
+        case bookings::BookingSession::StayWrite::Written:
+        case bookings::BookingSession::StayWrite::Skipped: break;
+        case bookings::BookingSession::StayWrite::Taken:
+            // Nothing was written: the boxes go back to the stay the row holds.
+            prompts::inform(r.message);
+            showStoredStay();
+            return false;
+        case bookings::BookingSession::StayWrite::Refused: prompts::inform(r.message); break;
+        }
     } catch (const app::Failure& e) {
         showError(e);
     }
     return true;
 }
 
-void frmRoomAvailability::moneyRepriced(const QVariantMap& money) {
-    if (!money.isEmpty()) repricedHere_ = true;
-    for (auto it = money.cbegin(); it != money.cend(); ++it) asRead_.payment.insert(it.key(), it.value());
-}
+void frmRoomAvailability::moneyRepriced(const QVariantMap& money) { session_.moneyRepriced(money); }
 
 void frmRoomAvailability::showStoredStay() {
     const Loading loading(loading_);
-    const QDate from = db::toDate(asRead_.booking.value(QStringLiteral("BookDate")));
-    const QDate to = db::toDate(asRead_.booking.value(QStringLiteral("LeaveDate")));
+    const QDate from = session_.storedFrom();
+    const QDate to = session_.storedTo();
     if (!from.isValid() || !to.isValid()) return;
     showDate(txtBookFrom, lblBookFromDay, from);
     showDate(txtBookTo, lblBookToDay, to);
@@ -837,49 +787,18 @@ void frmRoomAvailability::showError(const app::Failure& e) {
     prompts::inform(e.description());
 }
 
-void frmRoomAvailability::notePricedRows() { pricedRows_ = bookings::pricedRows(connection_.get(), bookingNo_); }
-
 void frmRoomAvailability::returnExistingCustomer(qint64 customerNo) {
-    if (app::UserAccessLevel < app::ReadEdit || !recordReady_ || bookingDeleted_) return;
-    // The booking's own placeholder was picked: there is nobody else to attach, and the
-    // boxes keep what was typed.
-    if (placeholder_ && customerNo == customerNo_) return;
+    if (app::UserAccessLevel < app::ReadEdit || !session_.recordReady() || session_.removed()) return;
     try {
         connection_.open();
-        db::Connection& c = connection_.get();
-        const db::Recordset rs = c.open(QStringLiteral("Select * From Customers Where CustomerNo = ?"), {customerNo});
-        if (rs.eof())
-            throw db::Error(QStringLiteral("The chosen customer no longer exists; it may have been deleted at another desk."));
-        bookings::BookingFields f;
-        f.customerNo = customerNo;
-        f.bookDate = dateOf(txtBookFrom, QStringLiteral("Book From"));
-        f.leaveDate = dateOf(txtBookTo, QStringLiteral("Book To"));
-        f.status = storedStatus_ == bookings::ProvisionalStatus ? bookings::ProvisionalStatus
-                                                                : selectedCode(cboStatus, QStringLiteral("status"));
-        f.rooms = countOf(txtRooms, QStringLiteral("Rooms"));
-        f.adults = countOf(txtAdults, QStringLiteral("Adults"));
-        f.children = countOf(txtChildren, QStringLiteral("Children"));
-        f.cars = countOf(txtCars, QStringLiteral("Cars"));
-        f.notes = txtNotes->toPlainText().trimmed();
-        QVariantMap booking;
-        {
-            // The booking moves to the chosen customer before the placeholder goes.
-            db::Transaction t(c);
-            booking = bookings::writeBookingRow(c, bookingNo_, f, asRead_.booking);
-            if (placeholder_) bookings::deletePlaceholderCustomer(c, customerNo_);
-            t.commit();
-        }
-        asRead_.booking = booking;
-        asRead_.customer = rs.rowValues();
-        customerNo_ = customerNo;
-        placeholder_ = false;
+        const QVariantMap chosen = session_.pickCustomer(connection_.get(), customerNo, bookingFields());
+        // The booking's own placeholder was picked: the boxes keep what was typed.
+        if (chosen.isEmpty()) return;
         // Every box shows the chosen customer, an empty column as an empty box, so that
         // completing the booking never saves the previous text into that customer.
-        for (int i = 0; i < 11; ++i)
-            txtNewCustomer[size_t(i)]->setText(
-                db::toText(rs.value(QString::fromLatin1(bookings::CustomerColumns[size_t(i)]))));
+        for (size_t i = 0; i < txtNewCustomer.size(); ++i)
+            txtNewCustomer[i]->setText(db::toText(chosen.value(QString::fromLatin1(bookings::CustomerColumns[i]))));
     } catch (const db::Conflict& e) {
-        changedElsewhere_ = true;
         prompts::inform(e.description());
     } catch (const app::Failure& e) {
         showError(e);
@@ -891,37 +810,11 @@ void frmRoomAvailability::refreshData() {
         roomList_->clear();
         venueList_->clear();
         extrasList_->clear();
-        dirtyRoom_ = 0;
         connection_.open();
-        db::Connection& c = connection_.get();
-        const db::ReadTogether together(c);
-
-        db::Recordset rooms =
-            c.open(QStringLiteral("Select * from qAssignedRooms Where BookingNo = ? Order By RoomName"), {bookingNo_});
-        hasRooms_ = !rooms.eof();
-        for (; !rooms.eof(); rooms.moveNext()) {
-            if (db::toText(rooms.value(QStringLiteral("State"))).compare(QLatin1String("Dirty"), Qt::CaseInsensitive) == 0)
-                dirtyRoom_ = 1;
-            roomList_->addRow({db::toText(rooms.value(QStringLiteral("RoomName"))),
-                               db::toText(rooms.value(QStringLiteral("GuestName")))});
-        }
-
-        db::Recordset venues = c.open(QStringLiteral("Select GuestName, VenueName, Description From qVenueBookings "
-                                                     "Where BookingNo = ? Order By VenueName, Description, GuestName"),
-                                      {bookingNo_});
-        for (; !venues.eof(); venues.moveNext())
-            venueList_->addRow({NullToString(venues.value(QStringLiteral("GuestName"))),
-                                NullToString(venues.value(QStringLiteral("VenueName"))),
-                                NullToString(venues.value(QStringLiteral("Description")))});
-
-        db::Recordset extras =
-            c.open(QStringLiteral("Select * From Extras Where BookingNo = ? Order By ServiceName"), {bookingNo_});
-        for (; !extras.eof(); extras.moveNext()) {
-            const QVariant rate = extras.value(QStringLiteral("Rate"));
-            const QString rateText =
-                rate.isValid() && !rate.isNull() ? app::CurrencySymbol + money::plain(db::toDouble(rate)) : QString();
-            extrasList_->addRow({db::toText(extras.value(QStringLiteral("ServiceName"))), rateText});
-        }
+        const bookings::BookingLists lists = session_.readLists(connection_.get());
+        for (const QStringList& row : lists.rooms) roomList_->addRow(row);
+        for (const QStringList& row : lists.venues) venueList_->addRow(row);
+        for (const QStringList& row : lists.extras) extrasList_->addRow(row);
     } catch (const app::Failure& e) {
         showError(e);
     }
@@ -929,39 +822,23 @@ void frmRoomAvailability::refreshData() {
 
 // ---- Charges -------------------------------------------------------------------------------
 
+bookings::PricingSettings frmRoomAvailability::pricingSettings() {
+    return {app::RoomCalculation, app::Taxable == 1, app::TaxRate};
+}
+
 void frmRoomAvailability::calculateRoomCharges() {
     if (cboPricingRate->currentIndex() < 0)
         throw app::InputError(QStringLiteral(
             "No season is chosen, so the stay cannot be priced. Seasons are set up in System Configuration."));
     const qint64 season = cboPricingRate->currentData().toLongLong();
     connection_.open();
-    db::Connection& c = connection_.get();
-    // Read before the rates: a change at another desk in between makes OK refuse, never
-    // pass a price for rooms the booking no longer has.
-    const QString priced = bookings::pricedRows(c, bookingNo_);
-    pricing::StayInput in;
-    in.rates = pricing::seasonRates(c, bookingNo_, season);
-    in.extrasTotal = pricing::extrasTotal(c, bookingNo_);
-    const int adults = countOf(txtAdults, QStringLiteral("Adults"));
-    const int children = countOf(txtChildren, QStringLiteral("Children"));
-    in.nights = countOf(txtNights, QStringLiteral("Nights"));
-    in.discount = selectedCode(cboDiscount, QStringLiteral("discount"));
-    in.roomCalculation = app::RoomCalculation;
-    in.taxable = app::Taxable == 1;
-    in.taxRate = app::TaxRate;
-    const pricing::Charges ch = pricing::stayCharges(in);
-
-    chargeSeason_ = season;
-    chargeNights_ = in.nights;
-    chargeAdults_ = adults;
-    chargeChildren_ = children;
-    chargeDiscount_ = in.discount;
-    charges_ = ch;
-    pricedRows_ = priced;
-    subTotal_ = ch.subtotal;
-    taxRate_ = ch.taxRate;
-    taxContent_ = ch.taxContent;
-    txtNewPayment[6]->setText(money::format(ch.total));
+    chargeAdults_ = countOf(txtAdults, QStringLiteral("Adults"));
+    chargeChildren_ = countOf(txtChildren, QStringLiteral("Children"));
+    const int nights = countOf(txtNights, QStringLiteral("Nights"));
+    const int discount = selectedCode(cboDiscount, QStringLiteral("discount"));
+    const bookings::BookingSession::Priced priced =
+        session_.price(connection_.get(), season, nights, discount, pricingSettings());
+    txtNewPayment[6]->setText(money::format(priced.charges.total));
     balanceFollowsTotal();
 }
 
@@ -973,15 +850,16 @@ void frmRoomAvailability::cmdCalculateTotalStay_Click() {
         b.to = dateOf(txtBookTo, QStringLiteral("Book To"));
         calculateRoomCharges();
         db::Connection& c = connection_.get();
-        b.bookingNo = bookingNo_;
-        b.nights = chargeNights_;
+        const bookings::BookingSession::Priced& priced = session_.lastPriced();
+        b.bookingNo = session_.bookingNo();
+        b.nights = priced.nights;
         b.adults = chargeAdults_;
         b.children = chargeChildren_;
         b.season = cboPricingRate->currentText();
-        b.rooms = pricing::roomTypeLines(c, bookingNo_, chargeSeason_, app::RoomCalculation);
-        b.extras = pricing::extrasLines(c, bookingNo_);
-        b.discount = chargeDiscount_;
-        b.charges = charges_;
+        b.rooms = pricing::roomTypeLines(c, b.bookingNo, priced.season, app::RoomCalculation);
+        b.extras = pricing::extrasLines(c, b.bookingNo);
+        b.discount = priced.discount;
+        b.charges = priced.charges;
         b.currency = app::CurrencySymbol;
         prompts::msgBox(pricing::breakdownText(b), prompts::Buttons::Ok, prompts::Icon::Information);
         txtNewPayment[7]->setFocus();
@@ -995,12 +873,8 @@ void frmRoomAvailability::cmdOverride_Click() {
         const QString answer = prompts::inputBox(QStringLiteral("Please enter the new booking total inclusive of VAT."));
         double total = 0;
         if (!money::parse(answer, &total)) return;
-        const pricing::Adjustment a = pricing::fromTotal(total, app::Taxable == 1, app::TaxRate);
         connection_.open();
-        notePricedRows();
-        taxRate_ = a.taxRate;
-        subTotal_ = a.subtotal;
-        taxContent_ = a.taxContent;
+        session_.priceAdjusted(connection_.get(), total, pricingSettings());
         txtNewPayment[6]->setText(money::format(total));
         balanceFollowsTotal();
         txtNewPayment[7]->setFocus();
@@ -1010,23 +884,16 @@ void frmRoomAvailability::cmdOverride_Click() {
 }
 
 void frmRoomAvailability::recalculateBalance() {
-    double total = 0;
-    if (!money::parse(txtNewPayment[6]->text(), &total)) total = 0;
-    double paid = 0;
-    if (!money::parse(txtNewPayment[7]->text(), &paid)) {
-        txtNewPayment[7]->setText(QStringLiteral("0"));
-        paid = 0;
-    }
-    txtNewPayment[8]->setText(money::format(total - paid));
+    const bookings::BookingSession::Balance b =
+        bookings::BookingSession::paidRule(txtNewPayment[6]->text(), txtNewPayment[7]->text());
+    if (b.paid) txtNewPayment[7]->setText(*b.paid);
+    txtNewPayment[8]->setText(b.balance);
 }
 
 void frmRoomAvailability::balanceFollowsTotal() {
-    // With an amount paid entered, a balance left from the earlier total would be saved by
-    // OK as it stands. An empty or non-numeric Paid box is left for OK to refuse.
-    double total = 0;
-    double paid = 0;
-    if (!money::parse(txtNewPayment[6]->text(), &total) || !money::parse(txtNewPayment[7]->text(), &paid)) return;
-    txtNewPayment[8]->setText(money::format(total - paid));
+    const std::optional<QString> balance =
+        bookings::BookingSession::balanceForTotal(txtNewPayment[6]->text(), txtNewPayment[7]->text());
+    if (balance) txtNewPayment[8]->setText(*balance);
 }
 
 void frmRoomAvailability::clearTotal() { txtNewPayment[6]->clear(); }
@@ -1071,8 +938,7 @@ frmRoomAvailability::ConflictCheck frmRoomAvailability::checkRoomConflicts() {
         const QDate from = dateOf(txtBookFrom, QStringLiteral("Book From"));
         const QDate to = dateOf(txtBookTo, QStringLiteral("Book To"));
         connection_.open();
-        return occupancy::roomConflicts(connection_.get(), bookingNo_, from, to) ? ConflictCheck::Conflict
-                                                                                 : ConflictCheck::NoConflict;
+        return session_.roomConflicts(connection_.get(), from, to) ? ConflictCheck::Conflict : ConflictCheck::NoConflict;
     } catch (const app::Failure& e) {
         showError(e);
         return ConflictCheck::Failed;
@@ -1103,12 +969,12 @@ void frmRoomAvailability::setCardBoxesLocked(bool locked) {
 void frmRoomAvailability::cboStatus_Click() {
     // A new booking for nobody in particular (a room taken out of use) costs nothing; a
     // booking with a real customer keeps its amounts.
-    if (cboStatus->currentIndex() < 0 || cboStatus->currentData().toInt() != 2 || !placeholder_) return;
+    if (cboStatus->currentIndex() < 0 || !session_.costsNothing(cboStatus->currentData().toInt())) return;
     for (int i = 6; i < 9; ++i) txtNewPayment[size_t(i)]->setText(QStringLiteral("0"));
-    if (!recordReady_ || bookingDeleted_) return;
+    if (!session_.recordReady() || session_.removed()) return;
     try {
         connection_.open();
-        notePricedRows();
+        session_.amountsSetToZero(connection_.get());
     } catch (const app::Failure& e) {
         showError(e);
     }
@@ -1129,7 +995,7 @@ void frmRoomAvailability::txtNewCustomer_LostFocus(int index) {
     if (index == 2) {
         // A surname that begins like an existing customer's offers that customer.
         const QString surname = box->text().trimmed();
-        if (!surname.isEmpty() && recordReady_ && !bookingDeleted_) {
+        if (!surname.isEmpty() && session_.recordReady() && !session_.removed()) {
             bool found = false;
             try {
                 connection_.open();
@@ -1163,19 +1029,20 @@ void frmRoomAvailability::txtNewPayment_LostFocus(int index) {
 }
 
 void frmRoomAvailability::cardNumberEdited() {
-    if (cardMask_.isEmpty()) return;
+    const QString shown = session_.cardShown();
+    if (shown.isEmpty()) return;
     // What the user typed replaces the masked number as a whole; the stars never become
     // part of a number.
     QLineEdit* box = txtNewPayment[1];
     const QString now = box->text();
     qsizetype head = 0;
-    while (head < now.size() && head < cardMask_.size() && now[head] == cardMask_[head]) ++head;
+    while (head < now.size() && head < shown.size() && now[head] == shown[head]) ++head;
     qsizetype tail = 0;
-    while (tail < now.size() - head && tail < cardMask_.size() - head &&
-           now[now.size() - 1 - tail] == cardMask_[cardMask_.size() - 1 - tail])
+    while (tail < now.size() - head && tail < shown.size() - head &&
+           now[now.size() - 1 - tail] == shown[shown.size() - 1 - tail])
         ++tail;
     const QString typed = now.mid(head, now.size() - head - tail);
-    cardMask_.clear();
+    session_.forgetCardShown();
     box->setText(typed);
     box->setCursorPosition(int(typed.size()));
 }
@@ -1213,18 +1080,6 @@ void frmRoomAvailability::TabStrip1_Click() {
 void frmRoomAvailability::cmdHelp_Click() { help::show(QStringLiteral("bookingform")); }
 
 namespace {
-// A booking whose row could not be read in full must not be written from the window.
-const QString kNotReady = QStringLiteral(
-    "The details of this booking could not be read, so it cannot be changed or saved here.\n"
-    "Please close this window and open the booking again.");
-
-enum Tab { GeneralTab = 0, BookingTab = 1, PaymentTab = 2 };
-
-bool isNumber(const QString& text) {
-    double v = 0;
-    return money::parse(text.trimmed(), &v);
-}
-
 double numberOf(const QLineEdit* box) {
     double v = 0;
     if (!money::parse(box->text().trimmed(), &v))
@@ -1234,27 +1089,18 @@ double numberOf(const QLineEdit* box) {
 }  // namespace
 
 bool frmRoomAvailability::completionChecksPass() {
-    auto refuse = [this](Tab tab, const QString& message) {
-        TabStrip1->setCurrentIndex(tab);
+    auto refuse = [this](bookings::BookingTab tab, const QString& message) {
+        TabStrip1->setCurrentIndex(int(tab));
         prompts::msgBox(message, prompts::Buttons::Ok, prompts::Icon::Information);
         return false;
     };
-    const QString paid = txtNewPayment[7]->text().trimmed();
-    const QString balance = txtNewPayment[8]->text().trimmed();
-    if (txtNewCustomer[1]->text().trimmed().isEmpty() || txtNewCustomer[2]->text().trimmed().isEmpty())
-        return refuse(GeneralTab, QStringLiteral("Please complete the customers firstname and surname!"));
-    if (!hasRooms_)
-        return refuse(BookingTab, QStringLiteral("A booking must have at least one room assigned.\n"
-                                                 "Please assign a room by clicking \"Add / Remove Rooms\""));
-    if (paid.isEmpty() || balance.isEmpty())
-        return refuse(PaymentTab, QStringLiteral("Please complete the amount paid and balance fields!"));
-    if (!isNumber(txtNewPayment[6]->text()))
-        return refuse(PaymentTab, QStringLiteral("Please click \"Calc\" to calculate total stay charges"));
-    if (!isNumber(paid) || !isNumber(balance))
-        return refuse(PaymentTab, QStringLiteral("Amount paid and balance must be entered as numbers only!"));
+    const std::optional<bookings::Refusal> refused =
+        session_.completionRefusal({txtNewCustomer[1]->text(), txtNewCustomer[2]->text(), txtNewPayment[6]->text(),
+                                    txtNewPayment[7]->text(), txtNewPayment[8]->text()});
+    if (refused) return refuse(refused->tab, refused->message);
     switch (checkRoomConflicts()) {
     case ConflictCheck::NoConflict: return true;
-    case ConflictCheck::Conflict: return refuse(BookingTab, bookings::RoomConflictMessage);
+    case ConflictCheck::Conflict: return refuse(bookings::BookingTab::Booking, bookings::RoomConflictMessage);
     case ConflictCheck::Failed:
         // The check has said why it could not be made; a booking that may clash is not saved.
         return false;
@@ -1264,36 +1110,21 @@ bool frmRoomAvailability::completionChecksPass() {
 
 bookings::Completion frmRoomAvailability::completionRows() const {
     bookings::Completion r;
-    r.bookingNo = bookingNo_;
-    r.customerNo = customerNo_;
     for (size_t i = 0; i < r.customer.size(); ++i) r.customer[i] = txtNewCustomer[i]->text().trimmed();
-    bookings::BookingFields& f = r.booking;
-    f.customerNo = customerNo_;
-    f.bookDate = dateOf(txtBookFrom, QStringLiteral("Book From"));
-    f.leaveDate = dateOf(txtBookTo, QStringLiteral("Book To"));
-    f.status = selectedCode(cboStatus, QStringLiteral("status"));
-    f.rooms = countOf(txtRooms, QStringLiteral("Rooms"));
-    f.adults = countOf(txtAdults, QStringLiteral("Adults"));
-    f.children = countOf(txtChildren, QStringLiteral("Children"));
-    f.cars = countOf(txtCars, QStringLiteral("Cars"));
-    f.notes = txtNotes->toPlainText().trimmed();
-    // The day a booking was made is the day it is completed for the first time.
-    if (storedStatus_ == bookings::ProvisionalStatus) r.bookingDate = sysclock::today();
+    r.booking = bookingFields();
+    r.booking.status = selectedCode(cboStatus, QStringLiteral("status"));
     bookings::PaymentFields& p = r.payment;
     if (cboPricingRate->currentIndex() < 0) throw app::InputError(QStringLiteral("No season is selected."));
     p.pricingRate = cboPricingRate->currentData().toLongLong();
     p.discount = selectedCode(cboDiscount, QStringLiteral("discount"));
     p.payMethod = selectedCode(cboPaymentMethod, QStringLiteral("payment method"));
     for (size_t i = 0; i < p.card.size(); ++i) p.card[i] = txtNewPayment[i]->text().trimmed();
-    p.keepCardNumber = !cardMask_.isEmpty() && txtNewPayment[1]->text() == cardMask_;
-    p.subTotal = subTotal_;
-    p.tax = taxRate_;
-    p.taxContent = taxContent_;
+    // The box still shows the stored number masked: the stored number stays.
+    p.keepCardNumber = !session_.cardShown().isEmpty() && txtNewPayment[1]->text() == session_.cardShown();
     p.total = numberOf(txtNewPayment[6]);
     p.deposit = numberOf(txtNewPayment[7]);
     p.balance = numberOf(txtNewPayment[8]);
-    r.pricedRows = pricedRows_;
-    return r;
+    return session_.completion(r, sysclock::today());
 }
 
 void frmRoomAvailability::refreshOpenWindows() {
@@ -1308,47 +1139,33 @@ void frmRoomAvailability::cmdCompleteBooking_Click() {
         close();
         return;
     }
-    if (!recordReady_ || bookingDeleted_) return prompts::inform(kNotReady);
+    if (!mayWrite()) return;
     if (!completionChecksPass()) return;
 
-    const bool firstCompletion = storedStatus_ == bookings::ProvisionalStatus;
-    int status = 0;
     QDate arrival;
-    bookings::CompletionResult result = bookings::CompletionResult::Saved;
+    bookings::BookingSession::CompleteResult result;
     try {
         const bookings::Completion rows = completionRows();
-        status = rows.booking.status;
         arrival = rows.booking.bookDate;
         connection_.open();
-        // Customer, booking, payment and money lines together or not at all: a booking
-        // half saved would stay provisional and go when the window closes.
-        result = bookings::completeBooking(connection_.get(), rows, asRead_);
-    } catch (const db::Conflict& e) {
-        changedElsewhere_ = true;
-        // What this window changed as it went is in the file all the same.
-        prompts::inform(repricedHere_ && !e.gone()
-                            ? e.description() + QStringLiteral("\nThe changes of dates, rooms and extras made in this "
-                                                               "window are in the file, with the booking's charges "
-                                                               "worked out again for them.")
-                            : e.description());
-        return;
+        result = session_.complete(connection_.get(), rows);
     } catch (const app::Failure& e) {
         showError(e);
         return;
     }
-    if (result == bookings::CompletionResult::RoomTaken) {
-        // Another desk took a room after the check above; nothing was saved.
-        TabStrip1->setCurrentIndex(BookingTab);
-        prompts::msgBox(bookings::RoomConflictMessage, prompts::Buttons::Ok, prompts::Icon::Information);
+    switch (result.outcome) {
+    case bookings::BookingSession::Completed::Refused: prompts::inform(result.message); return;
+    case bookings::BookingSession::Completed::RoomTaken:
+        TabStrip1->setCurrentIndex(int(bookings::BookingTab::Booking));
+        prompts::msgBox(result.message, prompts::Buttons::Ok, prompts::Icon::Information);
         return;
+    case bookings::BookingSession::Completed::First:
+    case bookings::BookingSession::Completed::Again: break;
     }
-    // From here on the booking is a real one, so closing the window keeps it.
-    storedStatus_ = status;
-    placeholder_ = false;
     connection_.close();
     refreshOpenWindows();
 
-    if (!firstCompletion) {
+    if (result.outcome == bookings::BookingSession::Completed::Again) {
         prompts::msgBox(QStringLiteral("Booking saved successfully!"), prompts::Buttons::Ok, prompts::Icon::Information);
         accept();
         return;
@@ -1356,8 +1173,8 @@ void frmRoomAvailability::cmdCompleteBooking_Click() {
     QString question = QStringLiteral(
                            "Booking No: %1, has saved successfully!\n\n"
                            "To select and print an invoice letter click Yes, otherwise click No.\n\n")
-                           .arg(bookingNo_);
-    if (arrival == sysclock::today() && dirtyRoom_ == 1)
+                           .arg(session_.bookingNo());
+    if (arrival == sysclock::today() && session_.dirtyRoom())
         question += QStringLiteral(
             "Please note:\nOne or more selected rooms is currently set as Dirty.\n"
             "Please ensure the room is Clean/Vacant by the time the customer arrives.");
@@ -1366,7 +1183,7 @@ void frmRoomAvailability::cmdCompleteBooking_Click() {
             "Note on Invoices:\nTo print or re-print customer invoices in the future,\n"
             "please find the customers record by selecting View, Customer Profiles.");
     if (prompts::msgBox(question, prompts::Buttons::YesNo, prompts::Icon::Information) == prompts::Answer::Yes) {
-        frame::showLetters(bookingNo_);
+        frame::showLetters(session_.bookingNo());
     }
     accept();
 }
@@ -1382,35 +1199,73 @@ void frmRoomAvailability::cmdCancel_Click() {
         return;
     // On a failure the error has been shown and the booking is as it was: the window
     // stays open.
-    if (deleteBooking()) close();
+    const std::optional<bookings::Removal> done = deleteBooking(false);
+    if (!done) return;
+    switch (*done) {
+    case bookings::Removal::Removed: break;
+    case bookings::Removal::Gone: prompts::inform(bookings::goneMessage(session_.bookingNo())); break;
+    case bookings::Removal::Completed:
+    case bookings::Removal::Changed:
+        prompts::inform(bookings::BookingSession::cancelRefused(session_.bookingNo()));
+        return;
+    }
+    close();
+}
+
+bool frmRoomAvailability::bookingThere() {
+    try {
+        connection_.open();
+        if (session_.stillThere(connection_.get())) return true;
+    } catch (const app::Failure& e) {
+        showError(e);
+        return false;
+    }
+    prompts::inform(bookings::goneMessage(session_.bookingNo()));
+    return false;
+}
+
+bool frmRoomAvailability::mayWrite() {
+    const std::optional<QString> why = session_.whyNotWritable();
+    if (why) prompts::inform(*why);
+    return !why;
 }
 
 void frmRoomAvailability::cmdAddRooms_Click() {
-    if (!recordReady_ || bookingDeleted_) return prompts::inform(kNotReady);
+    if (!mayWrite()) return;
     frmAssignRooms& rooms = frmAssignRooms::instance();
-    rooms.loadinitialdata(bookingNo_);
+    if (!rooms.loadinitialdata(session_.bookingNo())) {
+        frmAssignRooms::unload();
+        session_.foundGone();
+        prompts::inform(bookings::goneMessage(session_.bookingNo()));
+        return;
+    }
     prompts::showModal(rooms);
 }
 
 void frmRoomAvailability::cmdAddExtras_Click() {
-    if (!recordReady_ || bookingDeleted_) return prompts::inform(kNotReady);
+    if (!mayWrite()) return;
     frmServices& extras = frmServices::instance();
-    extras.loadinitialdata(bookingNo_);
+    if (!extras.loadinitialdata(session_.bookingNo())) {
+        frmServices::unload();
+        session_.foundGone();
+        prompts::inform(bookings::goneMessage(session_.bookingNo()));
+        return;
+    }
     prompts::showModal(extras);
 }
 
 void frmRoomAvailability::cmdAddVenues_Click() {
-    if (!recordReady_ || bookingDeleted_) return prompts::inform(kNotReady);
-    frame::showVenueAssignment(bookingNo_);
+    if (!mayWrite() || !bookingThere()) return;
+    frame::showVenueAssignment(session_.bookingNo());
 }
 
 void frmRoomAvailability::imgBookingFrom_Click() {
-    if (!recordReady_ || bookingDeleted_) return prompts::inform(kNotReady);
+    if (!mayWrite() || !bookingThere()) return;
     prompts::showModal(frmBookingFromDate::instance());
 }
 
 void frmRoomAvailability::imgBookingTo_Click() {
-    if (!recordReady_ || bookingDeleted_) return prompts::inform(kNotReady);
+    if (!mayWrite() || !bookingThere()) return;
     prompts::showModal(frmBookingLeaveDate::instance());
 }
 
@@ -1424,17 +1279,18 @@ void frmRoomAvailability::done(int result) {
 bool frmRoomAvailability::Form_Unload(bool mayStay) {
     if (unloaded_) return true;
     unloaded_ = true;
-    // A new booking that was never completed does not survive its window. Someone else's
-    // provisional booking, opened here, is theirs to finish.
-    if (createdHere_ && storedStatus_ == bookings::ProvisionalStatus && !bookingDeleted_) {
+    // A new booking that was never completed does not survive its window; one another
+    // desk has completed or changed stays, without a word, as that desk left it
+    // (BookingSession::removeWhenClosing checks the file).
+    if (session_.removesWhenClosing()) {
         QString failure;
-        if (!deleteBooking(&failure)) {
+        if (!deleteBooking(true, &failure)) {
             // Said once, with the way out: the booking stays in the file, shows on the
             // calendar and holds its room until Cancel removes it there.
             const QString text = QStringLiteral(
                                      "Booking No: %1 could not be removed: %2\n\nIt stays in the database and holds its "
                                      "rooms until it is cancelled: open it from the bookings calendar and click Cancel.")
-                                     .arg(bookingNo_)
+                                     .arg(session_.bookingNo())
                                      .arg(failure);
             if (!mayStay) {
                 prompts::inform(text);
@@ -1448,35 +1304,36 @@ bool frmRoomAvailability::Form_Unload(bool mayStay) {
     return true;
 }
 
-bool frmRoomAvailability::deleteBooking(QString* failure) {
+std::optional<bookings::Removal> frmRoomAvailability::deleteBooking(bool closing, QString* failure) {
+    std::optional<bookings::Removal> done;
     try {
-        const qint64 placeholderCustomer = storedStatus_ == bookings::ProvisionalStatus && placeholder_ ? customerNo_ : 0;
         if (failure) {
             // Closing: a failure is told in the one question the user is asked, so this
             // connection says nothing of its own.
             db::Connection c = db::Connection::connect(app::databaseFile(), QString::fromLatin1(clsDBConnection::Password));
             if (!c.isOpen()) throw db::Error(c.openError());
-            bookings::deleteBooking(c, bookingNo_, placeholderCustomer);
+            done = closing ? session_.removeWhenClosing(c) : session_.cancel(c);
         } else {
             connection_.open();
-            bookings::deleteBooking(connection_.get(), bookingNo_, placeholderCustomer);
+            done = closing ? session_.removeWhenClosing(connection_.get()) : session_.cancel(connection_.get());
         }
-        bookingDeleted_ = true;
         connection_.close();
     } catch (const db::Error& e) {
         if (failure)
             *failure = e.description();
         else
             showError(e);
-        return false;
+        return std::nullopt;
     }
+    if (*done != bookings::Removal::Removed && *done != bookings::Removal::Gone) return done;
     refreshOpenWindows();
     if (frame::customerDetailsShown()) {
         // The message is for a cancel; a new booking left unfinished goes quietly.
-        if (!unloaded_) prompts::inform(QStringLiteral("Booking No: %1, has been cancelled!").arg(bookingNo_));
+        if (!unloaded_ && *done == bookings::Removal::Removed)
+            prompts::inform(QStringLiteral("Booking No: %1, has been cancelled!").arg(session_.bookingNo()));
         frame::refreshCustomerDetails();
     }
-    return true;
+    return done;
 }
 
 // ---- Box helpers ------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include "core/windowconnection.h"
 #include "platform/failure.h"
 #include "bookings/bookingrows.h"
+#include "bookings/bookingsession.h"
 #include "bookings/pricing.h"
 #include "core/forms.h"
 
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class ListView;
 class QComboBox;
@@ -52,9 +54,11 @@ public:
     // A dialog of this window priced the completed booking again as it changed its
     // rooms, guests or extras: these money columns are now what the row holds.
     void moneyRepriced(const QVariantMap& money);
-    // False when a new booking could not be written (the failure has been said): the
-    // opener shows no window then.
-    bool opened() const { return !creationFailed_; }
+    // False when a new booking could not be written, or the booking asked for is not
+    // there (cancelled at another desk); either has been said: the opener shows no window
+    // then.
+    bool opened() const { return !creationFailed_ && !missing_; }
+
     // Reloads the rooms, venue bookings and extras lists and the room flags.
     void refreshData();
     // Prices the stay and shows the total; a db::Error goes to the caller.
@@ -73,22 +77,25 @@ public:
     // A new total with a paid amount entered: Balance = Total - Paid.
     void balanceFollowsTotal();
 
-    // ---- Window state -----------------------------------------------------------------
-    qint64 bookingNo() const { return bookingNo_; }
-    qint64 customerNo() const { return customerNo_; }
-    int roomNo() const { return roomNo_; }
-    int storedStatus() const { return storedStatus_; }
-    bool placeholder() const { return placeholder_; }
-    bool hasRooms() const { return hasRooms_; }
-    int dirtyRoom() const { return dirtyRoom_; }
-    double subTotal() const { return subTotal_; }
-    double taxRate() const { return taxRate_; }
-    double taxContent() const { return taxContent_; }
+    // ---- Window state (the booking session's) ------------------------------------------
+    const bookings::BookingSession& session() const { return session_; }
+    qint64 bookingNo() const { return session_.bookingNo(); }
+    qint64 customerNo() const { return session_.customerNo(); }
+    int roomNo() const { return int(session_.roomNo()); }
+    int storedStatus() const { return session_.storedStatus(); }
+    bool placeholder() const { return session_.placeholder(); }
+    bool hasRooms() const { return session_.hasRooms(); }
+    int dirtyRoom() const { return session_.dirtyRoom() ? 1 : 0; }
+    double subTotal() const { return session_.subTotal(); }
+    double taxRate() const { return session_.taxRate(); }
+    double taxContent() const { return session_.taxContent(); }
     // True once the booking's row has been created or read in full; until then the
     // window writes nothing back.
-    bool recordReady() const { return recordReady_; }
+    bool recordReady() const { return session_.recordReady(); }
     // True when this window wrote the provisional booking it shows.
-    bool createdHere() const { return createdHere_; }
+    bool createdHere() const { return session_.createdHere(); }
+    // True once the booking was found gone from the file (cancelled at another desk).
+    bool goneElsewhere() const { return session_.goneElsewhere(); }
 
     // ---- Controls -----------------------------------------------------------------------
     QTabWidget* TabStrip1 = nullptr;
@@ -199,10 +206,17 @@ private:
 
     void loadExistingBooking();
     void createNewBooking();
-    // Deletes the booking shown with everything hanging on it (its placeholder customer
-    // too while it has one). False when it failed: the error has been shown, or, with
-    // failure given, is put there instead.
-    bool deleteBooking(QString* failure = nullptr);
+    // Removes the booking shown with everything hanging on it (its placeholder customer
+    // too while it has one), only while the file holds it as this window shows it;
+    // closing: only while it is still provisional. Nullopt when it failed: the error has
+    // been shown, or, with failure given, is put there instead.
+    std::optional<bookings::Removal> deleteBooking(bool closing, QString* failure = nullptr);
+    // Whether the booking is still in the file; when it is not, says so (once a
+    // satellite window would open on it) and gives false.
+    bool bookingThere();
+    // Whether the window may write the booking or open a dialog that writes it: not when
+    // it could not be read, or is gone (each is said).
+    bool mayWrite();
 
     // Event handlers.
     void TabStrip1_Click();
@@ -237,53 +251,28 @@ private:
     bool completionChecksPass();
     // The window's entries as the rows a completed booking is saved with.
     bookings::Completion completionRows() const;
+    // The stay, counts, status and notes as the boxes hold them (app::InputError when
+    // one holds no value).
+    bookings::BookingFields bookingFields() const;
+    static bookings::PricingSettings pricingSettings();
     // The other open windows that show bookings are brought up to date.
     void refreshOpenWindows();
 
     // A database error, said once: a connection that could not open has said why already.
     void showError(const app::Failure& e);
-    // Notes the rooms, guests and extras the amounts in the boxes are worked out from.
-    void notePricedRows();
     // The stay boxes show the stay as the row holds it.
     void showStoredStay();
 
     WindowConnection connection_;
+    // The booking as this window works it: what it read, priced and wrote.
+    bookings::BookingSession session_;
 
-    qint64 bookingNo_ = 0;
-    int roomNo_ = 0;
-    qint64 customerNo_ = 0;
     QDate openFrom_, openTo_;
-    int storedStatus_ = 0;
-    bool placeholder_ = false;
-    double subTotal_ = 0, taxRate_ = 0, taxContent_ = 0;
-    bool hasRooms_ = false;
-    int dirtyRoom_ = 0;
+    // The guest counts of the last "Calc", for its breakdown.
+    int chargeAdults_ = 0, chargeChildren_ = 0;
 
-    // The charge fields of the last "Calc".
-    qint64 chargeSeason_ = 0;
-    int chargeNights_ = 0, chargeAdults_ = 0, chargeChildren_ = 0, chargeDiscount_ = 0;
-    pricing::Charges charges_;
-
-    // The booking's rows as this window read them, or last wrote them: what its saves
-    // must still find in the database.
-    bookings::RowsAsRead asRead_;
-    // Set once a save found the booking changed at another desk: the window writes no
-    // more row updates of its own accord (OK still tries, and says why it cannot).
-    bool changedElsewhere_ = false;
-    // Set once a change of stay, rooms or extras made here priced the completed booking
-    // again (those changes are in the file whatever becomes of OK).
-    bool repricedHere_ = false;
-    // The card number box shows the stored number masked, as this text, until the user
-    // types a new number; empty when it shows none.
-    QString cardMask_;
-
-    // bookings::pricedRows when the amounts in the boxes were worked out (or read).
-    QString pricedRows_;
-
-    bool recordReady_ = false;
     bool creationFailed_ = false;
-    bool createdHere_ = false;
-    bool bookingDeleted_ = false;
+    bool missing_ = false;
     bool unloaded_ = false;
     int loading_ = 0;
     QMetaObject::Connection focusWatch_;

@@ -105,11 +105,19 @@ frmServices::~frmServices() = default;
 
 qint64 frmServices::selectedExtra() const { return list_->selectedKey(); }
 
-void frmServices::loadinitialdata(qint64 bookingNo) {
+bool frmServices::loadinitialdata(qint64 bookingNo) {
     bookingNo_ = bookingNo;
     list_->setColumns({QStringLiteral("Extra No"), QStringLiteral("Service Name"), QStringLiteral("Rate")}, {0, 0.7, 0.22});
     lblRate->setText(QStringLiteral("Rate (") + app::CurrencySymbol + QStringLiteral(")"));
+    bool there = true;
+    try {
+        connection_.open();
+        there = bookings::bookingExists(connection_.get(), bookingNo);
+    } catch (const db::Error& e) {
+        prompts::inform(e.description());
+    }
     refreshList();
+    return there;
 }
 
 void frmServices::refreshList() {
@@ -155,21 +163,8 @@ void frmServices::cmdInsert_Click() {
         return refuse(txtRate, QStringLiteral("Please enter service rate in numerals!"));
     try {
         connection_.open();
-        db::Connection& c = connection_.get();
-        // An extra is only added to a booking that is still there (it may have been
-        // cancelled at another desk), so that no extra is left without its booking.
-        db::Transaction t(c);
-        if (db::toLong(c.scalar(QStringLiteral("Select Count(*) From Bookings Where BookingNo = ?"), {bookingNo_})) == 0)
-            throw db::Error(bookings::goneMessage(bookingNo_));
-        db::Recordset rs = c.openForAdd(QStringLiteral("Extras"));
-        rs.addNew();
-        rs.setValue(QStringLiteral("BookingNo"), bookingNo_);
-        rs.setValue(QStringLiteral("ServiceName"), name);
-        rs.setValue(QStringLiteral("Rate"), rate);
-        rs.update();
-        // A completed booking's money follows its extras at once.
-        const QVariantMap repriced = bookings::repriceIfCompleted(c, bookingNo_);
-        t.commit();
+        // Only to a booking that is still there (it may have been cancelled at another desk).
+        const QVariantMap repriced = bookings::addExtra(connection_.get(), bookingNo_, name, rate);
         if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->moneyRepriced(repriced);
     } catch (const db::Error& e) {
         prompts::inform(e.description());
@@ -187,11 +182,8 @@ void frmServices::cmdDelete_Click() {
     if (extra == 0) return prompts::inform(QStringLiteral("Please select a booking extra to be removed."));
     try {
         connection_.open();
-        db::Connection& c = connection_.get();
-        db::Transaction t(c);
-        c.execute(QStringLiteral("Delete From Extras Where ExtraNo = ?"), {extra});
-        const QVariantMap repriced = bookings::repriceIfCompleted(c, bookingNo_);
-        t.commit();
+        // An extra is never changed once added: its key picks the row the list showed, or none.
+        const QVariantMap repriced = bookings::removeExtra(connection_.get(), bookingNo_, extra);
         if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->moneyRepriced(repriced);
     } catch (const db::Error& e) {
         prompts::inform(e.description());

@@ -23,7 +23,9 @@ public:
     frmServices();
     ~frmServices() override;
 
-    void loadinitialdata(qint64 bookingNo);
+    // Lists the booking's extras. False when the booking is gone (cancelled at another
+    // desk): the opener says so and shows no window.
+    bool loadinitialdata(qint64 bookingNo);
     // Lists the booking's extras again (in service-name order) and refreshes the
     // booking window while it is shown.
     void refreshList();

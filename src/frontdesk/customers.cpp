@@ -1,5 +1,7 @@
 #include "frontdesk/customers.h"
 
+#include "bookings/cascades.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -169,20 +171,28 @@ void keepAfterOwnDeletion(const db::Connection& c, PageMark& mark, const Stamp& 
         mark = {};
 }
 
-void deleteCustomer(db::Connection& c, qint64 customerNo) {
-    const QString bookings = QStringLiteral("(Select BookingNo From Bookings Where CustomerNo = ?)");
+namespace {
+
+bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+// The same value as read: Null only with Null, text with regard to case, numbers by type and value.
+bool same(const QVariant& a, const QVariant& b) {
+    if (isNull(a) || isNull(b)) return isNull(a) && isNull(b);
+    return a.typeId() == b.typeId() && a == b;
+}
+
+}  // namespace
+
+Deletion deleteAsListed(db::Connection& c, qint64 customerNo, const QVariantMap& listed) {
     db::Transaction t(c);
-    c.execute(QStringLiteral("Delete From VenueBookings Where GuestNo In "
-                             "(Select GuestNo From Guests Where BookingNo In %1)")
-                  .arg(bookings),
-              {customerNo});
-    for (const char* table : {"Guests", "Payments", "Extras", "RoomFinancial"})
-        c.execute(QStringLiteral("Delete From %1 Where BookingNo In %2").arg(QString::fromLatin1(table), bookings),
-                  {customerNo});
-    c.execute(QStringLiteral("Delete From Bookings Where CustomerNo = ?"), {customerNo});
-    c.execute(QStringLiteral("Delete From Actions Where CustomerNo = ?"), {customerNo});
-    c.execute(QStringLiteral("Delete From Customers Where CustomerNo = ?"), {customerNo});
+    const db::Recordset now = c.open(QStringLiteral("Select * From qCustomerProfiles Where CustomerNo = ?"), {customerNo});
+    if (now.eof()) return Deletion::Gone;
+    if (listed.isEmpty()) return Deletion::Changed;
+    for (auto it = listed.cbegin(); it != listed.cend(); ++it)
+        if (!now.hasField(it.key()) || !same(now.value(it.key()), it.value())) return Deletion::Changed;
+    bookings::deleteCustomer(c, customerNo);
     t.commit();
+    return Deletion::Deleted;
 }
 
 }  // namespace customers

@@ -1,6 +1,6 @@
 #pragma once
 // The customer rows the customer windows share: the pages of the customer list and
-// the deletion of a customer with everything that hangs on it.
+// the deletion of a customer as the list showed it.
 #include "platform/database.h"
 
 namespace customers {
@@ -45,9 +45,18 @@ Page loadPage(db::Connection& c, int pageNo, const PageMark& from);
 // (the rows before the page are those they were); drops it when anything else changed.
 void keepAfterOwnDeletion(const db::Connection& c, PageMark& mark, const Stamp& before);
 
-// Deletes a customer in one transaction: the venue bookings of the guests of all its
-// bookings, their Guests, Payments, Extras and RoomFinancial rows, the Bookings, the
-// customer's Actions rows and the Customers row. All or nothing.
-void deleteCustomer(db::Connection& c, qint64 customerNo);
+enum class Deletion {
+    Deleted,
+    Gone,     // deleted at another desk already
+    Changed,  // not as the list showed it: kept
+};
+
+// Deletes a customer with its bookings and everything hanging on them
+// (bookings::deleteCustomer), only while its row of qCustomerProfiles is exactly as the
+// list showed it (listed: every column, Recordset::rowValues): the user confirmed the
+// removal of the customer and the bookings they saw, so one renamed, or given a booking,
+// at another desk since is kept. Checked and deleted in one transaction that holds the
+// write lock from its start.
+Deletion deleteAsListed(db::Connection& c, qint64 customerNo, const QVariantMap& listed);
 
 }  // namespace customers

@@ -1,5 +1,6 @@
 #include "frontdesk/frmCheckInOut.h"
 
+#include "bookings/cascades.h"
 #include "bookings/occupancy.h"
 #include "platform/fonts.h"
 #include "platform/dates.h"
@@ -218,6 +219,7 @@ void frmCheckInOut::cmdCheckIn_Click() {
     }
     const bool wholeBooking = chkCheckIn->isChecked();
     int changed = 0;
+    bool gone = false;
     try {
         connection_.open();
         db::Connection& c = connection_.get();
@@ -233,12 +235,16 @@ void frmCheckInOut::cmdCheckIn_Click() {
         }
         // No guest of the booking left to check in: no room changes either.
         if (changed > 0) t.commit();
+        gone = changed == 0 && !bookings::bookingExists(c, selectedBookingNo);
     } catch (const db::Error& e) {
         prompts::inform(e.description());
         return;
     }
     // The guest went (the booking was cancelled or changed at another desk) since the list was read.
-    if (changed == 0) prompts::inform(QStringLiteral("Please select a guest to check in!"));
+    if (gone)
+        prompts::inform(bookings::goneMessage(selectedBookingNo));
+    else if (changed == 0)
+        prompts::inform(QStringLiteral("Please select a guest to check in!"));
     refreshData();
 }
 
@@ -255,6 +261,7 @@ void frmCheckInOut::cmdCheckOut_Click() {
     const qint64 r = selectedRoomNo;
     const bool wholeBooking = chkCheckOut->isChecked();
     int changed = 0;
+    bool gone = false;
     try {
         connection_.open();
         const db::Recordset rs =
@@ -280,11 +287,14 @@ void frmCheckInOut::cmdCheckOut_Click() {
             c.execute(roomsUpdate("Dirty", false), {r});
         }
         if (changed > 0) t.commit();
+        gone = changed == 0 && !bookings::bookingExists(c, b);
     } catch (const db::Error& e) {
         prompts::inform(e.description());
         return;
     }
-    if (changed == 0) {
+    if (gone) {
+        prompts::inform(bookings::goneMessage(b));
+    } else if (changed == 0) {
         prompts::inform(QStringLiteral("Please select a guest to check out!"));
     } else if (chkFinalInvoice->isChecked()) {
         try {

@@ -1,5 +1,6 @@
 #include "frontdesk/frmCustomerDetails.h"
 
+#include "bookings/cascades.h"
 #include "bookings/frmRoomAvailability.h"
 #include "core/formparts.h"
 #include "core/frame.h"
@@ -168,13 +169,15 @@ void frmCustomerDetails::SetEditable(bool flag) {
 
 void frmCustomerDetails::loadinitialdata(qint64 customerNo) {
     customerNo_ = customerNo;
+    found_ = false;
     list_->setColumns({QStringLiteral("Booking No"), QStringLiteral("Booking Dates")}, {0.3, 0.62});
     QString name;
     try {
         connection_.open();
         record_ =
             connection_.get().openForEdit(QStringLiteral("Customers"), QStringLiteral("CustomerNo = ?"), {customerNo});
-        if (!record_.eof()) {
+        found_ = !record_.eof();
+        if (found_) {
             name = customerfile::trimBlanks(db::toText(record_.value(QStringLiteral("Firstname"))) +
                                             QStringLiteral(" ") + db::toText(record_.value(QStringLiteral("Surname"))));
             for (size_t i = 0; i < txtCustomerDetails.size(); ++i) {
@@ -253,6 +256,9 @@ bool frmCustomerDetails::cmdSave_Click() {
         for (size_t i = 0; i < txtCustomerDetails.size(); ++i)
             record_.setValue(QString::fromLatin1(CustomerFileColumns[i]), txtCustomerDetails[i]->text().trimmed());
         record_.update();
+    } catch (const db::Conflict& e) {
+        prompts::inform(e.gone() ? bookings::customerGoneMessage() : e.description());
+        return false;
     } catch (const db::Error& e) {
         prompts::inform(e.description());
         return false;
@@ -275,6 +281,12 @@ void frmCustomerDetails::cmdBooking_Click() {
     }
     frmRoomAvailability& window = frmRoomAvailability::instance();
     window.loadinitialdata(booking, roomNo_, 0, arrival_, departure_);
+    if (!window.opened()) {
+        // Cancelled at another desk: it has said so, and the list shows what is left.
+        frmRoomAvailability::unload();
+        refreshData();
+        return;
+    }
     // The list is not read again afterwards; a cancellation there refreshes it.
     prompts::showModal(window);
 }
@@ -283,6 +295,18 @@ void frmCustomerDetails::cmdLetters_Click() {
     const qint64 booking = selectedBooking();
     if (booking == 0) {
         prompts::inform(kNoBooking);
+        return;
+    }
+    try {
+        connection_.open();
+        if (!bookings::bookingExists(connection_.get(), booking)) {
+            // No invoice window for a booking that is not there.
+            prompts::inform(bookings::goneMessage(booking));
+            refreshData();
+            return;
+        }
+    } catch (const db::Error& e) {
+        prompts::inform(e.description());
         return;
     }
     frame::showLetters(booking);

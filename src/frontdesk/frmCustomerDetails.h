@@ -31,6 +31,9 @@ public:
     void refreshData();
 
     qint64 customerNo() const { return customerNo_; }
+    // False when loadinitialdata found no such customer (deleted at another desk): its
+    // openers then show no window.
+    bool found() const { return found_; }
     qint64 selectedBooking() const;
     ListView* list() const { return list_; }
 
@@ -73,6 +76,7 @@ private:
     WindowConnection connection_;
     ListView* list_ = nullptr;
     qint64 customerNo_ = 0;
+    bool found_ = false;
     // The customer's row as it was read, so that a save notices a change made at
     // another desk in the meantime.
     db::Recordset record_;

@@ -1,5 +1,6 @@
 #include "frontdesk/frmCustomerProfiles.h"
 
+#include "bookings/cascades.h"
 #include "platform/dates.h"
 #include "core/formparts.h"
 #include "core/globals.h"
@@ -112,6 +113,7 @@ void frmCustomerProfiles::loadinitialdata() {
 
 void frmCustomerProfiles::refreshData() {
     list_->clear();
+    listed_.clear();
     try {
         connection_.open();
         db::Connection& c = connection_.get();
@@ -125,6 +127,7 @@ void frmCustomerProfiles::refreshData() {
         app::CustomerPage = page.pageNo;
         tabCustomer->setTabText(0, QStringLiteral("Customer Records, Page: %1").arg(app::CustomerPage));
         for (; !rs.eof(); rs.moveNext()) {
+            listed_.insert(db::toLong(rs.value(QStringLiteral("CustomerNo"))), rs.rowValues());
             list_->addRow({NullToString(rs.value(QStringLiteral("CustomerNo"))), shown(rs.value(QStringLiteral("Name"))),
                            shown(rs.value(QStringLiteral("Town"))), shown(rs.value(QStringLiteral("County"))),
                            shown(rs.value(QStringLiteral("TelNo"))), shown(rs.value(QStringLiteral("EmailAddress"))),
@@ -156,6 +159,13 @@ void frmCustomerProfiles::cmdSelect_Click() {
     }
     frmCustomerDetails& record = frmCustomerDetails::instance();
     record.loadinitialdata(customer);
+    if (!record.found()) {
+        // Deleted at another desk since the list was read: no window for a row that is not there.
+        frmCustomerDetails::unload();
+        prompts::inform(bookings::customerGoneMessage());
+        refreshData();
+        return;
+    }
     prompts::showModal(record);
 }
 
@@ -173,12 +183,13 @@ void frmCustomerProfiles::cmdDelete_Click() {
                                           "Clicking Yes will delete the customer and remove all previous bookings."),
                            prompts::Icon::Exclamation))
         return;
+    customers::Deletion done = customers::Deletion::Deleted;
     try {
         connection_.open();
         const customers::Stamp before = customers::stamp(connection_.get());
-        customers::deleteCustomer(connection_.get(), customer);
+        done = customers::deleteAsListed(connection_.get(), customer, listed_.value(customer));
         // The customer was on the page shown, so the pages before it are as they were.
-        customers::keepAfterOwnDeletion(connection_.get(), mark_, before);
+        if (done == customers::Deletion::Deleted) customers::keepAfterOwnDeletion(connection_.get(), mark_, before);
     } catch (const db::Error& e) {
         mark_ = {};
         // Nothing was deleted; the list stays as it is.
@@ -186,6 +197,11 @@ void frmCustomerProfiles::cmdDelete_Click() {
         return;
     }
     refreshData();
+    if (done == customers::Deletion::Gone) prompts::inform(bookings::customerGoneMessage());
+    if (done == customers::Deletion::Changed)
+        prompts::inform(QStringLiteral(
+            "This customer was changed at another desk after this window read it, so it has not been removed.\n"
+            "The list now shows it as it is; please select it and remove it again if it should still go."));
 }
 
 void frmCustomerProfiles::cmdHelp_Click() { help::show(QStringLiteral("customerprofiles")); }

@@ -4,6 +4,9 @@
 #include "core/forms.h"
 #include "frontdesk/customers.h"
 
+#include <QMap>
+#include <QVariantMap>
+
 #include <memory>
 
 class ListView;
@@ -65,5 +68,8 @@ private:
 
     WindowConnection connection_;
     customers::PageMark mark_;  // the page shown
+    // The rows of the page shown as the list read them, by customer number: what Delete
+    // must still find.
+    QMap<qint64, QVariantMap> listed_;
     ListView* list_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "frontdesk/frmSearch.h"
 
+#include "bookings/cascades.h"
 #include "core/formparts.h"
 #include "core/listview.h"
 #include "core/help.h"
@@ -173,6 +174,12 @@ void frmSearch::cmdSelect_Click() {
     }
     frmCustomerDetails& record = frmCustomerDetails::instance();
     record.loadinitialdata(customer);
+    if (!record.found()) {
+        // Deleted at another desk since the list was read: no window for a row that is not there.
+        frmCustomerDetails::unload();
+        prompts::inform(bookings::customerGoneMessage());
+        return;
+    }
     prompts::showModal(record);
 }
 

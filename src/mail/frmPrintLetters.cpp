@@ -1,5 +1,6 @@
 #include "mail/frmPrintLetters.h"
 
+#include "bookings/cascades.h"
 #include "core/formparts.h"
 #include "core/help.h"
 #include "core/modCommonFunctions.h"
@@ -241,6 +242,11 @@ bool frmPrintLetters::prepareInvoice() {
     const int letterType = cboInvoiceType->currentData().toInt() + 1;
     const int taxFlag = cboTaxContent->currentData().toInt();
     try {
+        // A booking cancelled at another desk while this window is open is said to be gone.
+        if (!bookings::bookingExists(connection_.open(), bookingNo_)) {
+            prompts::inform(bookings::goneMessage(bookingNo_));
+            return false;
+        }
         clsInvoice invoice;
         invoice.PrepareCustomerInvoice(letterType, taxFlag, bookingNo_);
         noInvoice_ = invoice.ReturnNoInvoice();

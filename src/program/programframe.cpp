@@ -1,6 +1,7 @@
 // The program's frame for the working windows (core/frame.h): the main window's Window
 // list and the windows one subsystem opens in a later one. Installed when the program
 // library is loaded, before main(), so every program and test linked with it has it.
+#include "bookings/cascades.h"
 #include "core/frame.h"
 #include "frontdesk/frmCustomerDetails.h"
 #include "mail/frmPrintLetters.h"
@@ -20,7 +21,12 @@ public:
     }
     void showVenueAssignment(qint64 bookingNo) override {
         frmAssignVenues& venues = frmAssignVenues::instance();
-        venues.loadinitialdata(bookingNo);
+        if (!venues.loadinitialdata(bookingNo)) {
+            // Cancelled at another desk: no window for a booking that is not there.
+            frmAssignVenues::unload();
+            prompts::inform(bookings::goneMessage(bookingNo));
+            return;
+        }
         prompts::showModal(venues);
     }
     bool customerDetailsShown() override { return frmCustomerDetails::isShown(); }

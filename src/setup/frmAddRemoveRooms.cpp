@@ -1,5 +1,6 @@
 #include "setup/frmAddRemoveRooms.h"
 
+#include "bookings/cascades.h"
 #include "core/textrules.h"
 #include "platform/prompts.h"
 
@@ -107,9 +108,6 @@ db::ColumnValues frmAddRemoveRooms::editValues() const {
 }
 
 void frmAddRemoveRooms::deleteRows(db::Connection& c, qint64 key) {
-    // The room's booking lines go, and the venue bookings made for them before them.
-    c.execute(QStringLiteral("Delete From VenueBookings Where GuestNo In (Select GuestNo From Guests Where RoomNo = ?)"),
-              {key});
-    c.execute(QStringLiteral("Delete From Guests Where RoomNo = ?"), {key});
-    c.execute(QStringLiteral("Delete From Rooms Where RoomNo = ?"), {key});
+    // The room's booking lines go with it, and the bookings that held it are priced again.
+    bookings::deleteRoom(c, key);
 }

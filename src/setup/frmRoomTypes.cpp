@@ -1,5 +1,6 @@
 #include "setup/frmRoomTypes.h"
 
+#include "bookings/cascades.h"
 #include "core/textrules.h"
 #include "platform/prompts.h"
 
@@ -64,13 +65,7 @@ db::ColumnValues frmRoomTypes::editValues() const {
 }
 
 void frmRoomTypes::deleteRows(db::Connection& c, qint64 key) {
-    // The type's rooms go with their booking lines; a venue booking made for one of
-    // those lines goes first, so none is left pointing at a guest that no longer exists.
-    c.execute(QStringLiteral("Delete From VenueBookings Where GuestNo In (Select GuestNo From Guests Where RoomNo In "
-                             "(Select RoomNo From Rooms Where RoomTypeID = ?))"),
-              {key});
-    c.execute(QStringLiteral("Delete From Guests Where RoomNo In (Select RoomNo From Rooms Where RoomTypeID = ?)"), {key});
-    c.execute(QStringLiteral("Delete From Rooms Where RoomTypeID = ?"), {key});
-    c.execute(QStringLiteral("Delete From RoomRates Where RoomTypeID = ?"), {key});
-    c.execute(QStringLiteral("Delete From RoomTypes Where RoomTypeID = ?"), {key});
+    // The type's rooms go with their booking lines and rates, and the bookings that held
+    // them are priced again.
+    bookings::deleteRoomType(c, key);
 }

@@ -1,5 +1,6 @@
 #include "venues/frmAssignVenue.h"
 
+#include "bookings/cascades.h"
 #include "platform/dates.h"
 #include "core/formparts.h"
 #include "core/modCommonFunctions.h"
@@ -211,7 +212,7 @@ QTime frmAssignVenue::arriveTime() const {
     return QTime(t.hour(), t.minute(), t.second());
 }
 
-void frmAssignVenue::loadinitialdata(qint64 bookingNo, qint64 venueBookingNo) {
+bool frmAssignVenue::loadinitialdata(qint64 bookingNo, qint64 venueBookingNo) {
     BookingNo = bookingNo;
     VenueBookingNo = venueBookingNo;
     asRead_.clear();
@@ -258,9 +259,11 @@ void frmAssignVenue::loadinitialdata(qint64 bookingNo, qint64 venueBookingNo) {
         cboArriveDate->setCurrentIndex(-1);
 
         if (VenueBookingNo != 0) loadVenueBooking();
+        return !stay.eof();
     } catch (const db::Error& e) {
         prompts::inform(e.description());
     }
+    return true;
 }
 
 void frmAssignVenue::loadVenueBooking() {
@@ -345,7 +348,7 @@ void frmAssignVenue::cmdAssign_Click() {
 
     // The check and the write are one transaction, so two desks cannot both take the slot.
     // Its messages come after it has ended: no message waits while the database is locked.
-    enum class Outcome { Saved, Clash, Changed, Gone } outcome = Outcome::Saved;
+    enum class Outcome { Saved, Clash, Changed, Gone, BookingGone } outcome = Outcome::Saved;
     std::optional<Holder> holder;
     try {
         connection_.open();
@@ -355,7 +358,9 @@ void frmAssignVenue::cmdAssign_Click() {
             db::toLong(c.scalar(QStringLiteral("Select Count(*) From Guests Where GuestNo = ?"), {guest})) > 0;
         const bool detailThere =
             db::toLong(c.scalar(QStringLiteral("Select Count(*) From VenueDetails Where VenueDetailID = ?"), {detail})) > 0;
-        if (!guestThere || !detailThere) {
+        if (!bookings::bookingExists(c, BookingNo)) {
+            outcome = Outcome::BookingGone;
+        } else if (!guestThere || !detailThere) {
             outcome = Outcome::Gone;
         } else if ((holder = isSlotBooked(c, detail, day, time))) {
             outcome = Outcome::Clash;
@@ -409,6 +414,11 @@ void frmAssignVenue::cmdAssign_Click() {
         return;
     case Outcome::Changed: prompts::inform(kChanged); return;
     case Outcome::Gone: prompts::inform(kGone); return;
+    case Outcome::BookingGone:
+        // Nothing is left to book a venue for.
+        prompts::inform(bookings::goneMessage(BookingNo));
+        reject();
+        return;
     case Outcome::Saved: break;
     }
     connection_.close();

@@ -28,7 +28,9 @@ public:
     ~frmAssignVenue() override;
 
     // venueBookingNo 0 prepares a new venue booking; any other loads that one.
-    void loadinitialdata(qint64 bookingNo, qint64 venueBookingNo);
+    // False when the booking is gone (cancelled at another desk): the opener says so and
+    // shows no window.
+    bool loadinitialdata(qint64 bookingNo, qint64 venueBookingNo);
 
     qint64 bookingNo() const { return BookingNo; }
     qint64 venueBookingNo() const { return VenueBookingNo; }

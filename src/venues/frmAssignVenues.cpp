@@ -1,5 +1,6 @@
 #include "venues/frmAssignVenues.h"
 
+#include "bookings/cascades.h"
 #include "bookings/frmRoomAvailability.h"
 #include "platform/dates.h"
 #include "core/formparts.h"
@@ -109,13 +110,18 @@ void frmAssignVenues::keyPressEvent(QKeyEvent* e) {
 
 qint64 frmAssignVenues::selectedVenueBookingNo() const { return list_->selectedKey(); }
 
-void frmAssignVenues::loadinitialdata(qint64 bookingNo) {
+bool frmAssignVenues::loadinitialdata(qint64 bookingNo) {
     BookingNo = bookingNo;
     list_->setColumns({QStringLiteral("Venue Booking No"), QStringLiteral("Guest Name"), QStringLiteral("Venue"),
                        QStringLiteral("Detail"), QStringLiteral("Arrive Date"), QStringLiteral("Arrive Time")},
                       {0, 0.25, 0.18, 0.18, 0.17, 0.17});
     refreshVenueBookingList();
     lstVenueDetails->setFocus();
+    try {
+        return bookings::bookingExists(connection_.open(), bookingNo);
+    } catch (const db::Error&) {
+        return true;  // the list has said why it could not be read
+    }
 }
 
 void frmAssignVenues::refreshVenueBookingList() {
@@ -143,8 +149,12 @@ void frmAssignVenues::refreshVenueBookingList() {
 
 void frmAssignVenues::editVenueBooking(qint64 venueBookingNo) {
     frmAssignVenue& editor = frmAssignVenue::instance();
-    editor.loadinitialdata(BookingNo, venueBookingNo);
-    prompts::showModal(editor);
+    if (editor.loadinitialdata(BookingNo, venueBookingNo)) {
+        prompts::showModal(editor);
+    } else {
+        frmAssignVenue::unload();
+        prompts::inform(bookings::goneMessage(BookingNo));
+    }
     // Saved or cancelled, the list is read again.
     refreshVenueBookingList();
 }
@@ -163,8 +173,11 @@ void frmAssignVenues::cmdRemove_Click() {
     if (!prompts::askYesNo(QStringLiteral("Are you sure you want to remove this venue booking?"), prompts::Icon::Exclamation))
         return;
     try {
-        connection_.open();
-        connection_.get().execute(QStringLiteral("Delete From VenueBookings Where VenueBookingNo = ?"), {selected});
+        db::Connection& c = connection_.open();
+        db::Transaction t(c);
+        if (!bookings::bookingExists(c, BookingNo)) throw db::Conflict(bookings::goneMessage(BookingNo), true);
+        c.execute(QStringLiteral("Delete From VenueBookings Where VenueBookingNo = ?"), {selected});
+        t.commit();
     } catch (const db::Error& e) {
         prompts::inform(e.description());
         return;
@@ -177,10 +190,12 @@ void frmAssignVenues::cmdRemoveAll_Click() {
     if (!prompts::askYesNo(QStringLiteral("Are you sure you want to remove all venue bookings?"), prompts::Icon::Exclamation))
         return;
     try {
-        connection_.open();
-        connection_.get().execute(
-            QStringLiteral("Delete From VenueBookings Where GuestNo In (Select GuestNo From Guests Where BookingNo = ?)"),
-            {BookingNo});
+        db::Connection& c = connection_.open();
+        db::Transaction t(c);
+        if (!bookings::bookingExists(c, BookingNo)) throw db::Conflict(bookings::goneMessage(BookingNo), true);
+        c.execute(QStringLiteral("Delete From VenueBookings Where GuestNo In (Select GuestNo From Guests Where BookingNo = ?)"),
+                  {BookingNo});
+        t.commit();
     } catch (const db::Error& e) {
         prompts::inform(e.description());
         return;

@@ -20,7 +20,9 @@ public:
     frmAssignVenues();
     ~frmAssignVenues() override;
 
-    void loadinitialdata(qint64 bookingNo);
+    // Lists the booking's venue bookings. False when the booking is gone (cancelled at
+    // another desk): the opener says so and shows no window.
+    bool loadinitialdata(qint64 bookingNo);
 
     qint64 bookingNo() const { return BookingNo; }
     // The venue booking of the row last picked; 0 when none.

@@ -285,3 +285,67 @@ TEST_F(BookingRows, AProvisionalBookingGetsItsRoomOnlyWhileItIsFree) {
 }
 
 }  // namespace
+
+namespace {
+
+// A provisional booking as the window that made it left it, changed in one way or
+// another afterwards: closing that window removes it only when nothing was changed;
+// Cancel removes it unless its own rows (status, stay, payment) were changed.
+TEST_F(BookingRows, RemovalsAsShownKeepWhatWasChangedSince) {
+    using bookings::Removal;
+    struct Case {
+        const char* what;
+        std::function<void(qint64 booking, qint64 customer)> change;
+        Removal closing, cancel;
+    };
+    const qint64 type = addRoomType("Double");
+    const qint64 room = addRoom("7", type), other = addRoom("8", type);
+    const Case cases[] = {
+        {"nothing", [](qint64, qint64) {}, Removal::Removed, Removal::Removed},
+        {"completed",
+         [this](qint64 b, qint64) { conn().execute("Update Bookings Set Status = 1 Where BookingNo = ?", {b}); },
+         Removal::Completed, Removal::Changed},
+        {"notes written",
+         [this](qint64 b, qint64) { conn().execute("Update Bookings Set Notes = 'Cot' Where BookingNo = ?", {b}); },
+         Removal::Changed, Removal::Changed},
+        {"paid",
+         [this](qint64 b, qint64) { conn().execute("Update Payments Set Deposit = 10 Where BookingNo = ?", {b}); },
+         Removal::Changed, Removal::Changed},
+        {"its placeholder named",
+         [this](qint64, qint64 c) { conn().execute("Update Customers Set Surname = 'Other' Where CustomerNo = ?", {c}); },
+         Removal::Changed, Removal::Removed},
+        {"given another room", [this, other](qint64 b, qint64) { addGuest(b, other); }, Removal::Changed, Removal::Removed},
+        {"its guest renamed",
+         [this](qint64 b, qint64) { conn().execute("Update Guests Set GuestName = 'Bea' Where BookingNo = ?", {b}); },
+         Removal::Changed, Removal::Removed},
+        {"given an extra", [this](qint64 b, qint64) { addExtra(b, "Parking", 5); }, Removal::Changed, Removal::Removed},
+        {"cancelled", [this](qint64 b, qint64) { bookings::deleteBooking(conn(), b, 0); }, Removal::Gone, Removal::Gone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool closing : {true, false}) {
+            bookings::BookingFields f;
+            f.bookDate = d(2026, 12, 9);
+            f.leaveDate = d(2026, 12, 10);
+            const bookings::NewBooking nb = bookings::createProvisionalBooking(conn(), f, room);
+            c.change(nb.bookingNo, nb.customerNo);
+            const Removal got = closing ? bookings::removeUnfinished(conn(), nb.bookingNo, nb.customerNo, nb.rows, &nb.held)
+                                        : bookings::cancelAsShown(conn(), nb.bookingNo, nb.customerNo, nb.rows);
+            EXPECT_EQ(int(got), int(closing ? c.closing : c.cancel)) << (closing ? "closing" : "cancel");
+            EXPECT_EQ(rowsOf(nb.bookingNo) == 0, got == Removal::Removed || got == Removal::Gone);
+            bookings::deleteBooking(conn(), nb.bookingNo, 0);
+            conn().execute("Delete From Customers");
+        }
+    }
+    // After a confirmed cancellation, closing removes it whatever its rooms are now.
+    bookings::BookingFields f;
+    f.bookDate = d(2026, 12, 9);
+    f.leaveDate = d(2026, 12, 10);
+    const bookings::NewBooking nb = bookings::createProvisionalBooking(conn(), f, room);
+    addGuest(nb.bookingNo, other);
+    EXPECT_EQ(int(bookings::removeUnfinished(conn(), nb.bookingNo, nb.customerNo, nb.rows, nullptr)), int(Removal::Removed));
+    EXPECT_EQ(rowsOf(nb.bookingNo), 0);
+    EXPECT_EQ(count("Select Count(*) From Customers"), 0);
+}
+
+}  // namespace

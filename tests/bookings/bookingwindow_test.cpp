@@ -418,8 +418,13 @@ TEST_F(BookingWindow, AFailedLoadWritesNothingBack) {
     closeWindow(w);
     EXPECT_EQ(count("Select Count(*) From Bookings Where BookingNo = ?", {b}), 1);
 
-    // A booking that is not there at all: nothing is written, nothing said.
+    // A booking that is not there at all (cancelled at another desk): nothing is
+    // written, it is said to be gone, and its openers show no window.
+    frmRoomAvailability::unload();
+    flushDeletes();
+    prompts.expectMessage("Booking No: 999 no longer exists; it may have been cancelled at another desk.");
     frmRoomAvailability& again = openExisting(999);
+    EXPECT_FALSE(again.opened());
     again.TabStrip1->setCurrentIndex(2);
     EXPECT_EQ(count("Select Count(*) From Bookings"), 1);
 }

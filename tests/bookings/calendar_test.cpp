@@ -406,12 +406,14 @@ TEST_F(Calendar, AnEmptyCellChoosesItsRoomAndDay) {
     EXPECT_EQ(w.selectedToDate(), Today.addDays(4));
     EXPECT_EQ(w.selectedBookingNo(), 0);
 
-    // The room deleted meanwhile: nothing to book.
+    // The room deleted meanwhile: nothing to book, and the stale cell says why.
     conn().execute("Delete From Rooms");
     click(w, 1, 2);
     EXPECT_EQ(w.selectedRoomNo(), 0);
-    prompts.expectMessage(kNothingSelected);
+    prompts.expectMessage("The chosen room no longer exists; it may have been removed at another desk.");
     w.cmdSelect->click();
+    EXPECT_EQ(count("Select Count(*) From Bookings"), 0);
+    EXPECT_FALSE(frmRoomAvailability::isLoaded());
 }
 
 TEST_F(Calendar, SelectOpensTheBookingOrANewOneForTheRoomAndDay) {

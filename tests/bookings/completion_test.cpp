@@ -454,15 +454,30 @@ TEST_F(Completion, AReadOnlyUserPressingOkOnlyClosesTheWindow) {
 }
 
 TEST_F(Completion, ABookingThatCouldNotBeReadIsNotSaved) {
+    // Not there at all: said to be gone, never to be unread.
+    const QString gone = "Booking No: 999 no longer exists; it may have been cancelled at another desk.";
+    prompts.expectMessage(gone);
     frmRoomAvailability& w = openExisting(999);
     EXPECT_FALSE(w.recordReady());
-    prompts.expectMessageContaining("could not be read");
+    prompts.expectMessage(gone);
     w.cmdCompleteBooking->click();
-    prompts.expectMessageContaining("could not be read");
+    prompts.expectMessage(gone);
     w.cmdAddRooms->click();
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(count("Select Count(*) From Bookings"), 0);
     EXPECT_EQ(count("Select Count(*) From Customers"), 0);
+
+    // There, but its arrival is no date: it could not be read in full.
+    frmRoomAvailability::unload();
+    flushDeletes();
+    const qint64 b = addBooking(addCustomer("Bo", "Ray"), "someday", "2026-12-21", 1);
+    prompts.expectMessageContaining("has no valid arrival or departure date");
+    frmRoomAvailability& unread = openExisting(b);
+    prompts.expectMessageContaining("could not be read");
+    unread.cmdCompleteBooking->click();
+    prompts.expectMessageContaining("could not be read");
+    unread.cmdAddRooms->click();
+    EXPECT_EQ(db::toLong(bookingValue(b, "Status")), 1);
 }
 
 // ---- Cancel ---------------------------------------------------------------------------------
@@ -562,6 +577,8 @@ TEST_F(Cancel, ClosingANewBookingWhoseDeleteFailsKeepsTheWindowUntilItCanGo) {
     frmRoomAvailability& w = ready();
     const qint64 b = w.bookingNo();
     hangEverythingOn(b);
+    // Shown in the window's lists, as its own dialogs leave them.
+    w.refreshData();
     addTrigger("Bookings", "DELETE", "database is locked");
     const QString before = snapshot();
     // Each try to close it shows the error and keeps the window, which alone can remove

@@ -1,14 +1,25 @@
 // Several desks on one database file, each a process of its own running the booking
 // window and its dialogs: saves of one booking at two or more desks, the race for a
 // room, and a desk killed half-way through completing a booking.
+#include "bookings/frmGraphicalBookings.h"
+#include "bookings/frmServices.h"
 #include "bookings/modRoomFinancial.h"
 #include "core/datepickerdialog.h"
 #include "core/forms.h"
+#include "desks_fixture.h"
+#include "frontdesk/frmCheckInOut.h"
+#include "frontdesk/frmCustomerProfiles.h"
+#include "setup/frmAddRemoveRooms.h"
+#include "setup/frmRoomTypes.h"
+#include "venues/frmAssignVenue.h"
+#include "venues/frmAssignVenues.h"
 #include "support/desks.h"
 #include "window_fixture.h"
 
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QPlainTextEdit>
+#include <QTableView>
 #include <QRandomGenerator>
 #include <QThread>
 #include <QToolButton>
@@ -16,6 +27,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <functional>
 
 namespace {
 
@@ -194,46 +206,119 @@ DESK_WORKER(completeBooking) {
     return leave(0);
 }
 
-// A booking window driven step by step by the test, one command a line, as a user
-// would work it:
-//   open <booking>, new <room>, nights+, nights-, rooms+, from <yyyy-mm-dd>, to <yyyy-mm-dd>,
-//   assign <room name>, remove <room name>, calc, tel <text>, notes <text>, ok, close.
-// After each step the desk tells what its window shows: "open <booking> <from> <to>
-// <nights> <total>" ("-" for an empty Total box), or "closed".
-DESK_WORKER(drive) {
-    frontDeskUser();
-    desk.modal["frmAssignRoom"] = [](QDialog& d) {
-        static_cast<frmAssignRoom&>(d).cmdAssign->click();
-        return d.result();
-    };
-    desk.tell("ready");
+// ---- The "drive" worker ------------------------------------------------------------------
+
+// Picks the row of a list whose column shows text, as a click on it would.
+bool pickRow(QTreeWidget* tree, int column, const QString& text) {
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = tree->topLevelItem(i);
+        if (item->text(column) != text) continue;
+        tree->setCurrentItem(item);
+        emit tree->itemClicked(item, column);
+        return true;
+    }
+    return false;
+}
+
+QString listed(QTreeWidget* tree, int column) {
+    QStringList out;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) out << tree->topLevelItem(i)->text(column);
+    out.sort();
+    return out.isEmpty() ? QString("-") : out.join(',');
+}
+
+// What the booking window shows: "open <booking> <from> <to> <nights> <total>" ("-" for
+// an empty Total box), or "closed".
+QString windowState() {
+    frmRoomAvailability* w = frmRoomAvailability::loaded();
+    if (!w || !w->isVisible()) return "closed";
+    const QString total = w->txtNewPayment[6]->text().trimmed();
+    return QString("open %1 %2 %3 %4 %5")
+        .arg(w->bookingNo())
+        .arg(w->txtBookFrom->text(), w->txtBookTo->text(), w->txtNights->text(), total.isEmpty() ? QString("-") : total);
+}
+
+void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// A satellite dialog kept open while the test sends its lines (until "back"); after
+// each the desk tells "dialog <name> <what it lists>". Gives the dialog's result.
+int serveDialog(desks::Desk& desk, QDialog& d, const QString& name, const std::function<QString()>& shows,
+                const std::function<void(const QString&, const QString&)>& step) {
+    d.show();
+    desk.tell("dialog " + name + " " + shows());
     for (;;) {
         const QString line = desk.receive();
-        if (line.isNull() || line == "quit") return leave(0);
-        const QString verb = line.section(' ', 0, 0), arg = line.section(' ', 1);
-        frmRoomAvailability* w = frmRoomAvailability::loaded();
-        auto roomsDialog = [&](bool assign) {
-            desk.modal["frmAssignRooms"] = [assign, arg](QDialog& d) {
-                auto& r = static_cast<frmAssignRooms&>(d);
-                r.show();
-                if (clickListRow(assign ? r.ListView1 : r.ListView2, 1, arg))
-                    (assign ? r.cmdAssign : r.cmdRemove)->click();
-                r.close();
-                return 0;
-            };
-            w->cmdAddRooms->click();
+        if (line.isNull() || line == "back") break;
+        step(line.section(' ', 0, 0), line.section(' ', 1));
+        flush();
+        if (!d.isVisible()) break;
+        desk.tell("dialog " + name + " " + shows());
+    }
+    d.close();
+    return d.result();
+}
+
+bool g_quit = false;
+// Told in place of the window's state after a step that showed something else.
+QString g_reply;
+
+// The set-up editors and the customer list need a supervisor.
+struct AsSupervisor {
+    AsSupervisor() { app::UserAccessLevel = app::Supervisor; }
+    ~AsSupervisor() { app::UserAccessLevel = app::ReadEdit; }
+};
+
+void removeInEditor(TableEditor& editor, const QString& name) {
+    const AsSupervisor supervisor;
+    editor.loadinitialdata();
+    editor.show();
+    if (pickRow(editor.ListView1, 1, name)) editor.cmdDelete->click();
+    editor.close();
+}
+
+// One user step (see the worker below).
+void driveStep(desks::Desk& desk, const QString& verb, const QString& arg);
+
+// Works the booking window (shown modally by the calendar) one line at a time until it
+// closes; the caller tells what is shown then.
+int serveWindow(desks::Desk& desk, QDialog& d) {
+    d.show();
+    desk.tell(windowState());
+    for (;;) {
+        const QString line = desk.receive();
+        if (line.isNull() || line == "quit") {
+            g_quit = true;
+            static_cast<frmRoomAvailability&>(d).reject();
+            break;
+        }
+        driveStep(desk, line.section(' ', 0, 0), line.section(' ', 1));
+        flush();
+        if (!d.isVisible()) break;
+        desk.tell(windowState());
+    }
+    return d.result();
+}
+
+void driveStep(desks::Desk& desk, const QString& verb, const QString& arg) {
+    frmRoomAvailability* w = frmRoomAvailability::loaded();
+    if (w && !w->isVisible()) w = nullptr;
+    auto picker = [&](const char* name, QToolButton* image) {
+        const QDate day = QDate::fromString(arg, Qt::ISODate);
+        desk.modal[name] = [day](QDialog& d) {
+            emit static_cast<DatePickerDialog&>(d).MonthView1->clicked(day);
+            return d.result();
         };
-        auto picker = [&](const char* name, QToolButton* image) {
-            const QDate day = QDate::fromString(arg, Qt::ISODate);
-            desk.modal[name] = [day](QDialog& d) {
-                emit static_cast<DatePickerDialog&>(d).MonthView1->clicked(day);
-                return d.result();
-            };
-            image->click();
-        };
-        if (!w && verb == "open") {
-            openBooking(arg.toLongLong());
-        } else if (!w && verb == "new") {
+        image->click();
+    };
+    if (!w) {
+        if (verb == "open") {
+            frmRoomAvailability& o = frmRoomAvailability::instance();
+            o.loadinitialdata(arg.toLongLong(), 0, 0, sysclock::today(), sysclock::today().addDays(1));
+            if (o.opened())
+                o.show();
+            else
+                frmRoomAvailability::unload();
+        } else if (verb == "new") {
             frmRoomAvailability& n = frmRoomAvailability::instance();
             n.loadinitialdata(0, arg.toInt(), 0, sysclock::today(), sysclock::today().addDays(1));
             if (n.opened()) {
@@ -245,81 +330,200 @@ DESK_WORKER(drive) {
             } else {
                 frmRoomAvailability::unload();
             }
-        } else if (w) {
-            if (verb == "nights+") w->UpDownNights->stepBy(1);
-            if (verb == "nights-") w->UpDownNights->stepBy(-1);
-            if (verb == "rooms+") {
-                // The room count reaches the row with the next tab switch.
-                w->UpDownRooms->stepBy(1);
-                w->TabStrip1->setCurrentIndex(w->TabStrip1->currentIndex() == 1 ? 0 : 1);
-            }
-            if (verb == "from") picker("frmBookingFromDate", w->imgBookingFrom);
-            if (verb == "to") picker("frmBookingLeaveDate", w->imgBookingTo);
-            if (verb == "assign") roomsDialog(true);
-            if (verb == "remove") roomsDialog(false);
-            if (verb == "calc") w->cmdCalculateTotalStay->click();
-            if (verb == "tel") w->txtNewCustomer[9]->setText(arg);
-            if (verb == "notes") w->txtNotes->setPlainText(arg);
-            if (verb == "ok") w->cmdCompleteBooking->click();
-            if (verb == "close") w->reject();
+        } else if (verb == "calendar") {
+            // Drawn once; a stale cell stays as drawn until "calendar" again.
+            frmGraphicalBookings& cal = frmGraphicalBookings::instance();
+            cal.resize(960, 600);
+            cal.loadinitialdata(sysclock::today());
+            cal.show();
+        } else if (verb == "cell" || verb == "roomcell") {
+            // Double-clicks the first cell showing booking arg, or the first day of room arg.
+            frmGraphicalBookings* cal = frmGraphicalBookings::loaded();
+            if (!cal) return;
+            desk.modal["frmRoomAvailability"] = [&desk](QDialog& d) { return serveWindow(desk, d); };
+            for (int r = 1; r < cal->Rows(); ++r)
+                for (int c = 1; c < cal->Cols(); ++c) {
+                    const bool hit = verb == "cell" ? cal->TextMatrix(r, c).endsWith("[" + arg + "]")
+                                                    : c == 1 && cal->TextMatrix(r, 0).section("   [", 0, 0) == arg;
+                    if (!hit) continue;
+                    const QModelIndex i = cal->cellIndex(r, c);
+                    cal->flexBookings->scrollTo(i);
+                    const QPoint at = cal->flexBookings->visualRect(i).center();
+                    QTest::mouseClick(cal->flexBookings->viewport(), Qt::LeftButton, {}, at);
+                    QTest::mouseDClick(cal->flexBookings->viewport(), Qt::LeftButton, {}, at);
+                    return;
+                }
+        } else if (verb == "checkin") {
+            // The check-in list, read now; then the row of booking arg and Check In.
+            frmCheckInOut& list = frmCheckInOut::instance();
+            list.loadinitialdata(frmCheckInOut::CheckInTab);
+            list.show();
+            desk.tell("listed " + listed(list.ListView1, 0));
+            if (!desk.await()) return;
+            if (pickRow(list.ListView1, 0, arg)) list.cmdCheckIn->click();
+            frmCheckInOut::unload();
+        } else if (verb == "customer" || verb == "delete-customer") {
+            // The customer list, read now; then the customer of that name selected or deleted.
+            const AsSupervisor supervisor;
+            frmCustomerProfiles& list = frmCustomerProfiles::instance();
+            list.loadinitialdata();
+            list.show();
+            desk.modal["frmCustomerDetails"] = [](QDialog& d) {
+                g_reply = "record " + d.windowTitle();
+                return 0;
+            };
+            desk.tell("listed " + listed(list.ListView1, 1));
+            if (!desk.await()) return;
+            if (pickRow(list.ListView1, 1, arg)) (verb == "customer" ? list.cmdSelect : list.cmdDelete)->click();
+            frmCustomerProfiles::unload();
+        } else if (verb == "delete-room") {
+            removeInEditor(frmAddRemoveRooms::instance(), arg);
+            frmAddRemoveRooms::unload();
+        } else if (verb == "delete-type") {
+            removeInEditor(frmRoomTypes::instance(), arg);
+            frmRoomTypes::unload();
         }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        w = frmRoomAvailability::loaded();
-        if (w && w->isVisible()) {
-            const QString total = w->txtNewPayment[6]->text().trimmed();
-            desk.tell(QString("open %1 %2 %3 %4 %5")
-                          .arg(w->bookingNo())
-                          .arg(w->txtBookFrom->text(), w->txtBookTo->text(), w->txtNights->text(),
-                               total.isEmpty() ? QString("-") : total));
-        } else {
-            frmRoomAvailability::unload();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            desk.tell("closed");
-        }
+        return;
     }
+    if (verb == "nights+") w->UpDownNights->stepBy(1);
+    if (verb == "nights-") w->UpDownNights->stepBy(-1);
+    if (verb == "rooms+") {
+        // The room count reaches the row with the next tab switch.
+        w->UpDownRooms->stepBy(1);
+        w->TabStrip1->setCurrentIndex(w->TabStrip1->currentIndex() == 1 ? 0 : 1);
+    }
+    if (verb == "from") picker("frmBookingFromDate", w->imgBookingFrom);
+    if (verb == "to") picker("frmBookingLeaveDate", w->imgBookingTo);
+    if (verb == "assign" || verb == "remove") {
+        // The rooms dialog for one step.
+        const bool assign = verb == "assign";
+        desk.modal["frmAssignRooms"] = [assign, arg](QDialog& d) {
+            auto& r = static_cast<frmAssignRooms&>(d);
+            r.show();
+            if (clickListRow(assign ? r.ListView1 : r.ListView2, 1, arg)) (assign ? r.cmdAssign : r.cmdRemove)->click();
+            r.close();
+            return 0;
+        };
+        w->cmdAddRooms->click();
+    }
+    if (verb == "rooms") {
+        // The rooms dialog kept open: assign <room>, remove <room>, removeall, back.
+        desk.modal["frmAssignRooms"] = [&desk](QDialog& d) {
+            auto& r = static_cast<frmAssignRooms&>(d);
+            return serveDialog(
+                desk, d, "rooms", [&r] { return listed(r.ListView2, 1); },
+                [&r](const QString& v, const QString& a) {
+                    if (v == "assign" && clickListRow(r.ListView1, 1, a)) r.cmdAssign->click();
+                    if (v == "remove" && clickListRow(r.ListView2, 1, a)) r.cmdRemove->click();
+                    if (v == "removeall") r.cmdRemoveAll->click();
+                });
+        };
+        w->cmdAddRooms->click();
+    }
+    if (verb == "extras") {
+        // The extras dialog kept open: add <name> <rate>, delete <name>, back.
+        desk.modal["frmServices"] = [&desk](QDialog& d) {
+            auto& x = static_cast<frmServices&>(d);
+            return serveDialog(
+                desk, d, "extras", [&x] { return listed(x.ListView2, 1); },
+                [&x](const QString& v, const QString& a) {
+                    if (v == "add") {
+                        x.txtServiceName->setText(a.section(' ', 0, 0));
+                        x.txtRate->setText(a.section(' ', 1));
+                        x.cmdInsert->click();
+                    }
+                    if (v == "delete" && pickRow(x.ListView2, 1, a)) x.cmdDelete->click();
+                });
+        };
+        w->cmdAddExtras->click();
+    }
+    if (verb == "venues") {
+        // The venue bookings kept open: add (the first guest, venue, detail and day), removeall, back.
+        desk.modal["frmAssignVenues"] = [&desk](QDialog& d) {
+            auto& v = static_cast<frmAssignVenues&>(d);
+            return serveDialog(
+                desk, d, "venues", [&v] { return listed(v.lstVenueDetails, 2); },
+                [&v, &desk](const QString& verb2, const QString&) {
+                    if (verb2 == "add") {
+                        desk.modal["frmAssignVenue"] = [](QDialog& e) {
+                            auto& a = static_cast<frmAssignVenue&>(e);
+                            for (QComboBox* box : {a.cboGuests, a.cboVenue, a.cboVenueDetail, a.cboArriveDate})
+                                if (box->count() > 0) box->setCurrentIndex(0);
+                            a.cmdAssign->click();
+                            return e.result();
+                        };
+                        v.cmdAssign->click();
+                    }
+                    if (verb2 == "removeall") v.cmdRemoveAll->click();
+                });
+        };
+        w->cmdAddVenues->click();
+    }
+    if (verb == "calc") w->cmdCalculateTotalStay->click();
+    if (verb == "tel") w->txtNewCustomer[9]->setText(arg);
+    if (verb == "notes") w->txtNotes->setPlainText(arg);
+    if (verb == "name") {
+        w->txtNewCustomer[1]->setText(arg.section(' ', 0, 0));
+        w->txtNewCustomer[2]->setText(arg.section(' ', 1));
+    }
+    if (verb == "paid") {
+        // "all": the whole Total; the Paid box's rule works the balance out.
+        w->txtNewPayment[7]->setText(arg == "all" ? w->txtNewPayment[6]->text() : arg);
+        w->recalculateBalance();
+    }
+    if (verb == "complete") {
+        // What a receptionist does to finish a booking opened here: a customer where
+        // there is none (another desk's new booking shows its placeholder's surname),
+        // Calc, paid in full, OK.
+        if (w->txtNewCustomer[1]->text().trimmed().isEmpty()) {
+            w->txtNewCustomer[1]->setText("Bea");
+            w->txtNewCustomer[2]->setText("Other");
+        }
+        w->cmdCalculateTotalStay->click();
+        w->txtNewPayment[7]->setText(w->txtNewPayment[6]->text());
+        w->recalculateBalance();
+        w->cmdCompleteBooking->click();
+    }
+    if (verb == "ok") w->cmdCompleteBooking->click();
+    if (verb == "cancel") w->cmdCancel->click();
+    if (verb == "close") w->reject();
+}
+
+// A desk worked step by step by the test, one command a line, as a user would work it.
+// With no booking window open: open <booking>, new <room>, calendar (draws it),
+// cell <booking> and roomcell <room> (double-click a cell of the calendar as drawn),
+// checkin <booking> and customer / delete-customer <"Surname, First"> (the list is read,
+// "listed ..." told, and on "go" the row is picked and used), delete-room <room> and
+// delete-type <type> (the set-up editors). In a booking window: nights+, nights-,
+// rooms+, from <yyyy-mm-dd>, to <yyyy-mm-dd>, assign <room>, remove <room>, rooms,
+// extras and venues (the dialog kept open, see serveDialog), calc, tel <text>,
+// notes <text>, name <first> <surname>, paid <amount|all>, complete, ok, cancel, close.
+// After each step the desk tells what its window shows (windowState).
+DESK_WORKER(drive) {
+    frontDeskUser();
+    desk.modal["frmAssignRoom"] = [](QDialog& d) {
+        static_cast<frmAssignRoom&>(d).cmdAssign->click();
+        return d.result();
+    };
+    desk.tell("ready");
+    while (!g_quit) {
+        const QString line = desk.receive();
+        if (line.isNull() || line == "quit") break;
+        driveStep(desk, line.section(' ', 0, 0), line.section(' ', 1));
+        flush();
+        if (g_quit) break;
+        const QString state = g_reply.isEmpty() ? windowState() : g_reply;
+        g_reply.clear();
+        if (state == "closed") {
+            frmRoomAvailability::unload();
+            flush();
+        }
+        desk.tell(state);
+    }
+    return leave(0);
 }
 
 // ---- The tests --------------------------------------------------------------------------
-
-class Desks : public BookingWindowTest {
-protected:
-    void SetUp() override {
-        BookingWindowTest::SetUp();
-        type = addRoomType("Double");
-        for (const char* name : {"1", "2", "3"}) rooms << addRoom(name, type);
-        season = addSeason("Winter");
-        addRate(type, season, 45.5);
-    }
-
-    // A completed booking in room 1, every column the window saves filled in.
-    qint64 completedBooking() {
-        const qint64 customer = conn().insert(
-            "Customers",
-            {"Title", "Firstname", "Surname", "HouseNo", "Address1", "Address2", "Town", "County", "Postcode", "TelNo",
-             "EmailAddress"},
-            {"Mrs", "Ann", "Lee", "12", "High St", "Flat 2", "Leeds", "Yorks", "LS1 1AA", "0113", "ann@example.com"});
-        const qint64 b = conn().insert("Bookings",
-                                       {"CustomerNo", "BookingDate", "BookDate", "LeaveDate", "Status", "RoomCount",
-                                        "AdultCount", "ChildrenCount", "CarCount", "Notes"},
-                                       {customer, "2026-11-01", "2026-12-20", "2026-12-23", 1, 1, 2, 0, 0, "Late arrival"});
-        conn().insert(
-            "Payments",
-            {"BookingNo", "PricingRate", "Discount", "PayMethod", "NameOnCard", "CardNumber", "ExpiryDate", "StartDate",
-             "CardSecurity", "SwitchIssue", "SubTotal", "Tax", "TaxContent", "Total", "Deposit", "Balance"},
-            {b, season, 0, 8, "A LEE", "4111111111111111", "12/28", "01/25", "", "1", 136.5, 0.0, 0.0, 136.5, 36.5, 100.0});
-        addGuest(b, rooms[0], 2, 0, "Ann Lee");
-        return b;
-    }
-
-    QString text(const QString& sql, qint64 key) { return conn().scalar(sql, {key}).toString(); }
-
-    static QString report(desks::DeskProcess& d) {
-        return "told: " + d.told().join(" | ") + "\nmessages: " + d.messages().join(" | ") + "\nerrors: " + d.errors();
-    }
-
-    qint64 type = 0, season = 0;
-    QList<qint64> rooms;
-};
 
 // Desk A opens a booking; desk B saves a change to it; then A saves a new telephone
 // number. A is told its save was refused, and B's change is still there; only a save
@@ -496,127 +700,6 @@ TEST_F(Desks, ADeskKilledWhileCompletingLeavesTheFileWhole) {
 }
 
 // ---- The stay, the rooms and the money of a booking open at several desks --------------
-
-// One desk of the "drive" worker: a step is a command and what the desk then shows and
-// says.
-class Driven {
-public:
-    explicit Driven(const QString& db) : process_("drive", db) { started_ = process_.waitFor("ready"); }
-    bool started() const { return started_; }
-    // Sends a step without waiting, so that two desks can race.
-    void send(const QString& command) {
-        before_ = process_.messages().size();
-        process_.send(command);
-    }
-    // What the desk showed after the step sent.
-    bool collect() {
-        state = process_.next();
-        said = process_.messages().mid(before_);
-        return !state.isEmpty();
-    }
-    bool step(const QString& command) {
-        send(command);
-        return collect();
-    }
-    bool isOpen() const { return state.startsWith("open "); }
-    QString field(int i) const { return state.section(' ', i, i); }
-    qint64 booking() const { return field(1).toLongLong(); }
-    QString report() {
-        return "state: " + state + "\nmessages: " + said.join(" | ") + "\nerrors: " + process_.errors();
-    }
-    ~Driven() {
-        if (process_.running()) {
-            process_.send("quit");
-            process_.finish();
-        }
-    }
-
-    QString state;
-    QStringList said;
-
-private:
-    desks::DeskProcess process_;
-    bool started_ = false;
-    qsizetype before_ = 0;
-};
-
-class StayDesks : public Desks {
-protected:
-    static constexpr double kRate = 45.5;
-
-    // A completed booking of customer in room, priced as Calc prices it (45.50 a night),
-    // 10.00 paid, with its money lines.
-    qint64 pricedBooking(qint64 customer, const QString& from, const QString& to, QList<qint64> roomsHeld) {
-        const qint64 b = conn().insert("Bookings",
-                                       {"CustomerNo", "BookingDate", "BookDate", "LeaveDate", "Status", "RoomCount",
-                                        "AdultCount", "ChildrenCount", "CarCount"},
-                                       {customer, "2026-12-01", from, to, 1, roomsHeld.size(), 1, 0, 0});
-        const double total = QDate::fromString(from, Qt::ISODate).daysTo(QDate::fromString(to, Qt::ISODate)) * kRate *
-                             double(roomsHeld.size());
-        conn().insert("Payments",
-                      {"BookingNo", "PricingRate", "Discount", "PayMethod", "SubTotal", "Tax", "TaxContent", "Total",
-                       "Deposit", "Balance"},
-                      {b, season, 0, 0, total, 0.0, 0.0, total, 10.0, total - 10});
-        for (qint64 r : roomsHeld) addGuest(b, r);
-        modRoomFinancial::BuildRoomFinancial(conn(), b);
-        return b;
-    }
-    qint64 namedCustomer() { return addCustomer("Ann", "Lee"); }
-
-    // Room-nights held by two bookings: empty when there is none.
-    QString doubleBooked() {
-        const QString held =
-            "(Select g.RoomNo, g.BookingNo, k.BookDate, k.LeaveDate From Guests g "
-            "Join Bookings k On k.BookingNo = g.BookingNo Where k.BookDate < k.LeaveDate)";
-        db::Recordset rs = conn().open("Select a.RoomNo, a.BookingNo, b.BookingNo From " + held + " a Join " + held +
-                                       " b On a.RoomNo = b.RoomNo And a.BookingNo < b.BookingNo "
-                                       "And a.BookDate < b.LeaveDate And b.BookDate < a.LeaveDate");
-        QStringList out;
-        for (; !rs.eof(); rs.moveNext())
-            out << QString("room %1 held by bookings %2 and %3")
-                       .arg(rs.value(0).toString(), rs.value(1).toString(), rs.value(2).toString());
-        return out.join("; ");
-    }
-
-    // Completed bookings whose money does not price what they hold: Total is the nights
-    // times the rate of each room, Balance is Total less the amount paid, and there is
-    // one money line a room, adding up to Total (no extras, discount or tax here).
-    QString moneyOutOfStep() {
-        db::Recordset rs = conn().open(
-            "Select b.BookingNo, b.BookDate, b.LeaveDate, p.Total, p.Deposit, p.Balance, "
-            "(Select Count(*) From Guests g Where g.BookingNo = b.BookingNo), "
-            "(Select Count(*) From RoomFinancial f Where f.BookingNo = b.BookingNo), "
-            "(Select ifnull(Sum(Total), 0) From RoomFinancial f Where f.BookingNo = b.BookingNo) "
-            "From Bookings b Join Payments p On p.BookingNo = b.BookingNo Where b.Status <> 3");
-        QStringList out;
-        for (; !rs.eof(); rs.moveNext()) {
-            const QDate from = QDate::fromString(rs.value(1).toString(), Qt::ISODate);
-            const QDate to = QDate::fromString(rs.value(2).toString(), Qt::ISODate);
-            const double expected = std::max<qint64>(0, from.daysTo(to)) * kRate * rs.value(6).toDouble();
-            const double total = rs.value(3).toDouble(), paid = rs.value(4).toDouble(), balance = rs.value(5).toDouble();
-            const bool ok = std::abs(total - expected) < 0.005 && std::abs(balance - (total - paid)) < 0.005 &&
-                            rs.value(7).toLongLong() == rs.value(6).toLongLong() &&
-                            std::abs(rs.value(8).toDouble() - expected) < 0.005;
-            if (!ok)
-                out << QString(
-                           "booking %1 (%2 to %3, %4 rooms): Total %5, paid %6, Balance %7, %8 lines of %9; "
-                           "the stay costs %10")
-                           .arg(rs.value(0).toString(), rs.value(1).toString(), rs.value(2).toString(),
-                                rs.value(6).toString(), rs.value(3).toString(), rs.value(4).toString(),
-                                rs.value(5).toString(), rs.value(7).toString(), rs.value(8).toString())
-                           .arg(expected);
-        }
-        return out.join("; ");
-    }
-
-    QString stayOf(qint64 b) {
-        db::Recordset rs = conn().open("Select BookDate, LeaveDate From Bookings Where BookingNo = ?", {b});
-        return rs.eof() ? QString() : rs.value(0).toString() + " " + rs.value(1).toString();
-    }
-    double paymentOf(const char* column, qint64 b) {
-        return conn().scalar(QString("Select %1 From Payments Where BookingNo = ?").arg(column), {b}).toDouble();
-    }
-};
 
 // A change of stay that would give one of the booking's rooms a night another booking
 // holds is refused at once, through the arrows and through either date picker, with the

@@ -335,6 +335,28 @@ TEST_F(CustomerRecord, BookingsAndInvoicesOpenTheSelectedBooking) {
     EXPECT_TRUE(browser.opened[0].toLocalFile().endsWith("/help/customerdetails.html"));
 }
 
+// A booking of the list cancelled at another desk: neither the booking window nor the
+// invoice window opens on it, each says it is gone, and the list shows what is left.
+TEST_F(CustomerRecord, ABookingCancelledElsewhereOpensNoWindow) {
+    const qint64 c = addCustomer("Ann", "Lee");
+    const qint64 b = addBooking(c, "2026-12-09", "2026-12-11");
+    const QString gone = QString("Booking No: %1 no longer exists; it may have been cancelled at another desk.").arg(b);
+    using Button = QPushButton* frmCustomerDetails::*;
+    for (Button button : {&frmCustomerDetails::cmdLetters, &frmCustomerDetails::cmdBooking}) {
+        frmCustomerDetails& w = open(c);
+        w.TabStrip1->setCurrentIndex(1);
+        clickRow(w.ListView1, QString::number(b));
+        conn().execute("Delete From Bookings Where BookingNo = ?", {b});
+        prompts.expectMessage(gone);
+        (w.*button)->click();  // no modal window expected: the responder would fail on one
+        EXPECT_EQ(w.ListView1->topLevelItemCount(), 0);
+        EXPECT_FALSE(frmRoomAvailability::isLoaded());
+        frmCustomerDetails::unload();
+        conn().insert("Bookings", {"BookingNo", "CustomerNo", "BookDate", "LeaveDate", "Status"},
+                      {b, c, "2026-12-09", "2026-12-11", 1});
+    }
+}
+
 TEST_F(CustomerRecord, RefreshDataReloadsTheBookingsAndForgetsTheSelection) {
     const qint64 c = addCustomer("Ann", "Lee");
     const qint64 b1 = addBooking(c, "2026-12-09", "2026-12-11");

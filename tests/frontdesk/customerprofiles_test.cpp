@@ -1,5 +1,6 @@
 // The customer list: pages, the "-" rule, sorting, opening a record, deleting a customer.
 #include "customers_fixture.h"
+#include "bookings/cascades.h"
 #include "core/modCommonFunctions.h"
 #include "frontdesk/customers.h"
 
@@ -200,7 +201,7 @@ TEST_F(CustomerList, DeletingACustomerRemovesEverythingOfItsBookingsAndNothingEl
 TEST_F(CustomerList, ACustomerWithoutBookingsGoesWithItsActions) {
     const qint64 c = addCustomer("Ann", "Lee");
     conn().insert("Actions", {"CustomerNo"}, {c});
-    customers::deleteCustomer(conn(), c);
+    bookings::deleteCustomer(conn(), c);
     EXPECT_EQ(count("Select Count(*) From Customers"), 0);
     EXPECT_EQ(count("Select Count(*) From Actions"), 0);
 }

@@ -182,6 +182,19 @@ TEST_F(CustomerSearch, SelectOpensTheCustomerLastClickedAlsoAfterANewSearch) {
     EXPECT_FALSE(w.isVisible());
 }
 
+// A customer deleted at another desk after the search listed them: Select says so and
+// opens no record.
+TEST_F(CustomerSearch, SelectOfACustomerDeletedElsewhereOpensNoRecord) {
+    const qint64 ann = addCustomer("Ann", "Lee");
+    frmSearch& w = open();
+    search(w, "Surname", "LEE");
+    clickRow(w.ListView1, QString::number(ann));
+    conn().execute("Delete From Customers Where CustomerNo = ?", {ann});
+    prompts.expectMessage("The chosen customer no longer exists; it may have been deleted at another desk.");
+    w.cmdSelect->click();  // no modal window expected: the responder would fail on one
+    EXPECT_FALSE(frmCustomerDetails::isLoaded());
+}
+
 TEST_F(CustomerSearch, StaysFastWithManyMatches) {
     conn().execute(
         "With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < 40000) "

@@ -480,7 +480,9 @@ TEST_F(InvoiceActions, WithoutInvoiceDataEveryActionShowsOnlyTheBuildersMessage)
     WriterLauncher writer;
     writer.installed = {"soffice"};
     launcher::setLauncher(&writer);
-    window().loadinitialdata(4242);
+    // A booking without a payment row: there is no invoice to write.
+    window().loadinitialdata(conn().insert("Bookings", {"CustomerNo", "BookDate", "LeaveDate", "Status"},
+                                           {customer, "2026-12-09", "2026-12-10", 1}));
     for (QPushButton* b : {window().cmdSendEmail, window().cmdWord, window().cmdOpenOffice}) {
         SCOPED_TRACE(b->objectName().toStdString());
         bar.clear();

@@ -126,13 +126,29 @@ TEST_F(InvoicePreview, WithoutAHotelsRowTheLetterStillPrints) {
 }
 
 TEST_F(InvoicePreview, NoInvoiceDataGivesTheBuildersMessageOnly) {
-    window().loadinitialdata(4242);
+    // A booking without a payment row: there is no invoice to write.
+    window().loadinitialdata(conn().insert("Bookings", {"CustomerNo", "BookDate", "LeaveDate", "Status"},
+                                           {customer, "2026-12-09", "2026-12-10", 1}));
     prompts.expectMessage(
         "There is no invoice available.\n"
         "Please make sure that the booking record is as complete as possible.",
         prompts::Icon::Information, "");
     window().cmdPreview->click();  // no modal window expected: the responder would fail on one
     EXPECT_FALSE(window().PrintProgressBar->isVisible());
+    EXPECT_TRUE(window().isVisible());
+}
+
+TEST_F(InvoicePreview, ABookingCancelledAtAnotherDeskIsSaidToBeGone) {
+    window().loadinitialdata(booking);
+    conn().execute("Delete From Bookings Where BookingNo = ?", {booking});
+    for (QPushButton* b : {window().cmdPreview, window().cmdSendEmail}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        prompts.expectMessage(
+            QString("Booking No: %1 no longer exists; it may have been cancelled at another desk.").arg(booking),
+            prompts::Icon::Information, "");
+        b->click();  // no preview and no mail: the responder would fail on either
+        prompts.verify();
+    }
     EXPECT_TRUE(window().isVisible());
 }
 
