@@ -257,9 +257,10 @@ TEST_F(BookingRows, ChangesOfWhatABookingHoldsPriceItAgain) {
         db::Recordset p = conn().open("Select * From Payments Where BookingNo = ?", {b});
         EXPECT_DOUBLE_EQ(p["Total"].toDouble(), c.total);
         EXPECT_DOUBLE_EQ(p["Balance"].toDouble(), c.total - 20);
-        if (c.total != 99.0)
+        if (c.total != 99.0) {
             EXPECT_EQ(count("Select Count(*) From RoomFinancial Where BookingNo = ?", {b}),
                       count("Select Count(*) From Guests Where BookingNo = ?", {b}));
+        }
         bookings::deleteBooking(conn(), b, 0);
     }
 }

@@ -965,8 +965,9 @@ TEST_F(StayDesks, RandomStepsAtTwoDesksKeepRoomsAndMoneyInStep) {
             ASSERT_EQ(doubleBooked().toStdString(), "") << trail;
             ASSERT_EQ(moneyOutOfStep().toStdString(), "") << trail;
             if (shown && d.said.contains(bookings::RoomConflictMessage) &&
-                (command.startsWith("nights") || command.startsWith("from") || command.startsWith("to")))
+                (command.startsWith("nights") || command.startsWith("from") || command.startsWith("to"))) {
                 ASSERT_EQ(stayOf(shown), stayBefore) << trail;
+            }
         }
         for (Driven* d : desk) d->step("close");
         EXPECT_EQ(doubleBooked().toStdString(), "");
