@@ -37,6 +37,11 @@ QString schemaText();
 // answered through an index range or by key steps through none.
 int scanSteps(const db::Connection& c, const QString& sql, const QVariantList& params = {});
 
+// Every page of the database file that c has open, as the engine reads it, decrypted:
+// live pages, free pages and the unused space inside pages alike (SQLite's backup copies
+// them page for page into a plain, unencrypted file, which is read and removed).
+QByteArray decryptedPages(const db::Connection& c);
+
 // The locale the tests run in: QUORVEL_TEST_LOCALE ("en_US.UTF-8", "de_DE.UTF-8"), or
 // en_GB.UTF-8 when it is not set. The test programs are run in each of these (ctest).
 QString localeName();
