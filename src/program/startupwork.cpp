@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QDebug>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -58,6 +60,9 @@ void clearCardData(db::Connection& c, qint64 noticeAfterMs) {
                 auto* layout = new QVBoxLayout(notice.get());
                 layout->setContentsMargins(18, 18, 18, 18);
                 layout->addWidget(text);
+                notice->adjustSize();
+                if (const QScreen* screen = QGuiApplication::primaryScreen())
+                    notice->move(screen->availableGeometry().center() - notice->rect().center());
                 notice->show();
                 notice->raise();
                 busy.emplace();
