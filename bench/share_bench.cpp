@@ -30,6 +30,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -491,8 +492,13 @@ BENCHMARK(BM_CustomerListRawSql)->Apply(shareArgs);
 // A database file for the starts: an empty hotel's, or a copy of the ten-year hotel's,
 // with the start's one-time work done (made once per build folder).
 QString startedFile(bool tenYears) {
-    const QString name = tenYears ? QFileInfo(hotel().path).completeBaseName() + QStringLiteral("-started.mdb")
-                                  : QStringLiteral("empty-started.mdb");
+    // Named after the file it is made from, and so after the schema.
+    const QString name =
+        tenYears
+            ? QFileInfo(hotel().path).completeBaseName() + QStringLiteral("-started.mdb")
+            : QStringLiteral("empty-%1-started.mdb")
+                  .arg(QString::fromLatin1(
+                      QCryptographicHash::hash(testsupport::schemaText().toUtf8(), QCryptographicHash::Sha1).toHex().left(12)));
     QDir().mkpath(benchdata::Hotel::cacheFolder());
     const QString path = QDir(benchdata::Hotel::cacheFolder()).filePath(name);
     if (QFile::exists(path)) return path;

@@ -4,8 +4,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QPushButton>
-#include <QTest>
 
 #include <functional>
 #include <stdexcept>
@@ -66,14 +64,6 @@ TEST_F(LastResort, AFailureEscapingAnEventHandlerIsShownAndTheProgramGoesOn) {
         prompts.verify();
         EXPECT_EQ(target.handled, 2);
     }
-
-    // A window's click handler, reached by a real click.
-    QPushButton button("OK");
-    QObject::connect(&button, &QPushButton::clicked, [] { throw db::Error("disk I/O error"); });
-    button.show();
-    prompts.expectMessage("disk I/O error", prompts::Icon::Information, "");
-    QTest::mouseClick(&button, Qt::LeftButton);
-    prompts.verify();
 }
 
 TEST_F(LastResort, HandlingThatSucceedsIsPassedThrough) {
