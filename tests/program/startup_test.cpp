@@ -246,6 +246,44 @@ TEST_F(Startup, CardDataOfAnEarlierVersionGoesAtTheFirstStartFromTheFileAndLater
         << "a later start does not look at the payments again";
 }
 
+// Once its one-time work is done, a start reads the same pages of a large hotel's file as
+// of an empty one: nothing it reads grows with the hotel.
+TEST_F(Startup, AStartReadsNoMorePagesOfALargeHotelThanOfAnEmptyOne) {
+    const auto pagesRead = [&](const QString& path) {
+        app::DatabaseFilePath = path;
+        int last = 0;
+        for (int start = 0; start < 2; ++start) {  // the first does the one-time work
+            mdiMainForm::start();
+            EXPECT_TRUE(app::LoggedIn);
+            clsDBConnection same(path);  // the start's own handle, opened afresh by it
+            int highest = 0;
+            sqlite3_db_status(same.rConnection().raw(), SQLITE_DBSTATUS_CACHE_MISS, &last, &highest, 0);
+            mdiMainForm::unload();
+            flushDeletes();
+        }
+        return last;
+    };
+    const QString empty = QDir(dir()).filePath("empty.mdb");
+    const QString large = QDir(dir()).filePath("large.mdb");
+    testsupport::makeDatabase(empty);
+    testsupport::makeDatabase(large);
+    {
+        clsDBConnection cn(large);
+        db::Connection& c = cn.rConnection();
+        db::Transaction t(c);
+        for (int b = 1; b <= 5000; ++b) {
+            c.execute("Insert Into Customers (Surname, Firstname) Values ('Smith', 'Ann')");
+            c.execute("Insert Into Bookings (CustomerNo, BookDate, LeaveDate) Values (?, '2026-12-09', '2026-12-10')", {b});
+            c.execute("Insert Into Payments (BookingNo, CardNumber, NameOnCard) Values (?, '**** **** **** 9012', 'A LEE')",
+                      {b});
+        }
+        t.commit();
+    }
+    const int fromEmpty = pagesRead(empty);
+    EXPECT_GT(fromEmpty, 0);
+    EXPECT_EQ(pagesRead(large), fromEmpty);
+}
+
 // On a file where the clearing takes long, a window says what is being done while it
 // runs, and goes when it is done.
 TEST_F(Startup, ALongClearingOfCardDataIsToldToTheUser) {
