@@ -22,12 +22,19 @@
 #include "platform/dates.h"
 #include "platform/prompts.h"
 #include "platform/sysclock.h"
+#include "program/mdiMainForm.h"
+#include "program/startupwork.h"
 
 #include "bench_hotel.h"
 #include "slowshare.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -479,5 +486,129 @@ void BM_CustomerListRawSql(benchmark::State& state) {
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_CustomerListRawSql)->Apply(shareArgs);
+
+// --- The start ------------------------------------------------------------------------
+
+// A database file for the starts: an empty hotel's, or a copy of the ten-year hotel's,
+// with the start's one-time work done (made once per build folder).
+QString startedFile(bool tenYears) {
+    // Named after the file it is made from, and so after the schema.
+    const QString name =
+        tenYears
+            ? QFileInfo(hotel().path).completeBaseName() + QStringLiteral("-started.mdb")
+            : QStringLiteral("empty-%1-started.mdb")
+                  .arg(QString::fromLatin1(
+                      QCryptographicHash::hash(testsupport::schemaText().toUtf8(), QCryptographicHash::Sha1).toHex().left(12)));
+    QDir().mkpath(benchdata::Hotel::cacheFolder());
+    const QString path = QDir(benchdata::Hotel::cacheFolder()).filePath(name);
+    if (QFile::exists(path)) return path;
+    const QString making = path + QStringLiteral(".making");
+    QFile::remove(making);
+    if (tenYears) {
+        if (!QFile::copy(hotel().path, making)) qFatal("cannot copy %s", qPrintable(hotel().path));
+    } else {
+        testsupport::makeDatabase(making);
+    }
+    {
+        clsDBConnection cn(making);
+        startupwork::clearCardData(cn.rConnection());
+    }
+    if (!QFile::rename(making, path)) qFatal("cannot rename %s", qPrintable(making));
+    return path;
+}
+
+// The program's start from the splash on: the main window loaded through its real
+// start-up code (this copy alone, the file opened and keyed, its one-time work looked
+// for, the settings read), shown and drawn, and the login, on an empty hotel (hotel 0)
+// and on the ten-year hotel (hotel 1) whose one-time work is done, on the local disk and
+// on the share. Each start opens the file afresh, as a new process does: its key
+// derived, its cache empty.
+void BM_Start(benchmark::State& state) {
+    if (needsWindows(state)) return;
+    const bool share = state.range(0) != 0;
+    const QString file = startedFile(state.range(1) != 0);
+    benchdata::SilentPrompts quiet;
+    prompts::setResponder(&quiet);
+    sysclock::setFixed(QDateTime(QDate(2026, 12, 9), QTime(10, 0)));
+    const QTemporaryDir lock;
+    qputenv("QUORVEL_INSTANCE_LOCK", QDir(lock.path()).filePath(QStringLiteral("instance.lock")).toUtf8());
+    app::setEndProgramHook([] {});
+    app::DatabaseFilePath = file;
+    app::BackupPath.clear();
+    slowshare::use(true, share ? 1500 : 0);
+    long long operations = 0;
+    const int handles = db::handlesOpened();
+    for (auto _ : state) {
+        const long long before = slowshare::operations();
+        mdiMainForm::start();
+        QCoreApplication::processEvents();  // drawn
+        state.PauseTiming();
+        operations += slowshare::operations() - before;
+        if (!mdiMainForm::isLoaded() || !app::LoggedIn) state.SkipWithError("the main window did not load");
+        app::BackupPath.clear();
+        mdiMainForm::unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    slowshare::use(false);
+    state.counters["fileReads"] = double(operations) / double(state.iterations());
+    state.counters["opens"] = double(db::handlesOpened() - handles) / double(state.iterations());
+    app::setEndProgramHook(nullptr);
+    app::resetEndRequested();
+    prompts::setResponder(nullptr);
+    if (quiet.shown) state.SkipWithError(("a message was shown: " + quiet.last).toStdString().c_str());
+}
+BENCHMARK(BM_Start)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"share", "hotel"})->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The first start of this version on the ten-year hotel whose every payment holds a
+// whole card number and a security code: the start with its one-time work (the numbers
+// masked, the codes emptied, the file rewritten and marked), on the local disk, once.
+// fileReads counts the reads and writes of the file and its journal that the share
+// stand-in would make wait.
+void BM_FirstStartClearsCardData(benchmark::State& state) {
+    if (needsWindows(state)) return;
+    const QString file = QDir(benchdata::Hotel::cacheFolder()).filePath(QStringLiteral("first-start.mdb"));
+    benchdata::SilentPrompts quiet;
+    prompts::setResponder(&quiet);
+    const QTemporaryDir lock;
+    qputenv("QUORVEL_INSTANCE_LOCK", QDir(lock.path()).filePath(QStringLiteral("instance.lock")).toUtf8());
+    app::setEndProgramHook([] {});
+    long long operations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(file);
+        if (!QFile::copy(hotel().path, file)) qFatal("cannot copy %s", qPrintable(hotel().path));
+        {
+            clsDBConnection cn(file);
+            cn.rConnection().execute(QStringLiteral(
+                "Update Payments Set CardNumber = '4929 1234 5678 ' || substr('000' || (BookingNo % 10000), -4), "
+                "CardSecurity = '987'"));
+        }
+        app::DatabaseFilePath = file;
+        app::BackupPath.clear();
+        slowshare::use(true, 0);
+        const long long before = slowshare::operations();
+        state.ResumeTiming();
+        mdiMainForm::start();
+        state.PauseTiming();
+        operations += slowshare::operations() - before;
+        slowshare::use(false);
+        {
+            clsDBConnection cn(file);
+            state.counters["masked"] = double(db::toLong(cn.rConnection().scalar(
+                QStringLiteral("Select Count(*) From Payments Where CardNumber Like '**** **** **** %'"))));
+        }
+        app::BackupPath.clear();
+        mdiMainForm::unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    QFile::remove(file);
+    state.counters["fileReads"] = double(operations) / double(state.iterations());
+    app::setEndProgramHook(nullptr);
+    app::resetEndRequested();
+    prompts::setResponder(nullptr);
+}
+BENCHMARK(BM_FirstStartClearsCardData)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

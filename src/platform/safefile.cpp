@@ -1,6 +1,7 @@
 #include "platform/safefile.h"
 
 #include "platform/appstate.h"
+#include "platform/scratch.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,23 @@ constexpr qsizetype kBufferSize = 64 * 1024;
 QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
 
 QString reasonOf(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+constexpr testing::DiskCalls kSystemCalls{::fsync, ::close, std::rename};
+testing::DiskCalls g_calls = kSystemCalls;
+
+// The target's name as the temporary file begins with it, shortened so that the whole
+// name (with the tag, the random part and SQLite's "-journal") stays within the 255
+// bytes a folder entry may have.
+QString shortenedName(QString name) {
+    while (encoded(name).size() > 160) name.chop(1);
+    return name;
+}
 }  // namespace
+
+namespace testing {
+DiskCalls& diskCalls() { return g_calls; }
+void resetDiskCalls() { g_calls = kSystemCalls; }
+}  // namespace testing
 
 unsigned modeOf(const QString& path, unsigned fallback) {
     struct stat st {};
@@ -66,10 +83,13 @@ bool Writer::open() {
         }
     }
     const QString folder = info.absolutePath();
+    // What killed copies left here goes first, so their half-written files do not stay.
+    scratch::removeLeftoversIn(folder);
+    const QString prefix = folder + QStringLiteral("/.") + shortenedName(info.fileName()) + QLatin1Char('.') +
+                           scratch::ownTag() + QLatin1Char('-');
     int err = EEXIST;
     for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
-        const QString suffix = QString::number(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFull, 36);
-        const QString temp = folder + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') + suffix;
+        const QString temp = prefix + QString::number(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFull, 36);
         fd_ = ::open(encoded(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(mode_));
         err = errno;
         if (fd_ >= 0) {
@@ -118,7 +138,7 @@ bool Writer::commit() {
         return false;
     }
     bool ok = flushBuffer();
-    if (ok && ::fsync(fd_) != 0) {
+    if (ok && g_calls.fsync(fd_) != 0) {
         failErrno(errno);
         ok = false;
     }
@@ -134,11 +154,11 @@ bool Writer::commit() {
     }
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0 && ok) {
+    if (g_calls.close(fd) != 0 && ok) {
         failErrno(errno);
         ok = false;
     }
-    if (ok && std::rename(encoded(temp_).constData(), encoded(target_).constData()) != 0) {
+    if (ok && g_calls.rename(encoded(temp_).constData(), encoded(target_).constData()) != 0) {
         failErrno(errno);
         ok = false;
     }
@@ -151,7 +171,7 @@ bool Writer::commit() {
     // The rename itself is on disk only once the folder is.
     const int dir = ::open(encoded(QFileInfo(target_).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
-        const int rc = ::fsync(dir);
+        const int rc = g_calls.fsync(dir);
         const int err = errno;
         ::close(dir);
         if (rc != 0 && err == EIO) {

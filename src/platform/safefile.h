@@ -4,6 +4,9 @@
 // write, the flush, fsync and close, and only then renames the temporary file over the
 // target and syncs the folder. On any failure, or when the writer is dropped without a
 // commit, the temporary file is removed and the target is left exactly as it was.
+// The temporary file is ".<target's name>.<tag>-<random>", the tag naming this copy of
+// the program (platform/scratch.h); opening a writer first removes from the folder the
+// temporaries that killed copies left there.
 //
 // (QSaveFile is not used: in Qt 6.4 its commit() reports success when the last flush
 // fails on a full disk, and renames the short file over the target.)
@@ -68,5 +71,18 @@ private:
 
 // Writes bytes to path whole or not at all; false with *error ("<path>: <reason>").
 bool writeWhole(const QString& path, const QByteArray& bytes, unsigned mode, QString* error);
+
+namespace testing {
+// The calls that put a written file on disk. Tests replace one to make it fail as a
+// disk or a share can (an fsync or close that reports a lost write, a refused rename).
+struct DiskCalls {
+    int (*fsync)(int fd);
+    int (*close)(int fd);
+    int (*rename)(const char* from, const char* to);
+};
+DiskCalls& diskCalls();
+// Puts the system's own calls back.
+void resetDiskCalls();
+}  // namespace testing
 
 }  // namespace safefile

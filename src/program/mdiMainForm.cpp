@@ -1,12 +1,12 @@
 #include "program/mdiMainForm.h"
 
-#include "bookings/cardnumbers.h"
 #include "bookings/frmAvailableRooms.h"
 #include "bookings/frmGraphicalBookings.h"
 #include "bookings/frmRoomAvailability.h"
 #include "platform/dates.h"
 #include "program/frmAbout.h"
 #include "program/frmLogin.h"
+#include "program/startupwork.h"
 #include "core/globals.h"
 #include "core/help.h"
 #include "core/modBackupDatabase.h"
@@ -19,7 +19,6 @@
 #include "platform/clsDBConnection.h"
 #include "platform/launcher.h"
 #include "platform/prompts.h"
-#include "platform/scratch.h"
 #include "platform/sysclock.h"
 #include "reports/frmReports.h"
 #include "setup/frmSettings.h"
@@ -240,18 +239,13 @@ bool mdiMainForm::loadForm() {
             "The program is already running.\nOnly one copy of this program should be open on each machine."));
         return false;
     }
-    scratch::removeLeftovers();  // letters a killed copy of the program left behind
+    startupwork::removeLeftovers();  // temporary files and letters killed copies left behind
     app::CalendarDayOffset = 0;
     app::OpenWindowCount = 0;
     enableDisableButtons(true);
     try {
         connection_.open();
-        // Card numbers an earlier version kept whole are masked at the first start that
-        // finds them. A failure (the file read-only or kept busy) does not stop the start:
-        // the next one tries again.
-        try {
-            bookings::maskStoredCardNumbers(connection_.get());
-        } catch (const db::Error&) {}
+        startupwork::clearCardData(connection_.get());  // once per file
         db::Recordset rs = connection_.get().open(QStringLiteral("Select * From Settings"));
         if (!rs.eof()) {
             // A Null reads as empty or 0 rather than stopping the start-up.
@@ -261,6 +255,7 @@ bool mdiMainForm::loadForm() {
             app::TaxRate = db::toDouble(rs.value(QStringLiteral("TaxRate")));
             app::BackupPath = db::toText(rs.value(QStringLiteral("BackupPath")));
         }
+        startupwork::removeBackupLeftovers();
         StatusBar1Panel1->setText(dates::longDate(sysclock::today()));
     } catch (const db::Error& e) {
         // Nobody is logged in: the commands must not stay usable.

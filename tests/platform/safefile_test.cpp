@@ -9,6 +9,9 @@
 #include <QFile>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -96,6 +99,66 @@ TEST_F(SafeFile, AWriterDroppedOrFailedPartWayLeavesNothingBehind) {
     EXPECT_EQ(w.reason(), systemReason(ENOSPC));
     EXPECT_EQ(contents(target), QByteArray("old"));
     EXPECT_EQ(entries(disk.path()), QStringList{"letter.fodt"});
+}
+
+// The steps that put the file on disk can fail where the writes did not: a share or a
+// disk that loses a write reports it at fsync or close (EIO, ENOSPC, EDQUOT), a rename
+// can be refused. Each failure is the writer's failure, with its reason, and leaves the
+// old file and no temporary; a folder that cannot be synced after the rename is said too.
+TEST_F(SafeFile, AFailedSyncCloseOrRenameFailsTheWriteAndKeepsTheOldFile) {
+    struct Failing {
+        static int fsyncFile(int fd) {
+            struct stat st {};
+            if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) return ::fsync(fd);
+            errno = EIO;
+            return -1;
+        }
+        static int fsyncFolder(int fd) {
+            struct stat st {};
+            if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode)) return ::fsync(fd);
+            errno = EIO;
+            return -1;
+        }
+        // The descriptor is released all the same, as the system does.
+        static int close(int fd) {
+            ::close(fd);
+            errno = ENOSPC;
+            return -1;
+        }
+        static int rename(const char*, const char*) {
+            errno = EXDEV;
+            return -1;
+        }
+    };
+    const struct {
+        const char* name;
+        void (*arrange)(safefile::testing::DiskCalls&);
+        int reason;
+        QByteArray after;  // the target's contents afterwards
+    } cases[] = {
+        {"fsync", [](safefile::testing::DiskCalls& c) { c.fsync = Failing::fsyncFile; }, EIO, "old"},
+        {"close", [](safefile::testing::DiskCalls& c) { c.close = Failing::close; }, ENOSPC, "old"},
+        {"rename", [](safefile::testing::DiskCalls& c) { c.rename = Failing::rename; }, EXDEV, "old"},
+        // Renamed already: the new file is in place, but not known to be on disk.
+        {"fsync of the folder", [](safefile::testing::DiskCalls& c) { c.fsync = Failing::fsyncFolder; }, EIO, "new"},
+    };
+    QDir(dir()).mkpath("out");
+    const QString target = QDir(dir()).filePath("out/report.csv");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(target);
+        file("out/report.csv", "old");
+        c.arrange(safefile::testing::diskCalls());
+        QString error;
+        const bool written = safefile::writeWhole(target, "new", 0600, &error);
+        safefile::testing::resetDiskCalls();
+        EXPECT_FALSE(written);
+        EXPECT_EQ(error, QDir::toNativeSeparators(target) + ": " + systemReason(c.reason));
+        EXPECT_EQ(contents(target), c.after);
+        EXPECT_EQ(entries(QDir(dir()).filePath("out")), QStringList{"report.csv"}) << "no temporary file is left";
+    }
+    QString error;
+    EXPECT_TRUE(safefile::writeWhole(target, "new", 0600, &error)) << error.toStdString();
 }
 
 TEST_F(SafeFile, FilesOfTheHotelsDataAreNoMoreReadableThanTheDatabase) {

@@ -10,6 +10,12 @@
 
 namespace {
 
+// The program's tests run under the program's own application object, so an event
+// handler's failure meets its notify as it would in the program.
+const testsupport::UseApplication quorvelApplication([](int& argc, char** argv) -> QApplication* {
+    return new QuorvelApplication(argc, argv);
+});
+
 class LastResort : public QuorvelTest {};
 
 // An object whose handling of an event runs a window's code, as a click handler does.
@@ -25,9 +31,12 @@ public:
     }
 };
 
-// What an event handler throws is caught where the program's QApplication::notify
-// catches it, shown, and the handler goes on working: a second failure is shown too.
+// What an event handler throws is caught by the program's QApplication::notify, shown,
+// and the handler goes on working: a second failure is shown too. Events sent at once
+// and events delivered by the event loop alike.
 TEST_F(LastResort, AFailureEscapingAnEventHandlerIsShownAndTheProgramGoesOn) {
+    ASSERT_NE(dynamic_cast<QuorvelApplication*>(QCoreApplication::instance()), nullptr)
+        << "the tests run under the program's own application object";
     const struct {
         const char* name;
         std::function<void()> fail;
@@ -44,12 +53,15 @@ TEST_F(LastResort, AFailureEscapingAnEventHandlerIsShownAndTheProgramGoesOn) {
         SCOPED_TRACE(c.name);
         Handler target;
         target.onEvent = c.fail;
-        for (int round = 0; round < 2; ++round) {
-            prompts.expectMessage(c.shown, c.icon, "");
-            QEvent event(QEvent::User);
-            EXPECT_FALSE(lastresort::guard([&] { return QApplication::instance()->notify(&target, &event); }));
-            prompts.verify();
-        }
+        prompts.expectMessage(c.shown, c.icon, "");
+        QEvent event(QEvent::User);
+        EXPECT_FALSE(QCoreApplication::sendEvent(&target, &event));
+        prompts.verify();
+
+        prompts.expectMessage(c.shown, c.icon, "");
+        QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
+        QCoreApplication::sendPostedEvents(&target, QEvent::User);
+        prompts.verify();
         EXPECT_EQ(target.handled, 2);
     }
 }

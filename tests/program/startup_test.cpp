@@ -5,10 +5,12 @@
 #include "program/mdiMainForm.h"
 #include "core/modBackupDatabase.h"
 #include "program/modSingleInstance.h"
+#include "program/startupwork.h"
 #include "platform/database.h"
 #include "support/fixture.h"
 #include "support/smalldisk.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -212,13 +214,97 @@ TEST_F(Startup, LoadingReadsTheSettingsAndLogsInWhenNoUserExists) {
     EXPECT_EQ(app::UserAccessLevel, 3);
 }
 
-// Card numbers an earlier version kept whole are masked when the program opens the file.
-TEST_F(Startup, CardNumbersKeptWholeAreMaskedAtTheStart) {
-    conn().execute("Insert Into Payments (BookingNo, CardNumber) Values (1, '4929 1234 5678 9012')");
+// Card data an earlier version kept goes at the first start of this version: no page of
+// the file, and no page of a backup made after that start, holds a whole number or a
+// code, also where the earlier version had only deleted them. Later starts read the
+// file's mark and nothing else of it.
+TEST_F(Startup, CardDataOfAnEarlierVersionGoesAtTheFirstStartFromTheFileAndLaterBackups) {
+    const QStringList secrets = {"4929 1234 5678 9012", "987", "5500 0000 0000 0004", "4321"};
+    conn().execute("Insert Into Payments (BookingNo, CardNumber, CardSecurity) Values (1, '4929 1234 5678 9012', '987')");
+    conn().execute("PRAGMA secure_delete = 0");
+    conn().execute("Insert Into Payments (BookingNo, CardNumber, CardSecurity) Values (2, '5500 0000 0000 0004', '4321')");
+    conn().execute("Delete From Payments Where BookingNo = 2");
+    conn().execute("PRAGMA secure_delete = 1");
+    for (const QString& s : secrets) ASSERT_TRUE(testsupport::decryptedPages(conn()).contains(s.toUtf8()));
+
     mdiMainForm::start();
     ASSERT_TRUE(mdiMainForm::isLoaded());
-    EXPECT_EQ(db::toText(conn().scalar("Select CardNumber From Payments Where BookingNo = 1")), "**** **** **** 9012");
     EXPECT_TRUE(app::LoggedIn);
+    EXPECT_EQ(db::toText(conn().scalar("Select CardNumber From Payments Where BookingNo = 1")), "**** **** **** 9012");
+    QDir(dir()).mkpath("backups");
+    app::BackupPath = QDir(dir()).filePath("backups/hotel.mdb");
+    BackupDatabase();
+    clsDBConnection backup(QDir(dir()).filePath("backups/hotel_20261209.mdb"));
+    for (const QByteArray& pages : {testsupport::decryptedPages(conn()), testsupport::decryptedPages(backup.rConnection())})
+        for (const QString& s : secrets) EXPECT_FALSE(pages.contains(s.toUtf8())) << s.toStdString();
+    mdiMainForm::unload();
+    flushDeletes();
+
+    conn().execute("Update Payments Set CardSecurity = '555' Where BookingNo = 1");
+    mdiMainForm::start();
+    EXPECT_EQ(db::toText(conn().scalar("Select CardSecurity From Payments Where BookingNo = 1")), "555")
+        << "a later start does not look at the payments again";
+}
+
+// Once its one-time work is done, a start reads the same pages of a large hotel's file as
+// of an empty one: nothing it reads grows with the hotel.
+TEST_F(Startup, AStartReadsNoMorePagesOfALargeHotelThanOfAnEmptyOne) {
+    const auto pagesRead = [&](const QString& path) {
+        app::DatabaseFilePath = path;
+        int last = 0;
+        for (int start = 0; start < 2; ++start) {  // the first does the one-time work
+            mdiMainForm::start();
+            EXPECT_TRUE(app::LoggedIn);
+            clsDBConnection same(path);  // the start's own handle, opened afresh by it
+            int highest = 0;
+            sqlite3_db_status(same.rConnection().raw(), SQLITE_DBSTATUS_CACHE_MISS, &last, &highest, 0);
+            mdiMainForm::unload();
+            flushDeletes();
+        }
+        return last;
+    };
+    const QString empty = QDir(dir()).filePath("empty.mdb");
+    const QString large = QDir(dir()).filePath("large.mdb");
+    testsupport::makeDatabase(empty);
+    testsupport::makeDatabase(large);
+    {
+        clsDBConnection cn(large);
+        db::Connection& c = cn.rConnection();
+        db::Transaction t(c);
+        for (int b = 1; b <= 5000; ++b) {
+            c.execute("Insert Into Customers (Surname, Firstname) Values ('Smith', 'Ann')");
+            c.execute("Insert Into Bookings (CustomerNo, BookDate, LeaveDate) Values (?, '2026-12-09', '2026-12-10')", {b});
+            c.execute("Insert Into Payments (BookingNo, CardNumber, NameOnCard) Values (?, '**** **** **** 9012', 'A LEE')",
+                      {b});
+        }
+        t.commit();
+    }
+    const int fromEmpty = pagesRead(empty);
+    EXPECT_GT(fromEmpty, 0);
+    EXPECT_EQ(pagesRead(large), fromEmpty);
+}
+
+// On a file where the clearing takes long, a window says what is being done while it
+// runs, and goes when it is done.
+TEST_F(Startup, ALongClearingOfCardDataIsToldToTheUser) {
+    conn().execute("Insert Into Payments (BookingNo, CardNumber, CardSecurity) Values (1, '4929 1234 5678 9012', '987')");
+    struct Watch : QObject {
+        QString shown;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Show && o->objectName() == "cardDataNotice")
+                if (auto* label = o->findChild<QLabel*>("lblCardDataNotice")) shown = label->text();
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    startupwork::clearCardData(conn(), 0);  // "long" from the first moment
+    qApp->removeEventFilter(&watch);
+    EXPECT_TRUE(
+        watch.shown.startsWith("The card numbers and card security codes that an earlier version kept are being "
+                               "removed from the database file."))
+        << watch.shown.toStdString();
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_NE(w->objectName(), "cardDataNotice");
+    EXPECT_EQ(db::toText(conn().scalar("Select CardSecurity From Payments Where BookingNo = 1")), "");
 }
 
 TEST_F(Startup, NullSettingsDoNotStopTheStartUp) {

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -42,6 +43,24 @@ int scanSteps(const db::Connection& c, const QString& sql, const QVariantList& p
     const int steps = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0);
     sqlite3_finalize(st);
     return steps;
+}
+
+QByteArray decryptedPages(const db::Connection& c) {
+    QTemporaryDir dir;
+    const QString plain = QDir(dir.path()).filePath(QStringLiteral("pages.db"));
+    sqlite3* dest = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(plain).constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK)
+        throw db::Error(QStringLiteral("cannot make ") + plain);
+    sqlite3_backup* b = sqlite3_backup_init(dest, "main", c.raw(), "main");
+    const int rc = b ? sqlite3_backup_step(b, -1) : sqlite3_errcode(dest);
+    if (b) sqlite3_backup_finish(b);
+    const QString why = QString::fromUtf8(sqlite3_errmsg(dest));
+    sqlite3_close_v2(dest);
+    if (rc != SQLITE_DONE) throw db::Error(QStringLiteral("the pages could not be copied: ") + why);
+    QFile f(plain);
+    if (!f.open(QIODevice::ReadOnly)) throw db::Error(QStringLiteral("cannot read ") + plain);
+    return f.readAll();
 }
 
 QString localeName() {

@@ -25,6 +25,8 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
     *os << "}";
 }
 
+class QApplication;
+
 namespace testsupport {
 
 // Creates a keyed database file at path from db/schema.sql.
@@ -36,6 +38,19 @@ QString schemaText();
 // (SQLite's full-scan steps), after running it to the end with params bound; a query
 // answered through an index range or by key steps through none.
 int scanSteps(const db::Connection& c, const QString& sql, const QVariantList& params = {});
+
+// The application object the test program runs under: a QApplication, unless a test
+// file of the program chooses another with a static UseApplication (the program's own,
+// so that its tests run under its last-resort handler).
+using ApplicationMaker = QApplication* (*)(int& argc, char** argv);
+struct UseApplication {
+    explicit UseApplication(ApplicationMaker make);
+};
+
+// Every page of the database file that c has open, as the engine reads it, decrypted:
+// live pages, free pages and the unused space inside pages alike (SQLite's backup copies
+// them page for page into a plain, unencrypted file, which is read and removed).
+QByteArray decryptedPages(const db::Connection& c);
 
 // The locale the tests run in: QUORVEL_TEST_LOCALE ("en_US.UTF-8", "de_DE.UTF-8"), or
 // en_GB.UTF-8 when it is not set. The test programs are run in each of these (ctest).

@@ -1,4 +1,5 @@
-// Every test program runs with a QApplication on the offscreen platform, in the locale
+// Every test program runs with a QApplication (or the one a test file of it chooses,
+// testsupport::UseApplication) on the offscreen platform, in the locale
 // that QUORVEL_TEST_LOCALE names (en_GB.UTF-8 when it is not set): the process locale
 // (what QLocale::system() and the C library report) and Qt's default locale alike.
 // Started again as a desk (support/desks.h), it runs that desk's worker instead.
@@ -10,6 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+namespace testsupport {
+namespace {
+ApplicationMaker g_maker = nullptr;
+}
+UseApplication::UseApplication(ApplicationMaker make) { g_maker = make; }
+}  // namespace testsupport
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QUORVEL_MACHINE_REG", "/nonexistent/quorvel-test/machine.reg");
@@ -20,7 +30,8 @@ int main(int argc, char** argv) {
     qputenv("LC_ALL", locale);
     qunsetenv("LANGUAGE");
     Q_INIT_RESOURCE(resources);
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> app(testsupport::g_maker ? testsupport::g_maker(argc, argv)
+                                                                 : new QApplication(argc, argv));
     QLocale::setDefault(testsupport::testLocale());
     if (const std::optional<int> desk = desks::runIfDesk(argc, argv)) return *desk;
     ::testing::InitGoogleTest(&argc, argv);

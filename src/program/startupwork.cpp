@@ -1,0 +1,77 @@
+#include "program/startupwork.h"
+
+#include "bookings/cardnumbers.h"
+#include "core/globals.h"
+#include "platform/appstate.h"
+#include "platform/prompts.h"
+#include "platform/registry.h"
+#include "platform/scratch.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <optional>
+
+namespace startupwork {
+
+namespace {
+QString folderOf(const QString& file) { return file.isEmpty() ? QString() : QFileInfo(file).absolutePath(); }
+}  // namespace
+
+void removeLeftovers() {
+    scratch::removeLeftovers({folderOf(registry::storeFile(registry::Hive::LocalMachine)),
+                              folderOf(registry::storeFile(registry::Hive::CurrentUser))});
+}
+
+void removeBackupLeftovers() {
+    const QString path = app::BackupPath.trimmed();
+    if (!path.isEmpty())
+        scratch::removeLeftoversIn(folderOf(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'))));
+}
+
+void clearCardData(db::Connection& c, qint64 noticeAfterMs) {
+    try {
+        if (!bookings::storedCardDataLeft(c)) return;
+        std::optional<prompts::BusyCursor> busy;
+        std::unique_ptr<QWidget> notice;
+        const bool windows = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+        bookings::clearStoredCardData(c, [&](qint64 elapsed) {
+            if (!windows || elapsed < noticeAfterMs) return;
+            if (!notice) {
+                notice = std::make_unique<QWidget>(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+                notice->setObjectName(QStringLiteral("cardDataNotice"));
+                notice->setWindowTitle(QString::fromLatin1(app::ApplicationTitle));
+                auto* text = new QLabel(
+                    QStringLiteral("The card numbers and card security codes that an earlier version kept are being "
+                                   "removed from the database file.\n\n"
+                                   "This is done once, at this start, and can take some minutes on a large hotel's "
+                                   "file. Please do not end the program meanwhile: the other desks may find the "
+                                   "database busy until it is done."),
+                    notice.get());
+                text->setObjectName(QStringLiteral("lblCardDataNotice"));
+                text->setWordWrap(true);
+                text->setMinimumWidth(text->fontMetrics().averageCharWidth() * 60);
+                auto* layout = new QVBoxLayout(notice.get());
+                layout->setContentsMargins(18, 18, 18, 18);
+                layout->addWidget(text);
+                notice->adjustSize();
+                if (const QScreen* screen = QGuiApplication::primaryScreen())
+                    notice->move(screen->availableGeometry().center() - notice->rect().center());
+                notice->show();
+                notice->raise();
+                busy.emplace();
+            }
+            prompts::breathe();
+        });
+    } catch (const db::Error& e) {
+        qWarning().noquote() << "The card data of an earlier version could not be cleared yet:" << e.description();
+    }
+}
+
+}  // namespace startupwork
