@@ -198,9 +198,8 @@ frmRoomAvailability::frmRoomAvailability() {
     setWindowTitle(QStringLiteral("Room Booking"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setModal(true);
-    QFont f(fonts::metricFamily(QStringLiteral("Arial")));
-    f.setPointSizeF(8.25);
-    setFont(f);
+    // The family the window was laid out with, at the desktop's size.
+    setFont(formparts::windowFont());
 
     TabStrip1 = new QTabWidget(this);
     TabStrip1->setObjectName(QStringLiteral("TabStrip1"));

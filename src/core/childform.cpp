@@ -1,5 +1,6 @@
 #include "core/childform.h"
 
+#include "core/formparts.h"
 #include "core/frame.h"
 
 #include "core/listview.h"
@@ -11,9 +12,15 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include <cmath>
+
 ChildForm::ChildForm(const QString& windowKey, QWidget* parent) : QWidget(parent), key_(windowKey) {}
 
 ChildForm::~ChildForm() { frame::childUnloaded(key_); }
+
+int ChildForm::px(int twips) { return int(std::lround(twips * formparts::fontScale() / 15.0)); }
+
+int ChildForm::twips(int pixels) { return int(std::lround(pixels * 15.0 / formparts::fontScale())); }
 
 void ChildForm::closeChild() {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))

@@ -60,9 +60,8 @@ frmCheckInOut::frmCheckInOut() : ChildForm(QString::fromLatin1(WindowKey)) {
     setObjectName(QStringLiteral("frmCheckInOut"));
     setWindowTitle(QStringLiteral("Guest Check In / Check Out"));
     setWindowIcon(QPixmap(QStringLiteral(":/tb_rooms.png")));
-    QFont f(fonts::metricFamily(QStringLiteral("Arial")));
-    f.setPointSizeF(8.25);
-    setFont(f);
+    // The family the window was laid out with, at the desktop's size.
+    setFont(formparts::windowFont());
 
     // The tab strip is drawn behind the lists, which lie in the tabs' area.
     tabGuest = new QTabWidget(this);
