@@ -7,6 +7,7 @@
 #include "platform/dates.h"
 #include "program/frmAbout.h"
 #include "program/frmLogin.h"
+#include "program/windowplace.h"
 #include "core/globals.h"
 #include "core/help.h"
 #include "core/modBackupDatabase.h"
@@ -102,7 +103,6 @@ mdiMainForm::mdiMainForm() {
     StatusBar1->addWidget(StatusBar1Panel1, 1);
     buildMenus();
     buildToolbar();
-    resize(1100, 760);
     prompts::setParentWindow(this);
 }
 
@@ -280,7 +280,7 @@ void mdiMainForm::start() {
         m.deleteLater();
         return;
     }
-    m.show();
+    windowplace::showAtRememberedPlace(&m);
     if (!m.loadFailed_) frmLogin::loadinitialdata();
 }
 
@@ -458,6 +458,8 @@ void mdiMainForm::shutDown() {
 }
 
 void mdiMainForm::closeEvent(QCloseEvent* e) {
+    // Where the window was closed is where it opens next time.
+    if (isVisible() && !shutDownDone_) windowplace::rememberPlaceOf(this);
     shutDown();
     e->accept();
     QMainWindow::closeEvent(e);
