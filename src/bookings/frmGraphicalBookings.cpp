@@ -6,6 +6,7 @@
 #include "bookings/frmRoomAvailability.h"
 #include "platform/dates.h"
 #include "core/formparts.h"
+#include "core/forms.h"
 #include "core/globals.h"
 #include "core/help.h"
 #include "core/listview.h"
@@ -188,6 +189,7 @@ frmGraphicalBookings::frmGraphicalBookings() : ChildForm(QString::fromLatin1(Win
     QWidget* order[] = {flexBookings, cmdMinusDate7, cmdMinusDate, cmdGotoDate, cmdPlusDate,
                         cmdPlusDate7, cmdSelect,     cmdRefresh,   cmdHelp,     cmdClose};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+    forms::setOpeningFocus(this, {flexBookings});
 
     connect(flexBookings, &QTableView::clicked, this, &frmGraphicalBookings::flexBookings_Click);
     connect(flexBookings, &QTableView::doubleClicked, this, &frmGraphicalBookings::flexBookings_DblClick);

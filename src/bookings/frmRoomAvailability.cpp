@@ -14,6 +14,7 @@
 #include "platform/fonts.h"
 #include "platform/dates.h"
 #include "core/formparts.h"
+#include "core/forms.h"
 #include "core/frame.h"
 #include "core/globals.h"
 #include "core/listview.h"
@@ -225,6 +226,8 @@ frmRoomAvailability::frmRoomAvailability() {
     buildPayment();
     buildButtons();
     setTabOrders();
+    // A booking starts with its customer: the first name (the title is seldom typed).
+    forms::setOpeningFocus(this, {txtNewCustomer[1], TabStrip1});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);

@@ -1,6 +1,7 @@
 #include "core/childform.h"
 
 #include "core/formparts.h"
+#include "core/forms.h"
 #include "core/frame.h"
 
 #include "core/listview.h"
@@ -47,6 +48,7 @@ ChildForm::ListPage ChildForm::makeListPage(const QString& tabName, const QStrin
 
     p.frame = new QGroupBox(this);
     p.frame->setObjectName(QStringLiteral("fraOptions"));
+    forms::setOpeningFocus(this, {p.list});
     return p;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/fonts.h"
 #include "platform/dates.h"
 #include "core/formparts.h"
+#include "core/forms.h"
 #include "core/globals.h"
 #include "core/listview.h"
 #include "core/help.h"
@@ -125,6 +126,8 @@ frmCheckInOut::frmCheckInOut() : ChildForm(QString::fromLatin1(WindowKey)) {
                         cmdClose,           ListView2,  chkCheckOut, chkFinalInvoice, cmdCheckOut, cmdRefreshOut,
                         cmdHelpOut,         cmdCloseOut};
     for (size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
+    // The list of the tab shown.
+    forms::setOpeningFocus(this, {ListView1, ListView2});
 
     list1_->onRowClicked = [this](QTreeWidgetItem* item) { rowClicked(item); };
     list2_->onRowClicked = [this](QTreeWidgetItem* item) { rowClicked(item); };
@@ -181,6 +184,13 @@ void frmCheckInOut::refreshData() {
                              "Select * From qHotelCheckins Where CheckIn = 'Yes' Order By LeaveDate Desc, RoomName")));
     } catch (const db::Error& e) {
         prompts::inform(e.description());
+    }
+    // The guest the buttons still act on is shown selected wherever it is listed now.
+    if (selectedBookingNo != 0) {
+        const QString booking = QString::number(selectedBookingNo), room = QString::number(selectedRoomNo);
+        const auto acted = [&](const QTreeWidgetItem* item) { return item->text(0) == booking && item->text(1) == room; };
+        list1_->showSelected(acted);
+        list2_->showSelected(acted);
     }
 }
 

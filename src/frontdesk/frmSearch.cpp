@@ -1,5 +1,6 @@
 #include "frontdesk/frmSearch.h"
 
+#include "core/forms.h"
 #include "core/formparts.h"
 #include "core/listview.h"
 #include "core/help.h"
@@ -98,6 +99,8 @@ frmSearch::frmSearch() {
     setTabOrder(ListView1, cmdSelect);
     setTabOrder(cmdSelect, cmdHelp);
     setTabOrder(cmdHelp, cmdClose);
+    // The area already reads the most common one; the text is what a user types first.
+    forms::setOpeningFocus(this, {txtSearchText});
 
     connect(cmdSearch, &QPushButton::clicked, this, &frmSearch::cmdSearch_Click);
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { cmdSelect_Click(); });

@@ -397,7 +397,9 @@ void mdiMainForm::bringToFront(QMdiSubWindow* sub) {
     else
         sub->show();
     mdiArea_->setActiveSubWindow(sub);
-    if (QWidget* w = sub->widget()) w->setFocus();
+    // The focus where the window's work is (its list), not on the window itself, where
+    // the first key would do nothing.
+    if (QWidget* w = sub->widget(); w && !forms::focusOpeningControl(w)) w->setFocus();
 }
 
 void mdiMainForm::runModal(QDialog* d) {
