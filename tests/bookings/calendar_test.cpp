@@ -79,6 +79,9 @@ protected:
         if (!m.isVisible()) {
             m.resize(1400, 900);
             m.show();
+            // Active, so that the grid really gets the focus (and its focus event).
+            m.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&m));
         }
         return m;
     }

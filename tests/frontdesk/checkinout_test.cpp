@@ -11,6 +11,7 @@
 #include "support/fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -128,8 +129,11 @@ TEST_F(CheckInOut, TheFirstDownPicksTheTopRowAndTheRowActedOnIsShownSelected) {
     const qint64 quigley = addBooking("2026-12-08", "2026-12-10", "Quigley");
     const qint64 smith = addBooking("2026-12-09", "2026-12-11", "Smith");
     const qint64 g1 = addGuest(quigley, r1, "Quigley"), g2 = addGuest(smith, r2, "Smith");
+    // An active window, so that the list really gets the focus (and its focus event).
+    main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
     frmCheckInOut& w = open(1);
-    ASSERT_EQ(w.focusWidget(), w.ListView1);
+    ASSERT_EQ(QApplication::focusWidget(), w.ListView1);
     ASSERT_EQ(rows(w.ListView1), QStringList({QString::number(smith) + "/Smith", QString::number(quigley) + "/Quigley"}));
     EXPECT_EQ(w.ListView1->currentItem(), nullptr);
     EXPECT_TRUE(w.ListView1->selectedItems().isEmpty());
