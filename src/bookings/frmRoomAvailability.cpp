@@ -53,6 +53,10 @@
 namespace {
 
 const QColor kHeading(0, 0, 192);
+
+// The headings' dark blue where it reads on the window's background; on a dark palette
+// the same blue lightened until it does.
+QColor headingColour(const QWidget* w) { return formparts::readableOn(kHeading, w->palette().color(QPalette::Window)); }
 constexpr int kMaxNotes = 1000;
 
 const char* const kCustomerLabels[11] = {
@@ -80,7 +84,7 @@ QLabel* heading(const QString& text, QWidget* parent, const char* name) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QString::fromLatin1(name));
     QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, kHeading);
+    p.setColor(QPalette::WindowText, headingColour(l));
     l->setPalette(p);
     return l;
 }
@@ -96,8 +100,8 @@ protected:
         QStylePainter p(this);
         QStyleOptionGroupBox opt;
         initStyleOption(&opt);
-        opt.textColor = kHeading;
-        opt.palette.setColor(QPalette::WindowText, kHeading);
+        opt.textColor = headingColour(this);
+        opt.palette.setColor(QPalette::WindowText, opt.textColor);
         p.drawComplexControl(QStyle::CC_GroupBox, opt);
     }
 };
@@ -239,7 +243,7 @@ frmRoomAvailability::frmRoomAvailability() {
     buttons->addWidget(cmdCancel);
     buttons->addWidget(cmdCompleteBooking);
     layout->addLayout(buttons);
-    resize(650, 415);
+    resize(formparts::scaled(650), formparts::scaled(415));
 
     connect(TabStrip1, &QTabWidget::currentChanged, this, [this](int) { TabStrip1_Click(); });
     connect(cmdHelp, &QPushButton::clicked, this, &frmRoomAvailability::cmdHelp_Click);
@@ -573,7 +577,8 @@ void frmRoomAvailability::buildButtons() {
     cmdHelp = button(QStringLiteral("Help"), this, "cmdHelp");
     cmdCancel = button(QStringLiteral("Cancel"), this, "cmdCancel");
     cmdCompleteBooking = button(QStringLiteral("OK"), this, "cmdCompleteBooking");
-    for (QPushButton* b : {cmdHelp, cmdCancel, cmdCompleteBooking}) b->setMinimumSize(73, 25);
+    for (QPushButton* b : {cmdHelp, cmdCancel, cmdCompleteBooking})
+        b->setMinimumSize(formparts::scaled(73), formparts::scaled(25));
 }
 
 void frmRoomAvailability::setTabOrders() {
@@ -1094,7 +1099,8 @@ void frmRoomAvailability::setCardBoxesLocked(bool locked) {
         b->setReadOnly(locked);
         b->setFocusPolicy(locked ? Qt::NoFocus : Qt::StrongFocus);
         // A disabled box (read-only users) keeps the ordinary disabled look.
-        const QColor base = locked ? palette().color(QPalette::Button) : QColor(Qt::white);
+        // The palette's own box colour, so the text stays readable on a dark palette too.
+        const QColor base = palette().color(locked ? QPalette::Button : QPalette::Base);
         QPalette p = b->palette();
         p.setColor(QPalette::Active, QPalette::Base, base);
         p.setColor(QPalette::Inactive, QPalette::Base, base);

@@ -108,7 +108,7 @@ frmSearch::frmSearch() {
     connect(cmdHelp, &QPushButton::clicked, this, &frmSearch::cmdHelp_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
 
-    resize(540, 480);
+    resize(formparts::scaled(540), formparts::scaled(480));
 }
 
 frmSearch::~frmSearch() = default;
