@@ -209,7 +209,8 @@ frmGraphicalBookings::frmGraphicalBookings() : ChildForm(QString::fromLatin1(Win
     const int legend = px(180) + imgKey->sizeHint().width() + px(180) + 2 * (px(255) + 5) +
                        std::max(Label1->sizeHint().width(), Label3->sizeHint().width()) + px(240) +
                        std::max(Label2->sizeHint().width(), Label5->sizeHint().width());
-    setMinimumSize(legend + px(150) + px(4675) + kFrameMargin + px(300), formparts::scaled(380));
+    // The grid keeps room for a few rooms under its heading row.
+    setMinimumSize(legend + px(150) + px(4675) + kFrameMargin + px(300), px(2600) + formparts::scaled(120));
     resize(sizeHint());
     Form_Load();
     layoutControls();

@@ -384,6 +384,11 @@ void mdiMainForm::showChild(QWidget* w) {
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowIcon(w->windowIcon());
         w->setAttribute(Qt::WA_DeleteOnClose, false);  // the sub-window owns it now
+        // A window opens inside the frame (at a large font it would reach below it),
+        // never smaller than it can be.
+        const QRect room = mdiArea_->viewport()->rect();
+        sub->resize(sub->size().boundedTo(room.size()).expandedTo(sub->minimumSizeHint()));
+        if (!room.contains(sub->geometry())) sub->move(room.topLeft());
     }
     w->show();
     bringToFront(sub);

@@ -147,6 +147,19 @@ DESK_WORKER(mainWindowOnScreen) {
     desk.tell("frame " + text(m.frameGeometry()));
     desk.tell("status " + text(status));
     desk.tell(QStringLiteral("scale %1").arg(m.devicePixelRatioF()));
+    // The calendar opens inside the frame, its buttons in view.
+    app::UserAccessLevel = 3;
+    m.runCommand(QStringLiteral("mnuRoomBookings"));
+    QCoreApplication::processEvents();
+    const bool inside = m.mdiArea()->viewport()->rect().contains(m.mdiArea()->activeSubWindow()->geometry());
+    desk.tell(inside ? QStringLiteral("calendar inside")
+                     : QStringLiteral("calendar outside %1x%2 min %3x%4 area %5x%6")
+                           .arg(m.mdiArea()->activeSubWindow()->width())
+                           .arg(m.mdiArea()->activeSubWindow()->height())
+                           .arg(m.mdiArea()->activeSubWindow()->minimumSizeHint().width())
+                           .arg(m.mdiArea()->activeSubWindow()->minimumSizeHint().height())
+                           .arg(m.mdiArea()->viewport()->width())
+                           .arg(m.mdiArea()->viewport()->height()));
     mdiMainForm::unload();
     return 0;
 }
@@ -191,6 +204,7 @@ TEST_F(MainWindowPlace, FitsALaptopScreenAndALargeScreenAtTwiceTheScale) {
         EXPECT_TRUE(screen.contains(frame)) << frame.bottom();
         EXPECT_TRUE(screen.contains(status)) << status.bottom();
         EXPECT_EQ(desk.next(), QStringLiteral("scale ") + c.scale);
+        EXPECT_EQ(desk.next(), "calendar inside");
         EXPECT_EQ(desk.finish(), 0) << desk.errors().toStdString();
     }
 }
