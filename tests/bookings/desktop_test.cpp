@@ -3,6 +3,9 @@
 #include "bookings/frmAssignRooms.h"
 #include "bookings/frmGraphicalBookings.h"
 #include "core/formparts.h"
+#include "frontdesk/frmCheckInOut.h"
+#include "frontdesk/frmCustomerProfiles.h"
+#include "frontdesk/frmRoomCleaning.h"
 #include "program/mdiMainForm.h"
 #include "window_fixture.h"
 
@@ -144,6 +147,8 @@ TEST_F(Desktop, CaptionsValuesAndColumnsAreNotCutFromEightToFourteenPoints) {
     const qint64 type = addRoomType("JUNIPER DELUXE DOUBLE");
     addRoom("DOGWOOD GARDEN SUITE", type);
     addRoom("101", type);
+    conn().insert("Customers", {"Title", "Firstname", "Surname", "Town"},
+                  {"Mrs", "Bartholomew-Anne", "Featherstonehaugh-Wilberforce", "Kingston upon Thames"});
     for (const double points : {8.0, 9.0, 11.0, 14.0}) {
         SCOPED_TRACE(points);
         const DesktopFont font(points);
@@ -156,6 +161,14 @@ TEST_F(Desktop, CaptionsValuesAndColumnsAreNotCutFromEightToFourteenPoints) {
         EXPECT_GE(calendar.flexBookings->horizontalHeader()->sectionSize(0),
                   bold.horizontalAdvance(calendar.TextMatrix(0, 1)));
         frmGraphicalBookings::unload();
+        flushDeletes();
+        // The front desk's lists.
+        expectNothingCut(&main().openChild<frmCheckInOut>([](frmCheckInOut& w) { w.loadinitialdata(1); }));
+        expectNothingCut(&main().openChild<frmCustomerProfiles>([](frmCustomerProfiles& w) { w.loadinitialdata(); }));
+        expectNothingCut(&main().openChild<frmRoomCleaning>([](frmRoomCleaning& w) { w.loadinitialdata(); }));
+        frmCheckInOut::unload();
+        frmCustomerProfiles::unload();
+        frmRoomCleaning::unload();
         flushDeletes();
 
         // The booking window keeps the size it was given, or what its font needs.
