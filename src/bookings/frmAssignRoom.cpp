@@ -106,7 +106,7 @@ frmAssignRoom::frmAssignRoom() {
     cmdClose = new QPushButton(QStringLiteral("Cancel"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     cmdClose->setAutoDefault(false);
-    for (QPushButton* b : {cmdAssign, cmdClose}) b->setMinimumSize(80, 25);
+    for (QPushButton* b : {cmdAssign, cmdClose}) b->setMinimumSize(formparts::scaled(80), formparts::scaled(25));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -116,7 +116,7 @@ frmAssignRoom::frmAssignRoom() {
     layout->addWidget(fraRoomAllocation);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    lblNote->setFixedWidth(300);
+    lblNote->setFixedWidth(formparts::scaled(300));
 
     // The count boxes are locked: the arrows take the focus instead.
     const QList<QWidget*> chain = {txtGuestName, UpDownAdults, UpDownChildren, cmdAssign, cmdClose};

@@ -64,7 +64,8 @@ frmAssignRooms::frmAssignRooms() {
     cmdRemoveAll = button(QStringLiteral("<< Remove All"), this, "cmdRemoveAll");
     cmdHelp = button(QStringLiteral("Help"), this, "cmdHelp");
     cmdClose = button(QStringLiteral("Close"), this, "cmdClose");
-    for (QPushButton* b : {cmdAssign, cmdEdit, cmdRemove, cmdRemoveAll, cmdHelp, cmdClose}) b->setMinimumSize(90, 25);
+    for (QPushButton* b : {cmdAssign, cmdEdit, cmdRemove, cmdRemoveAll, cmdHelp, cmdClose})
+        b->setMinimumSize(formparts::scaled(90), formparts::scaled(25));
 
     freeList_ = new ListView(ListView1);
     assignedList_ = new ListView(ListView2);
@@ -91,7 +92,7 @@ frmAssignRooms::frmAssignRooms() {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(frames, 1);
     layout->addLayout(bottom);
-    resize(840, 380);
+    resize(formparts::scaled(840), formparts::scaled(380));
 
     const QList<QWidget*> chain = {ListView1,    cmdAssign, cmdEdit, cmdRemove,
                                    cmdRemoveAll, ListView2, cmdHelp, cmdClose};

@@ -36,7 +36,7 @@ frmExistingCustomer::frmExistingCustomer() {
     list_ = new ListView(ListView1);
     cmdSelect = formparts::button(this, QStringLiteral("cmdSelect"), QStringLiteral("Select"));
     cmdCancel = formparts::button(this, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"));
-    for (QPushButton* b : {cmdSelect, cmdCancel}) b->setMinimumSize(80, 25);
+    for (QPushButton* b : {cmdSelect, cmdCancel}) b->setMinimumSize(formparts::scaled(80), formparts::scaled(25));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -46,7 +46,7 @@ frmExistingCustomer::frmExistingCustomer() {
     layout->addWidget(lblExplanation);
     layout->addWidget(ListView1, 1);
     layout->addLayout(buttons);
-    resize(420, 300);
+    resize(formparts::scaled(420), formparts::scaled(300));
 
     setTabOrder(ListView1, cmdSelect);
     setTabOrder(cmdSelect, cmdCancel);

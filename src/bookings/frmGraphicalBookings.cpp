@@ -7,8 +7,10 @@
 #include "bookings/frmRoomAvailability.h"
 #include "platform/dates.h"
 #include "core/formparts.h"
+#include "core/forms.h"
 #include "core/globals.h"
 #include "core/help.h"
+#include "core/listview.h"
 #include "platform/money.h"
 #include "platform/clsDBConnection.h"
 #include "platform/prompts.h"
@@ -34,8 +36,6 @@
 #include <limits>
 
 namespace {
-
-constexpr int twips(int pixels) { return pixels * 15; }
 
 const QString kCorner = QStringLiteral("Room | Type");
 const QString kNoAccess = QStringLiteral("You need Read/Write or above access level to carry out this command.");
@@ -106,13 +106,10 @@ frmGraphicalBookings::frmGraphicalBookings() : ChildForm(QString::fromLatin1(Win
     flexBookings->setTextElideMode(Qt::ElideRight);
     flexBookings->setCornerButtonEnabled(false);
     flexBookings->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    {
-        // The grid is set in 8 points, so a night's booking reads in its 1400-twip column.
-        QFont f = flexBookings->font();
-        if (f.pointSizeF() > 8) f.setPointSizeF(8);
-        flexBookings->setFont(f);
-        model_->setFont(f);
-    }
+    // The Tab key leaves the grid for the buttons (the arrows move between the cells).
+    flexBookings->setTabKeyNavigation(false);
+    listview::noCurrentUntilMoved(flexBookings);
+    model_->setFont(flexBookings->font());
     // The heading row and the room column are the grid's fixed row and column: they stay
     // in place while the days scroll, and a click on them selects nothing.
     QHeaderView* days = flexBookings->horizontalHeader();
@@ -193,6 +190,7 @@ frmGraphicalBookings::frmGraphicalBookings() : ChildForm(QString::fromLatin1(Win
     QWidget* order[] = {flexBookings, cmdMinusDate7, cmdMinusDate, cmdGotoDate, cmdPlusDate,
                         cmdPlusDate7, cmdSelect,     cmdRefresh,   cmdHelp,     cmdClose};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+    forms::setOpeningFocus(this, {flexBookings});
 
     connect(flexBookings, &QTableView::clicked, this, &frmGraphicalBookings::flexBookings_Click);
     connect(flexBookings, &QTableView::doubleClicked, this, &frmGraphicalBookings::flexBookings_DblClick);
@@ -212,7 +210,8 @@ frmGraphicalBookings::frmGraphicalBookings() : ChildForm(QString::fromLatin1(Win
     const int legend = px(180) + imgKey->sizeHint().width() + px(180) + 2 * (px(255) + 5) +
                        std::max(Label1->sizeHint().width(), Label3->sizeHint().width()) + px(240) +
                        std::max(Label2->sizeHint().width(), Label5->sizeHint().width());
-    setMinimumSize(legend + px(150) + px(4675) + kFrameMargin + px(300), 380);
+    // The grid keeps room for a few rooms under its heading row.
+    setMinimumSize(legend + px(150) + px(4675) + kFrameMargin + px(300), px(2600) + formparts::scaled(120));
     resize(sizeHint());
     Form_Load();
     layoutControls();
@@ -220,7 +219,9 @@ frmGraphicalBookings::frmGraphicalBookings() : ChildForm(QString::fromLatin1(Win
 
 frmGraphicalBookings::~frmGraphicalBookings() = default;
 
-QSize frmGraphicalBookings::sizeHint() const { return {std::max(960, minimumWidth()), 600}; }
+QSize frmGraphicalBookings::sizeHint() const {
+    return {std::max(formparts::scaled(960), minimumWidth()), formparts::scaled(600)};
+}
 
 void frmGraphicalBookings::Form_Load() {
     paintSwatch(Shape1, calendargrid::statusColour(0));
@@ -229,7 +230,9 @@ void frmGraphicalBookings::Form_Load() {
     // Shape5 keeps the window's own background.
 }
 
-int frmGraphicalBookings::gridColumnsNow() const { return calendargrid::columnsFor(twips(flexBookings->width())); }
+int frmGraphicalBookings::gridColumnsNow() const {
+    return calendargrid::columnsFor(ChildForm::twips(flexBookings->width()));
+}
 
 void frmGraphicalBookings::loadinitialdata(QDate startDate) {
     const int columns = gridColumnsNow();
@@ -246,8 +249,10 @@ void frmGraphicalBookings::loadinitialdata(QDate startDate) {
     StartDate = startDate;
     drawnColumns_ = columns;
     layoutColumns();
-    if (model_->rowCount() > 0 && model_->columnCount() > 0)
-        flexBookings->selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::NoUpdate);
+    // No cell is current until the user clicks one or moves to it (the first key that
+    // moves picks the first room's first day), so the cell marked is the one picked.
+    flexBookings->selectionModel()->clearCurrentIndex();
+    flexBookings->clearSelection();
     flexBookings->show();
     txtRoomInfo->clear();
     const QString caption = QStringLiteral("Room Bookings, ") + dates::periodCaption(startDate) +
@@ -417,7 +422,18 @@ void frmGraphicalBookings::cmdClose_Click() { closeChild(); }
 // ---- Events -----------------------------------------------------------------------------------
 
 bool frmGraphicalBookings::eventFilter(QObject* o, QEvent* e) {
-    if (o == flexBookings && e->type() == QEvent::KeyRelease) {
+    if (o == flexBookings && e->type() == QEvent::KeyPress) {
+        // Enter on a cell does what a double-click does, the click that precedes it included.
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
+            const QModelIndex current = flexBookings->currentIndex();
+            if (current.isValid()) {
+                flexBookings_Click(current);
+                flexBookings_DblClick(current);
+            }
+            return true;
+        }
+    } else if (o == flexBookings && e->type() == QEvent::KeyRelease) {
         // A cell moved to with the keys counts as clicked, so the keyboard reaches every command.
         switch (static_cast<QKeyEvent*>(e)->key()) {
         case Qt::Key_Left:

@@ -14,6 +14,7 @@
 #include "platform/fonts.h"
 #include "platform/dates.h"
 #include "core/formparts.h"
+#include "core/forms.h"
 #include "core/frame.h"
 #include "core/globals.h"
 #include "core/listview.h"
@@ -52,6 +53,10 @@
 namespace {
 
 const QColor kHeading(0, 0, 192);
+
+// The headings' dark blue where it reads on the window's background; on a dark palette
+// the same blue lightened until it does.
+QColor headingColour(const QWidget* w) { return formparts::readableOn(kHeading, w->palette().color(QPalette::Window)); }
 constexpr int kMaxNotes = 1000;
 
 const char* const kCustomerLabels[11] = {
@@ -79,7 +84,7 @@ QLabel* heading(const QString& text, QWidget* parent, const char* name) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QString::fromLatin1(name));
     QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, kHeading);
+    p.setColor(QPalette::WindowText, headingColour(l));
     l->setPalette(p);
     return l;
 }
@@ -95,8 +100,8 @@ protected:
         QStylePainter p(this);
         QStyleOptionGroupBox opt;
         initStyleOption(&opt);
-        opt.textColor = kHeading;
-        opt.palette.setColor(QPalette::WindowText, kHeading);
+        opt.textColor = headingColour(this);
+        opt.palette.setColor(QPalette::WindowText, opt.textColor);
         p.drawComplexControl(QStyle::CC_GroupBox, opt);
     }
 };
@@ -198,9 +203,8 @@ frmRoomAvailability::frmRoomAvailability() {
     setWindowTitle(QStringLiteral("Room Booking"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setModal(true);
-    QFont f(fonts::metricFamily(QStringLiteral("Arial")));
-    f.setPointSizeF(8.25);
-    setFont(f);
+    // The family the window was laid out with, at the desktop's size.
+    setFont(formparts::windowFont());
 
     TabStrip1 = new QTabWidget(this);
     TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
@@ -226,6 +230,8 @@ frmRoomAvailability::frmRoomAvailability() {
     buildPayment();
     buildButtons();
     setTabOrders();
+    // A booking starts with its customer: the first name (the title is seldom typed).
+    forms::setOpeningFocus(this, {txtNewCustomer[1], TabStrip1});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -237,7 +243,7 @@ frmRoomAvailability::frmRoomAvailability() {
     buttons->addWidget(cmdCancel);
     buttons->addWidget(cmdCompleteBooking);
     layout->addLayout(buttons);
-    resize(650, 415);
+    resize(formparts::scaled(650), formparts::scaled(415));
 
     connect(TabStrip1, &QTabWidget::currentChanged, this, [this](int) { TabStrip1_Click(); });
     connect(cmdHelp, &QPushButton::clicked, this, &frmRoomAvailability::cmdHelp_Click);
@@ -571,7 +577,8 @@ void frmRoomAvailability::buildButtons() {
     cmdHelp = button(QStringLiteral("Help"), this, "cmdHelp");
     cmdCancel = button(QStringLiteral("Cancel"), this, "cmdCancel");
     cmdCompleteBooking = button(QStringLiteral("OK"), this, "cmdCompleteBooking");
-    for (QPushButton* b : {cmdHelp, cmdCancel, cmdCompleteBooking}) b->setMinimumSize(73, 25);
+    for (QPushButton* b : {cmdHelp, cmdCancel, cmdCompleteBooking})
+        b->setMinimumSize(formparts::scaled(73), formparts::scaled(25));
 }
 
 void frmRoomAvailability::setTabOrders() {
@@ -958,7 +965,8 @@ void frmRoomAvailability::setCardBoxesLocked(bool locked) {
         b->setReadOnly(locked);
         b->setFocusPolicy(locked ? Qt::NoFocus : Qt::StrongFocus);
         // A disabled box (read-only users) keeps the ordinary disabled look.
-        const QColor base = locked ? palette().color(QPalette::Button) : QColor(Qt::white);
+        // The palette's own box colour, so the text stays readable on a dark palette too.
+        const QColor base = palette().color(locked ? QPalette::Button : QPalette::Base);
         QPalette p = b->palette();
         p.setColor(QPalette::Active, QPalette::Base, base);
         p.setColor(QPalette::Inactive, QPalette::Base, base);

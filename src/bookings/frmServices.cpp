@@ -77,7 +77,8 @@ frmServices::frmServices() {
 
     cmdHelp = formparts::button(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"));
     cmdClose = formparts::button(this, QStringLiteral("cmdClose"), QStringLiteral("Close"));
-    for (QPushButton* b : {cmdInsert, cmdDelete, cmdHelp, cmdClose}) b->setMinimumSize(80, 25);
+    for (QPushButton* b : {cmdInsert, cmdDelete, cmdHelp, cmdClose})
+        b->setMinimumSize(formparts::scaled(80), formparts::scaled(25));
 
     auto* frames = new QHBoxLayout;
     frames->addWidget(fraNewExtra, 1);
@@ -89,7 +90,7 @@ frmServices::frmServices() {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(frames, 1);
     layout->addLayout(bottom);
-    resize(600, 250);
+    resize(formparts::scaled(600), formparts::scaled(250));
 
     const QList<QWidget*> chain = {txtServiceName, txtRate, cmdInsert, cmdDelete, ListView2, cmdHelp, cmdClose};
     for (int i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);

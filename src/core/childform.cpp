@@ -1,5 +1,7 @@
 #include "core/childform.h"
 
+#include "core/formparts.h"
+#include "core/forms.h"
 #include "core/frame.h"
 
 #include "core/listview.h"
@@ -11,9 +13,15 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include <cmath>
+
 ChildForm::ChildForm(const QString& windowKey, QWidget* parent) : QWidget(parent), key_(windowKey) {}
 
 ChildForm::~ChildForm() { frame::childUnloaded(key_); }
+
+int ChildForm::px(int twips) { return int(std::lround(twips * formparts::fontScale() / 15.0)); }
+
+int ChildForm::twips(int pixels) { return int(std::lround(pixels * 15.0 / formparts::fontScale())); }
 
 void ChildForm::closeChild() {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
@@ -40,6 +48,7 @@ ChildForm::ListPage ChildForm::makeListPage(const QString& tabName, const QStrin
 
     p.frame = new QGroupBox(this);
     p.frame->setObjectName(QStringLiteral("fraOptions"));
+    forms::setOpeningFocus(this, {p.list});
     return p;
 }
 

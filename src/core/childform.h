@@ -15,8 +15,11 @@ public:
     ~ChildForm() override;
     QString windowKey() const { return key_; }
 
-    // The child windows' layouts are given in twips; 15 twips make a pixel.
-    static constexpr int px(int twips) { return (twips + 7) / 15; }
+    // The child windows' layouts are given in twips; 15 twips make a pixel at the font
+    // they were laid out for, and more at a larger desktop font (formparts::fontScale).
+    static int px(int twips);
+    // The other way: the twips a length of pixels stands for.
+    static int twips(int pixels);
 
 protected:
     // Closes the window's sub-window of the frame (or the window itself outside it).

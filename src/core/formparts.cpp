@@ -1,7 +1,11 @@
 #include "core/formparts.h"
 
+#include "platform/fonts.h"
+
+#include <QApplication>
 #include <QBoxLayout>
 #include <QFont>
+#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,7 +13,53 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <cmath>
+
 namespace formparts {
+
+double fontScale() {
+    // The pixels of the desktop's font as drawn (its points at the screen's dots an inch).
+    const double pixels = QFontInfo(QApplication::font()).pixelSize();
+    return std::max(1.0, pixels / 11.0);
+}
+
+int scaled(int pixels) { return int(std::lround(pixels * fontScale())); }
+
+QFont windowFont() {
+    QFont f = QApplication::font();
+    f.setFamily(fonts::metricFamily(QStringLiteral("Arial")));
+    return f;
+}
+
+namespace {
+
+double luminance(const QColor& c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+}  // namespace
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableOn(const QColor& wanted, const QColor& background, double ratio) {
+    if (contrast(wanted, background) >= ratio) return wanted;
+    // Towards white on a dark background, towards black on a light one, in small steps,
+    // so the colour keeps as much of itself as it can.
+    const QColor target = luminance(background) < 0.18 ? QColor(Qt::white) : QColor(Qt::black);
+    for (int step = 1; step <= 20; ++step) {
+        const double t = step / 20.0;
+        const QColor c = QColor::fromRgbF(float(wanted.redF() + (target.redF() - wanted.redF()) * t),
+                                          float(wanted.greenF() + (target.greenF() - wanted.greenF()) * t),
+                                          float(wanted.blueF() + (target.blueF() - wanted.blueF()) * t));
+        if (contrast(c, background) >= ratio) return c;
+    }
+    return target;
+}
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);

@@ -1,6 +1,8 @@
 #pragma once
 // Small builders for the parts every window is made of, so each window names its
 // controls the same way.
+#include <QColor>
+#include <QFont>
 #include <QString>
 
 class QBoxLayout;
@@ -12,6 +14,24 @@ class QTreeWidget;
 class QWidget;
 
 namespace formparts {
+
+// The windows were laid out for a font of 8.25 points at 96 dots an inch (11 pixels).
+// fontScale is how much larger the desktop's font is (1 at that size or below, about 1.7
+// at 14 points), and every size a window gives in pixels or twips grows by it, so
+// captions, boxes and columns keep room for their text at any desktop font.
+double fontScale();
+// A size of the design in pixels, grown with the desktop's font.
+int scaled(int pixels);
+// The windows' own font: the family they were laid out with (Arial, or its metric
+// twin) at the desktop's size.
+QFont windowFont();
+
+// The contrast of two colours (1 to 21), as the accessibility guidelines reckon it.
+double contrast(const QColor& a, const QColor& b);
+// A colour the windows fix (a heading's dark blue) as it is where it reads on its
+// background with at least the given contrast (4.5 for small text), else the same hue
+// lightened or darkened until it does (a dark desktop palette).
+QColor readableOn(const QColor& wanted, const QColor& background, double ratio = 4.5);
 
 // A push button with its objectName. Enter never goes to a button merely because it
 // had the focus last: the window's default button (if any) takes it.

@@ -33,7 +33,36 @@ protected:
         return true;
     }
 };
+const char* const OpeningFocus = "quorvelOpeningFocus";
+
+class OpeningFocusRule : public QObject {
+public:
+    explicit OpeningFocusRule(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show && o == parent()) focusOpeningControl(static_cast<QWidget*>(o));
+        return false;
+    }
+};
 }  // namespace
+
+void setOpeningFocus(QWidget* window, const QList<QWidget*>& controls) {
+    QList<QPointer<QWidget>> kept;
+    for (QWidget* c : controls) kept << c;
+    if (!window->property(OpeningFocus).isValid()) new OpeningFocusRule(window);
+    window->setProperty(OpeningFocus, QVariant::fromValue(kept));
+}
+
+bool focusOpeningControl(QWidget* window) {
+    const auto controls = window->property(OpeningFocus).value<QList<QPointer<QWidget>>>();
+    for (const QPointer<QWidget>& c : controls) {
+        if (!c || !c->isVisibleTo(window) || !c->isEnabled() || !(c->focusPolicy() & Qt::TabFocus)) continue;
+        c->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return false;
+}
 
 void track(QWidget* w) {
     auto& list = tracked();

@@ -14,6 +14,13 @@ namespace forms {
 void track(QWidget* w);
 // Names the button that Escape presses in the dialog.
 void setCancelButton(QDialog* dialog, QAbstractButton* button);
+// The controls where a window's first piece of work is (its list, its first box): the
+// first of them that can take the focus gets it whenever the window is shown, so the
+// first key a user presses does something.
+void setOpeningFocus(QWidget* window, const QList<QWidget*>& controls);
+// Gives that control the focus now (a child window brought to the front); false when the
+// window names none that can take it.
+bool focusOpeningControl(QWidget* window);
 // Closes and destroys every loaded window but except (the shut-down's last step).
 void unloadAll(QWidget* except = nullptr);
 }  // namespace forms

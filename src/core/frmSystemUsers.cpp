@@ -40,7 +40,7 @@ frmSystemUsers::frmSystemUsers() {
     ListView1 = new QTreeWidget(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setAccessibleName(QStringLiteral("System Users"));
-    ListView1->setMinimumSize(420, 220);
+    ListView1->setMinimumSize(formparts::scaled(420), formparts::scaled(220));
     list_ = new ListView(ListView1);
     // The columns keep their share of the width (60 % and 32 %).
 
@@ -70,7 +70,7 @@ frmSystemUsers::frmSystemUsers() {
     connect(cmdDelete, &QPushButton::clicked, this, &frmSystemUsers::cmdDelete_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &frmSystemUsers::cmdHelp_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
-    resize(520, 400);
+    resize(formparts::scaled(520), formparts::scaled(400));
 }
 
 frmSystemUsers::~frmSystemUsers() = default;

@@ -1,8 +1,10 @@
 #include "core/listview.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -21,7 +23,32 @@ public:
 
 constexpr int KeyRole = Qt::UserRole + 1;
 
+class CursorGuard : public QObject {
+public:
+    explicit CursorGuard(QAbstractItemView* view) : QObject(view), view_(view) { view->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o != view_ || e->type() != QEvent::FocusIn || view_->currentIndex().isValid() || !view_->selectionModel())
+            return false;
+        // The view's own handling first (it sets a current row without selecting it),
+        // then that row is taken back.
+        static_cast<QObject*>(view_)->event(e);
+        const QModelIndex current = view_->currentIndex();
+        if (current.isValid() && !view_->selectionModel()->isSelected(current))
+            view_->selectionModel()->clearCurrentIndex();
+        return true;
+    }
+
+private:
+    QAbstractItemView* view_;
+};
+
 }  // namespace
+
+namespace listview {
+void noCurrentUntilMoved(QAbstractItemView* view) { new CursorGuard(view); }
+}  // namespace listview
 
 ListView::ListView(QTreeWidget* tree) : QObject(tree), tree_(tree) {
     tree_->setRootIsDecorated(false);
@@ -41,6 +68,7 @@ ListView::ListView(QTreeWidget* tree) : QObject(tree), tree_(tree) {
     tree_->installEventFilter(this);
     viewport_ = tree_->viewport();
     viewport_->installEventFilter(this);
+    listview::noCurrentUntilMoved(tree_);
 }
 
 void ListView::setColumns(const QStringList& headers, const QList<double>& widths) {
@@ -48,6 +76,7 @@ void ListView::setColumns(const QStringList& headers, const QList<double>& width
     tree_->setColumnCount(int(headers.size()));
     tree_->setHeaderLabels(headers);
     widths_ = widths;
+    needed_.clear();
     layoutColumns();
 }
 
@@ -55,13 +84,78 @@ int ListView::columnCount() const {
     return tree_->headerItem() && !tree_->headerItem()->text(0).isEmpty() ? tree_->columnCount() : 0;
 }
 
+int ListView::neededWidth(int column) {
+    if (needed_.size() != tree_->columnCount()) {
+        needed_.clear();
+        for (int i = 0; i < tree_->columnCount(); ++i) {
+            // A little air beyond the text, so that neighbouring columns do not touch.
+            const int air = tree_->fontMetrics().horizontalAdvance(QLatin1Char('x'));
+            needed_ << std::max(tree_->header()->sectionSizeHint(i),
+                                static_cast<const QAbstractItemView*>(tree_)->sizeHintForColumn(i)) +
+                           air;
+        }
+    }
+    return needed_.value(column);
+}
+
 void ListView::layoutColumns() {
     const int total = tree_->viewport()->width();
-    for (int i = 0; i < widths_.size() && i < tree_->columnCount(); ++i) {
-        const double w = widths_[i];
-        tree_->setColumnHidden(i, w <= 0);
-        if (w > 0) tree_->setColumnWidth(i, std::max({24, int(total * w), int(minimumWidths_.value(i))}));
+    const int n = std::min(int(widths_.size()), tree_->columnCount());
+    QList<int> width(n, 0), slack(n, 0);
+    int sum = 0, slackSum = 0;
+    for (int i = 0; i < n; ++i) {
+        tree_->setColumnHidden(i, widths_[i] <= 0);
+        if (widths_[i] <= 0) continue;
+        const int share = std::max({24, int(total * widths_[i]), int(minimumWidths_.value(i))});
+        width[i] = std::max(share, neededWidth(i));
+        slack[i] = std::max(0, share - neededWidth(i));
+        sum += width[i];
+        slackSum += slack[i];
     }
+    // A column that needs more than its share takes it from those that have room to spare.
+    const int excess = std::min(sum - total, slackSum);
+    if (excess > 0) {
+        int left = excess;
+        for (int i = 0; i < n; ++i) {
+            const int give = int(qint64(excess) * slack[i] / slackSum);
+            width[i] -= give;
+            slack[i] -= give;
+            left -= give;
+        }
+        for (int i = 0; i < n && left > 0; ++i) {
+            const int give = std::min(left, slack[i]);
+            width[i] -= give;
+            left -= give;
+        }
+    }
+    for (int i = 0; i < n; ++i)
+        if (width[i] > 0) tree_->setColumnWidth(i, width[i]);
+}
+
+void ListView::rowsChanged() {
+    needed_.clear();
+    // Once the window has added its rows, not once a row.
+    if (relayoutQueued_) return;
+    relayoutQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            relayoutQueued_ = false;
+            layoutColumns();
+        },
+        Qt::QueuedConnection);
+}
+
+bool ListView::showSelected(const std::function<bool(const QTreeWidgetItem*)>& matches) {
+    for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = tree_->topLevelItem(i);
+        if (!matches(item)) continue;
+        const QSignalBlocker block(tree_);
+        tree_->setCurrentItem(item);
+        item->setSelected(true);
+        return true;
+    }
+    return false;
 }
 
 void ListView::setMinimumColumnWidth(int column, int pixels) {
@@ -97,6 +191,7 @@ void ListView::clear() {
     tree_->clear();
     running_ = 0;
     forgetSelection();
+    rowsChanged();
 }
 
 QTreeWidgetItem* ListView::addRow(const QStringList& texts) {
@@ -124,6 +219,7 @@ QTreeWidgetItem* ListView::addRow(const QStringList& texts) {
         at = lo;
     }
     tree_->insertTopLevelItem(at, item);
+    rowsChanged();
     return item;
 }
 
@@ -133,6 +229,7 @@ QTreeWidgetItem* ListView::appendRow(const QStringList& texts) {
     const QSignalBlocker block(tree_);
     tree_->addTopLevelItem(item);
     if (sortColumn_ >= 0) tree_->sortItems(sortColumn_, ascending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+    rowsChanged();
     return item;
 }
 

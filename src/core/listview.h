@@ -2,14 +2,25 @@
 // The one way the program's list views behave: the row's key in a hidden first column,
 // rows inserted at the top (so an unsorted list shows a query's rows in reverse), a
 // header click sorting on that column's text and flipping the order, and the key of
-// the clicked row remembered until the next reload.
+// the clicked row remembered until the next reload. A list has no current row until the
+// user clicks one or moves with the keys (the first Down picks the first row), so the
+// row the keys move from is always the one shown as selected; columns are never
+// narrower than their heading and texts where the list has room for them.
 #include <QObject>
 #include <QStringList>
 
 #include <functional>
 
+class QAbstractItemView;
 class QTreeWidget;
 class QTreeWidgetItem;
+
+namespace listview {
+// Keeps the view without a current row (or cell) when it merely gets the focus: Qt
+// would put one on the first row without selecting it, and the first Down would then
+// pick the second. The first key that moves picks the first row instead.
+void noCurrentUntilMoved(QAbstractItemView* view);
+}  // namespace listview
 
 class ListView : public QObject {
     Q_OBJECT
@@ -44,7 +55,14 @@ public:
     // Called with the row whenever the user picks a row (click or keyboard).
     std::function<void(QTreeWidgetItem*)> onRowClicked;
 
-    // Lays the column widths out again from the list's current width.
+    // Shows the first row that matches as the current and selected one (the row a window
+    // still acts on after a reload), without counting it as picked again. False when no
+    // row matches; the list then shows none selected.
+    bool showSelected(const std::function<bool(const QTreeWidgetItem*)>& matches);
+
+    // Lays the column widths out again from the list's current width: each column its
+    // share, widened to its heading and its widest text where the others can give up
+    // room they do not need; the list scrolls sideways only when even that does not fit.
     void layoutColumns();
     // A column never narrower than pixels, whatever its share of the width (a time of
     // day in a 12-hour locale is wider than in a 24-hour one).
@@ -58,6 +76,8 @@ protected:
 private:
     void headerClicked(int column);
     void rowPicked(QTreeWidgetItem* item);
+    void rowsChanged();
+    int neededWidth(int column);
 
     QTreeWidget* tree_;
     QObject* viewport_ = nullptr;
@@ -68,4 +88,6 @@ private:
     bool ascending_ = true;
     qint64 selected_ = 0;
     QString selectedText_;
+    QList<int> needed_;  // heading and widest text of each column, measured once per change of rows
+    bool relayoutQueued_ = false;
 };

@@ -110,9 +110,9 @@ TableEditor::TableEditor(const Texts& texts, const QString& picture, QWidget* pa
     layout->addLayout(middle, 1);
     layout->addLayout(bottom);
 
-    Frame1->setMinimumWidth(280);
-    ListView1->setMinimumSize(320, 200);
-    resize(760, 420);
+    Frame1->setMinimumWidth(formparts::scaled(280));
+    ListView1->setMinimumSize(formparts::scaled(320), formparts::scaled(200));
+    resize(formparts::scaled(760), formparts::scaled(420));
 
     connect(cmdInsert, &QPushButton::clicked, this, &TableEditor::cmdInsert_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &TableEditor::cmdDelete_Click);

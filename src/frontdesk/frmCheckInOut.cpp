@@ -5,6 +5,7 @@
 #include "platform/fonts.h"
 #include "platform/dates.h"
 #include "core/formparts.h"
+#include "core/forms.h"
 #include "core/globals.h"
 #include "core/listview.h"
 #include "core/help.h"
@@ -61,9 +62,8 @@ frmCheckInOut::frmCheckInOut() : ChildForm(QString::fromLatin1(WindowKey)) {
     setObjectName(QStringLiteral("frmCheckInOut"));
     setWindowTitle(QStringLiteral("Guest Check In / Check Out"));
     setWindowIcon(QPixmap(QStringLiteral(":/tb_rooms.png")));
-    QFont f(fonts::metricFamily(QStringLiteral("Arial")));
-    f.setPointSizeF(8.25);
-    setFont(f);
+    // The family the window was laid out with, at the desktop's size.
+    setFont(formparts::windowFont());
 
     // The tab strip is drawn behind the lists, which lie in the tabs' area.
     tabGuest = new QTabWidget(this);
@@ -127,6 +127,8 @@ frmCheckInOut::frmCheckInOut() : ChildForm(QString::fromLatin1(WindowKey)) {
                         cmdClose,           ListView2,  chkCheckOut, chkFinalInvoice, cmdCheckOut, cmdRefreshOut,
                         cmdHelpOut,         cmdCloseOut};
     for (size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
+    // The list of the tab shown.
+    forms::setOpeningFocus(this, {ListView1, ListView2});
 
     list1_->onRowClicked = [this](QTreeWidgetItem* item) { rowClicked(item); };
     list2_->onRowClicked = [this](QTreeWidgetItem* item) { rowClicked(item); };
@@ -183,6 +185,13 @@ void frmCheckInOut::refreshData() {
                              "Select * From qHotelCheckins Where CheckIn = 'Yes' Order By LeaveDate Desc, RoomName")));
     } catch (const db::Error& e) {
         prompts::inform(e.description());
+    }
+    // The guest the buttons still act on is shown selected wherever it is listed now.
+    if (selectedBookingNo != 0) {
+        const QString booking = QString::number(selectedBookingNo), room = QString::number(selectedRoomNo);
+        const auto acted = [&](const QTreeWidgetItem* item) { return item->text(0) == booking && item->text(1) == room; };
+        list1_->showSelected(acted);
+        list2_->showSelected(acted);
     }
 }
 

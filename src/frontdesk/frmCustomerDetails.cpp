@@ -156,7 +156,7 @@ frmCustomerDetails::frmCustomerDetails() {
     connect(cmdHelp, &QPushButton::clicked, this, &frmCustomerDetails::cmdHelp_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmCustomerDetails::cmdClose_Click);
 
-    resize(520, 500);
+    resize(formparts::scaled(520), formparts::scaled(500));
 }
 
 frmCustomerDetails::~frmCustomerDetails() = default;

@@ -94,7 +94,7 @@ frmCustomerProfiles::frmCustomerProfiles() : ChildForm(QString::fromLatin1(Windo
     connect(cmdHelp, &QPushButton::clicked, this, &frmCustomerProfiles::cmdHelp_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmCustomerProfiles::cmdClose_Click);
 
-    setMinimumSize(640, 300);
+    setMinimumSize(formparts::scaled(640), formparts::scaled(300));
     resize(sizeHint());
     layoutControls();
 }

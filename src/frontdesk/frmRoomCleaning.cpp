@@ -34,9 +34,8 @@ frmRoomCleaning::frmRoomCleaning() : ChildForm(QString::fromLatin1(WindowKey)) {
     setObjectName(QStringLiteral("frmRoomCleaning"));
     setWindowTitle(QStringLiteral("Room Status"));
     setWindowIcon(QPixmap(QStringLiteral(":/tb_cleaning.png")));
-    QFont f(fonts::metricFamily(QStringLiteral("Arial")));
-    f.setPointSizeF(8.25);
-    setFont(f);
+    // The family the window was laid out with, at the desktop's size.
+    setFont(formparts::windowFont());
 
     const ListPage page = makeListPage(QStringLiteral("tabCustomer"), QStringLiteral("Current Room Status"));
     tabCustomer = page.tab;

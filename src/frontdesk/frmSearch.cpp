@@ -1,6 +1,7 @@
 #include "frontdesk/frmSearch.h"
 
 #include "bookings/cascades.h"
+#include "core/forms.h"
 #include "core/formparts.h"
 #include "core/listview.h"
 #include "core/help.h"
@@ -99,6 +100,8 @@ frmSearch::frmSearch() {
     setTabOrder(ListView1, cmdSelect);
     setTabOrder(cmdSelect, cmdHelp);
     setTabOrder(cmdHelp, cmdClose);
+    // The area already reads the most common one; the text is what a user types first.
+    forms::setOpeningFocus(this, {txtSearchText});
 
     connect(cmdSearch, &QPushButton::clicked, this, &frmSearch::cmdSearch_Click);
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { cmdSelect_Click(); });
@@ -106,7 +109,7 @@ frmSearch::frmSearch() {
     connect(cmdHelp, &QPushButton::clicked, this, &frmSearch::cmdHelp_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
 
-    resize(540, 480);
+    resize(formparts::scaled(540), formparts::scaled(480));
 }
 
 frmSearch::~frmSearch() = default;

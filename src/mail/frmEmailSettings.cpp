@@ -132,7 +132,7 @@ frmEmailSettings::frmEmailSettings()
     for (int i = 0; i < 6; ++i) {
         txtEmail[i] = new QLineEdit(this);
         txtEmail[i]->setObjectName(QStringLiteral("txtEmail_%1").arg(i));
-        txtEmail[i]->setMinimumWidth(280);
+        txtEmail[i]->setMinimumWidth(formparts::scaled(280));
         Labels[i] = formparts::label(this, QStringLiteral("Label%1").arg(i + 1), QString::fromLatin1(kLabels[i]));
         Labels[i]->setBuddy(txtEmail[i]);
         watch(txtEmail[i]);
@@ -315,7 +315,7 @@ frmEmailTest::frmEmailTest() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(lstEmailTest);
-    resize(420, 220);
+    resize(formparts::scaled(420), formparts::scaled(220));
 
     tmrEmailTest = new QTimer(this);
     tmrEmailTest->setObjectName(QStringLiteral("tmrEmailTest"));

@@ -36,7 +36,7 @@ namespace {
 
 QPushButton* button(const QString& text, QWidget* parent, const char* name) {
     QPushButton* b = formparts::button(parent, QString::fromLatin1(name), text);
-    b->setMinimumSize(90, 25);
+    b->setMinimumSize(formparts::scaled(90), formparts::scaled(25));
     return b;
 }
 
@@ -192,7 +192,7 @@ frmPrintLetters::frmPrintLetters() {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(TabStrip1, 1);
     layout->addLayout(buttons);
-    resize(400, 360);
+    resize(formparts::scaled(400), formparts::scaled(360));
 
     const QList<QWidget*> chain = {cboInvoiceType, cboTaxContent, cmdPreview, cmdSendEmail,
                                    cmdWord,        cmdOpenOffice, cmdHelp,    cmdClose};

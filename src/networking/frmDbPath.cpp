@@ -53,7 +53,7 @@ frmDbPath::frmDbPath() : QDialog(nullptr) {
     Label2->setWordWrap(true);
     txtNetworkPath = new QLineEdit(Frame1);
     txtNetworkPath->setObjectName(QStringLiteral("txtNetworkPath"));
-    txtNetworkPath->setMinimumWidth(340);
+    txtNetworkPath->setMinimumWidth(formparts::scaled(340));
     Label1 = formparts::label(Frame1, QStringLiteral("Label1"), QStringLiteral("Path:"));
     Label1->setBuddy(txtNetworkPath);
     cmdBrowse = formparts::button(Frame1, QStringLiteral("cmdBrowse"), QStringLiteral("Browse"));

@@ -1,4 +1,5 @@
 #include "program/frmAbout.h"
+#include "core/formparts.h"
 
 #include "platform/launcher.h"
 #include "platform/prompts.h"
@@ -91,7 +92,7 @@ frmAbout::frmAbout() {
     layout->addLayout(top, 1);
     layout->addLayout(buttons);
     // As tall as its texts need at this width, and no taller.
-    setMinimumWidth(480);
+    setMinimumWidth(formparts::scaled(480));
     resize(480, layout->heightForWidth(480) > 0 ? layout->heightForWidth(480) : sizeHint().height());
 
     setTabOrder(cmdOK, cmdSysInfo);

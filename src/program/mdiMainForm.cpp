@@ -7,6 +7,7 @@
 #include "program/frmAbout.h"
 #include "program/frmLogin.h"
 #include "program/startupwork.h"
+#include "program/windowplace.h"
 #include "core/globals.h"
 #include "core/help.h"
 #include "core/modBackupDatabase.h"
@@ -101,7 +102,6 @@ mdiMainForm::mdiMainForm() {
     StatusBar1->addWidget(StatusBar1Panel1, 1);
     buildMenus();
     buildToolbar();
-    resize(1100, 760);
     prompts::setParentWindow(this);
 }
 
@@ -275,7 +275,7 @@ void mdiMainForm::start() {
         m.deleteLater();
         return;
     }
-    m.show();
+    windowplace::showAtRememberedPlace(&m);
     if (!m.loadFailed_) frmLogin::loadinitialdata();
 }
 
@@ -379,6 +379,11 @@ void mdiMainForm::showChild(QWidget* w) {
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowIcon(w->windowIcon());
         w->setAttribute(Qt::WA_DeleteOnClose, false);  // the sub-window owns it now
+        // A window opens inside the frame (at a large font it would reach below it),
+        // never smaller than it can be.
+        const QRect room = mdiArea_->viewport()->rect();
+        sub->resize(sub->size().boundedTo(room.size()).expandedTo(sub->minimumSizeHint()));
+        if (!room.contains(sub->geometry())) sub->move(room.topLeft());
     }
     w->show();
     bringToFront(sub);
@@ -392,7 +397,9 @@ void mdiMainForm::bringToFront(QMdiSubWindow* sub) {
     else
         sub->show();
     mdiArea_->setActiveSubWindow(sub);
-    if (QWidget* w = sub->widget()) w->setFocus();
+    // The focus where the window's work is (its list), not on the window itself, where
+    // the first key would do nothing.
+    if (QWidget* w = sub->widget(); w && !forms::focusOpeningControl(w)) w->setFocus();
 }
 
 void mdiMainForm::runModal(QDialog* d) {
@@ -453,6 +460,8 @@ void mdiMainForm::shutDown() {
 }
 
 void mdiMainForm::closeEvent(QCloseEvent* e) {
+    // Where the window was closed is where it opens next time.
+    if (isVisible() && !shutDownDone_) windowplace::rememberPlaceOf(this);
     shutDown();
     e->accept();
     QMainWindow::closeEvent(e);

@@ -62,7 +62,7 @@ frmHotelDetails::frmHotelDetails()
     for (int i = 0; i < 10; ++i) {
         txtHotel[i] = new QLineEdit(this);
         txtHotel[i]->setObjectName(QStringLiteral("txtHotel_%1").arg(i));
-        txtHotel[i]->setMinimumWidth(300);
+        txtHotel[i]->setMinimumWidth(formparts::scaled(300));
         Labels[i] = new QLabel(QString::fromLatin1(kLabels[i]), this);
         Labels[i]->setObjectName(QString::fromLatin1(kLabelNames[i]));
         Labels[i]->setBuddy(txtHotel[i]);

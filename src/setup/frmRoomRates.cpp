@@ -1,4 +1,5 @@
 #include "setup/frmRoomRates.h"
+#include "core/formparts.h"
 
 #include "core/globals.h"
 #include "platform/money.h"
@@ -84,7 +85,7 @@ frmRoomRates::frmRoomRates()
                 QStringLiteral("Adult Rate"), QStringLiteral("Child Rate")},
                {0, 0.27, 0.27, 0.19, 0.19});
     // The rate labels are long and the list has four columns to read.
-    resize(900, 420);
+    resize(formparts::scaled(900), formparts::scaled(420));
 }
 
 void frmRoomRates::loadLookups(db::Connection& c) {

@@ -119,7 +119,7 @@ frmSettings::frmSettings()
     // The editors' column and the settings' column, side by side in the frame.
     auto* editorColumn = new QVBoxLayout;
     for (QPushButton* b : editors) {
-        b->setMinimumWidth(140);
+        b->setMinimumWidth(formparts::scaled(140));
         editorColumn->addWidget(b);
     }
     editorColumn->addStretch();
@@ -146,7 +146,7 @@ frmSettings::frmSettings()
     txtTaxRate->setFixedWidth(txtCurrency->width());
     cboCalculation->setMinimumWidth(cboCalculation->fontMetrics().horizontalAdvance(QStringLiteral("Per Person")) + 48);
     cboTaxable->setMinimumWidth(cboCalculation->minimumWidth());
-    txtBackupPath->setMinimumWidth(260);
+    txtBackupPath->setMinimumWidth(formparts::scaled(260));
 
     auto* columns = new QHBoxLayout;
     columns->addLayout(editorColumn);

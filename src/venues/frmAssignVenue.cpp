@@ -162,7 +162,7 @@ frmAssignVenue::frmAssignVenue() {
     cmdAssign = formparts::button(this, QStringLiteral("cmdAssign"), QStringLiteral("Assign >"));
     cmdAssign->setDefault(true);
     cmdClose = formparts::button(this, QStringLiteral("cmdClose"), QStringLiteral("Cancel"));
-    for (QPushButton* b : {cmdAssign, cmdClose}) b->setMinimumWidth(80);
+    for (QPushButton* b : {cmdAssign, cmdClose}) b->setMinimumWidth(formparts::scaled(80));
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdCheckAvailability);

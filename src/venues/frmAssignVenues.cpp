@@ -57,7 +57,8 @@ frmAssignVenues::frmAssignVenues() {
     cmdHelp = formparts::button(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"));
     cmdClose = formparts::button(this, QStringLiteral("cmdClose"), QStringLiteral("Close"));
     cmdClose->setDefault(true);
-    for (QPushButton* b : {cmdAssign, cmdEdit, cmdRemove, cmdRemoveAll, cmdHelp, cmdClose}) b->setMinimumWidth(100);
+    for (QPushButton* b : {cmdAssign, cmdEdit, cmdRemove, cmdRemoveAll, cmdHelp, cmdClose})
+        b->setMinimumWidth(formparts::scaled(100));
 
     auto* rowButtons = new QVBoxLayout;
     rowButtons->addWidget(cmdAssign);
@@ -79,8 +80,8 @@ frmAssignVenues::frmAssignVenues() {
     layout->addWidget(Line1);
     layout->addLayout(bottom);
 
-    lstVenueDetails->setMinimumSize(560, 220);
-    resize(740, 340);
+    lstVenueDetails->setMinimumSize(formparts::scaled(560), formparts::scaled(220));
+    resize(formparts::scaled(740), formparts::scaled(340));
 
     const QList<QWidget*> chain = {lstVenueDetails, cmdAssign, cmdEdit, cmdRemove, cmdRemoveAll, cmdHelp, cmdClose};
     for (int i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);

@@ -1,4 +1,5 @@
 #include "venues/frmAvailableVenueDetails.h"
+#include "core/formparts.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -33,7 +34,7 @@ frmAvailableVenueDetails::frmAvailableVenueDetails() {
     cmdOk = new QPushButton(QStringLiteral("OK"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
     cmdOk->setDefault(true);
-    cmdOk->setMinimumWidth(80);
+    cmdOk->setMinimumWidth(formparts::scaled(80));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -43,7 +44,7 @@ frmAvailableVenueDetails::frmAvailableVenueDetails() {
     layout->addWidget(txtVenueDetails, 1);
     layout->addWidget(Line1);
     layout->addLayout(buttons);
-    resize(360, 260);
+    resize(formparts::scaled(360), formparts::scaled(260));
 
     cmdOk->setFocus();
     connect(cmdOk, &QPushButton::clicked, this, &QDialog::accept);

@@ -1,6 +1,7 @@
 #include "venues/frmVenueBookings.h"
 
 #include "platform/dates.h"
+#include "core/formparts.h"
 #include "core/listview.h"
 #include "core/help.h"
 #include "core/modCommonFunctions.h"
@@ -97,7 +98,7 @@ frmVenueBookings::frmVenueBookings() : ChildForm(QString::fromLatin1(WindowKey))
     connect(cmdClose, &QPushButton::clicked, this, &frmVenueBookings::cmdClose_Click);
 
     CurrentDate = sysclock::today();
-    setMinimumSize(740, 300);
+    setMinimumSize(formparts::scaled(740), formparts::scaled(300));
     resize(sizeHint());
     layoutControls();
 }
@@ -166,7 +167,7 @@ void frmVenueBookings::refreshData() {
                 QTreeWidgetItem* item = list_->appendRow({QString::fromLatin1(kBands[size_t(band)]), {}, {}, {}, {}});
                 for (int c = 0; c < kHeaders.size(); ++c) {
                     item->setFont(c, bold);
-                    item->setForeground(c, kBandColour);
+                    item->setForeground(c, formparts::readableOn(kBandColour, ListView1->palette().color(QPalette::Base)));
                 }
                 // The caption is wider than the time column; the band's other cells are empty.
                 item->setFirstColumnSpanned(true);

@@ -1,4 +1,5 @@
 #include "venues/frmVenueDateSelection.h"
+#include "core/formparts.h"
 
 #include "platform/dates.h"
 #include "core/modCommonFunctions.h"
@@ -49,7 +50,7 @@ frmVenueDateSelection::frmVenueDateSelection() {
 
     cboVenue = new QComboBox(fraSelect);
     cboVenue->setObjectName(QStringLiteral("cboVenue"));
-    cboVenue->setMinimumWidth(200);
+    cboVenue->setMinimumWidth(formparts::scaled(200));
     Label1 = new QLabel(QStringLiteral("Venue:"), fraSelect);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setBuddy(cboVenue);
@@ -94,7 +95,7 @@ frmVenueDateSelection::frmVenueDateSelection() {
     layout->addWidget(fraSelect);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    Label11->setFixedWidth(300);
+    Label11->setFixedWidth(formparts::scaled(300));
 
     setTabOrder(cboVenue, DTDatePicker);
     setTabOrder(DTDatePicker, cmdSelect);

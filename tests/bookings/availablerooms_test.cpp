@@ -420,11 +420,12 @@ TEST_F(AvailableRooms, LayoutKeepsEveryControlInsideAndApart) {
         EXPECT_TRUE(w.rect().contains(frame));
         EXPECT_TRUE(tab.contains(list));
         EXPECT_LT(tab.bottom(), frame.top());
-        EXPECT_EQ(list.topLeft(), QPoint(13, 37));
-        EXPECT_EQ(list.height(), size.height() - 142);
-        // Each name column a sixth-and-a-bit of the list, the key column hidden.
+        EXPECT_EQ(list.topLeft(), QPoint(ChildForm::px(200), ChildForm::px(550)));
+        EXPECT_EQ(list.height(), size.height() - ChildForm::px(2130));
+        // Each name column a sixth-and-a-bit of the list, or what its texts need.
         for (int c = 1; c <= 3; ++c)
-            EXPECT_NEAR(w.ListView1->columnWidth(c), w.ListView1->viewport()->width() * 0.15, 1);
+            EXPECT_GE(w.ListView1->columnWidth(c),
+                      std::min(int(w.ListView1->viewport()->width() * 0.15), w.ListView1->header()->sectionSizeHint(c)));
         QList<QWidget*> parts = {w.Image1,       w.lblBookFrom, w.txtBookFrom, w.lblBookTo, w.txtBookTo, w.imgBookingTo,
                                  w.lblBookToDay, w.cmdSelect,   w.cmdRefresh,  w.cmdHelp,   w.cmdClose};
         const QRect inside = w.fraOptions->rect().adjusted(1, 1, -1, -1);

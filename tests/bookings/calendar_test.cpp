@@ -79,16 +79,20 @@ protected:
         if (!m.isVisible()) {
             m.resize(1400, 900);
             m.show();
+            // Active, so that the grid really gets the focus (and its focus event).
+            m.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&m));
         }
         return m;
     }
-    // As the main window opens it: on today, at a known size (eight day columns).
+    // As the main window opens it: on today, at a known size (eight day columns; the size
+    // grows with the desktop's font, as the columns do).
     frmGraphicalBookings& open() {
         app::CalendarDayOffset = 0;
         frmGraphicalBookings& w = main().openChild<frmGraphicalBookings>(
             [](frmGraphicalBookings& w) { w.loadinitialdata(sysclock::today().addDays(app::CalendarDayOffset)); });
         auto* sub = qobject_cast<QMdiSubWindow*>(w.parentWidget());
-        sub->resize(sub->size() + QSize(960, 600) - w.size());
+        sub->resize(sub->size() + QSize(ChildForm::px(14400), ChildForm::px(9000)) - w.size());
         QCoreApplication::processEvents();
         EXPECT_EQ(w.Cols(), 9);
         return w;
@@ -292,8 +296,14 @@ TEST_F(Calendar, WithoutRoomsOnlyTheHeadingRowAndWithoutBookingsAllWhite) {
             EXPECT_EQ(w.TextMatrix(r, c), "");
             EXPECT_EQ(w.CellBackColor(r, c), White);
         }
-    // The cursor starts on the first room's first day.
+    // No cell is current until one is picked: the first Down picks the first room's first day.
+    EXPECT_FALSE(w.flexBookings->currentIndex().isValid());
+    w.flexBookings->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(w.flexBookings->currentIndex().isValid());
+    QTest::keyClick(w.flexBookings, Qt::Key_Down);
     EXPECT_EQ(w.flexBookings->currentIndex(), w.cellIndex(1, 1));
+    EXPECT_TRUE(w.flexBookings->selectionModel()->isSelected(w.cellIndex(1, 1)));
+    EXPECT_NE(w.selectedRoomNo(), 0);
 }
 
 TEST_F(Calendar, DayColumnsFollowTheGridsWidth) {
@@ -305,21 +315,24 @@ TEST_F(Calendar, DayColumnsFollowTheGridsWidth) {
     addRoom("101", addRoomType("Double"));
     frmGraphicalBookings& w = open();
     // The days fill the grid: the last one takes what the others leave, no scrolling sideways.
-    // (a pixel is 15 twips)
-    EXPECT_NEAR(w.columnWidthTwips(0), 2000, 14);
-    for (int c = 1; c < w.Cols() - 1; ++c) EXPECT_NEAR(w.columnWidthTwips(c), 1400, 14);
-    EXPECT_GE(w.columnWidthTwips(w.Cols() - 1), 1400 - 14);
+    // (a pixel is 15 twips at the font the windows were laid out for, fewer at a larger one)
+    const int pixel = ChildForm::twips(1) + 1;
+    EXPECT_NEAR(w.columnWidthTwips(0), 2000, pixel);
+    for (int c = 1; c < w.Cols() - 1; ++c) EXPECT_NEAR(w.columnWidthTwips(c), 1400, pixel);
+    EXPECT_GE(w.columnWidthTwips(w.Cols() - 1), 1400 - pixel);
     EXPECT_EQ(w.flexBookings->horizontalScrollBar()->maximum(), 0);
 
     // A wider window shows more days at once.
+    const int before = w.Cols();
     auto* sub = qobject_cast<QMdiSubWindow*>(w.parentWidget());
-    sub->resize(sub->size() + QSize(300, 0));
+    sub->resize(sub->size() + QSize(ChildForm::px(4500), 0));
     QCoreApplication::processEvents();
-    EXPECT_EQ(w.Cols(), calendargrid::columnsFor(w.flexBookings->width() * 15));
-    EXPECT_EQ(w.Cols(), 12);
-    EXPECT_EQ(w.TextMatrix(0, 11), heading(QDate(2026, 12, 19)));
-    EXPECT_EQ(w.tabBookings->tabText(0), QString("Room Bookings, ") + shown::caption(QDate(2026, 12, 9)) + " - " +
-                                             shown::caption(QDate(2026, 12, 19)));
+    EXPECT_EQ(w.Cols(), calendargrid::columnsFor(ChildForm::twips(w.flexBookings->width())));
+    EXPECT_EQ(w.Cols(), before + 3);
+    const QDate last = QDate(2026, 12, 9).addDays(w.Cols() - 2);
+    EXPECT_EQ(w.TextMatrix(0, w.Cols() - 1), heading(last));
+    EXPECT_EQ(w.tabBookings->tabText(0),
+              QString("Room Bookings, ") + shown::caption(QDate(2026, 12, 9)) + " - " + shown::caption(last));
 
     // A grid too narrow for a day: the room column alone, as wide as the grid.
     w.flexBookings->resize(200, w.flexBookings->height());
@@ -327,7 +340,7 @@ TEST_F(Calendar, DayColumnsFollowTheGridsWidth) {
     EXPECT_EQ(w.Cols(), 1);
     EXPECT_EQ(w.flexBookings->model()->columnCount(), 0);
     EXPECT_EQ(w.TextMatrix(1, 0), "101   [Double]");
-    EXPECT_EQ(w.columnWidthTwips(0), (200 - 2 * w.flexBookings->frameWidth()) * 15);
+    EXPECT_EQ(w.columnWidthTwips(0), ChildForm::twips(200 - 2 * w.flexBookings->frameWidth()));
 }
 
 TEST_F(Calendar, ClicksOutsideTheDaysChangeNothing) {
@@ -494,6 +507,47 @@ TEST_F(Calendar, DoubleClickOpensTheCellsBookingOrANewOne) {
     EXPECT_EQ(count("Select Count(*) From Bookings"), 1);
 }
 
+// The keyboard alone: Tab leaves the grid for the buttons and comes back, the arrows pick
+// a cell as a click does, and Enter does what a double-click does.
+TEST_F(Calendar, TheKeyboardReachesTheButtonsAndEnterOpensTheCell) {
+    const qint64 room = addRoom("101", addRoomType("Double"));
+    const qint64 b = book(room, day(1), day(2));
+    frmGraphicalBookings& w = open();
+    w.flexBookings->setFocus(Qt::TabFocusReason);
+    const QList<QWidget*> round = {w.cmdMinusDate7, w.cmdMinusDate, w.cmdGotoDate, w.cmdPlusDate, w.cmdPlusDate7,
+                                   w.cmdSelect,     w.cmdRefresh,   w.cmdHelp,     w.cmdClose,    w.flexBookings};
+    for (QWidget* next : round) {
+        QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(w.focusWidget(), next) << next->objectName().toStdString();
+    }
+    QTest::keyClick(w.focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(w.focusWidget(), w.cmdClose);
+    QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(w.focusWidget(), w.flexBookings);
+
+    // Down picks the first day of the room, Right the booked night; Enter opens that booking.
+    QTest::keyClick(w.flexBookings, Qt::Key_Down);
+    QTest::keyClick(w.flexBookings, Qt::Key_Right);
+    EXPECT_EQ(w.selectedBookingNo(), b);
+    expectBookingWindow([&](frmRoomAvailability& d) { EXPECT_EQ(d.bookingNo(), b); });
+    QTest::keyClick(w.flexBookings, Qt::Key_Return);
+    flushDeletes();
+    // On an empty day (the first room's first day: one room, Down stays in its row) Enter
+    // and the keypad's Enter start a new booking for the room and the day.
+    for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        QTest::keyClick(w.flexBookings, Qt::Key_Home);
+        QTest::keyClick(w.flexBookings, Qt::Key_Down);
+        expectBookingWindow([&](frmRoomAvailability& d) {
+            EXPECT_NE(d.bookingNo(), b);
+            EXPECT_EQ(d.roomNo(), room);
+            EXPECT_EQ(d.txtBookFrom->text(), shown::date(2026, 12, 9));
+        });
+        QTest::keyClick(w.flexBookings, enter);
+        flushDeletes();
+    }
+    EXPECT_EQ(count("Select Count(*) From Bookings"), 1);
+}
+
 // Only a completion or a cancellation redraws the calendar; Refresh shows the rest.
 TEST_F(Calendar, ClosingTheBookingWindowOtherwiseLeavesTheCalendarAsItWas) {
     const qint64 room = addRoom("101", addRoomType("Double"));
@@ -591,7 +645,10 @@ TEST_F(Calendar, TheCursorsCellIsMarked) {
     const qint64 room = addRoom("101", addRoomType("Double"));
     book(room, day(1), day(2));
     frmGraphicalBookings& w = open();
-    // After the drawing the cursor is on the first cell, which is empty.
+    // After the drawing no cell is marked, also when the grid gets the focus.
+    w.flexBookings->setFocus(Qt::TabFocusReason);
+    for (int c = 1; c < w.Cols(); ++c) EXPECT_FALSE(w.CellHasPicture(1, c));
+    click(w, 1, 1);
     EXPECT_TRUE(w.CellHasPicture(1, 1));
     click(w, 1, 2);
     EXPECT_FALSE(w.CellHasPicture(1, 1));
@@ -673,8 +730,8 @@ TEST_F(Calendar, LayoutKeepsEveryControlInsideAndApart) {
         EXPECT_TRUE(tab.contains(info));
         EXPECT_LT(grid.bottom(), info.top());
         EXPECT_LT(tab.bottom(), frame.top());
-        EXPECT_EQ(grid.topLeft(), QPoint(13, 37));
-        EXPECT_EQ(grid.width(), size.width() - 33);
+        EXPECT_EQ(grid.topLeft(), QPoint(ChildForm::px(200), ChildForm::px(550)));
+        EXPECT_EQ(grid.width(), size.width() - ChildForm::px(500));
         // Every control of the frame lies inside it, none over another.
         QList<QWidget*> parts = {w.imgKey,       w.Shape1,      w.Label1,      w.Shape2,       w.Label2,
                                  w.Shape3,       w.Label3,      w.Shape5,      w.Label5,       w.cmdMinusDate7,

@@ -11,6 +11,7 @@
 #include "support/fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -19,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -119,6 +121,42 @@ protected:
 };
 
 // ---- Lists ------------------------------------------------------------------------------
+
+// The window opens with the focus on its list and no row current: the first Down picks the
+// top row (not the second), and the guest the buttons act on is always the row shown selected.
+TEST_F(CheckInOut, TheFirstDownPicksTheTopRowAndTheRowActedOnIsShownSelected) {
+    const qint64 r1 = addRoom("101"), r2 = addRoom("102");
+    const qint64 quigley = addBooking("2026-12-08", "2026-12-10", "Quigley");
+    const qint64 smith = addBooking("2026-12-09", "2026-12-11", "Smith");
+    const qint64 g1 = addGuest(quigley, r1, "Quigley"), g2 = addGuest(smith, r2, "Smith");
+    // An active window, so that the list really gets the focus (and its focus event).
+    main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+    frmCheckInOut& w = open(1);
+    ASSERT_EQ(QApplication::focusWidget(), w.ListView1);
+    ASSERT_EQ(rows(w.ListView1), QStringList({QString::number(smith) + "/Smith", QString::number(quigley) + "/Quigley"}));
+    EXPECT_EQ(w.ListView1->currentItem(), nullptr);
+    EXPECT_TRUE(w.ListView1->selectedItems().isEmpty());
+
+    QTest::keyClick(w.ListView1, Qt::Key_Down);
+    QTreeWidgetItem* top = w.ListView1->topLevelItem(0);
+    EXPECT_EQ(w.ListView1->currentItem(), top);
+    EXPECT_EQ(w.ListView1->selectedItems(), QList<QTreeWidgetItem*>({top}));
+    EXPECT_EQ(w.selectedBooking(), smith);
+    w.cmdCheckIn->click();
+    EXPECT_EQ(checkIn(g2), "Yes");
+    EXPECT_EQ(checkIn(g1), "No");
+
+    // After the reload the guest is in house: shown selected there, nothing selected among
+    // the arrivals, and the next Down there picks the top row again.
+    EXPECT_EQ(w.ListView2->selectedItems(), QList<QTreeWidgetItem*>({row(w.ListView2, smith, r2)}));
+    EXPECT_TRUE(w.ListView1->selectedItems().isEmpty());
+    w.ListView1->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(w.ListView1->currentItem(), nullptr);
+    QTest::keyClick(w.ListView1, Qt::Key_Down);
+    EXPECT_EQ(w.selectedBooking(), quigley);
+    EXPECT_EQ(w.selectedRoom(), r1);
+}
 
 TEST_F(CheckInOut, ArrivalsAreTheBookingsWithANightInTheFortnightAroundToday) {
     // Today is 9 December 2026: the period holds the nights 2 to 15 December.

@@ -329,8 +329,9 @@ TEST_F(CustomerList, LaysItselfOutFromItsSizeAndLeavesTheWindowList) {
     frmCustomerProfiles& w = open();
     EXPECT_EQ(w.windowTitle(), "Customer Records");
     w.resize(900, 600);
-    EXPECT_EQ(w.ListView1->geometry(), QRect(13, 37, 900 - 33, 600 - 142));
-    EXPECT_EQ(w.fraOptions->geometry().top(), 600 - 142 + 47);
+    using P = ChildForm;
+    EXPECT_EQ(w.ListView1->geometry(), QRect(P::px(200), P::px(550), 900 - P::px(500), 600 - P::px(2130)));
+    EXPECT_EQ(w.fraOptions->geometry().top(), 600 - P::px(2130) + P::px(700));
     // Left and right groups of buttons do not meet at the smallest size.
     w.resize(w.minimumSize());
     EXPECT_LT(w.cmdNextTenPages->geometry().right(), w.cmdRefresh->geometry().left());

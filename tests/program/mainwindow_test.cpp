@@ -288,17 +288,19 @@ TEST_F(MainWindow, NewBookingNeedsReadEditRights) {
 TEST_F(MainWindow, EveryCommandOpensItsWindow) {
     app::UserAccessLevel = 3;
     // Child windows: they open inside the frame and enter the Window list.
+    // Each with the focus where its work is (its list), so the first key does something.
     struct Child {
         const char* command;
         const char* window;
         const char* listItem;
+        const char* focus;
     } children[] = {
-        {"mnuAvailableRooms", "frmAvailableRooms", "mnuWindowAvailableRooms"},
-        {"mnuRoomBookings", "frmGraphicalBookings", "mnuWindowBookingsCalendar"},
-        {"mnuCustomerRecords", "frmCustomerProfiles", "mnuWindowCustomerRecords"},
-        {"mnuVenueBookings", "frmVenueBookings", "mnuWindowVenueBookings"},
-        {"mnuCheckIn", "frmCheckInOut", "mnuWindowCheckInOut"},
-        {"mnuChangeRoomStatus", "frmRoomCleaning", "mnuWindowRoomStatus"},
+        {"mnuAvailableRooms", "frmAvailableRooms", "mnuWindowAvailableRooms", "ListView1"},
+        {"mnuRoomBookings", "frmGraphicalBookings", "mnuWindowBookingsCalendar", "flexBookings"},
+        {"mnuCustomerRecords", "frmCustomerProfiles", "mnuWindowCustomerRecords", "ListView1"},
+        {"mnuVenueBookings", "frmVenueBookings", "mnuWindowVenueBookings", "ListView1"},
+        {"mnuCheckIn", "frmCheckInOut", "mnuWindowCheckInOut", "ListView1"},
+        {"mnuChangeRoomStatus", "frmRoomCleaning", "mnuWindowRoomStatus", "ListView1"},
     };
     for (const Child& c : children) {
         prompts.verify();
@@ -308,23 +310,36 @@ TEST_F(MainWindow, EveryCommandOpensItsWindow) {
         EXPECT_EQ(active->widget()->objectName(), QString(c.window)) << c.command;
         EXPECT_TRUE(main->item(c.listItem)->isVisible()) << c.command;
         EXPECT_TRUE(main->item(c.listItem)->isChecked()) << c.command;
+        QWidget* focus = active->widget()->focusWidget();
+        EXPECT_EQ(focus ? focus->objectName() : QString(), QString(c.focus)) << c.command;
     }
     EXPECT_EQ(app::OpenWindowCount, 6);
     // Check-out shares the check-in window.
     main->runCommand("mnuCheckout");
     EXPECT_EQ(app::OpenWindowCount, 6);
     EXPECT_EQ(main->mdiArea()->activeSubWindow()->widget()->objectName(), "frmCheckInOut");
+    EXPECT_EQ(main->mdiArea()->activeSubWindow()->widget()->focusWidget()->objectName(), "ListView2");
 
     // Modal windows: shown over the frame and unloaded afterwards.
     struct Modal {
         const char* command;
         const char* window;
+        const char* focus;
     } modals[] = {
-        {"mnuNewBooking", "frmRoomAvailability"}, {"mnuSearch", "frmSearch"},          {"mnuReport", "frmReports"},
-        {"mnuGeneralSettings", "frmSettings"},    {"mnuImportCustomers", "frmImport"}, {"mnuAbout", "frmAbout"},
+        {"mnuNewBooking", "frmRoomAvailability", "txtNewCustomer_1"},
+        {"mnuSearch", "frmSearch", "txtSearchText"},
+        {"mnuReport", "frmReports", "cboReports"},
+        {"mnuGeneralSettings", "frmSettings", "cmdEdit"},  // the boxes are locked until Edit,
+        {"mnuImportCustomers", "frmImport", "txtFileName"},
+        {"mnuAbout", "frmAbout", "cmdOK"},
     };
     for (const Modal& m : modals) {
-        prompts.expectModal(m.window, [](QDialog&) { return int(QDialog::Rejected); });
+        prompts.expectModal(m.window, [&m](QDialog& d) {
+            QCoreApplication::processEvents();
+            QWidget* focus = d.focusWidget();
+            EXPECT_EQ(focus ? focus->objectName() : QString(), QString(m.focus)) << m.window;
+            return int(QDialog::Rejected);
+        });
         main->runCommand(m.command);
         prompts.verify();
     }

@@ -126,12 +126,16 @@ std::optional<int> runIfDesk(int argc, char** argv) {
 
 // ---- In the test ------------------------------------------------------------------------
 
-DeskProcess::DeskProcess(const QString& worker, const QString& dbPath, const QStringList& args)
+DeskProcess::DeskProcess(const QString& worker, const QString& dbPath, const QStringList& args, const QStringList& environment)
     : process_(std::make_unique<QProcess>()) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kWorkerVariable), worker);
     env.insert(QString::fromLatin1(kDatabaseVariable), dbPath);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const QString& pair : environment) {
+        const qsizetype eq = pair.indexOf(QLatin1Char('='));
+        if (eq > 0) env.insert(pair.left(eq), pair.mid(eq + 1));
+    }
     process_->setProcessEnvironment(env);
     process_->setProgram(QCoreApplication::applicationFilePath());
     process_->setArguments(args);

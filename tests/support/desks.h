@@ -89,7 +89,10 @@ class DeskProcess {
 public:
     // Starts a desk on the database file dbPath (the test's folder is its parent's
     // parent, as the fixture lays it out).
-    DeskProcess(const QString& worker, const QString& dbPath, const QStringList& args = {});
+    // environment: NAME=value pairs set for the desk besides the test's own (a platform
+    // with other screens: QT_QPA_PLATFORM=offscreen:configfile=…).
+    DeskProcess(const QString& worker, const QString& dbPath, const QStringList& args = {},
+                const QStringList& environment = {});
     ~DeskProcess();  // a desk still running is killed
     DeskProcess(const DeskProcess&) = delete;
     DeskProcess& operator=(const DeskProcess&) = delete;

@@ -21,7 +21,9 @@ UseApplication::UseApplication(ApplicationMaker make) { g_maker = make; }
 }  // namespace testsupport
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform, with the screens a test (or a desk it started) gives it.
+    if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen:")))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QUORVEL_MACHINE_REG", "/nonexistent/quorvel-test/machine.reg");
     qputenv("QUORVEL_USER_REG", "/nonexistent/quorvel-test/user.reg");
     // Before the application reads the locale from the environment.

@@ -1,0 +1,192 @@
+// The booking windows on other desktops: a larger desktop font (captions, values and
+// columns are not cut) and a dark palette (the fixed colours stay readable).
+#include "bookings/frmAssignRooms.h"
+#include "bookings/frmGraphicalBookings.h"
+#include "core/formparts.h"
+#include "frontdesk/frmCheckInOut.h"
+#include "frontdesk/frmCustomerProfiles.h"
+#include "frontdesk/frmRoomCleaning.h"
+#include "program/mdiMainForm.h"
+#include "window_fixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QTableView>
+#include <QGroupBox>
+#include <QMdiSubWindow>
+#include <QStyleFactory>
+
+namespace {
+
+// The desktop's font at a size, as a desktop setting gives it, for one test.
+struct DesktopFont {
+    QFont before = QApplication::font();
+    explicit DesktopFont(double points) {
+        QFont f = before;
+        f.setPointSizeF(points);
+        QApplication::setFont(f);
+        QCoreApplication::processEvents();  // the windows already open take it
+    }
+    ~DesktopFont() {
+        QApplication::setFont(before);
+        QCoreApplication::processEvents();
+    }
+};
+
+// A dark palette of the Fusion style, as a desktop in dark mode gives it.
+struct DarkPalette {
+    QPalette before = QApplication::palette();
+    DarkPalette() {
+        QPalette p;
+        p.setColor(QPalette::Window, QColor(0x53, 0x53, 0x55));
+        p.setColor(QPalette::WindowText, Qt::white);
+        p.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+        p.setColor(QPalette::AlternateBase, QColor(0x42, 0x42, 0x42));
+        p.setColor(QPalette::Text, Qt::white);
+        p.setColor(QPalette::Button, QColor(0x45, 0x45, 0x47));
+        p.setColor(QPalette::ButtonText, Qt::white);
+        QApplication::setPalette(p);
+    }
+    ~DarkPalette() { QApplication::setPalette(before); }
+};
+
+// Every caption of the window's buttons and labels shown whole, and every column of its
+// lists as wide as its heading and its texts where the list has room for them all.
+void expectNothingCut(QWidget* window) {
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (!b->isVisibleTo(window) || b->text().isEmpty()) continue;
+        EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text().remove('&')) + 6)
+            << b->objectName().toStdString() << " \"" << b->text().toStdString() << "\"";
+    }
+    for (QLabel* l : window->findChildren<QLabel*>()) {
+        if (!l->isVisibleTo(window) || l->text().isEmpty() || l->wordWrap() || !l->pixmap().isNull()) continue;
+        EXPECT_GE(l->width(), l->sizeHint().width()) << l->objectName().toStdString();
+    }
+    for (QTreeWidget* t : window->findChildren<QTreeWidget*>()) {
+        if (!t->isVisibleTo(window)) continue;
+        QCoreApplication::processEvents();
+        int needed = 0;
+        QList<int> columns;
+        for (int c = 0; c < t->columnCount(); ++c) {
+            if (t->isColumnHidden(c)) continue;
+            columns << c;
+            needed +=
+                std::max(t->header()->sectionSizeHint(c), static_cast<const QAbstractItemView*>(t)->sizeHintForColumn(c));
+        }
+        if (needed > t->viewport()->width()) continue;  // no room: the list scrolls sideways
+        for (int c : columns) {
+            EXPECT_GE(t->columnWidth(c), t->header()->sectionSizeHint(c))
+                << t->objectName().toStdString() << " column " << c;
+            EXPECT_GE(t->columnWidth(c), static_cast<const QAbstractItemView*>(t)->sizeHintForColumn(c))
+                << t->objectName().toStdString() << " column " << c;
+        }
+    }
+}
+
+class Desktop : public BookingWindowTest {
+protected:
+    void TearDown() override {
+        frmGraphicalBookings::unload();
+        flushDeletes();
+        BookingWindowTest::TearDown();
+    }
+    mdiMainForm& main() {
+        mdiMainForm& m = mdiMainForm::instance();
+        if (!m.isVisible()) {
+            m.resize(1366, 700);
+            m.show();
+        }
+        return m;
+    }
+};
+
+TEST(Contrast, HeadingsKeepTheirColourWhereItReadsAndAreLightenedWhereItDoesNot) {
+    const QColor blue(0, 0, 192);
+    EXPECT_NEAR(formparts::contrast(Qt::black, Qt::white), 21.0, 0.01);
+    EXPECT_NEAR(formparts::contrast(blue, QColor(0x53, 0x53, 0x55)), 1.56, 0.05);
+    struct Case {
+        QColor background;
+        bool kept;
+    } cases[] = {{Qt::white, true},
+                 {QColor(0xef, 0xef, 0xef), true},
+                 {QColor(0x53, 0x53, 0x55), false},
+                 {QColor(0x2a, 0x2a, 0x2a), false},
+                 {Qt::black, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.background.name().toStdString());
+        const QColor got = formparts::readableOn(blue, c.background);
+        EXPECT_EQ(got == blue, c.kept);
+        EXPECT_GE(formparts::contrast(got, c.background), 4.5);
+        EXPECT_GT(got.blue(), got.red()) << "still a blue";
+    }
+}
+
+TEST_F(Desktop, TheBookingWindowsHeadingsAndBoxesReadOnADarkPalette) {
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        std::optional<DarkPalette> palette;
+        if (dark) palette.emplace();
+        frmRoomAvailability& w = openNew();
+        for (QLabel* heading : {w.lblAvailability, w.lblBookingExtras}) {
+            const QColor text = heading->palette().color(QPalette::WindowText);
+            EXPECT_GE(formparts::contrast(text, heading->palette().color(QPalette::Window)), 4.5);
+            if (!dark) EXPECT_EQ(text, QColor(0, 0, 192));
+        }
+        // The card boxes of a card payment: the palette's box colour under its text.
+        w.cboPaymentMethod->setCurrentIndex(8);
+        QLineEdit* card = w.txtNewPayment[1];
+        EXPECT_FALSE(card->isReadOnly());
+        EXPECT_GE(formparts::contrast(card->palette().color(QPalette::Base), card->palette().color(QPalette::Text)), 4.5);
+        frmRoomAvailability::unload();
+        flushDeletes();
+    }
+}
+
+TEST_F(Desktop, CaptionsValuesAndColumnsAreNotCutFromEightToFourteenPoints) {
+    const qint64 type = addRoomType("JUNIPER DELUXE DOUBLE");
+    addRoom("DOGWOOD GARDEN SUITE", type);
+    addRoom("101", type);
+    conn().insert("Customers", {"Title", "Firstname", "Surname", "Town"},
+                  {"Mrs", "Bartholomew-Anne", "Featherstonehaugh-Wilberforce", "Kingston upon Thames"});
+    for (const double points : {8.0, 9.0, 11.0, 14.0}) {
+        SCOPED_TRACE(points);
+        const DesktopFont font(points);
+        // The bookings calendar, at the size it opens with.
+        frmGraphicalBookings& calendar =
+            main().openChild<frmGraphicalBookings>([](frmGraphicalBookings& w) { w.loadinitialdata(sysclock::today()); });
+        QCoreApplication::processEvents();
+        expectNothingCut(&calendar);
+        const QFontMetrics bold(calendar.flexBookings->horizontalHeader()->font());
+        EXPECT_GE(calendar.flexBookings->horizontalHeader()->sectionSize(0),
+                  bold.horizontalAdvance(calendar.TextMatrix(0, 1)));
+        frmGraphicalBookings::unload();
+        flushDeletes();
+        // The front desk's lists.
+        expectNothingCut(&main().openChild<frmCheckInOut>([](frmCheckInOut& w) { w.loadinitialdata(1); }));
+        expectNothingCut(&main().openChild<frmCustomerProfiles>([](frmCustomerProfiles& w) { w.loadinitialdata(); }));
+        expectNothingCut(&main().openChild<frmRoomCleaning>([](frmRoomCleaning& w) { w.loadinitialdata(); }));
+        frmCheckInOut::unload();
+        frmCustomerProfiles::unload();
+        frmRoomCleaning::unload();
+        flushDeletes();
+
+        // The booking window keeps the size it was given, or what its font needs.
+        frmRoomAvailability& booking = openNew();
+        QCoreApplication::processEvents();
+        EXPECT_GE(booking.width(), formparts::scaled(650) - 1);
+        expectNothingCut(&booking);
+        // Its rooms dialog lists the free rooms with their whole names.
+        booking.txtRooms->setText("2");
+        frmAssignRooms& rooms = frmAssignRooms::instance();
+        rooms.loadinitialdata(booking.bookingNo());
+        rooms.show();
+        QCoreApplication::processEvents();
+        expectNothingCut(&rooms);
+        frmAssignRooms::unload();
+        frmRoomAvailability::unload();
+        flushDeletes();
+    }
+}
+
+}  // namespace
