@@ -131,7 +131,9 @@ TEST_F(Desktop, TheBookingWindowsHeadingsAndBoxesReadOnADarkPalette) {
         for (QLabel* heading : {w.lblAvailability, w.lblBookingExtras}) {
             const QColor text = heading->palette().color(QPalette::WindowText);
             EXPECT_GE(formparts::contrast(text, heading->palette().color(QPalette::Window)), 4.5);
-            if (!dark) EXPECT_EQ(text, QColor(0, 0, 192));
+            if (!dark) {
+                EXPECT_EQ(text, QColor(0, 0, 192));
+            }
         }
         // The card boxes of a card payment: the palette's box colour under its text.
         w.cboPaymentMethod->setCurrentIndex(8);
