@@ -674,7 +674,7 @@ void frmRoomAvailability::loadinitialdata(qint64 bookingNo, int roomNo, qint64 c
         if (bookingNo == 0 && !recordReady_) {
             // Nothing was written and there is nothing to show: the opener opens no window.
             creationFailed_ = true;
-            if (connection_.isOpen() && !connection_.get().isOpen()) return;  // the connection has said why
+            if (connectionHasTold()) return;
             prompts::inform(newBookingFailure(e));
             return;
         }
@@ -833,8 +833,13 @@ void frmRoomAvailability::showStoredStay() {
 void frmRoomAvailability::showError(const app::Failure& e) {
     // A connection that could not open has shown why when it was made; every use of it
     // then fails for that same reason.
-    if (connection_.isOpen() && !connection_.get().isOpen()) return;
+    if (connectionHasTold()) return;
     prompts::inform(e.description());
+}
+
+bool frmRoomAvailability::connectionHasTold() {
+    // A file that cannot be reached is not told by the connection but by its uses.
+    return connection_.isOpen() && !connection_.get().isOpen() && !connection_.get().unreachable();
 }
 
 void frmRoomAvailability::notePricedRows() { pricedRows_ = bookings::pricedRows(connection_.get(), bookingNo_); }
@@ -1331,6 +1336,15 @@ void frmRoomAvailability::cmdCompleteBooking_Click() {
                                                                "window are in the file, with the booking's charges "
                                                                "worked out again for them.")
                             : e.description());
+        return;
+    } catch (const db::Unreachable& e) {
+        // Whether the booking is saved, as far as is known: a save that may have reached
+        // the file is never called unsaved.
+        prompts::inform(repricedHere_ && e.saving() != db::Unreachable::Saving::MaybeSaved
+                            ? e.describe(QStringLiteral("this save of the booking"), true) +
+                                  QStringLiteral("\nThe changes of dates, rooms and extras made in this window are "
+                                                 "in the file, with the booking's charges worked out again for them.")
+                            : e.describe(QStringLiteral("this booking"), true));
         return;
     } catch (const app::Failure& e) {
         showError(e);

@@ -241,6 +241,8 @@ private:
     void refreshOpenWindows();
 
     // A database error, said once: a connection that could not open has said why already.
+    // The window's connection could not open and has said why.
+    bool connectionHasTold();
     void showError(const app::Failure& e);
     // Notes the rooms, guests and extras the amounts in the boxes are worked out from.
     void notePricedRows();
