@@ -837,6 +837,16 @@ void frmRoomAvailability::showError(const app::Failure& e) {
     prompts::inform(e.description());
 }
 
+void frmRoomAvailability::tellUnsaved(const db::Unreachable& e) {
+    // Whether the booking is saved, as far as is known: a save that may have reached the
+    // file is never called unsaved, and the window's own changes of the stay are in it.
+    prompts::inform(repricedHere_ && e.saving() != db::Unreachable::Saving::MaybeSaved
+                        ? e.describe(QStringLiteral("this save of the booking"), true) +
+                              QStringLiteral("\nThe changes of dates, rooms and extras made in this window are in the "
+                                             "file, with the booking's charges worked out again for them.")
+                        : e.describe(QStringLiteral("this booking"), true));
+}
+
 bool frmRoomAvailability::connectionHasTold() {
     // A file that cannot be reached is not told by the connection but by its uses.
     return connection_.isOpen() && !connection_.get().isOpen() && !connection_.get().unreachable();
@@ -1078,6 +1088,10 @@ frmRoomAvailability::ConflictCheck frmRoomAvailability::checkRoomConflicts() {
         connection_.open();
         return occupancy::roomConflicts(connection_.get(), bookingNo_, from, to) ? ConflictCheck::Conflict
                                                                                  : ConflictCheck::NoConflict;
+    } catch (const db::Unreachable& e) {
+        // The check is OK's first step: nothing of the booking is saved.
+        tellUnsaved(e);
+        return ConflictCheck::Failed;
     } catch (const app::Failure& e) {
         showError(e);
         return ConflictCheck::Failed;
@@ -1338,13 +1352,7 @@ void frmRoomAvailability::cmdCompleteBooking_Click() {
                             : e.description());
         return;
     } catch (const db::Unreachable& e) {
-        // Whether the booking is saved, as far as is known: a save that may have reached
-        // the file is never called unsaved.
-        prompts::inform(repricedHere_ && e.saving() != db::Unreachable::Saving::MaybeSaved
-                            ? e.describe(QStringLiteral("this save of the booking"), true) +
-                                  QStringLiteral("\nThe changes of dates, rooms and extras made in this window are "
-                                                 "in the file, with the booking's charges worked out again for them.")
-                            : e.describe(QStringLiteral("this booking"), true));
+        tellUnsaved(e);
         return;
     } catch (const app::Failure& e) {
         showError(e);

@@ -7,6 +7,7 @@
 #include "platform/dates.h"
 #include "program/frmAbout.h"
 #include "program/frmLogin.h"
+#include "program/sharewarning.h"
 #include "core/globals.h"
 #include "core/help.h"
 #include "core/modBackupDatabase.h"
@@ -281,7 +282,9 @@ void mdiMainForm::start() {
         return;
     }
     m.show();
-    if (!m.loadFailed_) frmLogin::loadinitialdata();
+    if (m.loadFailed_) return;
+    program::warnOfUnsafeShare();
+    frmLogin::loadinitialdata();
 }
 
 void mdiMainForm::enableDisableButtons(bool flag) {
