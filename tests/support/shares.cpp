@@ -17,7 +17,10 @@
 #include <pwd.h>
 #include <sched.h>
 #include <sys/ioctl.h>
+#include <csignal>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -88,6 +91,13 @@ void stop(std::unique_ptr<QProcess>& p) {
     p.reset();
 }
 
+// A child that ends with the test program, even when the test program is killed.
+std::unique_ptr<QProcess> child() {
+    auto p = std::make_unique<QProcess>();
+    p->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    return p;
+}
+
 void unmount(const QString& point) { ::umount2(QFile::encodeName(point).constData(), MNT_DETACH); }
 
 }  // namespace
@@ -138,7 +148,7 @@ SshShare::SshShare(const QString& folder) : folder_(folder) {
                      .arg(QDir(keys).filePath("host"), QDir(keys).filePath("authorized_keys"))
                      .toUtf8());
     config.close();
-    sshd_ = std::make_unique<QProcess>();
+    sshd_ = child();
     sshd_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     sshd_->setStandardOutputFile(QProcess::nullDevice());
     sshd_->start(sshd, {"-D", "-f", config.fileName(), "-o", "LogLevel=ERROR"});
@@ -166,12 +176,13 @@ bool SshShare::startSshfs(int i) {
     Mount& m = mounts_[size_t(i)];
     const passwd* pw = ::getpwuid(::getuid());
     const QString user = pw ? QString::fromLocal8Bit(pw->pw_name) : QStringLiteral("root");
-    QString options = QStringLiteral("IdentityFile=%1,StrictHostKeyChecking=no,UserKnownHostsFile=/dev/null,"
-                                     "BatchMode=yes,LogLevel=ERROR,port=%2")
+    QString options = QStringLiteral(
+                          "IdentityFile=%1,StrictHostKeyChecking=no,UserKnownHostsFile=/dev/null,"
+                          "BatchMode=yes,LogLevel=ERROR,port=%2")
                           .arg(QDir(folder_).filePath("keys/client"))
                           .arg(port_);
     if (!m.options.isEmpty()) options += ',' + m.options;
-    m.sshfs = std::make_unique<QProcess>();
+    m.sshfs = child();
     m.sshfs->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m.sshfs->setStandardOutputFile(QProcess::nullDevice());
     m.sshfs->start(QStringLiteral("sshfs"),
@@ -191,11 +202,22 @@ int SshShare::mount(const QString& mountPoint, const QString& options) {
     return startSshfs(int(mounts_.size()) - 1) ? int(mounts_.size()) - 1 : -1;
 }
 
-void SshShare::kill(int i) {
+void SshShare::kill(int i, const QString& seen) {
     Mount& m = mounts_[size_t(i)];
     if (m.sshfs) {
         m.sshfs->kill();
         m.sshfs->waitForFinished(5000);
+    }
+    // The kernel answers from what it has cached for a moment.
+    for (const QString& path : {m.point, seen}) {
+        if (path.isEmpty()) continue;
+        const QByteArray name = QFile::encodeName(path);
+        waitFor(
+            [&name] {
+                struct stat st {};
+                return ::stat(name.constData(), &st) != 0;
+            },
+            5000);
     }
 }
 
@@ -240,7 +262,7 @@ QString FaultShare::filesFolder() const { return QDir(folder_).filePath(QStringL
 
 bool FaultShare::start() {
 #ifdef QUORVEL_FAULTFS
-    fs_ = std::make_unique<QProcess>();
+    fs_ = child();
     fs_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     fs_->start(QStringLiteral(QUORVEL_FAULTFS), {filesFolder(), path()});
     QByteArray said;

@@ -28,8 +28,10 @@ public:
     // failure (why() says why).
     int mount(const QString& mountPoint, const QString& options = {});
     // Ends mount i's sshfs process at once (SIGKILL), as a connection that breaks: the
-    // mount stays, and every use of it fails with ENOTCONN.
-    void kill(int i);
+    // mount stays, and every use of it fails with ENOTCONN once what the kernel cached
+    // has expired (a second): returns when the mount point, and seen (a file on the
+    // share) when given, answer so.
+    void kill(int i, const QString& seen = {});
     // Mount i again after kill: the dead mount is taken away and sshfs started afresh.
     bool mountAgain(int i);
 
@@ -82,7 +84,7 @@ private:
     std::unique_ptr<QProcess> fs_;
 };
 
-#define REQUIRE_SHARE(share)                                                                     \
-    do {                                                                                         \
+#define REQUIRE_SHARE(share)                                                                          \
+    do {                                                                                              \
         if (!(share).ready()) GTEST_SKIP() << "no share to test on: " << (share).why().toStdString(); \
     } while (0)
