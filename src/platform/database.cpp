@@ -21,8 +21,7 @@ namespace db {
 Conflict::Conflict(const QString& description, bool gone) : Error(description), gone_(gone) {}
 
 Unreachable::Unreachable(const QString& path, const QString& reason, Saving saving, int code)
-    : Error(text(path, reason, saving, QStringLiteral("this change")), code), path_(path), reason_(reason),
-      saving_(saving) {}
+    : Error(text(path, reason, saving, QStringLiteral("this change")), code), path_(path), reason_(reason), saving_(saving) {}
 
 QString Unreachable::describe(const QString& work, bool aSave) const {
     return text(path_, reason_, aSave && saving_ == Saving::NoChange ? Saving::NotSaved : saving_, work);
@@ -36,13 +35,15 @@ QString Unreachable::text(const QString& path_, const QString& reason_, Saving s
     case Saving::NoChange: break;
     case Saving::NotSaved: lines << QStringLiteral("Nothing of %1 has been saved.").arg(work); break;
     case Saving::MaybeSaved:
-        lines << QStringLiteral("The file was lost while %1 was being saved, so it may or may not have been saved: "
-                                "look at it again once the file can be reached.")
+        lines << QStringLiteral(
+                     "The file was lost while %1 was being saved, so it may or may not have been saved: "
+                     "look at it again once the file can be reached.")
                      .arg(work);
         break;
     }
-    lines << QStringLiteral("Check that the share is connected and that the computer holding the file is running, "
-                            "then try again. The program need not be restarted.");
+    lines << QStringLiteral(
+        "Check that the share is connected and that the computer holding the file is running, "
+        "then try again. The program need not be restarted.");
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -736,8 +737,8 @@ qint64 Connection::insert(const QString& table, const QStringList& columns, cons
         cols << ident(c);
         marks << QStringLiteral("?");
     }
-    run(*handle_,
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(ident(table), cols.join(','), marks.join(',')), values);
+    run(*handle_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(ident(table), cols.join(','), marks.join(',')),
+        values);
     return sqlite3_last_insert_rowid(handle_->db);
 }
 

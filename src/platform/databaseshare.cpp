@@ -56,25 +56,29 @@ QString optionValue(const QStringList& options, const QString& name) {
 QString riskOf(const FileSystem& fs) {
     const QString& t = fs.type;
     if (t == QLatin1String("fuse") || t.startsWith(QLatin1String("fuse.")))
-        return QStringLiteral("%1 is a FUSE file system, and FUSE file systems (sshfs among them) keep file locks on "
-                              "the machine that takes them")
+        return QStringLiteral(
+                   "%1 is a FUSE file system, and FUSE file systems keep file locks on the machine that "
+                   "takes them")
             .arg(t);
     if (t == QLatin1String("davfs"))
         return QStringLiteral("a WebDAV folder keeps file locks on the machine that takes them");
     if (t == QLatin1String("cifs") || t == QLatin1String("smb3")) {
         if (fs.options.contains(QLatin1String("nobrl")))
-            return QStringLiteral("this SMB share is mounted with the option nobrl, which keeps file locks from "
-                                  "reaching the server");
+            return QStringLiteral(
+                "this SMB share is mounted with the option nobrl, which keeps file locks from "
+                "reaching the server");
         return {};
     }
     if (t == QLatin1String("nfs") || t == QLatin1String("nfs4")) {
         if (fs.options.contains(QLatin1String("nolock")))
-            return QStringLiteral("this NFS share is mounted with the option nolock, which keeps file locks on this "
-                                  "machine");
+            return QStringLiteral(
+                "this NFS share is mounted with the option nolock, which keeps file locks on this "
+                "machine");
         const QString local = optionValue(fs.options, QStringLiteral("local_lock"));
         if (!local.isEmpty() && local != QLatin1String("none"))
-            return QStringLiteral("this NFS share is mounted with the option local_lock=%1, which keeps file locks on "
-                                  "this machine")
+            return QStringLiteral(
+                       "this NFS share is mounted with the option local_lock=%1, which keeps file locks on "
+                       "this machine")
                 .arg(local);
     }
     return {};

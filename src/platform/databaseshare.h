@@ -11,10 +11,10 @@
 namespace db {
 
 struct FileSystem {
-    QString mountPoint;  // empty when no mount was found (the path is not on this machine's tree)
-    QString type;        // "ext4", "fuse.sshfs", "cifs", "nfs4", ...
-    QString source;      // "root@host:/srv", "//server/hotel", ...
-    QStringList options; // the mount's options and the file system's own
+    QString mountPoint;   // empty when no mount was found (the path is not on this machine's tree)
+    QString type;         // "ext4", "fuse.sshfs", "cifs", "nfs4", ...
+    QString source;       // "root@host:/srv", "//server/hotel", ...
+    QStringList options;  // the mount's options and the file system's own
     // Why locks do not reach the other machines, in plain words; empty when they do
     // (local disks, SMB and NFS with locking on, or nothing known).
     QString risk;

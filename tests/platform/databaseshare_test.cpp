@@ -154,8 +154,10 @@ TEST_F(LostShare, AShareThatGoesIsUnreachableAndTheNextUseAfterItIsBackOpensTheF
         ASSERT_TRUE(e);
         EXPECT_EQ(e->saving(), db::Unreachable::Saving::NoChange);
         const QString said = e->description();
-        EXPECT_TRUE(said.contains("The database file " + path + " cannot be reached: its folder or network share is "
-                                                               "unavailable")) << said.toStdString();
+        EXPECT_TRUE(said.contains("The database file " + path +
+                                  " cannot be reached: its folder or network share is "
+                                  "unavailable"))
+            << said.toStdString();
         EXPECT_TRUE(said.contains(systemReason(err))) << said.toStdString();
         EXPECT_FALSE(said.contains("saved")) << "a read changes nothing";
         EXPECT_TRUE(said.contains("need not be restarted")) << said.toStdString();
