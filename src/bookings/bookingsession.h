@@ -103,6 +103,8 @@ public:
     bool goneElsewhere() const { return goneElsewhere_; }
     // A save found the booking changed at another desk: no more writes of its own accord.
     bool changedElsewhere() const { return changedElsewhere_; }
+    // Whether this window's own changes of the stay, rooms or extras priced the booking again.
+    bool repricedHere() const { return repricedHere_; }
     // Removed by this session (Cancel, or closing).
     bool removed() const { return removed_; }
     // The rows as read or last written, what saves compare with.

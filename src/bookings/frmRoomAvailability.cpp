@@ -679,7 +679,7 @@ void frmRoomAvailability::loadinitialdata(qint64 bookingNo, int roomNo, qint64 c
         if (bookingNo == 0 && !session_.recordReady()) {
             // Nothing was written and there is nothing to show: the opener opens no window.
             creationFailed_ = true;
-            if (connection_.isOpen() && !connection_.get().isOpen()) return;  // the connection has said why
+            if (connectionHasTold()) return;
             prompts::inform(newBookingFailure(e));
             return;
         }
@@ -790,8 +790,23 @@ void frmRoomAvailability::showStoredStay() {
 void frmRoomAvailability::showError(const app::Failure& e) {
     // A connection that could not open has shown why when it was made; every use of it
     // then fails for that same reason.
-    if (connection_.isOpen() && !connection_.get().isOpen()) return;
+    if (connectionHasTold()) return;
     prompts::inform(e.description());
+}
+
+void frmRoomAvailability::tellUnsaved(const db::Unreachable& e) {
+    // Whether the booking is saved, as far as is known: a save that may have reached the
+    // file is never called unsaved, and the window's own changes of the stay are in it.
+    prompts::inform(session_.repricedHere() && e.saving() != db::Unreachable::Saving::MaybeSaved
+                        ? e.describe(QStringLiteral("this save of the booking"), true) +
+                              QStringLiteral("\nThe changes of dates, rooms and extras made in this window are in the "
+                                             "file, with the booking's charges worked out again for them.")
+                        : e.describe(QStringLiteral("this booking"), true));
+}
+
+bool frmRoomAvailability::connectionHasTold() {
+    // A file that cannot be reached is not told by the connection but by its uses.
+    return connection_.isOpen() && !connection_.get().isOpen() && !connection_.get().unreachable();
 }
 
 void frmRoomAvailability::returnExistingCustomer(qint64 customerNo) {
@@ -946,6 +961,10 @@ frmRoomAvailability::ConflictCheck frmRoomAvailability::checkRoomConflicts() {
         const QDate to = dateOf(txtBookTo, QStringLiteral("Book To"));
         connection_.open();
         return session_.roomConflicts(connection_.get(), from, to) ? ConflictCheck::Conflict : ConflictCheck::NoConflict;
+    } catch (const db::Unreachable& e) {
+        // The check is OK's first step: nothing of the booking is saved.
+        tellUnsaved(e);
+        return ConflictCheck::Failed;
     } catch (const app::Failure& e) {
         showError(e);
         return ConflictCheck::Failed;
@@ -1157,6 +1176,9 @@ void frmRoomAvailability::cmdCompleteBooking_Click() {
         arrival = rows.booking.bookDate;
         connection_.open();
         result = session_.complete(connection_.get(), rows);
+    } catch (const db::Unreachable& e) {
+        tellUnsaved(e);
+        return;
     } catch (const app::Failure& e) {
         showError(e);
         return;

@@ -259,6 +259,10 @@ private:
     void refreshOpenWindows();
 
     // A database error, said once: a connection that could not open has said why already.
+    // OK's failure on a file that cannot be reached, saying whether the booking is saved.
+    void tellUnsaved(const db::Unreachable& e);
+    // The window's connection could not open and has said why.
+    bool connectionHasTold();
     void showError(const app::Failure& e);
     // The stay boxes show the stay as the row holds it.
     void showStoredStay();

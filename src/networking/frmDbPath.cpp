@@ -4,6 +4,7 @@
 #include "core/formparts.h"
 #include "core/globals.h"
 #include "platform/appstate.h"
+#include "platform/databaseshare.h"
 #include "platform/prompts.h"
 
 #include <QDir>
@@ -128,10 +129,22 @@ void frmDbPath::cmdBrowse_Click() {
 }
 
 bool frmDbPath::cmdSave_Click() {
-    // Stored exactly as typed, unchecked: the share may not be mounted yet while a desk
-    // is set up. Empty means the default database under Quorvel's installation; a path
-    // that does not open is reported by Quorvel at its start.
+    // Stored exactly as typed, unchecked but for its file system: the share may not be
+    // mounted yet while a desk is set up. Empty means the default database under
+    // Quorvel's installation; a path that does not open is reported by Quorvel at its start.
     const QString path = txtNetworkPath->text();
+    // A file system that keeps file locks on each machine lets desks write over each
+    // other: said before such a path is stored, and the user may choose again.
+    const db::FileSystem fs = path.isEmpty() ? db::FileSystem() : db::fileSystemOf(path);
+    if (!fs.passesLocks() &&
+        !prompts::askYesNo(db::shareWarning(path, fs) +
+                               QStringLiteral("\n\nFrom one machine alone the file is safe to use. To share it, keep it "
+                                              "on an SMB share or an NFS export with locking on (see \"Where the shared "
+                                              "database file may live\" in README.md).\n\nSave this path all the same?"),
+                           prompts::Icon::Exclamation)) {
+        txtNetworkPath->setFocus();
+        return false;
+    }
     try {
         MRegistry::WriteRegistry(App, Section, Key, path);
     } catch (const MRegistry::RegistryError& e) {

@@ -9,7 +9,9 @@ clsDBConnection::clsDBConnection() : clsDBConnection(app::databaseFile()) {}
 
 clsDBConnection::clsDBConnection(const QString& path)
     : connection_(db::Connection::connect(path, QString::fromLatin1(Password))) {
-    if (!connection_.isOpen())
+    // A file that cannot be reached is told by the first use of the connection, in plain
+    // words and once; that use opens it again if it is back by then.
+    if (!connection_.isOpen() && !connection_.unreachable())
         prompts::msgBox(connection_.openError(), prompts::Buttons::Ok, prompts::Icon::Information,
                         QStringLiteral("Database Path"));
 }

@@ -4,7 +4,8 @@
 // One connection to the hotel's database file. Creating it opens the connection;
 // when that fails the engine's description is shown under the title "Database Path"
 // and the object exists all the same, with a connection whose every use fails with
-// a readable description.
+// a readable description. A file that cannot be reached (a share that is gone) is
+// not shown here: every use raises db::Unreachable until the file is back.
 class clsDBConnection {
 public:
     clsDBConnection();  // app::databaseFile()

@@ -2,27 +2,67 @@
 
 #include "platform/jetfunctions.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
 #include <map>
+#include <set>
+#include <sys/stat.h>
 #include <utility>
 
 namespace db {
 
 Conflict::Conflict(const QString& description, bool gone) : Error(description), gone_(gone) {}
 
+Unreachable::Unreachable(const QString& path, const QString& reason, Saving saving, int code)
+    : Error(text(path, reason, saving, QStringLiteral("this change")), code), path_(path), reason_(reason), saving_(saving) {}
+
+QString Unreachable::describe(const QString& work, bool aSave) const {
+    return text(path_, reason_, aSave && saving_ == Saving::NoChange ? Saving::NotSaved : saving_, work);
+}
+
+QString Unreachable::text(const QString& path_, const QString& reason_, Saving saving_, const QString& work) {
+    QStringList lines{QStringLiteral("The database file %1 cannot be reached: its folder or network share is "
+                                     "unavailable (%2).")
+                          .arg(QDir::toNativeSeparators(path_), reason_)};
+    switch (saving_) {
+    case Saving::NoChange: break;
+    case Saving::NotSaved: lines << QStringLiteral("Nothing of %1 has been saved.").arg(work); break;
+    case Saving::MaybeSaved:
+        lines << QStringLiteral(
+                     "The file was lost while %1 was being saved, so it may or may not have been saved: "
+                     "look at it again once the file can be reached.")
+                     .arg(work);
+        break;
+    }
+    lines << QStringLiteral(
+        "Check that the share is connected and that the computer holding the file is running, "
+        "then try again. The program need not be restarted.");
+    return lines.join(QLatin1Char('\n'));
+}
+
 // One open, keyed handle per database file, shared by every Connection to that file
 // in this process: SQLCipher's key derivation is slow and is paid once.
 class Handle {
 public:
     sqlite3* db = nullptr;
-    QString path;
+    QString path;  // canonical
+    QString key;   // in the table of handles
+    dev_t device = 0;
+    ino_t inode = 0;
     int depth = 0;  // open transactions (the outer one plus savepoints)
     int savepointSeq = 0;
+    // The file could not be reached: no new connection gets this handle, and the
+    // connections that have it open the file afresh at their next use.
+    bool lost = false;
+    QString lostReason;
+    void drop(const QString& reason);
     ~Handle() {
         if (db) sqlite3_close_v2(db);
     }
@@ -35,6 +75,73 @@ int g_handlesOpened = 0;
 std::map<QString, std::weak_ptr<Handle>>& handleTable() {
     static std::map<QString, std::weak_ptr<Handle>> table;
     return table;
+}
+
+// Files this process has had open (as named and as resolved): one of them missing now
+// is a file that cannot be reached, not a wrong path.
+std::set<QString>& pathsOpened() {
+    static std::set<QString> paths;
+    return paths;
+}
+
+}  // namespace
+
+void Handle::drop(const QString& reason) {
+    lost = true;
+    lostReason = reason;
+    auto& table = handleTable();
+    if (auto it = table.find(key); it != table.end() && it->second.lock().get() == this) table.erase(it);
+}
+
+namespace {
+
+QString reasonText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+// Errors of a file that was there: its folder, disk or share has gone.
+bool unreachableErrno(int err) {
+    switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+    case EIO:
+    case ESTALE:
+    case ENOTCONN:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ENETRESET:
+    case ECONNRESET:
+    case ECONNABORTED:
+    case ECONNREFUSED:
+    case ETIMEDOUT:
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+    case EREMOTEIO:
+    case ENOLINK: return true;
+    default: return false;
+    }
+}
+
+// Whether a failure of the engine on h means the file is lost: the engine could not read
+// or write it (or make its journal) and the file cannot be looked at, or is another file
+// now (the share was mounted again), or the system said the share has gone. Drops h.
+bool lostFile(Handle& h, int rc) {
+    const int primary = rc & 0xff;
+    if (primary != SQLITE_IOERR && primary != SQLITE_CANTOPEN) return false;
+    const int sys = sqlite3_system_errno(h.db);
+    struct stat st {};
+    QString reason;
+    if (::stat(QFile::encodeName(h.path).constData(), &st) != 0)
+        reason = reasonText(errno);
+    else if (st.st_dev != h.device || st.st_ino != h.inode)
+        reason = sys != 0 ? reasonText(sys) : QStringLiteral("the file open here is no longer the one at its path");
+    else if (unreachableErrno(sys))
+        reason = reasonText(sys);
+    else
+        return false;
+    h.drop(reason);
+    return true;
 }
 
 QString engineMessage(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
@@ -54,6 +161,28 @@ struct Statement {
         if (st) sqlite3_finalize(st);
     }
 };
+
+enum class Stage { Statement, Begin, Commit };
+
+// Raises the failure rc of h: db::Unreachable when the file is lost (saying what that
+// means for the change under way), else db::Error with the engine's words.
+[[noreturn]] void raise(Handle& h, int rc, sqlite3_stmt* st = nullptr, Stage stage = Stage::Statement) {
+    const QString msg = friendly(h.db, rc);
+    if (lostFile(h, rc)) {
+        using S = Unreachable::Saving;
+        S saving = S::NotSaved;
+        if (stage == Stage::Commit)
+            saving = S::MaybeSaved;  // the commit may have reached the file before the line went
+        else if (stage == Stage::Statement && h.depth == 0) {
+            if (!st || sqlite3_stmt_readonly(st))
+                saving = S::NoChange;
+            else if (sqlite3_get_autocommit(h.db))
+                saving = S::MaybeSaved;  // a change outside a transaction commits itself
+        }
+        throw Unreachable(h.path, h.lostReason, saving, rc);
+    }
+    throw Error(msg, rc);
+}
 
 void bindAll(sqlite3* db, sqlite3_stmt* st, const Params& params, const QString& sql) {
     const int expected = sqlite3_bind_parameter_count(st);
@@ -87,12 +216,12 @@ void bindAll(sqlite3* db, sqlite3_stmt* st, const Params& params, const QString&
     }
 }
 
-void prepare(sqlite3* db, const QString& sql, const Params& params, Statement& s) {
+void prepare(Handle& h, const QString& sql, const Params& params, Statement& s) {
     const QByteArray utf8 = sql.toUtf8();
-    int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &s.st, nullptr);
-    if (rc != SQLITE_OK) throw Error(friendly(db, rc), rc);
+    int rc = sqlite3_prepare_v2(h.db, utf8.constData(), int(utf8.size()), &s.st, nullptr);
+    if (rc != SQLITE_OK) raise(h, rc);
     if (!s.st) throw Error(QStringLiteral("The query is empty."));
-    bindAll(db, s.st, params, sql);
+    bindAll(h.db, s.st, params, sql);
 }
 
 QVariant columnValue(sqlite3_stmt* st, int i) {
@@ -110,10 +239,10 @@ QVariant columnValue(sqlite3_stmt* st, int i) {
 
 // Runs a query to the end; fills columns and rows. rowidColumn names a column taken
 // out of the row into rowids (for editable recordsets).
-void readAll(sqlite3* db, const QString& sql, const Params& params, std::vector<QString>& columns,
+void readAll(Handle& h, const QString& sql, const Params& params, std::vector<QString>& columns,
              std::vector<std::vector<QVariant>>& rows, std::vector<qint64>* rowids = nullptr) {
     Statement s;
-    prepare(db, sql, params, s);
+    prepare(h, sql, params, s);
     const int n = sqlite3_column_count(s.st);
     const int first = rowids ? 1 : 0;
     columns.clear();
@@ -121,7 +250,7 @@ void readAll(sqlite3* db, const QString& sql, const Params& params, std::vector<
     for (;;) {
         int rc = sqlite3_step(s.st);
         if (rc == SQLITE_DONE) break;
-        if (rc != SQLITE_ROW) throw Error(friendly(db, rc), rc);
+        if (rc != SQLITE_ROW) raise(h, rc, s.st);
         std::vector<QVariant> row;
         row.reserve(size_t(n - first));
         if (rowids) rowids->push_back(sqlite3_column_int64(s.st, 0));
@@ -139,13 +268,13 @@ void readAll(sqlite3* db, const QString& sql, const Params& params, std::vector<
     }
 }
 
-int run(sqlite3* db, const QString& sql, const Params& params = {}) {
+int run(Handle& h, const QString& sql, const Params& params = {}, Stage stage = Stage::Statement) {
     Statement s;
-    prepare(db, sql, params, s);
+    prepare(h, sql, params, s);
     int rc;
     while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {}
-    if (rc != SQLITE_DONE) throw Error(friendly(db, rc), rc);
-    return sqlite3_changes(db);
+    if (rc != SQLITE_DONE) raise(h, rc, s.st, stage);
+    return sqlite3_changes(h.db);
 }
 
 QString ident(const QString& name) {
@@ -240,7 +369,8 @@ void Recordset::update() {
     if (!editable()) throw Error(QStringLiteral("The recordset is read-only."));
     requireRow();
     if (!handle_ || !handle_->db) throw Error(QStringLiteral("The database is not open."));
-    sqlite3* db = handle_->db;
+    Handle& h = *handle_;
+    sqlite3* db = h.db;
     const size_t r = size_t(pos_);
     auto& row = rows_[r];
     auto& dirty = dirty_[r];
@@ -258,11 +388,11 @@ void Recordset::update() {
                                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                            .arg(ident(table_), cols.join(','),
                                                 QStringList(QList<QString>(cols.size(), QStringLiteral("?"))).join(','));
-        run(db, sql, vals);
+        run(h, sql, vals);
         const qint64 id = sqlite3_last_insert_rowid(db);
         std::vector<QString> c;
         std::vector<std::vector<QVariant>> fresh;
-        readAll(db, QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(ident(table_)), {id}, c, fresh);
+        readAll(h, QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(ident(table_)), {id}, c, fresh);
         if (fresh.size() == 1 && fresh[0].size() == row.size()) row = fresh[0];
         rowids_[r] = id;
         pendingInsert_[r] = false;
@@ -275,10 +405,10 @@ void Recordset::update() {
             if (dirty[i]) exactlyAsRead(checks, p, columns_[i], original_[r][i]);
         const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ? AND %3")
                                 .arg(ident(table_), sets.join(QStringLiteral(", ")), checks.join(QStringLiteral(" AND ")));
-        if (run(db, sql, p) == 0) {
+        if (run(h, sql, p) == 0) {
             std::vector<QString> c;
             std::vector<std::vector<QVariant>> still;
-            readAll(db, QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?").arg(ident(table_)), {rowids_[r]}, c, still);
+            readAll(h, QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?").arg(ident(table_)), {rowids_[r]}, c, still);
             throw Conflict(kChanged, still.empty());
         }
     }
@@ -296,21 +426,46 @@ Connection& Connection::operator=(Connection&&) noexcept = default;
 Connection Connection::connect(const QString& path, const QString& password) {
     Connection c;
     c.path_ = path;
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists() || !info.isFile()) {
+    c.password_ = password;
+    const QString named = path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        const int err = path.isEmpty() ? ENOENT : errno;
+        // A missing file that was open before, or a share that answers with an error of
+        // its own, cannot be reached; a path that never led to a file is not found.
+        const bool missing = err == ENOENT || err == ENOTDIR;
+        if (!path.isEmpty() && unreachableErrno(err) && (!missing || pathsOpened().count(named))) {
+            c.unreachable_ = true;
+            c.reason_ = reasonText(err);
+            c.openError_ = Unreachable(path, c.reason_, Unreachable::Saving::NoChange).description();
+        } else {
+            c.openError_ = QStringLiteral("Could not find file '%1'.").arg(path);
+        }
+        return c;
+    }
+    if (!S_ISREG(st.st_mode)) {
         c.openError_ = QStringLiteral("Could not find file '%1'.").arg(path);
         return c;
     }
-    const QString key = info.canonicalFilePath() + QChar(0) + password;
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const QString key = canonical + QChar(0) + password;
     auto& table = handleTable();
     if (auto it = table.find(key); it != table.end()) {
         if (auto h = it->second.lock()) {
-            c.handle_ = h;
-            return c;
+            // The same file still, and not lost: a share mounted again shows another file
+            // (another device) whose handle must be opened afresh.
+            if (!h->lost && h->device == st.st_dev && h->inode == st.st_ino) {
+                c.handle_ = h;
+                return c;
+            }
+            if (!h->lost) h->drop(QStringLiteral("the share was connected again"));
         }
     }
     auto h = std::make_shared<Handle>();
-    h->path = info.canonicalFilePath();
+    h->path = canonical;
+    h->key = key;
+    h->device = st.st_dev;
+    h->inode = st.st_ino;
     const QByteArray p = h->path.toUtf8();
     int rc = sqlite3_open_v2(p.constData(), &h->db, SQLITE_OPEN_READWRITE, nullptr);
     auto fail = [&](const QString& why) {
@@ -324,13 +479,18 @@ Connection Connection::connect(const QString& path, const QString& password) {
     try {
         std::vector<QString> cols;
         std::vector<std::vector<QVariant>> rows;
-        readAll(h->db, QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, cols, rows);
+        readAll(*h, QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, cols, rows);
         // The rollback journal: WAL does not work on network shares.
-        run(h->db, QStringLiteral("PRAGMA journal_mode = DELETE"));
+        run(*h, QStringLiteral("PRAGMA journal_mode = DELETE"));
         // A page cache that holds years of bookings (about 32 MB), so scans over the
         // history are read from the file once.
-        run(h->db, QStringLiteral("PRAGMA cache_size = -32000"));
+        run(*h, QStringLiteral("PRAGMA cache_size = -32000"));
         registerJetFunctions(h->db);
+    } catch (const Unreachable&) {
+        c.unreachable_ = true;
+        c.reason_ = h->lostReason;
+        c.openError_ = Unreachable(path, c.reason_, Unreachable::Saving::NoChange).description();
+        return c;
     } catch (const Error& e) {
         QString why = e.description();
         if ((e.code() & 0xff) == SQLITE_NOTADB)
@@ -339,32 +499,48 @@ Connection Connection::connect(const QString& path, const QString& password) {
     }
     ++g_handlesOpened;
     table[key] = h;
+    pathsOpened().insert(named);
+    pathsOpened().insert(canonical);
     c.handle_ = std::move(h);
     return c;
 }
 
 void Connection::require() const {
-    if (!handle_)
-        throw Error(openError_.isEmpty() ? QStringLiteral("The database is not open.")
-                                         : QStringLiteral("The database is not open. %1").arg(openError_));
+    if (handle_ && !handle_->lost) return;
+    if (handle_ && handle_->depth > 0)
+        // A transaction of the lost handle is still open: nothing of it can be saved, and
+        // no statement may go outside it into a fresh handle.
+        throw Unreachable(path_, handle_->lostReason, Unreachable::Saving::NotSaved);
+    if (handle_ || unreachable_) {
+        // The file was lost: open it afresh, now that it may be back.
+        Connection fresh = connect(path_, password_);
+        handle_ = fresh.handle_;
+        unreachable_ = fresh.unreachable_;
+        reason_ = fresh.reason_;
+        openError_ = fresh.openError_;
+        if (handle_) return;
+        if (unreachable_) throw Unreachable(path_, reason_, Unreachable::Saving::NoChange);
+    }
+    throw Error(openError_.isEmpty() ? QStringLiteral("The database is not open.")
+                                     : QStringLiteral("The database is not open. %1").arg(openError_));
 }
 
 int Connection::execute(const QString& sql, const Params& params) {
     require();
-    return run(handle_->db, sql, params);
+    return run(*handle_, sql, params);
 }
 
 Recordset Connection::open(const QString& sql, const Params& params) const {
     require();
     Recordset rs;
-    readAll(handle_->db, sql, params, rs.columns_, rs.rows_);
+    readAll(*handle_, sql, params, rs.columns_, rs.rows_);
     return rs;
 }
 
 Cursor Connection::cursor(const QString& sql, const Params& params) const {
     require();
     Statement s;
-    prepare(handle_->db, sql, params, s);
+    prepare(*handle_, sql, params, s);
     Cursor c;
     c.handle_ = handle_;
     const int n = sqlite3_column_count(s.st);
@@ -400,11 +576,13 @@ bool Cursor::next() {
     if (!st_) return false;
     const int rc = sqlite3_step(st_);
     if (rc == SQLITE_ROW) return onRow_ = true;
-    const QString why = rc == SQLITE_DONE ? QString() : friendly(handle_->db, rc);
-    sqlite3_finalize(st_);
-    st_ = nullptr;
-    if (rc != SQLITE_DONE) throw Error(why, rc);
-    return false;
+    if (rc == SQLITE_DONE) {
+        sqlite3_finalize(st_);
+        st_ = nullptr;
+        return false;
+    }
+    Statement s{std::exchange(st_, nullptr)};  // finalized once the failure is raised
+    raise(*handle_, rc, s.st);
 }
 
 void Cursor::check(int column) const {
@@ -469,7 +647,7 @@ Recordset Connection::openForEdit(const QString& table, const QString& where, co
     QString sql = QStringLiteral("SELECT rowid AS \"__rowid__\", * FROM %1").arg(ident(table));
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
     if (!orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy;
-    readAll(handle_->db, sql, params, rs.columns_, rs.rows_, &rs.rowids_);
+    readAll(*handle_, sql, params, rs.columns_, rs.rows_, &rs.rowids_);
     rs.original_ = rs.rows_;
     rs.dirty_.assign(rs.rows_.size(), std::vector<bool>(rs.columns_.size(), false));
     rs.pendingInsert_.assign(rs.rows_.size(), false);
@@ -483,7 +661,7 @@ Recordset Connection::openForAdd(const QString& table) {
     rs.table_ = table;
     std::vector<QString> cols;
     std::vector<std::vector<QVariant>> info;
-    readAll(handle_->db, QStringLiteral("PRAGMA table_info(%1)").arg(ident(table)), {}, cols, info);
+    readAll(*handle_, QStringLiteral("PRAGMA table_info(%1)").arg(ident(table)), {}, cols, info);
     if (info.empty()) throw Error(QStringLiteral("no such table: %1").arg(table));
     for (const auto& r : info) rs.columns_.push_back(r[1].toString());
     return rs;
@@ -492,7 +670,7 @@ Recordset Connection::openForAdd(const QString& table) {
 namespace {
 
 // The rowid of the one row of table that where picks; a Conflict saying gone when there is none.
-qint64 theOneRow(sqlite3* db, const QString& table, const QString& where, const Params& params) {
+qint64 theOneRow(Handle& db, const QString& table, const QString& where, const Params& params) {
     std::vector<QString> cols;
     std::vector<std::vector<QVariant>> rows;
     std::vector<qint64> rowids;
@@ -507,8 +685,8 @@ qint64 theOneRow(sqlite3* db, const QString& table, const QString& where, const 
 QVariantMap Connection::updateRow(const QString& table, const QString& where, const Params& params,
                                   const ColumnValues& values, const QVariantMap& asRead) {
     require();
-    sqlite3* db = handle_->db;
     Transaction t(*this);
+    Handle& db = *handle_;
     const qint64 rowid = theOneRow(db, table, where, params);
 
     QStringList sets, checks;
@@ -537,7 +715,7 @@ QVariantMap Connection::updateRow(const QString& table, const QString& where, co
 
 void Connection::checkRow(const QString& table, const QString& where, const Params& params, const QVariantMap& asRead) const {
     require();
-    sqlite3* db = handle_->db;
+    Handle& db = *handle_;
     const qint64 rowid = theOneRow(db, table, where, params);
     if (asRead.isEmpty()) return;
     QStringList checks;
@@ -559,8 +737,8 @@ qint64 Connection::insert(const QString& table, const QStringList& columns, cons
         cols << ident(c);
         marks << QStringLiteral("?");
     }
-    run(handle_->db,
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(ident(table), cols.join(','), marks.join(',')), values);
+    run(*handle_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(ident(table), cols.join(','), marks.join(',')),
+        values);
     return sqlite3_last_insert_rowid(handle_->db);
 }
 
@@ -579,7 +757,7 @@ sqlite3* Connection::raw() const {
 ReadTogether::ReadTogether(Connection& c) {
     c.require();
     if (c.handle_->depth > 0 || sqlite3_get_autocommit(c.handle_->db) == 0) return;
-    run(c.handle_->db, QStringLiteral("BEGIN"));
+    run(*c.handle_, QStringLiteral("BEGIN"));
     handle_ = c.handle_;
 }
 
@@ -595,10 +773,10 @@ Transaction::Transaction(Connection& c) {
     if (handle_->depth == 0) {
         // Take the write lock at the start, so a second desk waits here (busy timeout)
         // rather than failing half-way through.
-        run(handle_->db, QStringLiteral("BEGIN IMMEDIATE"));
+        run(*handle_, QStringLiteral("BEGIN IMMEDIATE"), {}, Stage::Begin);
     } else {
         savepoint_ = QStringLiteral("sp%1").arg(++handle_->savepointSeq);
-        run(handle_->db, QStringLiteral("SAVEPOINT ") + savepoint_);
+        run(*handle_, QStringLiteral("SAVEPOINT ") + savepoint_, {}, Stage::Begin);
     }
     ++handle_->depth;
 }
@@ -616,7 +794,10 @@ Transaction::~Transaction() {
 
 void Transaction::commit() {
     if (done_) return;
-    run(handle_->db, savepoint_.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + savepoint_);
+    if (savepoint_.isEmpty())
+        run(*handle_, QStringLiteral("COMMIT"), {}, Stage::Commit);
+    else
+        run(*handle_, QStringLiteral("RELEASE ") + savepoint_);
     done_ = true;
     --handle_->depth;
 }

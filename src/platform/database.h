@@ -44,6 +44,34 @@ private:
     bool gone_;
 };
 
+// The database file cannot be reached: its folder or network share is unavailable, or
+// the file open here is no longer the one at its path (the share was mounted again).
+// The layer drops its handle of the file; the next use of a connection opens the file
+// afresh once it can be reached again.
+class Unreachable : public Error {
+public:
+    // What the failure means for the change under way.
+    enum class Saving {
+        NoChange,    // it was a read: nothing was being changed
+        NotSaved,    // the change had not reached the file: nothing of it is saved
+        MaybeSaved,  // the line went while the change was being saved: it may be in the file
+    };
+    Unreachable(const QString& path, const QString& reason, Saving saving, int code = 0);
+    Saving saving() const { return saving_; }
+    QString path() const { return path_; }
+    // The message for a piece of work ("this booking"): that the file cannot be reached,
+    // what this means for the work, and what to do. description() names "this change".
+    // For a save whose own transaction had not begun (the file was lost at an earlier
+    // read), aSave says that nothing of it is saved either.
+    QString describe(const QString& work, bool aSave = false) const;
+
+private:
+    static QString text(const QString& path, const QString& reason, Saving saving, const QString& work);
+    QString path_;
+    QString reason_;
+    Saving saving_;
+};
+
 using Params = QVariantList;
 // Columns with their values, in the order they are written.
 using ColumnValues = QList<QPair<QString, QVariant>>;
@@ -161,6 +189,10 @@ public:
     bool isOpen() const { return handle_ != nullptr; }
     QString path() const { return path_; }
     QString openError() const { return openError_; }
+    // The file could not be opened because it cannot be reached (a share that is gone),
+    // not because it is missing or refused: every use tries it again, and raises
+    // db::Unreachable while it still cannot be reached.
+    bool unreachable() const { return unreachable_; }
 
     // Runs SQL text with bound parameters; returns the number of rows changed.
     int execute(const QString& sql, const Params& params = {});
@@ -199,10 +231,15 @@ public:
 private:
     friend class Transaction;
     friend class ReadTogether;
+    // Every use starts here: a handle dropped because its file could not be reached is
+    // replaced by a fresh one (while no transaction of it is open), or the failure raised.
     void require() const;
-    std::shared_ptr<Handle> handle_;
+    mutable std::shared_ptr<Handle> handle_;
     QString path_;
-    QString openError_;
+    QString password_;
+    mutable QString openError_;
+    mutable bool unreachable_ = false;
+    mutable QString reason_;  // why the file cannot be reached
 };
 
 // All or nothing: rolls back on destruction unless commit() was called. Nested

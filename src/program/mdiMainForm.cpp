@@ -6,6 +6,7 @@
 #include "platform/dates.h"
 #include "program/frmAbout.h"
 #include "program/frmLogin.h"
+#include "program/sharewarning.h"
 #include "program/startupwork.h"
 #include "program/windowplace.h"
 #include "core/globals.h"
@@ -276,7 +277,9 @@ void mdiMainForm::start() {
         return;
     }
     windowplace::showAtRememberedPlace(&m);
-    if (!m.loadFailed_) frmLogin::loadinitialdata();
+    if (m.loadFailed_) return;
+    program::warnOfUnsafeShare();
+    frmLogin::loadinitialdata();
 }
 
 void mdiMainForm::enableDisableButtons(bool flag) {

@@ -108,12 +108,16 @@ TEST_F(LostFile, AWindowWhoseFileHasGoneCanBeLeftOnceTheFailureIsTold) {
     const QString moved = dbPath + ".moved";
     ASSERT_TRUE(QFile::rename(dbPath, moved));
 
-    prompts.expectMessage(QString("Could not find file '%1'.").arg(dbPath));
+    // The file was open: it cannot be reached now, it is not a wrong path.
+    prompts.expectMessageContaining(QString("The database file %1 cannot be reached").arg(dbPath));
     w.cmdCompleteBooking->click();
     prompts.verify();
+    EXPECT_TRUE(prompts.messages().last().contains("\nNothing of this booking has been saved.\n"))
+        << prompts.messages().last().toStdString();
     EXPECT_FALSE(windowGone());
 
-    const QString question = QString("Booking No: %1 could not be removed: Could not find file '%2'.").arg(b).arg(dbPath);
+    const QString question =
+        QString("Booking No: %1 could not be removed: The database file %2 cannot be reached").arg(b).arg(dbPath);
     prompts.expectMessageContaining(question, prompts::Answer::No);
     w.close();
     prompts.verify();

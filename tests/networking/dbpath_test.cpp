@@ -4,6 +4,7 @@
 #include "networking/frmDbPath.h"
 #include "platform/appstate.h"
 #include "support/fixture.h"
+#include "support/shares.h"
 #include "support/smalldisk.h"
 
 #include <QApplication>
@@ -394,6 +395,56 @@ TEST_F(Networking, TheProgramsEventLoopEndsWhenItsWindowCloses) {
     flushDeletes();
     EXPECT_FALSE(frmDbPath::isLoaded());
     EXPECT_TRUE(app::endRequested());
+}
+
+// A path on a file system that keeps file locks on each machine (sshfs) is stored only
+// when the user, told what it risks, still wants it; No keeps the stored path and the
+// typed one on screen. A path on a local disk, or where no share is mounted yet, is
+// stored without a word.
+TEST_F(Networking, APathOnSshfsIsStoredOnlyOnceTheUserHasBeenTold) {
+    SshShare share(QDir(dir()).filePath("ssh"));
+    REQUIRE_SHARE(share);
+    const QString mount = QDir(dir()).filePath("desk");
+    ASSERT_GE(share.mount(mount), 0) << share.why().toStdString();
+    const QString onShare = mount + "/hotel/data.mdb";
+    const QString warning = "does not pass file locks from one machine to another";
+    store_("/srv/old/data.mdb");
+    frmDbPath& w = open();
+
+    retype(w.txtNetworkPath, onShare);
+    prompts.expectMessageContaining(warning, prompts::Answer::No);
+    w.cmdSave->click();
+    prompts.verify();
+    const QString asked = prompts.messages().last();
+    for (const QString& part : {onShare, QString("fuse.sshfs"), QString("saves can be lost"),
+                                QString("Where the shared database file may live"), QString("Save this path all the same?")})
+        EXPECT_TRUE(asked.contains(part)) << part.toStdString() << " in " << asked.toStdString();
+    EXPECT_EQ(prompts.lastIcon(), prompts::Icon::Exclamation);
+    EXPECT_EQ(stored(), "/srv/old/data.mdb");
+    EXPECT_TRUE(w.cmdSave->isEnabled());
+    EXPECT_EQ(w.txtNetworkPath->text(), onShare);
+
+    // OK's save question, then the warning: No keeps the window.
+    prompts.expectMessage(Question, prompts::Answer::Yes);
+    prompts.expectMessageContaining(warning, prompts::Answer::No);
+    w.cmdOK->click();
+    prompts.verify();
+    EXPECT_FALSE(g_ended);
+    EXPECT_EQ(stored(), "/srv/old/data.mdb");
+
+    prompts.expectMessageContaining(warning, prompts::Answer::Yes);
+    prompts.expectMessage(Saved);
+    w.cmdSave->click();
+    prompts.verify();
+    EXPECT_EQ(stored(), onShare);
+
+    for (const QString& local : {dbPath, QDir(dir()).filePath("not-mounted-yet/data.mdb")}) {
+        retype(w.txtNetworkPath, local);
+        prompts.expectMessage(Saved);
+        w.cmdSave->click();
+        prompts.verify();
+        EXPECT_EQ(stored(), local);
+    }
 }
 
 }  // namespace

@@ -635,7 +635,9 @@ TEST_F(ReportRuntime, ThePreviewCountsThePagesWhileTheFirstAreShown) {
         // The count goes on between events, and ends.
         for (int i = 0; i < 2000 && w->shownPages() < total; ++i) QCoreApplication::processEvents();
         EXPECT_EQ(w->shownPages(), total);
-        if (of) EXPECT_EQ(of->text(), QString(" of %1 ").arg(total));
+        if (of) {
+            EXPECT_EQ(of->text(), QString(" of %1 ").arg(total));
+        }
         return 0;
     });
     r.show();

@@ -8,6 +8,7 @@
 #include "program/startupwork.h"
 #include "platform/database.h"
 #include "support/fixture.h"
+#include "support/shares.h"
 #include "support/smalldisk.h"
 
 #include <QApplication>
@@ -378,6 +379,34 @@ TEST_F(Startup, SplashReadsTheDatabasePathOrEndsOnARegistryError) {
     frmSplash::instance().Timer1_Timer();
     EXPECT_EQ(g_ends, 1);
     EXPECT_FALSE(mdiMainForm::isLoaded());
+}
+
+// On a file system that keeps file locks on each machine, every start says so before the
+// login, naming the file and what can happen; the desk starts all the same.
+TEST_F(Startup, AFileOnSshfsIsWarnedOfBeforeTheLoginAtEveryStart) {
+    SshShare share(QDir(dir()).filePath("ssh"));
+    REQUIRE_SHARE(share);
+    const QString mount = QDir(dir()).filePath("desk");
+    ASSERT_GE(share.mount(mount), 0) << share.why().toStdString();
+    conn().execute("Insert Into Logon (UserName, UserPassword, UserAccessLevel) Values ('ANN', 'PW', 3)");
+    ASSERT_TRUE(QFile::copy(dbPath, mount + "/data.mdb"));
+    app::DatabaseFilePath = mount + "/data.mdb";
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        prompts.expectMessageContaining("The database file " + app::DatabaseFilePath +
+                                        " lies on a file system that does not pass file locks");
+        prompts.expectModal("frmLogin", [&](QDialog&) {
+            EXPECT_EQ(prompts.messages().size(), start + 1) << "the warning came first";
+            return 0;
+        });
+        mdiMainForm::start();
+        prompts.verify();
+        EXPECT_TRUE(prompts.messages().last().contains("fuse.sshfs"));
+        EXPECT_TRUE(prompts.messages().last().contains("Use this file from this desk alone"));
+        EXPECT_EQ(prompts.lastIcon(), prompts::Icon::Exclamation);
+        mdiMainForm::unload();
+        flushDeletes();
+    }
 }
 
 }  // namespace

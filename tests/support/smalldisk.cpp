@@ -14,6 +14,10 @@ namespace {
 
 QString reason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
+const char* const kFiller = ".filler";
+
+}  // namespace
+
 // Once per test program: a mount namespace of its own, whose mounts reach nobody else.
 QString privateMounts() {
     static const QString why = []() -> QString {
@@ -24,10 +28,6 @@ QString privateMounts() {
     }();
     return why;
 }
-
-const char* const kFiller = ".filler";
-
-}  // namespace
 
 QString systemReason(int err) { return reason(err); }
 

@@ -37,6 +37,10 @@ private:
     QString why_;
 };
 
+// Makes the test program's mounts its own (once; later calls give the first answer):
+// empty when done, else why not.
+QString privateMounts();
+
 // The system's text for an error number, as the program shows it (in the locale's
 // language: "No space left on device" under en_GB).
 QString systemReason(int err);

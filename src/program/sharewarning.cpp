@@ -1,0 +1,20 @@
+#include "program/sharewarning.h"
+
+#include "platform/appstate.h"
+#include "platform/databaseshare.h"
+#include "platform/prompts.h"
+
+namespace program {
+
+void warnOfUnsafeShare() {
+    const QString path = app::databaseFile();
+    const db::FileSystem fs = db::fileSystemOf(path);
+    if (fs.passesLocks()) return;
+    prompts::msgBox(db::shareWarning(path, fs) +
+                        QStringLiteral("\n\nUse this file from this desk alone until it is moved to a share that "
+                                       "passes file locks (see \"Where the shared database file may live\" in "
+                                       "README.md)."),
+                    prompts::Buttons::Ok, prompts::Icon::Exclamation);
+}
+
+}  // namespace program
