@@ -6,9 +6,9 @@
 // by every benchmark file.
 #include "core/globals.h"
 #include "platform/appstate.h"
-#include "platform/clsDBConnection.h"
+#include "core/clsDBConnection.h"
 #include "platform/database.h"
-#include "platform/prompts.h"
+#include "platform/desktop/prompts.h"
 #include "platform/sysclock.h"
 #include "support/fixture.h"
 

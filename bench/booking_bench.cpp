@@ -1,12 +1,12 @@
 // The occupancy scan and the booking window's loading on a hotel with years of
 // history: 300 rooms, about 100,000 Guests rows from 2020 to 2027.
 #include "bookings/frmRoomAvailability.h"
-#include "bookings/occupancy.h"
+#include "domain/bookings/occupancy.h"
 #include "core/globals.h"
 #include "platform/appstate.h"
-#include "platform/clsDBConnection.h"
+#include "core/clsDBConnection.h"
 #include "platform/database.h"
-#include "platform/prompts.h"
+#include "platform/desktop/prompts.h"
 #include "platform/sysclock.h"
 #include "support/fixture.h"
 

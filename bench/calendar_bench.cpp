@@ -7,8 +7,8 @@
 #include "platform/dates.h"
 #include "core/globals.h"
 #include "platform/appstate.h"
-#include "platform/clsDBConnection.h"
-#include "platform/prompts.h"
+#include "core/clsDBConnection.h"
+#include "platform/desktop/prompts.h"
 #include "platform/sysclock.h"
 
 #include "bench_hotel.h"

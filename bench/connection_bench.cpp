@@ -1,6 +1,6 @@
 // Opening a connection while another one to the same file is open: the shared handle
 // means no second key derivation. Compare with the first open of a file.
-#include "platform/clsDBConnection.h"
+#include "core/clsDBConnection.h"
 #include "platform/database.h"
 #include "support/fixture.h"
 

@@ -4,9 +4,9 @@
 #include "core/globals.h"
 #include "frontdesk/modCustomerFile.h"
 #include "platform/appstate.h"
-#include "platform/clsDBConnection.h"
+#include "core/clsDBConnection.h"
 #include "platform/database.h"
-#include "platform/prompts.h"
+#include "platform/desktop/prompts.h"
 #include "reports/frmReports.h"
 #include "support/fixture.h"
 

@@ -4,13 +4,13 @@
 // process, for 1,000 and for 1,000,000 customers: the file is read a piece at a time, so
 // the peak should not grow with the file.
 #include "core/globals.h"
-#include "frontdesk/csv.h"
+#include "domain/frontdesk/csv.h"
 #include "frontdesk/frmImport.h"
 #include "frontdesk/modCustomerFile.h"
 #include "platform/appstate.h"
-#include "platform/clsDBConnection.h"
+#include "core/clsDBConnection.h"
 #include "platform/database.h"
-#include "platform/prompts.h"
+#include "platform/desktop/prompts.h"
 #include "support/fixture.h"
 
 #include "bench_hotel.h"

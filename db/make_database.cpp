@@ -1,6 +1,6 @@
 // Creates the empty database file from the schema: make_database <schema.sql> <target>.
 // An existing target is left alone, so a rebuild never wipes a hotel's data.
-#include "platform/clsDBConnection.h"
+#include "platform/hotelfile.h"
 #include "platform/database.h"
 
 #include <QCoreApplication>
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     }
     QDir().mkpath(QFileInfo(target).absolutePath());
     try {
-        db::createDatabase(target, QString::fromLatin1(clsDBConnection::Password), QString::fromUtf8(f.readAll()));
+        db::createDatabase(target, QString::fromLatin1(hotelfile::Password), QString::fromUtf8(f.readAll()));
     } catch (const db::Error& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

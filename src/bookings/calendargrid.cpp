@@ -1,6 +1,6 @@
 #include "bookings/calendargrid.h"
 
-#include "bookings/occupancy.h"
+#include "domain/bookings/occupancy.h"
 #include "platform/dates.h"
 #include "platform/database.h"
 

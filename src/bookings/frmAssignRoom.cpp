@@ -1,13 +1,14 @@
 #include "bookings/frmAssignRoom.h"
 
-#include "bookings/bookingrows.h"
+#include "domain/bookings/bookingrows.h"
 #include "bookings/frmRoomAvailability.h"
 #include "bookings/updown.h"
+#include "core/globals.h"
 #include "core/formparts.h"
 #include "core/textrules.h"
-#include "platform/clsDBConnection.h"
+#include "core/clsDBConnection.h"
 #include "platform/database.h"
-#include "platform/prompts.h"
+#include "platform/desktop/prompts.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -180,7 +181,8 @@ void frmAssignRoom::cmdAssign_Click() {
             return;
         }
         connection_.open();
-        saved = bookings::saveGuest(connection_.get(), bookingNo_, roomNo_, name, adults, children, asRead_, &repriced);
+        saved = bookings::saveGuest(connection_.get(), bookingNo_, roomNo_, name, adults, children, asRead_,
+                                    app::hotelSettings(), &repriced);
         connection_.close();
     } catch (const app::Failure& e) {
         prompts::inform(e.description());

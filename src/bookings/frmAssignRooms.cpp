@@ -1,16 +1,17 @@
 #include "bookings/frmAssignRooms.h"
 
-#include "bookings/bookingrows.h"
+#include "domain/bookings/bookingrows.h"
 #include "bookings/frmAssignRoom.h"
 #include "bookings/frmRoomAvailability.h"
-#include "bookings/occupancy.h"
+#include "domain/bookings/occupancy.h"
+#include "core/globals.h"
 #include "core/formparts.h"
 #include "core/listview.h"
 #include "core/help.h"
 #include "core/modCommonFunctions.h"
-#include "platform/clsDBConnection.h"
+#include "core/clsDBConnection.h"
 #include "platform/database.h"
-#include "platform/prompts.h"
+#include "platform/desktop/prompts.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -242,7 +243,7 @@ void frmAssignRooms::cmdRemove_Click() {
         } catch (const db::Conflict& e) {
             if (!e.gone()) changed = true;
         }
-        if (!changed) repriced = bookings::removeRoom(c, bookingNo_, room);
+        if (!changed) repriced = bookings::removeRoom(c, bookingNo_, room, app::hotelSettings());
         t.commit();
         if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->moneyRepriced(repriced);
     } catch (const db::Error& e) {
@@ -268,7 +269,7 @@ void frmAssignRooms::cmdRemoveAll_Click() {
     try {
         connection_.open();
         // Every room the booking holds, listed here or not.
-        const QVariantMap repriced = bookings::removeAllRooms(connection_.get(), bookingNo_);
+        const QVariantMap repriced = bookings::removeAllRooms(connection_.get(), bookingNo_, app::hotelSettings());
         if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->moneyRepriced(repriced);
     } catch (const db::Error& e) {
         prompts::inform(e.description());

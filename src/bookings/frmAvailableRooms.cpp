@@ -3,14 +3,14 @@
 #include "bookings/bookingicons.h"
 #include "bookings/frmAvailableLeaveDate.h"
 #include "bookings/frmRoomAvailability.h"
-#include "bookings/occupancy.h"
+#include "domain/bookings/occupancy.h"
 #include "platform/dates.h"
 #include "core/formparts.h"
 #include "core/globals.h"
 #include "core/listview.h"
 #include "core/help.h"
-#include "platform/clsDBConnection.h"
-#include "platform/prompts.h"
+#include "core/clsDBConnection.h"
+#include "platform/desktop/prompts.h"
 #include "platform/sysclock.h"
 
 #include <QGroupBox>

@@ -5,9 +5,9 @@
 #include "core/listview.h"
 #include "core/modCommonFunctions.h"
 #include "core/textrules.h"
-#include "platform/clsDBConnection.h"
+#include "core/clsDBConnection.h"
 #include "platform/database.h"
-#include "platform/prompts.h"
+#include "platform/desktop/prompts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "bookings/frmGraphicalBookings.h"
 
 #include "bookings/calendargrid.h"
-#include "bookings/cascades.h"
+#include "domain/bookings/cascades.h"
 #include "bookings/calendarpictures.h"
 #include "bookings/frmGraphicalGoToDate.h"
 #include "bookings/frmRoomAvailability.h"
@@ -12,8 +12,8 @@
 #include "core/help.h"
 #include "core/listview.h"
 #include "platform/money.h"
-#include "platform/clsDBConnection.h"
-#include "platform/prompts.h"
+#include "core/clsDBConnection.h"
+#include "platform/desktop/prompts.h"
 #include "platform/sysclock.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 #include "bookings/frmRoomAvailability.h"
 
 #include "bookings/bookingicons.h"
-#include "bookings/bookingrows.h"
+#include "domain/bookings/bookingrows.h"
 #include "bookings/frmAssignRooms.h"
 #include "bookings/frmAvailableRooms.h"
 #include "bookings/frmBookingFromDate.h"
@@ -9,9 +9,9 @@
 #include "bookings/frmExistingCustomer.h"
 #include "bookings/frmGraphicalBookings.h"
 #include "bookings/frmServices.h"
-#include "bookings/occupancy.h"
+#include "domain/bookings/occupancy.h"
 #include "bookings/updown.h"
-#include "platform/fonts.h"
+#include "platform/desktop/fonts.h"
 #include "platform/dates.h"
 #include "core/formparts.h"
 #include "core/forms.h"
@@ -23,9 +23,9 @@
 #include "platform/money.h"
 #include "core/textrules.h"
 #include "platform/appstate.h"
-#include "platform/clsDBConnection.h"
+#include "core/clsDBConnection.h"
 #include "platform/database.h"
-#include "platform/prompts.h"
+#include "platform/desktop/prompts.h"
 #include "platform/sysclock.h"
 
 #include <QApplication>
@@ -758,7 +758,8 @@ bool frmRoomAvailability::updateBookingRecord() {
     if (!session_.recordReady() || session_.removed() || session_.changedElsewhere()) return true;
     try {
         connection_.open();
-        const bookings::BookingSession::StayResult r = session_.writeStay(connection_.get(), bookingFields());
+        const bookings::BookingSession::StayResult r =
+            session_.writeStay(connection_.get(), bookingFields(), app::hotelSettings());
         switch (r.outcome) {
         case bookings::BookingSession::StayWrite::Written:
         case bookings::BookingSession::StayWrite::Skipped: break;
@@ -813,7 +814,8 @@ void frmRoomAvailability::returnExistingCustomer(qint64 customerNo) {
     if (app::UserAccessLevel < app::ReadEdit || !session_.recordReady() || session_.removed()) return;
     try {
         connection_.open();
-        const QVariantMap chosen = session_.pickCustomer(connection_.get(), customerNo, bookingFields());
+        const QVariantMap chosen =
+            session_.pickCustomer(connection_.get(), customerNo, bookingFields(), app::hotelSettings());
         // The booking's own placeholder was picked: the boxes keep what was typed.
         if (chosen.isEmpty()) return;
         // Every box shows the chosen customer, an empty column as an empty box, so that
@@ -833,7 +835,7 @@ void frmRoomAvailability::refreshData() {
         venueList_->clear();
         extrasList_->clear();
         connection_.open();
-        const bookings::BookingLists lists = session_.readLists(connection_.get());
+        const bookings::BookingLists lists = session_.readLists(connection_.get(), app::hotelSettings());
         for (const QStringList& row : lists.rooms) roomList_->addRow(row);
         for (const QStringList& row : lists.venues) venueList_->addRow(row);
         for (const QStringList& row : lists.extras) extrasList_->addRow(row);
@@ -843,10 +845,6 @@ void frmRoomAvailability::refreshData() {
 }
 
 // ---- Charges -------------------------------------------------------------------------------
-
-bookings::PricingSettings frmRoomAvailability::pricingSettings() {
-    return {app::RoomCalculation, app::Taxable == 1, app::TaxRate};
-}
 
 void frmRoomAvailability::calculateRoomCharges() {
     if (cboPricingRate->currentIndex() < 0)
@@ -859,7 +857,7 @@ void frmRoomAvailability::calculateRoomCharges() {
     const int nights = countOf(txtNights, QStringLiteral("Nights"));
     const int discount = selectedCode(cboDiscount, QStringLiteral("discount"));
     const bookings::BookingSession::Priced priced =
-        session_.price(connection_.get(), season, nights, discount, pricingSettings());
+        session_.price(connection_.get(), season, nights, discount, app::hotelSettings());
     txtNewPayment[6]->setText(money::format(priced.charges.total));
     balanceFollowsTotal();
 }
@@ -896,7 +894,7 @@ void frmRoomAvailability::cmdOverride_Click() {
         double total = 0;
         if (!money::parse(answer, &total)) return;
         connection_.open();
-        session_.priceAdjusted(connection_.get(), total, pricingSettings());
+        session_.priceAdjusted(connection_.get(), total, app::hotelSettings());
         txtNewPayment[6]->setText(money::format(total));
         balanceFollowsTotal();
         txtNewPayment[7]->setFocus();
@@ -1175,7 +1173,7 @@ void frmRoomAvailability::cmdCompleteBooking_Click() {
         const bookings::Completion rows = completionRows();
         arrival = rows.booking.bookDate;
         connection_.open();
-        result = session_.complete(connection_.get(), rows);
+        result = session_.complete(connection_.get(), rows, app::hotelSettings());
     } catch (const db::Unreachable& e) {
         tellUnsaved(e);
         return;

@@ -1,9 +1,9 @@
 #pragma once
 #include "core/windowconnection.h"
 #include "platform/failure.h"
-#include "bookings/bookingrows.h"
-#include "bookings/bookingsession.h"
-#include "bookings/pricing.h"
+#include "domain/bookings/bookingrows.h"
+#include "domain/bookings/bookingsession.h"
+#include "domain/bookings/pricing.h"
 #include "core/forms.h"
 
 #include <QDate>
@@ -254,7 +254,6 @@ private:
     // The stay, counts, status and notes as the boxes hold them (app::InputError when
     // one holds no value).
     bookings::BookingFields bookingFields() const;
-    static bookings::PricingSettings pricingSettings();
     // The other open windows that show bookings are brought up to date.
     void refreshOpenWindows();
 

@@ -1,6 +1,6 @@
 #include "bookings/frmServices.h"
 
-#include "bookings/bookingrows.h"
+#include "domain/bookings/bookingrows.h"
 
 #include "bookings/frmRoomAvailability.h"
 #include "core/formparts.h"
@@ -10,9 +10,9 @@
 #include "core/modCommonFunctions.h"
 #include "platform/money.h"
 #include "core/textrules.h"
-#include "platform/clsDBConnection.h"
+#include "core/clsDBConnection.h"
 #include "platform/database.h"
-#include "platform/prompts.h"
+#include "platform/desktop/prompts.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -165,7 +165,7 @@ void frmServices::cmdInsert_Click() {
     try {
         connection_.open();
         // Only to a booking that is still there (it may have been cancelled at another desk).
-        const QVariantMap repriced = bookings::addExtra(connection_.get(), bookingNo_, name, rate);
+        const QVariantMap repriced = bookings::addExtra(connection_.get(), bookingNo_, name, rate, app::hotelSettings());
         if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->moneyRepriced(repriced);
     } catch (const db::Error& e) {
         prompts::inform(e.description());
@@ -184,7 +184,7 @@ void frmServices::cmdDelete_Click() {
     try {
         connection_.open();
         // An extra is never changed once added: its key picks the row the list showed, or none.
-        const QVariantMap repriced = bookings::removeExtra(connection_.get(), bookingNo_, extra);
+        const QVariantMap repriced = bookings::removeExtra(connection_.get(), bookingNo_, extra, app::hotelSettings());
         if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->moneyRepriced(repriced);
     } catch (const db::Error& e) {
         prompts::inform(e.description());

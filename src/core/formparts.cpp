@@ -1,6 +1,6 @@
 #include "core/formparts.h"
 
-#include "platform/fonts.h"
+#include "platform/desktop/fonts.h"
 
 #include <QApplication>
 #include <QBoxLayout>

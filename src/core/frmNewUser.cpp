@@ -3,11 +3,11 @@
 #include "core/frmSystemUsers.h"
 #include "core/globals.h"
 #include "core/help.h"
-#include "core/passwords.h"
+#include "domain/setup/passwords.h"
 #include "core/singleroweditor.h"
 #include "core/textrules.h"
-#include "platform/clsDBConnection.h"
-#include "platform/prompts.h"
+#include "core/clsDBConnection.h"
+#include "platform/desktop/prompts.h"
 
 #include "core/formparts.h"
 #include <QComboBox>

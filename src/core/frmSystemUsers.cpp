@@ -6,8 +6,8 @@
 #include "core/help.h"
 #include "core/modCommonFunctions.h"
 #include "core/singleroweditor.h"
-#include "platform/clsDBConnection.h"
-#include "platform/prompts.h"
+#include "core/clsDBConnection.h"
+#include "platform/desktop/prompts.h"
 
 #include "core/formparts.h"
 #include <QFrame>

@@ -1,5 +1,6 @@
 #pragma once
 // The program-wide variables: one instance each for the life of the process.
+#include "domain/settings.h"
 #include "platform/appstate.h"
 
 #include <QString>
@@ -20,6 +21,11 @@ inline int RoomCalculation = 0;  // 0 Per Room, 1 Per Person
 inline int Taxable = 0;          // 0 No, 1 Yes
 inline double TaxRate = 0;       // percent
 inline QString BackupPath;       // empty: no backup offer at exit
+
+// The settings above (and the currency symbol) as the value the hotel's rules are given.
+hotel::Settings hotelSettings();
+// Takes the settings read at start-up.
+void setHotelSettings(const hotel::Settings& s);
 
 inline int CalendarDayOffset = 0;  // days from today to the bookings calendar's first day
 inline int OpenWindowCount = 0;    // child windows entered in the Window list

@@ -1,8 +1,8 @@
 #include "core/help.h"
 
 #include "platform/appstate.h"
-#include "platform/launcher.h"
-#include "platform/prompts.h"
+#include "platform/desktop/launcher.h"
+#include "platform/desktop/prompts.h"
 
 #include <QDir>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #include "core/modBackupDatabase.h"
 
 #include "core/globals.h"
-#include "platform/clsDBConnection.h"
+#include "core/clsDBConnection.h"
 #include "platform/database.h"
 #include "platform/safefile.h"
 #include "platform/sysclock.h"

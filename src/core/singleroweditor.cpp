@@ -2,9 +2,9 @@
 
 #include "core/globals.h"
 #include "core/help.h"
-#include "platform/clsDBConnection.h"
+#include "core/clsDBConnection.h"
 #include "platform/database.h"
-#include "platform/prompts.h"
+#include "platform/desktop/prompts.h"
 
 #include "core/formparts.h"
 #include <QComboBox>

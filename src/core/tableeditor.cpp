@@ -3,8 +3,8 @@
 #include "core/globals.h"
 #include "core/help.h"
 #include "core/textrules.h"
-#include "platform/clsDBConnection.h"
-#include "platform/prompts.h"
+#include "core/clsDBConnection.h"
+#include "platform/desktop/prompts.h"
 
 #include "core/formparts.h"
 #include <QEvent>

@@ -3,8 +3,9 @@
 // case and the longest text a user may enter. They apply to whatever the user adds
 // through the keyboard or the clipboard; text the program writes into a box is shown
 // whole and left as it is.
+#include "domain/textrules.h"
+
 #include <QString>
-#include <QVariant>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -12,46 +13,13 @@ class QWidget;
 
 namespace textrules {
 
-// ---- Text from a user ----------------------------------------------------------------
-// One rule for every text a user gives the program, typed, pasted, dropped, composed or
-// imported from a file:
-// - a line break (CR LF as one, CR, LF, VT, FF, NEL, U+2028, U+2029) becomes a space in a
-//   one-line box and a line break ("\n") in a multi-line one; a tab becomes a space (no
-//   box takes a tab: Tab moves the focus);
-// - every other control character (U+0000 to U+001F, U+007F to U+009F) is dropped;
-// - in a one-line box so are the characters that embed, override or isolate a direction
-//   of writing (U+202A to U+202E, U+2066 to U+2069), which can make a list or an invoice
-//   show a text in another order than it was written. A multi-line box keeps them.
-enum class Lines { One, Many };
-QString userText(const QString& s, Lines lines);
-// The first character of s that userText drops (line breaks and tabs it keeps as spaces
-// or breaks); -1 when none.
-qsizetype firstDropped(const QString& s, Lines lines);
-// Such a character as a message names it: "a NUL character (a zero byte)".
-QString nameOf(QChar c);
-
-// Gives every text box of the window the rule above, one-line boxes (QLineEdit) and
+// Gives every text box of the window the rule for text from a user (domain/textrules.h), one-line boxes (QLineEdit) and
 // multi-line ones (QPlainTextEdit) alike, beside the box's own rules; the boxes of spin
 // boxes and date boxes are left to their own checks. A dropped character beeps.
 // forms::track calls it for every window.
 void guardBoxes(QWidget* window);
 // Whether the box keeps the rule above.
 bool guarded(const QObject* box);
-
-inline const QString Quotes = QStringLiteral("\"'");  // " and '
-inline const QString QuotesAndBrackets = QStringLiteral("\"'[]");
-
-enum class Case { AsTyped, Upper, Proper };
-
-// First letter of each word upper case, the others lower case; words are separated
-// only by blanks, tabs, line breaks and null characters (a hyphen or an apostrophe
-// starts no new word).
-QString properCase(const QString& s);
-// Upper case, one character for one (the length never changes).
-QString upperCase(const QString& s);
-// s without the refused characters.
-QString withoutRefused(const QString& s, const QString& refused);
-bool hasRefused(const QString& s, const QString& refused);
 
 // Makes the box keep its rules: a refused character the user types or pastes is
 // dropped with a beep, the rest is turned to the case (and keeps the rule for text
@@ -71,19 +39,5 @@ void limit(QLineEdit* box, int maxLength);
 void limit(QPlainTextEdit* box, int maxLength);
 // The limit given to a box; 0 when it has none.
 int limitOf(const QObject* box);
-
-// The one rule by which a search matches what a user typed: a condition for SQL text
-// that holds when column begins with typed, ignoring letter case in every alphabet
-// (SQL's LIKE alone folds only A to Z, so "öz" would miss Özil), with the values to bind
-// for its parameters, in order. With literal, "%", "_" and "\" typed are plain letters;
-// without it "%" and "_" are the database's wildcards. The condition first narrows the
-// rows to a few ranges of the column as the database orders it (so an index on the
-// column answers it), then applies the rule to those rows.
-struct Match {
-    QString condition;  // "(likelihood(Surname >= ?, 0.01) And …) And UCase(Surname) Like ? Escape '\'"
-    QVariantList values;
-};
-enum class Wildcards { Literal, Active };
-Match beginsWith(const QString& column, const QString& typed, Wildcards wildcards);
 
 }  // namespace textrules

@@ -1,7 +1,7 @@
 #pragma once
 // A window's own connection to the database. A window opens it afresh for each piece of
 // work (open) and keeps it for the rows it has read until it closes it or goes.
-#include "platform/clsDBConnection.h"
+#include "core/clsDBConnection.h"
 
 #include <memory>
 

@@ -4,8 +4,8 @@
 #include "core/globals.h"
 #include "core/modCommonFunctions.h"
 #include "platform/money.h"
-#include "platform/clsDBConnection.h"
-#include "platform/prompts.h"
+#include "core/clsDBConnection.h"
+#include "platform/desktop/prompts.h"
 #include "platform/sysclock.h"
 
 namespace {

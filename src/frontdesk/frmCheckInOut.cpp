@@ -1,8 +1,8 @@
 #include "frontdesk/frmCheckInOut.h"
 
-#include "bookings/cascades.h"
-#include "bookings/occupancy.h"
-#include "platform/fonts.h"
+#include "domain/bookings/cascades.h"
+#include "domain/bookings/occupancy.h"
+#include "platform/desktop/fonts.h"
 #include "platform/dates.h"
 #include "core/formparts.h"
 #include "core/forms.h"
@@ -13,8 +13,8 @@
 #include "platform/money.h"
 #include "frontdesk/clsInvoice.h"
 #include "frontdesk/rptCustomerInvoice.h"
-#include "platform/clsDBConnection.h"
-#include "platform/prompts.h"
+#include "core/clsDBConnection.h"
+#include "platform/desktop/prompts.h"
 #include "platform/sysclock.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "frontdesk/frmCustomerDetails.h"
 
-#include "bookings/cascades.h"
+#include "domain/bookings/cascades.h"
 #include "bookings/frmRoomAvailability.h"
 #include "core/formparts.h"
 #include "core/frame.h"
@@ -11,8 +11,8 @@
 #include "core/textrules.h"
 #include "frontdesk/frmCustomerProfiles.h"
 #include "frontdesk/modCustomerFile.h"
-#include "platform/clsDBConnection.h"
-#include "platform/prompts.h"
+#include "core/clsDBConnection.h"
+#include "platform/desktop/prompts.h"
 #include "platform/sysclock.h"
 
 #include <QEvent>

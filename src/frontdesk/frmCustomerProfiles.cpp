@@ -1,16 +1,16 @@
 #include "frontdesk/frmCustomerProfiles.h"
 
-#include "bookings/cascades.h"
+#include "domain/bookings/cascades.h"
 #include "platform/dates.h"
 #include "core/formparts.h"
 #include "core/globals.h"
 #include "core/listview.h"
 #include "core/help.h"
 #include "core/modCommonFunctions.h"
-#include "frontdesk/customers.h"
+#include "domain/frontdesk/customers.h"
 #include "frontdesk/frmCustomerDetails.h"
-#include "platform/clsDBConnection.h"
-#include "platform/prompts.h"
+#include "core/clsDBConnection.h"
+#include "platform/desktop/prompts.h"
 
 #include <QGroupBox>
 #include <QHeaderView>

@@ -2,7 +2,7 @@
 #include "core/windowconnection.h"
 #include "core/childform.h"
 #include "core/forms.h"
-#include "frontdesk/customers.h"
+#include "domain/frontdesk/customers.h"
 
 #include <QMap>
 #include <QVariantMap>

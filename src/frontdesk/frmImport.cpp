@@ -5,8 +5,8 @@
 #include "core/help.h"
 #include "frontdesk/modCustomerFile.h"
 #include "platform/appstate.h"
-#include "platform/clsDBConnection.h"
-#include "platform/prompts.h"
+#include "core/clsDBConnection.h"
+#include "platform/desktop/prompts.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>

@@ -5,9 +5,9 @@
 #include "core/listview.h"
 #include "core/help.h"
 #include "core/modCommonFunctions.h"
-#include "platform/fonts.h"
-#include "platform/clsDBConnection.h"
-#include "platform/prompts.h"
+#include "platform/desktop/fonts.h"
+#include "core/clsDBConnection.h"
+#include "platform/desktop/prompts.h"
 
 #include <QFont>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "frontdesk/frmSearch.h"
 
-#include "bookings/cascades.h"
+#include "domain/bookings/cascades.h"
 #include "core/forms.h"
 #include "core/formparts.h"
 #include "core/listview.h"
@@ -8,8 +8,8 @@
 #include "core/modCommonFunctions.h"
 #include "core/textrules.h"
 #include "frontdesk/frmCustomerDetails.h"
-#include "platform/clsDBConnection.h"
-#include "platform/prompts.h"
+#include "core/clsDBConnection.h"
+#include "platform/desktop/prompts.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -3,10 +3,10 @@
 #include "core/globals.h"
 #include "core/modCommonFunctions.h"
 #include "core/textrules.h"
-#include "frontdesk/csv.h"
-#include "platform/clsDBConnection.h"
+#include "domain/frontdesk/csv.h"
+#include "core/clsDBConnection.h"
 #include "platform/database.h"
-#include "platform/prompts.h"
+#include "platform/desktop/prompts.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -7,7 +7,7 @@
 //   rpt.section("Section4").control("lblAddress").setCaption(addressBlock);
 //   rpt.section("Section1").control("lblInvoice").setCaption(letterText);
 //   rpt.show(parent);                           modal; returns when the preview closes
-#include "platform/report.h"
+#include "platform/desktop/report.h"
 
 class rptCustomerInvoice : public report::Layout {
 public:

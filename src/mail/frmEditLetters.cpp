@@ -3,8 +3,8 @@
 #include "core/formparts.h"
 #include "core/modCommonFunctions.h"
 #include "core/textrules.h"
-#include "platform/clsDBConnection.h"
-#include "platform/prompts.h"
+#include "core/clsDBConnection.h"
+#include "platform/desktop/prompts.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>

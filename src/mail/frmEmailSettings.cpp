@@ -2,10 +2,10 @@
 
 #include "core/formparts.h"
 #include "core/modCommonFunctions.h"
-#include "mail/clsSendMail.h"
+#include "domain/mail/clsSendMail.h"
 #include "platform/database.h"
 #include "platform/failure.h"
-#include "platform/prompts.h"
+#include "platform/desktop/prompts.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

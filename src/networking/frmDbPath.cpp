@@ -5,7 +5,7 @@
 #include "core/globals.h"
 #include "platform/appstate.h"
 #include "platform/databaseshare.h"
-#include "platform/prompts.h"
+#include "platform/desktop/prompts.h"
 
 #include <QDir>
 #include <QFrame>

@@ -2,10 +2,10 @@
 
 #include "core/globals.h"
 #include "program/mdiMainForm.h"
-#include "core/passwords.h"
+#include "domain/setup/passwords.h"
 #include "core/textrules.h"
-#include "platform/clsDBConnection.h"
-#include "platform/prompts.h"
+#include "core/clsDBConnection.h"
+#include "platform/desktop/prompts.h"
 
 #include <QFont>
 #include <QGridLayout>

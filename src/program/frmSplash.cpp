@@ -3,7 +3,7 @@
 #include "core/MRegistry.h"
 #include "core/globals.h"
 #include "program/mdiMainForm.h"
-#include "platform/prompts.h"
+#include "platform/desktop/prompts.h"
 
 #include <QGuiApplication>
 #include <QLabel>

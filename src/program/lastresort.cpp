@@ -1,7 +1,7 @@
 #include "program/lastresort.h"
 
 #include "platform/failure.h"
-#include "platform/prompts.h"
+#include "platform/desktop/prompts.h"
 
 #include <QDebug>
 

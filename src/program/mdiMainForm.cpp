@@ -18,9 +18,9 @@
 #include "frontdesk/frmRoomCleaning.h"
 #include "frontdesk/frmSearch.h"
 #include "frontdesk/modCustomerFile.h"
-#include "platform/clsDBConnection.h"
-#include "platform/launcher.h"
-#include "platform/prompts.h"
+#include "core/clsDBConnection.h"
+#include "platform/desktop/launcher.h"
+#include "platform/desktop/prompts.h"
 #include "platform/sysclock.h"
 #include "reports/frmReports.h"
 #include "setup/frmSettings.h"
@@ -247,15 +247,10 @@ bool mdiMainForm::loadForm() {
     try {
         connection_.open();
         startupwork::clearCardData(connection_.get());  // once per file
-        db::Recordset rs = connection_.get().open(QStringLiteral("Select * From Settings"));
-        if (!rs.eof()) {
-            // A Null reads as empty or 0 rather than stopping the start-up.
-            app::CurrencySymbol = db::toText(rs.value(QStringLiteral("CurrencySymbol")));
-            app::RoomCalculation = int(db::toLong(rs.value(QStringLiteral("RoomCalculation"))));
-            app::Taxable = int(db::toLong(rs.value(QStringLiteral("Taxable"))));
-            app::TaxRate = db::toDouble(rs.value(QStringLiteral("TaxRate")));
-            app::BackupPath = db::toText(rs.value(QStringLiteral("BackupPath")));
-        }
+        // A Null reads as empty or 0 rather than stopping the start-up.
+        bool found = false;
+        const hotel::Settings settings = hotel::readSettings(connection_.get(), &found);
+        if (found) app::setHotelSettings(settings);
         startupwork::removeBackupLeftovers();
         StatusBar1Panel1->setText(dates::longDate(sysclock::today()));
     } catch (const db::Error& e) {

@@ -1,11 +1,11 @@
 // The program's frame for the working windows (core/frame.h): the main window's Window
 // list and the windows one subsystem opens in a later one. Installed when the program
 // library is loaded, before main(), so every program and test linked with it has it.
-#include "bookings/cascades.h"
+#include "domain/bookings/cascades.h"
 #include "core/frame.h"
 #include "frontdesk/frmCustomerDetails.h"
 #include "mail/frmPrintLetters.h"
-#include "platform/prompts.h"
+#include "platform/desktop/prompts.h"
 #include "program/mdiMainForm.h"
 #include "venues/frmAssignVenues.h"
 

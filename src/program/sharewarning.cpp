@@ -2,7 +2,7 @@
 
 #include "platform/appstate.h"
 #include "platform/databaseshare.h"
-#include "platform/prompts.h"
+#include "platform/desktop/prompts.h"
 
 namespace program {
 

@@ -1,9 +1,9 @@
 #include "program/startupwork.h"
 
-#include "bookings/cardnumbers.h"
+#include "domain/bookings/cardnumbers.h"
 #include "core/globals.h"
 #include "platform/appstate.h"
-#include "platform/prompts.h"
+#include "platform/desktop/prompts.h"
 #include "platform/registry.h"
 #include "platform/scratch.h"
 

@@ -7,7 +7,7 @@
 // A report lays out its own columns and totals in a ListingDesign; the builders of the
 // reports window fill the captions and data fields that change from one preview to the
 // next. Each report has one shared instance, created on first use.
-#include "platform/report.h"
+#include "platform/desktop/report.h"
 
 #include <QString>
 

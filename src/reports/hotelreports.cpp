@@ -1,6 +1,6 @@
 #include "reports/hotelreports.h"
 
-#include "bookings/occupancy.h"
+#include "domain/bookings/occupancy.h"
 #include "platform/dates.h"
 #include "platform/money.h"
 #include "reports/rptBookingCarCount.h"

@@ -4,7 +4,7 @@
 // headings that carry the currency symbol, the count line, and the export's header
 // line. The reports window builds and exports the reports from these.
 #include "platform/database.h"
-#include "platform/report.h"
+#include "platform/desktop/report.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,9 @@
 #include "setup/frmAddRemoveRooms.h"
 
-#include "bookings/cascades.h"
+#include "domain/bookings/cascades.h"
+#include "core/globals.h"
 #include "core/textrules.h"
-#include "platform/prompts.h"
+#include "platform/desktop/prompts.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -109,5 +110,5 @@ db::ColumnValues frmAddRemoveRooms::editValues() const {
 
 void frmAddRemoveRooms::deleteRows(db::Connection& c, qint64 key) {
     // The room's booking lines go with it, and the bookings that held it are priced again.
-    bookings::deleteRoom(c, key);
+    bookings::deleteRoom(c, key, app::hotelSettings());
 }

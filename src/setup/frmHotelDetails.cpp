@@ -2,8 +2,8 @@
 
 #include "core/modCommonFunctions.h"
 #include "platform/appstate.h"
-#include "platform/clsDBConnection.h"
-#include "platform/prompts.h"
+#include "core/clsDBConnection.h"
+#include "platform/desktop/prompts.h"
 
 #include "core/formparts.h"
 #include <QDir>

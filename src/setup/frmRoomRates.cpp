@@ -3,7 +3,7 @@
 
 #include "core/globals.h"
 #include "platform/money.h"
-#include "platform/prompts.h"
+#include "platform/desktop/prompts.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,8 +1,9 @@
 #include "setup/frmRoomTypes.h"
 
-#include "bookings/cascades.h"
+#include "domain/bookings/cascades.h"
+#include "core/globals.h"
 #include "core/textrules.h"
-#include "platform/prompts.h"
+#include "platform/desktop/prompts.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -67,5 +68,5 @@ db::ColumnValues frmRoomTypes::editValues() const {
 void frmRoomTypes::deleteRows(db::Connection& c, qint64 key) {
     // The type's rooms go with their booking lines and rates, and the bookings that held
     // them are priced again.
-    bookings::deleteRoomType(c, key);
+    bookings::deleteRoomType(c, key, app::hotelSettings());
 }

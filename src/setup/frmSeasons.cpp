@@ -1,7 +1,7 @@
 #include "setup/frmSeasons.h"
 
 #include "core/textrules.h"
-#include "platform/prompts.h"
+#include "platform/desktop/prompts.h"
 
 #include <QGroupBox>
 #include <QLabel>

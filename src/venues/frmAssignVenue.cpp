@@ -1,12 +1,12 @@
 #include "venues/frmAssignVenue.h"
 
-#include "bookings/cascades.h"
+#include "domain/bookings/cascades.h"
 #include "platform/dates.h"
 #include "core/formparts.h"
 #include "core/modCommonFunctions.h"
 #include "core/textrules.h"
-#include "platform/clsDBConnection.h"
-#include "platform/prompts.h"
+#include "core/clsDBConnection.h"
+#include "platform/desktop/prompts.h"
 #include "platform/sysclock.h"
 #include "venues/frmAvailableVenueDetails.h"
 

@@ -1,14 +1,14 @@
 #include "venues/frmAssignVenues.h"
 
-#include "bookings/cascades.h"
+#include "domain/bookings/cascades.h"
 #include "bookings/frmRoomAvailability.h"
 #include "platform/dates.h"
 #include "core/formparts.h"
 #include "core/listview.h"
 #include "core/help.h"
 #include "core/modCommonFunctions.h"
-#include "platform/clsDBConnection.h"
-#include "platform/prompts.h"
+#include "core/clsDBConnection.h"
+#include "platform/desktop/prompts.h"
 #include "venues/frmAssignVenue.h"
 
 #include <QFrame>

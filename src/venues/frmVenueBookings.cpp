@@ -5,8 +5,8 @@
 #include "core/listview.h"
 #include "core/help.h"
 #include "core/modCommonFunctions.h"
-#include "platform/clsDBConnection.h"
-#include "platform/prompts.h"
+#include "core/clsDBConnection.h"
+#include "platform/desktop/prompts.h"
 #include "platform/sysclock.h"
 #include "venues/frmVenueDateSelection.h"
 

@@ -3,8 +3,8 @@
 
 #include "platform/dates.h"
 #include "core/modCommonFunctions.h"
-#include "platform/clsDBConnection.h"
-#include "platform/prompts.h"
+#include "core/clsDBConnection.h"
+#include "platform/desktop/prompts.h"
 #include "platform/sysclock.h"
 
 #include <QComboBox>

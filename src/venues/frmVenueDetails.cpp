@@ -2,7 +2,7 @@
 
 #include "core/modCommonFunctions.h"
 #include "core/textrules.h"
-#include "platform/prompts.h"
+#include "platform/desktop/prompts.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #include "venues/frmVenues.h"
 
 #include "core/textrules.h"
-#include "platform/prompts.h"
+#include "platform/desktop/prompts.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // and removing them, and the guest row of one room.
 #include "bookings/updown.h"
 #include "core/listview.h"
-#include "platform/launcher.h"
+#include "platform/desktop/launcher.h"
 #include "window_fixture.h"
 
 #include <QFile>

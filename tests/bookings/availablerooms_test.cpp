@@ -6,7 +6,7 @@
 #include "bookings_fixture.h"
 #include "core/listview.h"
 #include "program/mdiMainForm.h"
-#include "platform/launcher.h"
+#include "platform/desktop/launcher.h"
 #include "platform/sysclock.h"
 
 #include <QAction>

@@ -1,53 +1,18 @@
 #pragma once
-// Rooms, rates, customers and bookings for the booking tests, written straight into
-// the test database.
+// Rooms, rates, customers and bookings for the tests of the booking windows, written
+// straight into the test database.
 #include "core/globals.h"
-#include "platform/database.h"
 #include "support/fixture.h"
+#include "support/hotelrows.h"
 
-#include <QDate>
-#include <QString>
-
-class BookingsTest : public QuorvelTest {
+class BookingsTest : public HotelRows<QuorvelTest> {
 protected:
     void SetUp() override {
-        QuorvelTest::SetUp();
+        HotelRows<QuorvelTest>::SetUp();
         app::UserAccessLevel = app::ReadEdit;
         app::CurrencySymbol = QStringLiteral("£");
         app::RoomCalculation = 0;
         app::Taxable = 0;
         app::TaxRate = 0;
     }
-
-    static QDate d(int y, int m, int day) { return QDate(y, m, day); }
-
-    qint64 addRoomType(const QString& name) { return conn().insert("RoomTypes", {"RoomType", "HotelNo"}, {name, 1}); }
-    qint64 addRoom(const QString& name, qint64 type, const QString& state = QStringLiteral("Vacant")) {
-        return conn().insert("Rooms", {"RoomName", "RoomTypeID", "State", "Attribute"}, {name, type, state, QString()});
-    }
-    qint64 addSeason(const QString& name) { return conn().insert("Seasons", {"SeasonName"}, {name}); }
-    void addRate(qint64 type, qint64 season, double adult, double child = 0) {
-        conn().insert("RoomRates", {"RoomTypeID", "SeasonID", "AdultRate", "ChildRate"}, {type, season, adult, child});
-    }
-    qint64 addCustomer(const QString& first, const QString& surname) {
-        return conn().insert("Customers", {"Firstname", "Surname"}, {first, surname});
-    }
-    // A booking with its Payments row; dates may be any stored value (text, Null).
-    qint64 addBooking(qint64 customer, const QVariant& from, const QVariant& to, int status = 1) {
-        const qint64 b = conn().insert(
-            "Bookings",
-            {"CustomerNo", "BookDate", "LeaveDate", "Status", "RoomCount", "AdultCount", "ChildrenCount", "CarCount"},
-            {customer, from, to, status, 1, 1, 0, 0});
-        conn().insert("Payments", {"BookingNo"}, {b});
-        return b;
-    }
-    qint64 addGuest(qint64 booking, const QVariant& room, int adults = 1, int children = 0,
-                    const QString& name = QStringLiteral("No Name")) {
-        return conn().insert("Guests", {"BookingNo", "RoomNo", "GuestName", "AdultCount", "ChildCount", "CheckIn"},
-                             {booking, room, name, adults, children, QStringLiteral("No")});
-    }
-    void addExtra(qint64 booking, const QString& name, double rate) {
-        conn().insert("Extras", {"BookingNo", "ServiceName", "Rate"}, {booking, name, rate});
-    }
-    qint64 count(const QString& sql, const db::Params& p = {}) { return db::toLong(conn().scalar(sql, p)); }
 };

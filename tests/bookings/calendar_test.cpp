@@ -6,7 +6,7 @@
 #include "bookings/frmRoomAvailability.h"
 #include "bookings_fixture.h"
 #include "program/mdiMainForm.h"
-#include "platform/launcher.h"
+#include "platform/desktop/launcher.h"
 #include "platform/sysclock.h"
 
 #include <QAction>

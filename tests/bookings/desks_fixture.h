@@ -1,7 +1,7 @@
 #pragma once
 // Several desks on one database file in the booking tests: the fixture, and one desk of
 // the "drive" worker (desks_test.cpp) that the test works step by step.
-#include "bookings/modRoomFinancial.h"
+#include "domain/bookings/modRoomFinancial.h"
 #include "support/desks.h"
 #include "window_fixture.h"
 
@@ -108,7 +108,7 @@ protected:
                        "Deposit", "Balance"},
                       {b, season, 0, 0, total, 0.0, 0.0, total, 10.0, total - 10});
         for (qint64 r : roomsHeld) addGuest(b, r);
-        modRoomFinancial::BuildRoomFinancial(conn(), b);
+        modRoomFinancial::BuildRoomFinancial(conn(), b, app::hotelSettings());
         return b;
     }
     qint64 namedCustomer() { return addCustomer("Ann", "Lee"); }

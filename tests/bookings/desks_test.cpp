@@ -3,7 +3,7 @@
 // room, and a desk killed half-way through completing a booking.
 #include "bookings/frmGraphicalBookings.h"
 #include "bookings/frmServices.h"
-#include "bookings/modRoomFinancial.h"
+#include "domain/bookings/modRoomFinancial.h"
 #include "core/datepickerdialog.h"
 #include "core/forms.h"
 #include "desks_fixture.h"

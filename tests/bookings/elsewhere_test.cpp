@@ -1,7 +1,7 @@
 // A booking, customer or room that another desk has completed, changed or removed, met
 // at a desk whose windows still show it as they read it: each desk a process of its own
 // on one database file, worked step by step through the "drive" worker.
-#include "bookings/cascades.h"
+#include "domain/bookings/cascades.h"
 #include "desks_fixture.h"
 
 #include <QRandomGenerator>
@@ -26,7 +26,7 @@ protected:
         addExtra(b, "Parking", 5);
         // Room for one more room in the rooms dialog.
         conn().execute("Update Bookings Set RoomCount = 2 Where BookingNo = ?", {b});
-        bookings::repriceIfCompleted(conn(), b);
+        bookings::repriceIfCompleted(conn(), b, app::hotelSettings());
         return b;
     }
     void cancelAtAnotherDesk(qint64 b) {

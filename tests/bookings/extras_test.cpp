@@ -2,7 +2,7 @@
 // booking window that follows every change.
 #include "core/listview.h"
 #include "dialogs_fixture.h"
-#include "platform/launcher.h"
+#include "platform/desktop/launcher.h"
 
 #include <QFile>
 #include <QGroupBox>

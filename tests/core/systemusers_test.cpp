@@ -3,8 +3,8 @@
 #include "core/globals.h"
 #include "core/listview.h"
 #include "program/mdiMainForm.h"
-#include "core/passwords.h"
-#include "platform/launcher.h"
+#include "domain/setup/passwords.h"
+#include "platform/desktop/launcher.h"
 #include "support/fixture.h"
 
 #include <QApplication>

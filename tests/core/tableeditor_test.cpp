@@ -3,7 +3,7 @@
 #include "core/globals.h"
 #include "program/mdiMainForm.h"
 #include "core/tableeditor.h"
-#include "platform/launcher.h"
+#include "platform/desktop/launcher.h"
 #include "setup/tableeditors.h"
 #include "support/fixture.h"
 

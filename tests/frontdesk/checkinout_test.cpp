@@ -6,8 +6,8 @@
 #include "program/mdiMainForm.h"
 #include "frontdesk/frmCheckInOut.h"
 #include "frontdesk/rptCustomerInvoice.h"
-#include "platform/launcher.h"
-#include "platform/reportpreview.h"
+#include "platform/desktop/launcher.h"
+#include "platform/desktop/reportpreview.h"
 #include "support/fixture.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 // The customer file: export from the main window's command, import through its window.
 #include "customers_fixture.h"
-#include "frontdesk/csv.h"
+#include "domain/frontdesk/csv.h"
 #include "frontdesk/modCustomerFile.h"
 #include "support/smalldisk.h"
 

@@ -1,8 +1,8 @@
 // The customer list: pages, the "-" rule, sorting, opening a record, deleting a customer.
 #include "customers_fixture.h"
-#include "bookings/cascades.h"
+#include "domain/bookings/cascades.h"
 #include "core/modCommonFunctions.h"
-#include "frontdesk/customers.h"
+#include "domain/frontdesk/customers.h"
 
 #include <QAction>
 #include <QElapsedTimer>

@@ -11,7 +11,7 @@
 #include "frontdesk/frmSearch.h"
 #include "mail/frmPrintLetters.h"
 #include "platform/database.h"
-#include "platform/launcher.h"
+#include "platform/desktop/launcher.h"
 #include "support/fixture.h"
 
 #include <QCoreApplication>

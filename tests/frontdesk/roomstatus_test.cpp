@@ -4,7 +4,7 @@
 #include "core/listview.h"
 #include "program/mdiMainForm.h"
 #include "frontdesk/frmRoomCleaning.h"
-#include "platform/launcher.h"
+#include "platform/desktop/launcher.h"
 #include "support/fixture.h"
 
 #include <QAction>

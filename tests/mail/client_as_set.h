@@ -1,6 +1,6 @@
 #pragma once
 // The mail client's properties as a window left them just before Send.
-#include "mail/clsSendMail.h"
+#include "domain/mail/clsSendMail.h"
 
 #include <QString>
 

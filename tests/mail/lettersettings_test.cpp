@@ -2,7 +2,7 @@
 #include "core/globals.h"
 #include "program/mdiMainForm.h"
 #include "mail/frmEditLetters.h"
-#include "platform/launcher.h"
+#include "platform/desktop/launcher.h"
 #include "setup/frmSettings.h"
 #include "support/fixture.h"
 

@@ -4,14 +4,14 @@
 #include "program/mdiMainForm.h"
 #include "frontdesk/clsInvoice.h"
 #include "frontdesk/invoice_fixture.h"
-#include "mail/clsSendMail.h"
+#include "domain/mail/clsSendMail.h"
 #include "mail/frmEmailSettings.h"
 #include "mail/frmPrintLetters.h"
-#include "mail/mailcompose.h"
+#include "domain/mail/mailcompose.h"
 #include "client_as_set.h"
-#include "mail_servers.h"
-#include "standard_smtp.h"
-#include "platform/launcher.h"
+#include "support/mail/mail_servers.h"
+#include "support/mail/standard_smtp.h"
+#include "platform/desktop/launcher.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

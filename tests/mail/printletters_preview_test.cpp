@@ -4,7 +4,7 @@
 #include "frontdesk/invoice_fixture.h"
 #include "frontdesk/rptCustomerInvoice.h"
 #include "mail/frmPrintLetters.h"
-#include "platform/reportpreview.h"
+#include "platform/desktop/reportpreview.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 #include "core/globals.h"
 #include "program/mdiMainForm.h"
 #include "mail/frmPrintLetters.h"
-#include "platform/launcher.h"
+#include "platform/desktop/launcher.h"
 #include "support/fixture.h"
 
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "platform/clsDBConnection.h"
+#include "core/clsDBConnection.h"
 #include "platform/database.h"
 #include "platform/sysclock.h"
 #include "support/fixture.h"

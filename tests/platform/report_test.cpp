@@ -1,9 +1,9 @@
 // The report runtime: sections placed on pages, placeholders, formats, sums, growing
 // labels, what a PDF holds when read back, and the scripted preview window.
-#include "platform/report.h"
-#include "platform/reportpreview.h"
+#include "platform/desktop/report.h"
+#include "platform/desktop/reportpreview.h"
 #include "platform/appstate.h"
-#include "platform/fonts.h"
+#include "platform/desktop/fonts.h"
 #include "support/fixture.h"
 #include "support/smalldisk.h"
 

@@ -1,5 +1,5 @@
 #include "program/frmAbout.h"
-#include "platform/launcher.h"
+#include "platform/desktop/launcher.h"
 #include "platform/registry.h"
 #include "support/fixture.h"
 

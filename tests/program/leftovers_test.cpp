@@ -4,7 +4,7 @@
 #include "core/globals.h"
 #include "core/modBackupDatabase.h"
 #include "frontdesk/modCustomerFile.h"
-#include "platform/clsDBConnection.h"
+#include "core/clsDBConnection.h"
 #include "platform/safefile.h"
 #include "platform/scratch.h"
 #include "program/mdiMainForm.h"

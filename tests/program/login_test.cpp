@@ -2,8 +2,8 @@
 #include "program/frmLogin.h"
 #include "core/globals.h"
 #include "program/mdiMainForm.h"
-#include "core/passwords.h"
-#include "platform/launcher.h"
+#include "domain/setup/passwords.h"
+#include "platform/desktop/launcher.h"
 #include "support/fixture.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "program/mdiMainForm.h"
 #include "frontdesk/frmCustomerDetails.h"
 #include "mail/frmPrintLetters.h"
-#include "platform/launcher.h"
+#include "platform/desktop/launcher.h"
 #include "support/fixture.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // and failures while building.
 #include "reports/reports_fixture.h"
 
-#include "platform/fonts.h"
+#include "platform/desktop/fonts.h"
 #include "reports/rptBookingNotes.h"
 #include "reports/rptCustomerPayments.h"
 #include "reports/rptHotelAccounting.h"

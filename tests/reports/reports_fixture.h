@@ -4,9 +4,9 @@
 // (the scripted Save dialog answers with a path in the test's folder).
 #include "core/globals.h"
 #include "program/mdiMainForm.h"
-#include "frontdesk/csv.h"
-#include "platform/report.h"
-#include "platform/reportpreview.h"
+#include "domain/frontdesk/csv.h"
+#include "platform/desktop/report.h"
+#include "platform/desktop/reportpreview.h"
 #include "reports/frmReports.h"
 #include "reports/hotelreports.h"
 #include "support/fixture.h"

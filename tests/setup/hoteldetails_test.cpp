@@ -1,6 +1,6 @@
 #include "core/globals.h"
 #include "program/mdiMainForm.h"
-#include "platform/launcher.h"
+#include "platform/desktop/launcher.h"
 #include "setup/frmHotelDetails.h"
 #include "support/fixture.h"
 

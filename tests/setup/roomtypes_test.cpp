@@ -1,5 +1,5 @@
 #include "program/mdiMainForm.h"
-#include "platform/launcher.h"
+#include "platform/desktop/launcher.h"
 #include "setup/frmAddRemoveRooms.h"
 #include "setup/frmRoomRates.h"
 #include "setup/frmRoomTypes.h"

@@ -2,7 +2,7 @@
 // A scripted stand-in for the prompts service: a queue of expected prompts with their
 // answers. A prompt that was not expected, or one that comes out of order, fails the
 // test and shows its text; expectations left unused fail the test when it ends.
-#include "platform/prompts.h"
+#include "platform/desktop/prompts.h"
 
 #include <QString>
 #include <QStringList>

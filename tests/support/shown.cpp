@@ -1,5 +1,5 @@
 #include "support/shown.h"
-#include "support/fixture.h"
+#include "support/dbfixture.h"
 
 #include <QLocale>
 #include <QRegularExpression>

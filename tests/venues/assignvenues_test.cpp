@@ -3,7 +3,7 @@
 // configuration's buttons that open the venue windows.
 #include "bookings/frmRoomAvailability.h"
 #include "program/mdiMainForm.h"
-#include "platform/launcher.h"
+#include "platform/desktop/launcher.h"
 #include "platform/sysclock.h"
 #include "setup/frmSettings.h"
 #include "venues/frmAssignVenue.h"

@@ -1,7 +1,7 @@
 #include "core/globals.h"
 #include "core/listview.h"
 #include "program/mdiMainForm.h"
-#include "platform/launcher.h"
+#include "platform/desktop/launcher.h"
 #include "support/fixture.h"
 #include "venues/frmVenueBookings.h"
 #include "venues/frmVenueDateSelection.h"

@@ -1,7 +1,7 @@
 // The venues editor and the venue details editor: what they list, their checks and
 // messages, the supervisor's rights, the typing rules and the two cascades.
 #include "program/mdiMainForm.h"
-#include "platform/launcher.h"
+#include "platform/desktop/launcher.h"
 #include "venues/frmVenueDetails.h"
 #include "venues/frmVenues.h"
 #include "venues_fixture.h"

@@ -1,0 +1,59 @@
+#pragma once
+// The one deletion of each kind of row that others hang on: a booking, a customer, the
+// Guests rows of booked rooms, a room and a room type. Each removes what hangs on its row
+// first (so nothing is left pointing at a row that is gone) and is one transaction, or a
+// savepoint of the caller's. A completed booking that loses a room is priced again in the
+// same transaction (repriceIfCompleted), so its money never prices a room it no longer
+// holds. Every window that deletes such rows goes through here.
+#include "domain/settings.h"
+#include "platform/database.h"
+
+#include <QMap>
+#include <QString>
+#include <QVariantMap>
+
+namespace bookings {
+
+// What is said, wherever a user meets a row that another desk has removed.
+QString goneMessage(qint64 bookingNo);
+QString customerGoneMessage();
+QString roomGoneMessage();
+
+// Whether the booking's Bookings row is there.
+bool bookingExists(const db::Connection& c, qint64 bookingNo);
+
+// Removes the Guests rows that where (a condition on Guests, with its bound params)
+// picks, and the venue bookings of those guests before them; every completed booking
+// that lost a row is priced again. Returns the money columns written, by booking.
+QMap<qint64, QVariantMap> deleteGuests(db::Connection& c, const QString& where, const db::Params& params,
+                                       const hotel::Settings& settings);
+
+// Takes one room, or every room, out of a booking (deleteGuests). A booking that is gone
+// is a db::Conflict (gone(), goneMessage). Return the money columns written
+// (repriceIfCompleted), empty when nothing was priced.
+QVariantMap removeRoom(db::Connection& c, qint64 bookingNo, qint64 roomNo, const hotel::Settings& settings);
+QVariantMap removeAllRooms(db::Connection& c, qint64 bookingNo, const hotel::Settings& settings);
+
+// Deletes the placeholder customer unless a booking still points at it (the picker
+// lists placeholders too, so another booking may have been given it). Returns whether
+// it was deleted.
+bool deletePlaceholderCustomer(db::Connection& c, qint64 customerNo);
+
+// Deletes a booking: the venue bookings of its guests, its Guests, Payments, Extras and
+// Bookings rows, its placeholder customer when placeholderCustomerNo is not 0 (see
+// deletePlaceholderCustomer), and its RoomFinancial lines. A booking that is already
+// gone deletes nothing and is no error.
+void deleteBooking(db::Connection& c, qint64 bookingNo, qint64 placeholderCustomerNo);
+
+// Deletes a customer: each of its bookings (deleteBooking), its Actions rows and the
+// Customers row.
+void deleteCustomer(db::Connection& c, qint64 customerNo);
+
+// Deletes a room: its Guests rows (deleteGuests, so the bookings that held it are priced
+// again) and the Rooms row.
+void deleteRoom(db::Connection& c, qint64 roomNo, const hotel::Settings& settings);
+
+// Deletes a room type: each of its rooms (deleteRoom), its RoomRates and the RoomTypes row.
+void deleteRoomType(db::Connection& c, qint64 roomTypeId, const hotel::Settings& settings);
+
+}  // namespace bookings
