@@ -1,13 +1,12 @@
 #include "venues/frmAssignVenue.h"
 
 #include "domain/bookings/cascades.h"
+#include "domain/venues/venuebookings.h"
 #include "platform/dates.h"
 #include "core/formparts.h"
 #include "core/modCommonFunctions.h"
 #include "core/textrules.h"
-#include "core/clsDBConnection.h"
 #include "platform/desktop/prompts.h"
-#include "platform/sysclock.h"
 #include "venues/frmAvailableVenueDetails.h"
 
 #include <QComboBox>
@@ -29,25 +28,12 @@ namespace {
 
 const QString kNoVenue = QStringLiteral("Please select a venue!");
 const QString kNoDay = QStringLiteral("Please select an arrival date!");
-// The venue bookings at exactly a day and a time (the day's and the time's parts as
-// parameters, slotParams), as the stored texts read in every locale.
-const QString kAtSlot = QStringLiteral(
-    "Day(ArriveDate) = ? And Month(ArriveDate) = ? And Year(ArriveDate) = ? And "
-    "Hour(ArriveTime) = ? And Minute(ArriveTime) = ? And Second(ArriveTime) = ?");
-db::Params slotParams(const QDate& day, const QTime& time) {
-    return {day.day(), day.month(), day.year(), time.hour(), time.minute(), time.second()};
-}
 const QString kChanged = QStringLiteral(
     "This venue booking has been changed at another desk since this window was opened.\n"
     "Please cancel and open it again.");
 const QString kGone = QStringLiteral(
     "The guest or the venue detail chosen is no longer in the database.\n"
     "Please cancel and open this window again.");
-
-// The columns of a venue booking that a save writes; a save compares them with the row as read.
-const QStringList kSavedColumns = {QStringLiteral("GuestNo"),     QStringLiteral("VenueDetailID"),
-                                   QStringLiteral("BookingDate"), QStringLiteral("ArriveDate"),
-                                   QStringLiteral("ArriveTime"),  QStringLiteral("Notes")};
 
 // The notes box: " and ' are refused with a beep, whether typed, pasted, dropped or
 // composed. Text the program sets is left as it is.
@@ -229,37 +215,25 @@ bool frmAssignVenue::loadinitialdata(qint64 bookingNo, qint64 venueBookingNo) {
         connection_.open();
         db::Connection& c = connection_.get();
 
-        db::Recordset guests = c.open(
-            QStringLiteral("Select GuestName, GuestNo From Guests Where BookingNo = ? Order By GuestName"), {bookingNo});
-        for (; !guests.eof(); guests.moveNext())
-            cboGuests->addItem(NullToString(guests.value(QStringLiteral("GuestName"))),
-                               db::toLong(guests.value(QStringLiteral("GuestNo"))));
+        for (const venuebookings::Choice& guest : venuebookings::guestsOf(c, bookingNo))
+            cboGuests->addItem(guest.name, guest.key);
         if (cboGuests->count() > 0) cboGuests->setCurrentIndex(0);
 
-        db::Recordset venues = c.open(QStringLiteral("Select VenueID, VenueName From Venues Order by VenueName"));
+        const QList<venuebookings::Choice> venues = venuebookings::venuesByName(c);
         {
             const QSignalBlocker block(cboVenue);
-            for (; !venues.eof(); venues.moveNext())
-                cboVenue->addItem(NullToString(venues.value(QStringLiteral("VenueName"))),
-                                  db::toLong(venues.value(QStringLiteral("VenueID"))));
+            for (const venuebookings::Choice& venue : venues) cboVenue->addItem(venue.name, venue.key);
             cboVenue->setCurrentIndex(cboVenue->count() > 0 ? 0 : -1);
         }
         cboVenue_Click();
 
-        // Every night of the stay and the departure day. A booking without both dates, or
-        // leaving before it arrives, offers no day.
-        const db::Recordset stay =
-            c.open(QStringLiteral("Select BookDate, LeaveDate From Bookings Where BookingNo = ?"), {bookingNo});
-        if (!stay.eof()) {
-            const QDate from = db::toDate(stay.value(QStringLiteral("BookDate")));
-            const QDate to = db::toDate(stay.value(QStringLiteral("LeaveDate")));
-            if (from.isValid() && to.isValid())
-                for (QDate d = from; d <= to; d = d.addDays(1)) cboArriveDate->addItem(dates::toShort(d), d);
-        }
+        const std::optional<QList<QDate>> days = venuebookings::daysOffered(c, bookingNo);
+        if (days)
+            for (const QDate& d : *days) cboArriveDate->addItem(dates::toShort(d), d);
         cboArriveDate->setCurrentIndex(-1);
 
         if (VenueBookingNo != 0) loadVenueBooking();
-        return !stay.eof();
+        return days.has_value();
     } catch (const db::Error& e) {
         prompts::inform(e.description());
     }
@@ -268,22 +242,17 @@ bool frmAssignVenue::loadinitialdata(qint64 bookingNo, qint64 venueBookingNo) {
 
 void frmAssignVenue::loadVenueBooking() {
     connection_.open();
-    const db::Recordset rs = connection_.get().open(
-        QStringLiteral("Select GuestNo, VenueID, VenueDetailID, BookingDate, ArriveDate, ArriveTime, Notes "
-                       "From qVenueBookings Where VenueBookingNo = ?"),
-        {VenueBookingNo});
-    if (rs.eof()) return;
-    for (const QString& column : kSavedColumns) asRead_.insert(column, rs.value(column));
+    const std::optional<venuebookings::VenueBooking> read = venuebookings::venueBooking(connection_.get(), VenueBookingNo);
+    if (!read) return;
+    asRead_ = read->asRead;
 
     // An entry that is not in its list leaves that list as it was.
-    SelectListItemByData(cboGuests, db::toLong(rs.value(QStringLiteral("GuestNo"))));
-    SelectListItemByData(cboVenue, db::toLong(rs.value(QStringLiteral("VenueID"))));
-    SelectListItemByData(cboVenueDetail, db::toLong(rs.value(QStringLiteral("VenueDetailID"))));
-    const QDate day = db::toDate(rs.value(QStringLiteral("ArriveDate")));
-    if (day.isValid()) SelectListItemByText(cboArriveDate, dates::toShort(day));
-    const QTime time = db::toTime(rs.value(QStringLiteral("ArriveTime")));
-    if (time.isValid()) DTArriveTime->setTime(time);
-    txtNotes->setPlainText(NullToString(rs.value(QStringLiteral("Notes"))));
+    SelectListItemByData(cboGuests, read->guestNo);
+    SelectListItemByData(cboVenue, read->venueID);
+    SelectListItemByData(cboVenueDetail, read->venueDetailID);
+    if (read->arriveDate.isValid()) SelectListItemByText(cboArriveDate, dates::toShort(read->arriveDate));
+    if (read->arriveTime.isValid()) DTArriveTime->setTime(read->arriveTime);
+    txtNotes->setPlainText(read->notes);
 }
 
 void frmAssignVenue::cboVenue_Click() {
@@ -293,30 +262,15 @@ void frmAssignVenue::cboVenue_Click() {
     }
     const qint64 venue = cboVenue->currentData().toLongLong();
     try {
-        db::Recordset rs = connection_.get().open(
-            QStringLiteral("Select VenueDetailID, Description From VenueDetails Where VenueID = ? Order by Description"),
-            {venue});
+        const QList<venuebookings::Choice> details = venuebookings::detailsOf(connection_.get(), venue);
         cboVenueDetail->clear();
-        for (; !rs.eof(); rs.moveNext())
-            cboVenueDetail->addItem(NullToString(rs.value(QStringLiteral("Description"))),
-                                    db::toLong(rs.value(QStringLiteral("VenueDetailID"))));
+        for (const venuebookings::Choice& detail : details) cboVenueDetail->addItem(detail.name, detail.key);
         if (cboVenueDetail->count() > 0) cboVenueDetail->setCurrentIndex(0);
     } catch (const db::Error& e) {
         // The old venue's details must not stay offered for the new venue.
         cboVenueDetail->clear();
         prompts::inform(e.description());
     }
-}
-
-std::optional<frmAssignVenue::Holder> frmAssignVenue::isSlotBooked(db::Connection& c, qint64 venueDetailID,
-                                                                   const QDate& arriveDate, const QTime& arriveTime) const {
-    // The venue booking being changed may keep its own detail, day and time.
-    const db::Recordset rs =
-        c.open(QStringLiteral("Select GuestName, RoomName From qVenueBookings Where VenueDetailID = ? And ") + kAtSlot +
-                   QStringLiteral(" And VenueBookingNo <> ?"),
-               db::Params{venueDetailID} + slotParams(arriveDate, arriveTime) + db::Params{VenueBookingNo});
-    if (rs.eof()) return std::nullopt;
-    return Holder{NullToString(rs.value(QStringLiteral("GuestName"))), NullToString(rs.value(QStringLiteral("RoomName")))};
 }
 
 std::optional<QDate> frmAssignVenue::chosenDay(bool withDetail) {
@@ -342,84 +296,32 @@ void frmAssignVenue::cmdAssign_Click() {
     const std::optional<QDate> chosen = chosenDay(true);
     if (!chosen) return;
     const QDate day = *chosen;
-    const qint64 detail = cboVenueDetail->currentData().toLongLong();
-    const QTime time = arriveTime();
-    const QString notes = txtNotes->toPlainText().trimmed();
+    const venuebookings::Entry entry{guest, cboVenueDetail->currentData().toLongLong(), day, arriveTime(),
+                                     txtNotes->toPlainText().trimmed()};
 
     // The check and the write are one transaction, so two desks cannot both take the slot.
     // Its messages come after it has ended: no message waits while the database is locked.
-    enum class Outcome { Saved, Clash, Changed, Gone, BookingGone } outcome = Outcome::Saved;
-    std::optional<Holder> holder;
+    venuebookings::Saved saved;
     try {
-        connection_.open();
-        db::Connection& c = connection_.get();
-        db::Transaction t(c);
-        const bool guestThere =
-            db::toLong(c.scalar(QStringLiteral("Select Count(*) From Guests Where GuestNo = ?"), {guest})) > 0;
-        const bool detailThere =
-            db::toLong(c.scalar(QStringLiteral("Select Count(*) From VenueDetails Where VenueDetailID = ?"), {detail})) > 0;
-        if (!bookings::bookingExists(c, BookingNo)) {
-            outcome = Outcome::BookingGone;
-        } else if (!guestThere || !detailThere) {
-            outcome = Outcome::Gone;
-        } else if ((holder = isSlotBooked(c, detail, day, time))) {
-            outcome = Outcome::Clash;
-        } else {
-            const db::ColumnValues values = {{QStringLiteral("GuestNo"), guest},
-                                             {QStringLiteral("VenueDetailID"), detail},
-                                             {QStringLiteral("BookingDate"), db::dateText(sysclock::today())},
-                                             {QStringLiteral("ArriveDate"), db::dateText(day)},
-                                             {QStringLiteral("ArriveTime"), db::timeText(time)},
-                                             {QStringLiteral("Notes"), notes}};
-            const QString table = QStringLiteral("VenueBookings"), where = QStringLiteral("VenueBookingNo = ?");
-            bool asNew = VenueBookingNo == 0;
-            if (!asNew) {
-                // Written only while the row still holds exactly what this window read.
-                try {
-                    if (asRead_.isEmpty()) {
-                        // Not read when the window opened: a row that is there is not overwritten unseen.
-                        c.checkRow(table, where, {VenueBookingNo}, {});
-                        outcome = Outcome::Changed;
-                    } else {
-                        c.updateRow(table, where, {VenueBookingNo}, values, asRead_);
-                    }
-                } catch (const db::Conflict& e) {
-                    // Removed at another desk meanwhile: saved again as a new venue booking.
-                    if (e.gone())
-                        asNew = true;
-                    else
-                        outcome = Outcome::Changed;
-                }
-            }
-            if (asNew) {
-                QStringList columns;
-                db::Params params;
-                for (const auto& v : values) {
-                    columns << v.first;
-                    params << v.second;
-                }
-                c.insert(table, columns, params);
-            }
-            if (outcome == Outcome::Saved) t.commit();
-        }
+        saved = venuebookings::saveVenueBooking(connection_.open(), BookingNo, VenueBookingNo, entry, asRead_);
     } catch (const db::Error& e) {
         // Nothing was written: the window stays open with the entries.
         prompts::inform(e.description());
         return;
     }
-    switch (outcome) {
-    case Outcome::Clash:
-        prompts::inform(QStringLiteral("A booking already exists for ") + holder->guestName + QStringLiteral(", Room: ") +
-                        holder->roomName + QStringLiteral(".\nPlease choose another date, time."));
+    switch (saved.outcome) {
+    case venuebookings::Outcome::Clash:
+        prompts::inform(QStringLiteral("A booking already exists for ") + saved.holder.guestName + QStringLiteral(", Room: ") +
+                        saved.holder.roomName + QStringLiteral(".\nPlease choose another date, time."));
         return;
-    case Outcome::Changed: prompts::inform(kChanged); return;
-    case Outcome::Gone: prompts::inform(kGone); return;
-    case Outcome::BookingGone:
+    case venuebookings::Outcome::Changed: prompts::inform(kChanged); return;
+    case venuebookings::Outcome::Gone: prompts::inform(kGone); return;
+    case venuebookings::Outcome::BookingGone:
         // Nothing is left to book a venue for.
         prompts::inform(bookings::goneMessage(BookingNo));
         reject();
         return;
-    case Outcome::Saved: break;
+    case venuebookings::Outcome::Saved: break;
     }
     connection_.close();
     accept();
@@ -433,19 +335,12 @@ void frmAssignVenue::cmdCheckAvailability_Click() {
     const QTime time = arriveTime();
     QString free;
     try {
-        connection_.open();
-        // The venue booking being changed holds its slot here like every other one.
-        db::Recordset rs = connection_.get().open(
-            QStringLiteral("Select Description From VenueDetails Where VenueID = ? And VenueDetailID Not In "
-                           "(Select VenueDetailID From qVenueBookings Where VenueID = ? And ") +
-                kAtSlot + QStringLiteral(")"),
-            db::Params{venue, venue} + slotParams(day, time));
-        if (rs.eof()) {
+        const QStringList details = venuebookings::freeDetails(connection_.open(), venue, day, time);
+        if (details.isEmpty()) {
             prompts::inform(QStringLiteral("There is nothing available for the selected venue, arrive date and time."));
             return;
         }
-        for (; !rs.eof(); rs.moveNext())
-            free += NullToString(rs.value(QStringLiteral("Description"))) + QLatin1Char('\n');
+        for (const QString& description : details) free += description + QLatin1Char('\n');
     } catch (const db::Error& e) {
         // A search that failed has found nothing out: it never says "nothing available".
         prompts::inform(e.description());

@@ -1,7 +1,6 @@
 #pragma once
 #include "core/windowconnection.h"
 #include "core/forms.h"
-#include "platform/database.h"
 
 #include <QDate>
 #include <QDialog>
@@ -59,12 +58,6 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    // The guest and room of the venue booking that holds a slot.
-    struct Holder {
-        QString guestName;
-        QString roomName;
-    };
-
     void loadVenueBooking();
     void cboVenue_Click();
     void cmdAssign_Click();
@@ -75,10 +68,6 @@ private:
     // otherwise the message is shown, the focus goes to the list that lacks a choice and
     // there is no day.
     std::optional<QDate> chosenDay(bool withDetail);
-    // The venue booking (other than the one being changed) that holds the detail at
-    // exactly that day and time, if any.
-    std::optional<Holder> isSlotBooked(db::Connection& c, qint64 venueDetailID, const QDate& arriveDate,
-                                       const QTime& arriveTime) const;
 
     WindowConnection connection_;
     qint64 BookingNo = 0;

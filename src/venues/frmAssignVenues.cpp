@@ -1,13 +1,13 @@
 #include "venues/frmAssignVenues.h"
 
 #include "domain/bookings/cascades.h"
+#include "domain/venues/venuebookings.h"
 #include "bookings/frmRoomAvailability.h"
 #include "platform/dates.h"
 #include "core/formparts.h"
 #include "core/listview.h"
 #include "core/help.h"
 #include "core/modCommonFunctions.h"
-#include "core/clsDBConnection.h"
 #include "platform/desktop/prompts.h"
 #include "venues/frmAssignVenue.h"
 
@@ -128,17 +128,9 @@ bool frmAssignVenues::loadinitialdata(qint64 bookingNo) {
 void frmAssignVenues::refreshVenueBookingList() {
     list_->clear();
     try {
-        connection_.open();
-        db::Recordset rs = connection_.get().open(
-            QStringLiteral("Select VenueBookingNo, GuestName, VenueName, Description, ArriveDate, ArriveTime "
-                           "From qVenueBookings Where BookingNo = ? Order By VenueName, Description, GuestName"),
-            {BookingNo});
-        for (; !rs.eof(); rs.moveNext())
-            list_->addRow(
-                {db::toText(rs.value(QStringLiteral("VenueBookingNo"))),
-                 NullToString(rs.value(QStringLiteral("GuestName"))), NullToString(rs.value(QStringLiteral("VenueName"))),
-                 NullToString(rs.value(QStringLiteral("Description"))), dayText(rs.value(QStringLiteral("ArriveDate"))),
-                 timeText(rs.value(QStringLiteral("ArriveTime")))});
+        for (const venuebookings::Listed& v : venuebookings::listOf(connection_.open(), BookingNo))
+            list_->addRow({QString::number(v.venueBookingNo), v.guestName, v.venueName, v.description,
+                           dayText(v.arriveDate), timeText(v.arriveTime)});
     } catch (const db::Error& e) {
         prompts::inform(e.description());
         return;
@@ -174,11 +166,7 @@ void frmAssignVenues::cmdRemove_Click() {
     if (!prompts::askYesNo(QStringLiteral("Are you sure you want to remove this venue booking?"), prompts::Icon::Exclamation))
         return;
     try {
-        db::Connection& c = connection_.open();
-        db::Transaction t(c);
-        if (!bookings::bookingExists(c, BookingNo)) throw db::Conflict(bookings::goneMessage(BookingNo), true);
-        c.execute(QStringLiteral("Delete From VenueBookings Where VenueBookingNo = ?"), {selected});
-        t.commit();
+        venuebookings::removeVenueBooking(connection_.open(), BookingNo, selected);
     } catch (const db::Error& e) {
         prompts::inform(e.description());
         return;
@@ -191,12 +179,7 @@ void frmAssignVenues::cmdRemoveAll_Click() {
     if (!prompts::askYesNo(QStringLiteral("Are you sure you want to remove all venue bookings?"), prompts::Icon::Exclamation))
         return;
     try {
-        db::Connection& c = connection_.open();
-        db::Transaction t(c);
-        if (!bookings::bookingExists(c, BookingNo)) throw db::Conflict(bookings::goneMessage(BookingNo), true);
-        c.execute(QStringLiteral("Delete From VenueBookings Where GuestNo In (Select GuestNo From Guests Where BookingNo = ?)"),
-                  {BookingNo});
-        t.commit();
+        venuebookings::removeAllVenueBookings(connection_.open(), BookingNo);
     } catch (const db::Error& e) {
         prompts::inform(e.description());
         return;

@@ -1,11 +1,10 @@
 #include "venues/frmVenueBookings.h"
 
+#include "domain/venues/venueday.h"
 #include "platform/dates.h"
 #include "core/formparts.h"
 #include "core/listview.h"
 #include "core/help.h"
-#include "core/modCommonFunctions.h"
-#include "core/clsDBConnection.h"
 #include "platform/desktop/prompts.h"
 #include "platform/sysclock.h"
 #include "venues/frmVenueDateSelection.h"
@@ -22,27 +21,11 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
-#include <array>
-
 namespace {
 
 const QStringList kHeaders = {QStringLiteral("Arrive Time"), QStringLiteral("Detail"), QStringLiteral("Guest Name"),
                               QStringLiteral("Room Name"), QStringLiteral("Notes")};
 const QList<double> kWidths = {0.11, 0.16, 0.16, 0.16, 0.37};
-
-// Two-hour bands of the day; a booking falls in the band of its arrival hour.
-const std::array<const char*, 9> kBands = {"Before 08:00",  "08:00 - 09:00", "10:00 - 11:00",
-                                           "12:00 - 13:00", "14:00 - 15:00", "16:00 - 17:00",
-                                           "18:00 - 19:00", "20:00 - 21:00", "After 22:00"};
-
-int bandOf(int hour) {
-    if (hour < 8) return 0;
-    return std::min(int(kBands.size()) - 1, (hour - 8) / 2 + 1);
-}
-
-// The hour of the stored time, 0 to 23, whatever the locale writes times like ("7:00:00
-// PM", "19:00:00"); a missing time counts as midnight.
-int arrivalHour(const QTime& time) { return time.isValid() ? time.hour() : 0; }
 
 const QColor kBandColour(0, 128, 0);
 
@@ -110,18 +93,10 @@ QSize frmVenueBookings::sizeHint() const { return {780, 440}; }
 void frmVenueBookings::loadinitialdata() {
     list_->setColumns(kHeaders, kWidths);
     try {
-        connection_.open();
         // The first venue by name; of two venues with one name, the older.
-        const db::Recordset rs =
-            connection_.get().open(QStringLiteral("Select Min(VenueID) As MinVenueID, VenueName From Venues Group By VenueName "
-                                                  "Order By VenueName"));
-        if (rs.eof()) {
-            CurrentVenueID = 0;
-            CurrentVenueName = QStringLiteral("No Venues");
-        } else {
-            CurrentVenueID = db::toLong(rs.value(QStringLiteral("MinVenueID")));
-            CurrentVenueName = NullToString(rs.value(QStringLiteral("VenueName")));
-        }
+        const std::optional<venueday::Venue> first = venueday::firstVenue(connection_.open());
+        CurrentVenueID = first ? first->id : 0;
+        CurrentVenueName = first ? first->name : QStringLiteral("No Venues");
     } catch (const db::Error& e) {
         prompts::inform(e.description());
         return;
@@ -140,31 +115,21 @@ void frmVenueBookings::setCaptions() {
 void frmVenueBookings::refreshData() {
     list_->clear();
     try {
-        connection_.open();
-        // The day's range of the arrival index finds the day's few bookings among years
-        // of them; the day, month and year decide as before.
-        db::Recordset rs = connection_.get().open(
-            QStringLiteral("Select * From qVenueBookings Where VenueID = ? And ArriveDate >= ? And ArriveDate < ? And "
-                           "Day(ArriveDate) = ? And Month(ArriveDate) = ? And Year(ArriveDate) = ? Order By ArriveTime"),
-            {CurrentVenueID, db::dateText(CurrentDate), db::dateText(CurrentDate.addDays(1)), CurrentDate.day(),
-             CurrentDate.month(), CurrentDate.year()});
-        if (!rs.eof()) {
-            CurrentVenueName = NullToString(rs.value(QStringLiteral("VenueName")));
-            const QDate day = db::toDate(rs.value(QStringLiteral("ArriveDate")));
-            if (day.isValid()) CurrentDate = day;
+        const QList<venueday::Booking> bookings = venueday::bookingsOn(connection_.open(), CurrentVenueID, CurrentDate);
+        if (!bookings.isEmpty()) {
+            CurrentVenueName = bookings.first().venueName;
+            if (bookings.first().arriveDate.isValid()) CurrentDate = bookings.first().arriveDate;
         }
         setCaptions();
 
         QFont bold = ListView1->font();
         bold.setBold(true);
-        std::array<bool, kBands.size()> shown{};
-        for (; !rs.eof(); rs.moveNext()) {
-            const QTime time = db::toTime(rs.value(QStringLiteral("ArriveTime")));
-            const int band = bandOf(arrivalHour(time));
-            if (!shown[size_t(band)]) {
+        QList<bool> shown(venueday::bands().size(), false);
+        for (const venueday::Booking& b : bookings) {
+            if (!shown[b.band]) {
                 // Each band once, directly above its first booking.
-                shown[size_t(band)] = true;
-                QTreeWidgetItem* item = list_->appendRow({QString::fromLatin1(kBands[size_t(band)]), {}, {}, {}, {}});
+                shown[b.band] = true;
+                QTreeWidgetItem* item = list_->appendRow({venueday::bands().at(b.band), {}, {}, {}, {}});
                 for (int c = 0; c < kHeaders.size(); ++c) {
                     item->setFont(c, bold);
                     item->setForeground(c, formparts::readableOn(kBandColour, ListView1->palette().color(QPalette::Base)));
@@ -172,10 +137,7 @@ void frmVenueBookings::refreshData() {
                 // The caption is wider than the time column; the band's other cells are empty.
                 item->setFirstColumnSpanned(true);
             }
-            list_->appendRow({dates::timeText(time), NullToString(rs.value(QStringLiteral("Description"))),
-                              NullToString(rs.value(QStringLiteral("GuestName"))),
-                              NullToString(rs.value(QStringLiteral("RoomName"))),
-                              NullToString(rs.value(QStringLiteral("Notes")))});
+            list_->appendRow({dates::timeText(b.arriveTime), b.description, b.guestName, b.roomName, b.notes});
         }
     } catch (const db::Error& e) {
         prompts::inform(e.description());
@@ -210,10 +172,7 @@ void frmVenueBookings::cmdVenueDate_Click() {
     const QDate day = frmVenueDateSelection::getSelectedDate();
     QString name = QStringLiteral("No Venues");
     try {
-        connection_.open();
-        const db::Recordset rs =
-            connection_.get().open(QStringLiteral("Select VenueName From Venues Where VenueID = ?"), {venue});
-        if (!rs.eof()) name = NullToString(rs.value(QStringLiteral("VenueName")));
+        if (const std::optional<QString> stored = venueday::venueName(connection_.open(), venue)) name = *stored;
     } catch (const db::Error& e) {
         prompts::inform(e.description());
         return;

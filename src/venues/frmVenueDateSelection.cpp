@@ -2,8 +2,7 @@
 #include "core/formparts.h"
 
 #include "platform/dates.h"
-#include "core/modCommonFunctions.h"
-#include "core/clsDBConnection.h"
+#include "domain/venues/venuebookings.h"
 #include "platform/desktop/prompts.h"
 #include "platform/sysclock.h"
 
@@ -121,12 +120,8 @@ void frmVenueDateSelection::loadinitialdata() {
     resetChoice();
     cboVenue->clear();
     try {
-        connection_.open();
-        db::Recordset rs = connection_.get().open(QStringLiteral("Select VenueID, VenueName From Venues ") +
-                                                  QStringLiteral("Order by VenueName"));
-        for (; !rs.eof(); rs.moveNext())
-            cboVenue->addItem(NullToString(rs.value(QStringLiteral("VenueName"))),
-                              db::toLong(rs.value(QStringLiteral("VenueID"))));
+        for (const venuebookings::Choice& venue : venuebookings::venuesByName(connection_.open()))
+            cboVenue->addItem(venue.name, venue.key);
     } catch (const db::Error& e) {
         prompts::inform(e.description());
     }
