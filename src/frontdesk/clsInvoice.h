@@ -1,12 +1,13 @@
 #pragma once
-// The invoice builder: the plain text of one booking's customer letter (a deposit
-// request, a booking confirmation or a final invoice). It computes no money: every
-// amount comes as stored; it only selects, formats and lays out. Lines end in CR LF,
-// labels and amounts are separated by TABs.
+// The invoice builder of the windows: the plain text of one booking's customer letter
+// (a deposit request, a booking confirmation or a final invoice), built by the domain
+// (domain/frontdesk/invoice.h) with the settings the program started with, signed by the
+// user logged in.
 //
 // Use one object per letter: PrepareCustomerInvoice once, then ReturnNoInvoice, and the
 // texts only when that is false.
 #include "core/windowconnection.h"
+#include "domain/frontdesk/invoice.h"
 
 #include <QString>
 
@@ -15,7 +16,11 @@
 class clsInvoice {
 public:
     // Letter types (the LetterType code set).
-    enum { RequestDeposit = 1, BookingConfirmation = 2, FinalInvoice = 3 };
+    enum {
+        RequestDeposit = invoice::RequestDeposit,
+        BookingConfirmation = invoice::BookingConfirmation,
+        FinalInvoice = invoice::FinalInvoice
+    };
 
     clsInvoice();
     ~clsInvoice();
@@ -41,7 +46,7 @@ public:
     QString ReturnInvoiceCustomerName() const { return customerName_; }
 
     // The name of a PayMethod code: 0 "Cash" ... 8 "Visa", any other value "Cash".
-    static QString payMethodName(qint64 code);
+    static QString payMethodName(qint64 code) { return invoice::payMethodName(code); }
 
 private:
     WindowConnection connection_;

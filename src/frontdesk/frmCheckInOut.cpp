@@ -1,7 +1,8 @@
 #include "frontdesk/frmCheckInOut.h"
 
 #include "domain/bookings/cascades.h"
-#include "domain/bookings/occupancy.h"
+#include "domain/frontdesk/checkinout.h"
+#include "domain/frontdesk/invoice.h"
 #include "platform/desktop/fonts.h"
 #include "platform/dates.h"
 #include "core/formparts.h"
@@ -13,7 +14,6 @@
 #include "platform/money.h"
 #include "frontdesk/clsInvoice.h"
 #include "frontdesk/rptCustomerInvoice.h"
-#include "core/clsDBConnection.h"
 #include "platform/desktop/prompts.h"
 #include "platform/sysclock.h"
 
@@ -44,16 +44,6 @@ const QString kNoRights = QStringLiteral("You need Read/Write or above access le
 QString shownDate(const QVariant& v) {
     const QDate d = db::toDate(v);
     return d.isValid() ? dates::toShort(d) : NullToString(v);
-}
-
-// The room-state change that goes with a check-in or check-out, for the whole booking
-// or for one of its rooms.
-QString roomsUpdate(const char* state, bool wholeBooking) {
-    return wholeBooking ? QStringLiteral(
-                              "Update Rooms Set State = '%1' Where RoomNo In "
-                              "(Select RoomNo From Guests Where BookingNo = ?)")
-                              .arg(QLatin1String(state))
-                        : QStringLiteral("Update Rooms Set State = '%1' Where RoomNo = ?").arg(QLatin1String(state));
 }
 
 }  // namespace
@@ -167,22 +157,13 @@ void frmCheckInOut::loadinitialdata(int tab) {
 }
 
 void frmCheckInOut::refreshData() {
-    const QDate today = sysclock::today();
-    const QDate from = today.addDays(-7);
-    const QDate to = today.addDays(7);
     list1_->clear();
     list2_->clear();
     try {
-        connection_.open();
-        db::Connection& c = connection_.get();
         // Both lists from one moment: a guest checked in at another desk meanwhile is in one.
-        const db::ReadTogether together(c);
-        const QString busy = occupancy::busyList(c, from, to, occupancy::Key::BookingNo);
-        // The busy list holds integer keys only.
-        fillList(list1_, c.open(QStringLiteral("Select * From qHotelCheckins Where BookingNo In (") + busy +
-                                QStringLiteral(") And CheckIn = 'No' Order By BookDate, RoomName")));
-        fillList(list2_, c.open(QStringLiteral(
-                             "Select * From qHotelCheckins Where CheckIn = 'Yes' Order By LeaveDate Desc, RoomName")));
+        const frontdesk::GuestLists lists = frontdesk::guestLists(connection_.open(), sysclock::today());
+        fillList(list1_, lists.arrivals);
+        fillList(list2_, lists.inHouse);
     } catch (const db::Error& e) {
         prompts::inform(e.description());
     }
@@ -226,33 +207,17 @@ void frmCheckInOut::cmdCheckIn_Click() {
         prompts::inform(QStringLiteral("Please select a guest to check in!"));
         return;
     }
-    const bool wholeBooking = chkCheckIn->isChecked();
-    int changed = 0;
-    bool gone = false;
+    frontdesk::GuestMove done = frontdesk::GuestMove::Done;
     try {
-        connection_.open();
-        db::Connection& c = connection_.get();
-        db::Transaction t(c);
-        if (wholeBooking) {
-            changed =
-                c.execute(QStringLiteral("Update Guests Set CheckIn = 'Yes' Where BookingNo = ?"), {selectedBookingNo});
-            c.execute(roomsUpdate("Occupied", true), {selectedBookingNo});
-        } else {
-            changed = c.execute(QStringLiteral("Update Guests Set CheckIn = 'Yes' Where BookingNo = ? And RoomNo = ?"),
-                                {selectedBookingNo, selectedRoomNo});
-            c.execute(roomsUpdate("Occupied", false), {selectedRoomNo});
-        }
-        // No guest of the booking left to check in: no room changes either.
-        if (changed > 0) t.commit();
-        gone = changed == 0 && !bookings::bookingExists(c, selectedBookingNo);
+        done = frontdesk::checkIn(connection_.open(), selectedBookingNo, selectedRoomNo, chkCheckIn->isChecked());
     } catch (const db::Error& e) {
         prompts::inform(e.description());
         return;
     }
     // The guest went (the booking was cancelled or changed at another desk) since the list was read.
-    if (gone)
+    if (done == frontdesk::GuestMove::BookingGone)
         prompts::inform(bookings::goneMessage(selectedBookingNo));
-    else if (changed == 0)
+    else if (done == frontdesk::GuestMove::NoGuest)
         prompts::inform(QStringLiteral("Please select a guest to check in!"));
     refreshData();
 }
@@ -269,13 +234,9 @@ void frmCheckInOut::cmdCheckOut_Click() {
     const qint64 b = selectedBookingNo;
     const qint64 r = selectedRoomNo;
     const bool wholeBooking = chkCheckOut->isChecked();
-    int changed = 0;
-    bool gone = false;
+    frontdesk::GuestMove done = frontdesk::GuestMove::Done;
     try {
-        connection_.open();
-        const db::Recordset rs =
-            connection_.get().open(QStringLiteral("Select Balance From Payments Where BookingNo = ?"), {b});
-        const double balance = rs.eof() ? 0.0 : db::toDouble(rs.value(QStringLiteral("Balance")));
+        const double balance = frontdesk::balanceOwed(connection_.open(), b);
         // Ask first, then write: no question while the rows are locked.
         if (balance > 0) {
             const QString text = QStringLiteral("This customers bill has not been paid.\n\nThere is ") +
@@ -284,26 +245,14 @@ void frmCheckInOut::cmdCheckOut_Click() {
             if (!prompts::askYesNo(text, prompts::Icon::Exclamation, QStringLiteral("Booking No: ") + QString::number(b)))
                 return;
         }
-        connection_.open();
-        db::Connection& c = connection_.get();
-        db::Transaction t(c);
-        if (wholeBooking) {
-            changed = c.execute(QStringLiteral("Update Guests Set CheckIn = 'No' Where BookingNo = ?"), {b});
-            c.execute(roomsUpdate("Dirty", true), {b});
-        } else {
-            changed =
-                c.execute(QStringLiteral("Update Guests Set CheckIn = 'No' Where BookingNo = ? And RoomNo = ?"), {b, r});
-            c.execute(roomsUpdate("Dirty", false), {r});
-        }
-        if (changed > 0) t.commit();
-        gone = changed == 0 && !bookings::bookingExists(c, b);
+        done = frontdesk::checkOut(connection_.open(), b, r, wholeBooking);
     } catch (const db::Error& e) {
         prompts::inform(e.description());
         return;
     }
-    if (gone) {
+    if (done == frontdesk::GuestMove::BookingGone) {
         prompts::inform(bookings::goneMessage(b));
-    } else if (changed == 0) {
+    } else if (done == frontdesk::GuestMove::NoGuest) {
         prompts::inform(QStringLiteral("Please select a guest to check out!"));
     } else if (chkFinalInvoice->isChecked()) {
         try {
@@ -322,8 +271,7 @@ void frmCheckInOut::printFinalInvoice() {
     if (invoice.ReturnNoInvoice()) return;
     const QString letter = invoice.ReturnCompleteInvoiceReport();
 
-    connection_.open();
-    reportRecordset_ = connection_.get().open(QStringLiteral("Select * From Hotels Where HotelNo = 1"));
+    reportRecordset_ = invoice::hotelRecord(connection_.open());
     QString address;
     QString logo;
     if (!reportRecordset_->eof()) {

@@ -1,6 +1,8 @@
 #include "frontdesk/frmCustomerDetails.h"
 
 #include "domain/bookings/cascades.h"
+#include "domain/frontdesk/customerfile.h"
+#include "domain/frontdesk/customers.h"
 #include "bookings/frmRoomAvailability.h"
 #include "core/formparts.h"
 #include "core/frame.h"
@@ -10,8 +12,6 @@
 #include "core/modCommonFunctions.h"
 #include "core/textrules.h"
 #include "frontdesk/frmCustomerProfiles.h"
-#include "frontdesk/modCustomerFile.h"
-#include "core/clsDBConnection.h"
 #include "platform/desktop/prompts.h"
 #include "platform/sysclock.h"
 
@@ -170,18 +170,19 @@ void frmCustomerDetails::SetEditable(bool flag) {
 void frmCustomerDetails::loadinitialdata(qint64 customerNo) {
     customerNo_ = customerNo;
     found_ = false;
+    record_ = {};
     list_->setColumns({QStringLiteral("Booking No"), QStringLiteral("Booking Dates")}, {0.3, 0.62});
     QString name;
     try {
-        connection_.open();
-        record_ =
-            connection_.get().openForEdit(QStringLiteral("Customers"), QStringLiteral("CustomerNo = ?"), {customerNo});
-        found_ = !record_.eof();
+        const std::optional<customers::Details> details = customers::readDetails(connection_.open(), customerNo);
+        found_ = details.has_value();
         if (found_) {
-            name = customerfile::trimBlanks(db::toText(record_.value(QStringLiteral("Firstname"))) +
-                                            QStringLiteral(" ") + db::toText(record_.value(QStringLiteral("Surname"))));
+            record_ = *details;
+            const QVariantMap& row = record_.asRead;
+            name = customerfile::trimBlanks(db::toText(row.value(QStringLiteral("Firstname"))) + QStringLiteral(" ") +
+                                            db::toText(row.value(QStringLiteral("Surname"))));
             for (size_t i = 0; i < txtCustomerDetails.size(); ++i) {
-                const QVariant v = record_.value(QString::fromLatin1(CustomerFileColumns[i]));
+                const QVariant v = row.value(QString::fromLatin1(CustomerFileColumns[i]));
                 if (!v.isNull()) txtCustomerDetails[i]->setText(NullToString(v));
             }
         }
@@ -201,14 +202,8 @@ void frmCustomerDetails::loadinitialdata(qint64 customerNo) {
 void frmCustomerDetails::refreshData() {
     list_->clear();
     try {
-        connection_.open();
-        db::Recordset rs =
-            connection_.get().open(QStringLiteral("Select BookingNo, BookingDates From qAllBookings Where CustomerNo = ? "
-                                                  "Order By BookDate, BookingNo"),
-                                   {customerNo_});
-        for (; !rs.eof(); rs.moveNext())
-            list_->addRow({NullToString(rs.value(QStringLiteral("BookingNo"))),
-                           NullToString(rs.value(QStringLiteral("BookingDates")))});
+        for (const customers::BookingLine& b : customers::bookingsOf(connection_.open(), customerNo_))
+            list_->addRow({QString::number(b.bookingNo), b.dates});
     } catch (const db::Error& e) {
         prompts::inform(e.description());
     }
@@ -250,12 +245,12 @@ bool frmCustomerDetails::cmdSave_Click() {
     }
     // The box still being typed in has not been left yet: its case rule comes first.
     for (int i = 0; i < 11; ++i) applyCase(i);
+    QStringList values;
+    for (const QLineEdit* box : txtCustomerDetails) values << box->text().trimmed();
     try {
-        // The row as it was read: a change or deletion at another desk since then is an
-        // error, never overwritten.
-        for (size_t i = 0; i < txtCustomerDetails.size(); ++i)
-            record_.setValue(QString::fromLatin1(CustomerFileColumns[i]), txtCustomerDetails[i]->text().trimmed());
-        record_.update();
+        // The record as it was read: a change or deletion at another desk since then is
+        // an error, never overwritten.
+        record_ = customers::saveDetails(connection_.open(), record_, values);
     } catch (const db::Conflict& e) {
         prompts::inform(e.gone() ? bookings::customerGoneMessage() : e.description());
         return false;

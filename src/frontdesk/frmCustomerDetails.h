@@ -1,7 +1,7 @@
 #pragma once
 #include "core/windowconnection.h"
 #include "core/forms.h"
-#include "platform/database.h"
+#include "domain/frontdesk/customers.h"
 
 #include <QDate>
 #include <QDialog>
@@ -77,9 +77,9 @@ private:
     ListView* list_ = nullptr;
     qint64 customerNo_ = 0;
     bool found_ = false;
-    // The customer's row as it was read, so that a save notices a change made at
-    // another desk in the meantime.
-    db::Recordset record_;
+    // The customer's record as it was read (or last saved), so that a save notices a
+    // change made at another desk in the meantime.
+    customers::Details record_;
     std::array<bool, 11> edited_{};
     std::array<QString, 11> lastText_{};
     // The booking window's arguments.

@@ -3,9 +3,8 @@
 #include "core/formparts.h"
 #include "core/globals.h"
 #include "core/help.h"
-#include "frontdesk/modCustomerFile.h"
+#include "domain/frontdesk/customerfile.h"
 #include "platform/appstate.h"
-#include "core/clsDBConnection.h"
 #include "platform/desktop/prompts.h"
 
 #include <QBoxLayout>
@@ -117,13 +116,13 @@ void frmImport::cmdImport_Click() {
         txtFileName->setFocus();
         return;
     }
-    connection_.open();
+    db::Connection& c = connection_.open();
     // The window keeps drawing between batches; meanwhile its controls are off and it
     // cannot be closed, so nothing can start a second import or pull the window away.
     importing_ = true;
     const QList<QWidget*> controls = {txtFileName, cmdBrowse, cmdImport, cmdHelp, cmdClose};
     for (QWidget* w : controls) w->setEnabled(false);
-    const customerfile::ImportResult r = customerfile::importFrom(connection_.get(), path, [this](qint64 line) {
+    const customerfile::ImportResult r = customerfile::importFrom(c, path, [this](qint64 line) {
         lblRecordImport->setVisible(true);
         lblRecordImport->setText(QStringLiteral("Importing Record: %1").arg(line));
         lblRecordImport->repaint();

@@ -5,8 +5,8 @@
 #include "core/listview.h"
 #include "core/help.h"
 #include "core/modCommonFunctions.h"
+#include "domain/frontdesk/roomstatus.h"
 #include "platform/desktop/fonts.h"
-#include "core/clsDBConnection.h"
 #include "platform/desktop/prompts.h"
 
 #include <QFont>
@@ -86,8 +86,7 @@ void frmRoomCleaning::loadinitialdata() {
 void frmRoomCleaning::refreshData() {
     db::Recordset rs;
     try {
-        connection_.open();
-        rs = connection_.get().open(QStringLiteral("Select * From qRoomCleaning Order By RoomName"));
+        rs = frontdesk::roomStatusList(connection_.open());
     } catch (const db::Error& e) {
         // The list keeps what it had.
         prompts::inform(e.description());
@@ -115,10 +114,7 @@ void frmRoomCleaning::setRoomState(const QString& state) {
         return;
     }
     try {
-        connection_.open();
-        db::Recordset rs = connection_.get().openForEdit(QStringLiteral("Rooms"), QStringLiteral("RoomNo = ?"), {room});
-        rs.setValue(QStringLiteral("State"), state);
-        rs.update();
+        frontdesk::setRoomState(connection_.open(), room, state);
     } catch (const db::Error& e) {
         prompts::inform(e.description());
         return;

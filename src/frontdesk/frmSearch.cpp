@@ -1,6 +1,7 @@
 #include "frontdesk/frmSearch.h"
 
 #include "domain/bookings/cascades.h"
+#include "domain/frontdesk/customers.h"
 #include "core/forms.h"
 #include "core/formparts.h"
 #include "core/listview.h"
@@ -8,7 +9,6 @@
 #include "core/modCommonFunctions.h"
 #include "core/textrules.h"
 #include "frontdesk/frmCustomerDetails.h"
-#include "core/clsDBConnection.h"
 #include "platform/desktop/prompts.h"
 
 #include <QComboBox>
@@ -148,13 +148,8 @@ void frmSearch::cmdSearch_Click() {
     }
     if (column.isEmpty()) return;
     try {
-        connection_.open();
         // "%" and "_" typed in the text keep their meaning as wildcards here.
-        const textrules::Match m = textrules::beginsWith(column, text, textrules::Wildcards::Active);
-        db::Recordset rs =
-            connection_.get().open(QStringLiteral("SELECT CustomerNo, Title, Firstname, Surname FROM Customers WHERE ") +
-                                       m.condition + QStringLiteral(" ORDER BY Surname"),
-                                   m.values);
+        db::Recordset rs = customers::search(connection_.open(), column, text);
         if (rs.eof()) {
             prompts::inform(QStringLiteral("Your search has returned no results."));
             return;

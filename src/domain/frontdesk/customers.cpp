@@ -1,6 +1,9 @@
 #include "domain/frontdesk/customers.h"
 
 #include "domain/bookings/cascades.h"
+#include "domain/frontdesk/customerfile.h"
+#include "domain/textrules.h"
+#include "domain/values.h"
 
 #include <sqlite3.h>
 
@@ -193,6 +196,56 @@ Deletion deleteAsListed(db::Connection& c, qint64 customerNo, const QVariantMap&
     bookings::deleteCustomer(c, customerNo);
     t.commit();
     return Deletion::Deleted;
+}
+
+namespace {
+
+QVariantMap fileColumns(const QVariantMap& row) {
+    QVariantMap out;
+    for (const char* column : CustomerFileColumns) {
+        const QString name = QString::fromLatin1(column);
+        out.insert(name, row.value(name));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<Details> readDetails(const db::Connection& c, qint64 customerNo) {
+    const db::Recordset rs = c.open(QStringLiteral("Select * From Customers Where CustomerNo = ?"), {customerNo});
+    if (rs.eof()) return std::nullopt;
+    return Details{customerNo, fileColumns(rs.rowValues())};
+}
+
+Details saveDetails(db::Connection& c, const Details& record, const QStringList& values) {
+    db::ColumnValues columns;
+    for (size_t i = 0; i < CustomerFileColumns.size(); ++i)
+        columns.append({QString::fromLatin1(CustomerFileColumns[i]), values.value(qsizetype(i))});
+    const QVariantMap now = c.updateRow(QStringLiteral("Customers"), QStringLiteral("CustomerNo = ?"),
+                                        {record.customerNo}, columns, record.asRead);
+    return {record.customerNo, fileColumns(now)};
+}
+
+QList<BookingLine> bookingsOf(const db::Connection& c, qint64 customerNo) {
+    QList<BookingLine> out;
+    db::Recordset rs = c.open(
+        QStringLiteral("Select BookingNo, BookingDates From qAllBookings Where CustomerNo = ? Order By BookDate, BookingNo"),
+        {customerNo});
+    for (; !rs.eof(); rs.moveNext())
+        out.append({db::toLong(rs.value(QStringLiteral("BookingNo"))),
+                    NullToString(rs.value(QStringLiteral("BookingDates")))});
+    return out;
+}
+
+db::Recordset search(const db::Connection& c, const QString& column, const QString& typed) {
+    // Only the customer's own columns are ever named in the query.
+    bool known = false;
+    for (const char* name : CustomerFileColumns) known = known || column == QLatin1String(name);
+    if (!known) throw db::Error(QStringLiteral("Customers cannot be searched by %1.").arg(column));
+    const textrules::Match m = textrules::beginsWith(column, typed, textrules::Wildcards::Active);
+    return c.open(QStringLiteral("SELECT CustomerNo, Title, Firstname, Surname FROM Customers WHERE ") + m.condition +
+                      QStringLiteral(" ORDER BY Surname"),
+                  m.values);
 }
 
 }  // namespace customers

@@ -1,7 +1,15 @@
 #pragma once
-// The customer rows the customer windows share: the pages of the customer list and
-// the deletion of a customer as the list showed it.
+// The customer rows the customer windows share: the pages of the customer list, the
+// deletion of a customer as the list showed it, a customer's record and its save, the
+// customer's bookings and the customer search.
 #include "platform/database.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <optional>
 
 namespace customers {
 
@@ -58,5 +66,35 @@ enum class Deletion {
 // at another desk since is kept. Checked and deleted in one transaction that holds the
 // write lock from its start.
 Deletion deleteAsListed(db::Connection& c, qint64 customerNo, const QVariantMap& listed);
+
+// A customer's record: the columns of the customer file (CustomerFileColumns) as they
+// were read, or as the last save wrote them; a save is checked against them.
+struct Details {
+    qint64 customerNo = 0;
+    QVariantMap asRead;
+};
+
+// The customer's record; none when there is no such customer (deleted at another desk).
+std::optional<Details> readDetails(const db::Connection& c, qint64 customerNo);
+
+// Writes values (one a column, in the order of CustomerFileColumns) over the record,
+// only while the stored row still holds exactly what `record` holds: a change at another
+// desk since is a db::Conflict, a deletion one with gone(), and nothing is written then.
+// Returns the record as it is now stored, for the next save to be checked against.
+Details saveDetails(db::Connection& c, const Details& record, const QStringList& values);
+
+// One of a customer's bookings as the customer's record lists it.
+struct BookingLine {
+    qint64 bookingNo = 0;
+    QString dates;  // the booking's dates as qAllBookings words them
+};
+
+// The customer's bookings, earliest arrival first (booking number among equal dates).
+QList<BookingLine> bookingsOf(const db::Connection& c, qint64 customerNo);
+
+// The customers whose column (one of CustomerFileColumns) begins with typed, without
+// regard to case (textrules::beginsWith; "%" and "_" typed are wildcards): CustomerNo,
+// Title, Firstname and Surname, in surname order. Any other column is a db::Error.
+db::Recordset search(const db::Connection& c, const QString& column, const QString& typed);
 
 }  // namespace customers

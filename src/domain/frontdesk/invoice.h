@@ -1,0 +1,44 @@
+#pragma once
+// The text of one booking's customer letter (a deposit request, a booking confirmation
+// or a final invoice). It computes no money: every amount comes as stored; it only
+// selects, formats and lays out. Lines end in CR LF, labels and amounts are separated
+// by TABs.
+#include "domain/settings.h"
+#include "platform/database.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace invoice {
+
+// Letter types (the LetterType code set).
+enum LetterType { RequestDeposit = 1, BookingConfirmation = 2, FinalInvoice = 3 };
+
+struct Letter {
+    QString complete;       // the hotel's address block followed by the letter (word processors, e-mail body)
+    QString report;         // the letter without the hotel's address block (the invoice layout's text)
+    QString customerEmail;  // the customer's e-mail address
+    QString customerName;   // Firstname, a blank and Surname (no title)
+};
+
+// The letter of type letterType for booking bookingNo. taxLines adds the sub-total and
+// tax lines when the booking carries a tax rate. Room rates are per person or per room
+// and amounts carry the currency symbol as settings say; the letter is signed by
+// userName, "General assistant" when it is empty. None when the booking has no invoice
+// data (no customer or payment row). Throws db::Error for database failures and for a
+// booking whose payment was never completed (no pricing season yet).
+std::optional<Letter> build(const db::Connection& c, int letterType, bool taxLines, qint64 bookingNo,
+                            const hotel::Settings& settings, const QString& userName);
+
+// Who signs a letter when the user has no name.
+QString signature(const QString& userName);
+
+// The name of a PayMethod code: 0 "Cash" ... 8 "Visa", any other value "Cash".
+QString payMethodName(qint64 code);
+
+// The hotel's row (Hotels, HotelNo 1) that the invoice layout prints its header from:
+// address, logo. No rows when there is none.
+db::Recordset hotelRecord(const db::Connection& c);
+
+}  // namespace invoice

@@ -1,0 +1,17 @@
+#pragma once
+// The rooms' housekeeping state (Vacant, Occupied, Dirty) as the room status window
+// shows and sets it.
+#include "platform/database.h"
+
+#include <QString>
+
+namespace frontdesk {
+
+// Every room with its name, type, attribute and state (qRoomCleaning), by room name.
+db::Recordset roomStatusList(const db::Connection& c);
+
+// Sets the room's state code. The state it had is not the user's to keep: the last desk
+// to act wins. A room removed at another desk is a db::Error and nothing is written.
+void setRoomState(db::Connection& c, qint64 roomNo, const QString& state);
+
+}  // namespace frontdesk
