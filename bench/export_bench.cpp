@@ -5,6 +5,7 @@
 #include "frontdesk/modCustomerFile.h"
 #include "platform/appstate.h"
 #include "core/clsDBConnection.h"
+#include "domain/reports/reportqueries.h"
 #include "platform/database.h"
 #include "platform/desktop/prompts.h"
 #include "reports/frmReports.h"
@@ -86,10 +87,10 @@ void BM_ExportCustomerLoyaltyReport(benchmark::State& state) {
     prompts::setResponder(&silent);
     app::UserAccessLevel = app::Supervisor;
     measure(state, [](const QString& out) {
+        clsDBConnection cn;
+        const reportqueries::Query& loyalty = reportqueries::query(4);
         frmReports::instance().ExtractRecordsetData(
-            QStringLiteral("Select CustomerNo, Name, EmailAddress, LastBookDate, BookingsCount From qCustomerLoyalty "
-                           "Order by Name"),
-            QStringLiteral("CustomerNo,Customer Name,Email Address,Last Book Date,BookingsCount"), out);
+            reportqueries::exportRows(cn.rConnection(), loyalty, QDate(), QDate()), loyalty.exportHeader, out);
     });
     if (silent.last != QStringLiteral("Report exported successfully!")) state.SkipWithError(qPrintable(silent.last));
     frmReports::unload();

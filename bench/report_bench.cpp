@@ -123,7 +123,7 @@ void BM_ReportRowsRawSql(benchmark::State& state) {
     Desk desk;
     db::Connection& c = desk.keep->rConnection();
     const Period p = period(int(state.range(0)));
-    const QString sql = hotelreports::reportQuery(c, hotelreports::definition(int(state.range(1))), p.from, p.to);
+    const QString sql = reportqueries::reportRows(c, hotelreports::definition(int(state.range(1))), p.from, p.to).sql();
     const QByteArray text = sql.toUtf8();
     long rows = 0;
     for (auto _ : state) {
@@ -151,12 +151,13 @@ void BM_ReportRowsRead(benchmark::State& state) {
     Desk desk;
     db::Connection& c = desk.keep->rConnection();
     const Period p = period(int(state.range(0)));
-    const QString sql = hotelreports::reportQuery(c, hotelreports::definition(int(state.range(1))), p.from, p.to);
+    const reportqueries::Selection selection =
+        reportqueries::reportRows(c, hotelreports::definition(int(state.range(1))), p.from, p.to);
     int rows = 0;
     double peak = 0;
     for (auto _ : state)
         measured(state, peak, [&] {
-            db::Cursor cursor = c.cursor(sql);
+            db::Cursor cursor = selection.read(c);
             rows = report::Rows::read(cursor).count();
         });
     state.counters["rows"] = double(rows);
@@ -171,7 +172,7 @@ void BM_ReportPagination(benchmark::State& state) {
     const Period p = period(int(state.range(0)));
     const hotelreports::Definition& d = hotelreports::definition(int(state.range(1)));
     report::Layout& rpt = d.layout();
-    db::Cursor cursor = c.cursor(hotelreports::reportQuery(c, d, p.from, p.to));
+    db::Cursor cursor = reportqueries::reportRows(c, d, p.from, p.to).read(c);
     rpt.setDataSource(report::Rows::read(cursor));
     for (const hotelreports::Binding& b : d.detail)
         rpt.section(QStringLiteral("Section1")).control(b.control).setDataField(b.field);

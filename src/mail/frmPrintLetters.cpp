@@ -7,8 +7,8 @@
 #include "frontdesk/clsInvoice.h"
 #include "frontdesk/rptCustomerInvoice.h"
 #include "domain/mail/clsSendMail.h"
+#include "domain/mail/letterdata.h"
 #include "mail/frmEmailSettings.h"
-#include "core/clsDBConnection.h"
 #include "platform/desktop/launcher.h"
 #include "platform/desktop/prompts.h"
 #include "platform/safefile.h"
@@ -267,7 +267,7 @@ void frmPrintLetters::loadInvoiceLogo(const QString& path) { rptCustomerInvoice:
 void frmPrintLetters::cmdPreview_Click() {
     if (!prepareInvoice()) return;
     try {
-        hotels_ = connection_.open().open(QStringLiteral("Select * From Hotels Where HotelNo = 1"));
+        hotels_ = letterdata::letterhead(connection_.open());
         QString logo;
         hotelAddress_.clear();
         if (!hotels_.eof()) {
@@ -390,8 +390,7 @@ void frmPrintLetters::cmdSendEmail_Click() {
     showProgress();
     const HideAtEnd hide{PrintProgressBar};
     try {
-        const db::Recordset rs = connection_.open().open(QStringLiteral("Select * From Emails"));
-        const EmailSettings settings = EmailSettings::fromRow(rs);
+        const EmailSettings settings = EmailSettings::fromRow(letterdata::senderSettings(connection_.open()));
 
         sendFailed_ = false;
         sendStopped_ = false;

@@ -13,7 +13,6 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
-class clsDBConnection;
 class clsSendMail;
 
 // The invoice window: one booking's customer letter (deposit request, booking

@@ -8,7 +8,7 @@
 #include "core/help.h"
 #include "platform/money.h"
 #include "domain/frontdesk/csv.h"
-#include "core/clsDBConnection.h"
+#include "domain/reports/reportqueries.h"
 #include "platform/desktop/prompts.h"
 #include "platform/desktop/report.h"
 #include "platform/sysclock.h"
@@ -248,18 +248,17 @@ QString frmReports::GetPeriodBookingNumbers() {
 }
 
 void frmReports::LoadHotelHeader() {
-    db::Recordset rs = connection_.get().open(QStringLiteral("Select * From Hotels"));
-    if (rs.eof()) return;
-    auto text = [&rs](const char* column) { return db::toText(rs.value(QString::fromLatin1(column))); };
+    const std::optional<reportqueries::HotelDetails> hotel = reportqueries::hotelDetails(connection_.get());
+    if (!hotel) return;
     const QString crlf = QStringLiteral("\r\n");
-    HotelName = text("Name");
-    QString address = text("Address1") + crlf;
-    if (!text("Address2").isEmpty()) address += text("Address2") + crlf;
-    address += text("Town") + crlf;
-    address += text("County") + crlf;
-    address += text("Postcode") + crlf;
-    for (const char* optional : {"TelNo", "EmailAddress", "WebsiteAddress"})
-        if (!text(optional).isEmpty()) address += text(optional) + crlf;
+    HotelName = hotel->name;
+    QString address = hotel->address1 + crlf;
+    if (!hotel->address2.isEmpty()) address += hotel->address2 + crlf;
+    address += hotel->town + crlf;
+    address += hotel->county + crlf;
+    address += hotel->postcode + crlf;
+    for (const QString* optional : {&hotel->telNo, &hotel->emailAddress, &hotel->websiteAddress})
+        if (!optional->isEmpty()) address += *optional + crlf;
     HotelAddress = address + crlf + crlf;
 }
 
@@ -320,12 +319,12 @@ void frmReports::showReport(int code) {
     std::optional<prompts::BusyCursor> busy(std::in_place);
     connection_.open();
     LoadHotelHeader();
-    const QString sql = hotelreports::reportQuery(connection_.get(), def, dates::fromShort(txtBookFrom->text()),
-                                                  dates::fromShort(txtBookTo->text()));
+    const reportqueries::Selection rows = reportqueries::reportRows(
+        connection_.get(), def, dates::fromShort(txtBookFrom->text()), dates::fromShort(txtBookTo->text()));
     report::Layout& rpt = def.layout();
     rpt.clearDataSource();  // the previous preview's rows go before this one's are held
     {
-        db::Cursor cursor = connection_.get().cursor(sql);
+        db::Cursor cursor = rows.read(connection_.get());
         rpt.setDataSource(report::Rows::read(cursor), QString());
     }
     const int rowCount = rpt.dataSource()->count();
@@ -356,18 +355,19 @@ void frmReports::cmdExport_Click() {
     try {
         const hotelreports::Definition& def = hotelreports::definition(selectedReportCode());
         connection_.open();
-        const QString sql = hotelreports::exportQuery(connection_.get(), def, dates::fromShort(txtBookFrom->text()),
-                                                      dates::fromShort(txtBookTo->text()));
+        const reportqueries::Selection rows = reportqueries::exportRows(
+            connection_.get(), def, dates::fromShort(txtBookFrom->text()), dates::fromShort(txtBookTo->text()));
         const QString path =
             prompts::saveFileDialog(QString(), app::installDir(), QStringLiteral("Comma Separated File (*.csv)"));
         if (path.isEmpty()) return;
-        ExtractRecordsetData(sql, def.exportHeader, path);
+        ExtractRecordsetData(rows, def.exportHeader, path);
     } catch (const db::Error& e) {
         prompts::inform(e.description());
     }
 }
 
-void frmReports::ExtractRecordsetData(const QString& sql, const QString& header, const QString& fileName) {
+void frmReports::ExtractRecordsetData(const reportqueries::Selection& selection, const QString& header,
+                                      const QString& fileName) {
     // Rows go to the file as they are read, so memory does not grow with the export;
     // the file replaces the old one only once every line is on disk. The wait cursor
     // shows while it writes and goes before any message.
@@ -388,10 +388,10 @@ void frmReports::ExtractRecordsetData(const QString& sql, const QString& header,
             }
         } exporting(*this);
         connection_.open();
-        db::Cursor rows = connection_.get().cursor(sql);
+        db::Cursor rows = selection.read(connection_.get());
         while (ok && rows.next()) {
             if (count++ == 0) ok = file.open() && file.writeRecord(header.split(QLatin1Char(',')));
-            ok = ok && file.writeRecord(hotelreports::exportRecord(rows));
+            ok = ok && file.writeRecord(reportqueries::exportRecord(rows));
             prompts::breathe();
         }
     } catch (const db::Error& e) {

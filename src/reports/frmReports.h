@@ -14,8 +14,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
-namespace db {
-class Connection;
+namespace reportqueries {
+class Selection;
 }
 
 // "Hotel Reports": the user picks one of the hotel's reports and its period, then
@@ -48,10 +48,10 @@ public:
     QString GetReportPeriodText() const;
     void EnableReportDates(bool enable);
 
-    // Writes the rows of sql to fileName as comma-separated text: the header line, then
-    // one line per row. Reports the outcome itself; success only once the file is in
-    // place, and a query without rows touches no file.
-    void ExtractRecordsetData(const QString& sql, const QString& header, const QString& fileName);
+    // Writes the rows of selection to fileName as comma-separated text: the header line,
+    // then one line per row. Reports the outcome itself; success only once the file is in
+    // place, and a selection without rows touches no file.
+    void ExtractRecordsetData(const reportqueries::Selection& selection, const QString& header, const QString& fileName);
 
     QString HotelName;
     QString HotelAddress;  // lines ending in CR LF, the block closed by two more

@@ -587,7 +587,7 @@ TEST_F(ReportsTest, ThePeriodIsChosenInsideTheQueryWhateverItsSize) {
     }
     const QDate from(2026, 12, 10), to(2026, 12, 13);
     for (const auto& d : hotelreports::definitions()) {
-        const QString sql = hotelreports::reportQuery(conn(), d, from, to);
+        const QString sql = reportqueries::reportRows(conn(), d, from, to).sql();
         // No list of the period's bookings: the same short text for three bookings or millions.
         EXPECT_LT(sql.size(), 1000) << d.code;
         EXPECT_FALSE(sql.contains("3000")) << d.code;
@@ -596,12 +596,12 @@ TEST_F(ReportsTest, ThePeriodIsChosenInsideTheQueryWhateverItsSize) {
         EXPECT_TRUE(sql.contains(source.left(source.indexOf(" Where ")))) << d.code;
         for (const auto& b : d.detail) EXPECT_TRUE(sql.contains(b.field)) << d.code;
         EXPECT_TRUE(sql.endsWith(d.period ? d.reportTail : d.reportHead.mid(d.reportHead.indexOf(" From ")))) << d.code;
-        EXPECT_EQ(hotelreports::exportQuery(conn(), d, from, to).startsWith(d.exportHead), true) << d.code;
+        EXPECT_EQ(reportqueries::exportRows(conn(), d, from, to).sql().startsWith(d.exportHead), true) << d.code;
         if (d.period) {
-            EXPECT_THROW(hotelreports::reportQuery(conn(), d, QDate(), to), db::Error) << d.code;
+            EXPECT_THROW(reportqueries::reportRows(conn(), d, QDate(), to), db::Error) << d.code;
         }
     }
-    EXPECT_EQ(conn().open(hotelreports::reportQuery(conn(), hotelreports::definition(1), from, to)).recordCount(), 3000);
+    EXPECT_EQ(conn().open(reportqueries::reportRows(conn(), hotelreports::definition(1), from, to).sql()).recordCount(), 3000);
 }
 
 }  // namespace
