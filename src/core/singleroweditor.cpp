@@ -2,7 +2,6 @@
 
 #include "core/globals.h"
 #include "core/help.h"
-#include "core/clsDBConnection.h"
 #include "platform/database.h"
 #include "platform/desktop/prompts.h"
 
@@ -18,12 +17,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using formparts::button;
 
-namespace {}  // namespace
-
-SingleRowEditor::SingleRowEditor(const QString& saveQuestion, const QString& helpPage, QWidget* parent)
-    : QDialog(parent), saveQuestion_(saveQuestion), helpPage_(helpPage) {
+SingleRowEditor::SingleRowEditor(const QString& saveQuestion, const QString& helpPage, setup::SingleRow row, QWidget* parent)
+    : QDialog(parent), saveQuestion_(saveQuestion), helpPage_(helpPage), row_(std::move(row)) {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     cmdEdit = button(this, QStringLiteral("cmdEdit"), QStringLiteral("Edit"));
     cmdSave = button(this, QStringLiteral("cmdSave"), QStringLiteral("Save"));
@@ -117,31 +116,21 @@ db::Connection& SingleRowEditor::openConnection() { return connection_.open(); }
 
 db::Connection& SingleRowEditor::connection() { return connection_.get(); }
 
-void SingleRowEditor::rowRead(const db::Recordset& rs) {
-    rowRead_ = true;
-    asRead_ = rs.rowValues();
-}
+void SingleRowEditor::showRow(setup::SingleRow row) { row_ = std::move(row); }
 
-void SingleRowEditor::forgetRow() {
-    rowRead_ = false;
-    asRead_.clear();
-}
+db::Recordset SingleRowEditor::readRow(const db::Connection& c) { return row_.read(c); }
 
-void SingleRowEditor::writeRow(db::Connection& c, const QString& table, const QString& where,
-                               const QVariantList& params, const QList<QPair<QString, QVariant>>& values) {
+void SingleRowEditor::writeRow(db::Connection& c, const db::ColumnValues& values) {
     // Values that were never read cannot tell what another desk saved meanwhile. Where
     // the row still cannot be read, that error says why.
-    if (!rowRead_) {
-        c.open(QStringLiteral("Select * From %1 Where %2").arg(table, where), params);
+    if (!row_.wasRead()) {
+        row_.readForError(c);
         throw db::Error(
             QStringLiteral("The saved details could not be read when this window opened, so they are not "
                            "overwritten.\nPlease close the window and open it again."));
     }
-    QVariantMap check;
-    if (!asRead_.isEmpty())
-        for (const auto& v : values) check.insert(v.first, asRead_.value(v.first));
     try {
-        asRead_ = c.updateRow(table, where, params, values, check);
+        row_.save(c, values);
     } catch (const db::Conflict& e) {
         if (e.gone()) throw;
         throw db::Conflict(

@@ -7,13 +7,11 @@
 //
 // A window derives from SingleRowEditor, creates its value controls, calls watch() on
 // each, and gives SetEditable (which controls Edit opens) and saveRow (its checks and
-// its write). Everything else is here, written once.
+// its write). Everything else is here, written once; the row itself, read and saved
+// with its check against what was read, is a setup::SingleRow.
 #include "core/windowconnection.h"
+#include "domain/setup/singlerow.h"
 #include <QDialog>
-#include <QList>
-#include <QPair>
-#include <QVariant>
-#include <QVariantMap>
 
 #include <memory>
 
@@ -24,11 +22,6 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-
-namespace db {
-class Connection;
-class Recordset;
-}  // namespace db
 
 class SingleRowEditor : public QDialog {
     Q_OBJECT
@@ -62,8 +55,9 @@ public Q_SLOTS:
     void reject() override;
 
 protected:
-    // saveQuestion: asked at Close while Save is enabled; helpPage: the Help button's page.
-    SingleRowEditor(const QString& saveQuestion, const QString& helpPage, QWidget* parent = nullptr);
+    // saveQuestion: asked at Close while Save is enabled; helpPage: the Help button's page;
+    // row: the row the window shows.
+    SingleRowEditor(const QString& saveQuestion, const QString& helpPage, setup::SingleRow row, QWidget* parent = nullptr);
 
     // The window's controls that Edit enables and a successful save disables.
     virtual void SetEditable(bool editable) = 0;
@@ -87,16 +81,18 @@ protected:
     db::Connection& openConnection();
     db::Connection& connection();
 
-    // The row the window shows, as just read (a recordset past its end: there is none).
-    // Saves compare with it. forgetRow: a loading begins, nothing has been read yet.
-    void rowRead(const db::Recordset& rs);
-    void forgetRow();
-    // Writes the given columns of the one row that where (with ? parameters) picks,
-    // provided they still hold what rowRead saw: a change made at another desk since is
-    // reported (db::Conflict), never overwritten. A missing row, or one that could not be
-    // read, is an error, never a silent success.
-    void writeRow(db::Connection& c, const QString& table, const QString& where, const QVariantList& params,
-                  const QList<QPair<QString, QVariant>>& values);
+    // A loading begins: nothing of the row has been read yet.
+    void forgetRow() { row_.forget(); }
+    // The window shows another row (nothing of it read yet).
+    void showRow(setup::SingleRow row);
+    // Reads the row the window shows on c (a recordset past its end: there is none).
+    // Saves compare with it.
+    db::Recordset readRow(const db::Connection& c);
+    // Writes the given columns of the row provided they still hold what readRow saw (or
+    // the last save wrote): a change made at another desk since is reported
+    // (db::Conflict), never overwritten. A missing row, or one that could not be read,
+    // is an error, never a silent success.
+    void writeRow(db::Connection& c, const db::ColumnValues& values);
 
     // Edit, Save, Help and Close in a row at the right.
     QBoxLayout* buttonRow();
@@ -105,7 +101,6 @@ private:
     QString saveQuestion_;
     QString helpPage_;
     WindowConnection connection_;
-    bool rowRead_ = false;
-    QVariantMap asRead_;
+    setup::SingleRow row_;
     bool closing_ = false;
 };

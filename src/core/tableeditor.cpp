@@ -3,7 +3,6 @@
 #include "core/globals.h"
 #include "core/help.h"
 #include "core/textrules.h"
-#include "core/clsDBConnection.h"
 #include "platform/desktop/prompts.h"
 
 #include "core/formparts.h"
@@ -48,7 +47,8 @@ QPushButton* makeButton(const QString& caption, const char* name, QWidget* paren
 
 const QString TableEditor::SupervisorOnly = QStringLiteral("You need supervisor access level to carry out this command.");
 
-TableEditor::TableEditor(const Texts& texts, const QString& picture, QWidget* parent) : QDialog(parent), texts_(texts) {
+TableEditor::TableEditor(const Texts& texts, const setup::Table& table, const QString& picture, QWidget* parent)
+    : QDialog(parent), texts_(texts), rows_(table) {
     setWindowTitle(texts.caption);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
@@ -194,24 +194,13 @@ void TableEditor::loadinitialdata() {
 
 void TableEditor::refreshList() {
     list_->clear();
-    shown_.clear();
+    rows_.forget();
     try {
         openConnection();
-        db::Connection& c = connection();
-        QStringList own;
-        for (db::Recordset cols = c.open(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table())); !cols.eof();
-             cols.moveNext())
-            own << db::toText(cols.value(QStringLiteral("name")));
-        db::Recordset rs = c.open(listSql());
+        // Edit and Delete compare with the rows as read here: as the user saw them.
+        db::Recordset rs = rows_.read(connection());
         if (rs.recordCount() > 0) {
-            for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-                list_->addRow(rowTexts(rs));
-                // Edit and Delete compare with this: the row as the user saw it.
-                QVariantMap row;
-                for (const QString& column : own)
-                    if (rs.hasField(column)) row.insert(column, rs.value(column));
-                shown_.insert(db::toLong(rs.value(keyColumn())), row);
-            }
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext()) list_->addRow(rowTexts(rs));
             // An empty table leaves the sort settings as they were.
             list_->sortBy(sortColumn(), list_->sortAscending());
         }
@@ -274,12 +263,10 @@ void TableEditor::cmdEdit_Click() {
     if (!askEdit()) return;
     try {
         // Written only while the columns written still hold what the list showed.
-        const db::ColumnValues values = editValues();
-        const QVariantMap shown = asShown(key);
-        QVariantMap check;
-        for (const auto& v : values) check.insert(v.first, shown.value(v.first));
+        const QVariantList values = editValues();
+        requireShown(key);
         openConnection();
-        connection().updateRow(table(), keyColumn() + QStringLiteral(" = ?"), {key}, values, check);
+        rows_.update(connection(), key, values);
     } catch (const db::Conflict& e) {
         changedElsewhere(QStringLiteral("This %1 was %2 at another desk after this window read it, so the change has "
                                         "not been saved.\n%3")
@@ -296,13 +283,11 @@ void TableEditor::cmdEdit_Click() {
     refreshList();
 }
 
-QVariantMap TableEditor::asShown(qint64 key) const {
-    const auto it = shown_.constFind(key);
-    if (it == shown_.cend())
+void TableEditor::requireShown(qint64 key) const {
+    if (!rows_.isShown(key))
         throw db::Error(QStringLiteral("This %1 was not read when the list was filled, so nothing has been done.\n"
                                        "Please close the window and open it again.")
                             .arg(texts_.what));
-    return *it;
 }
 
 void TableEditor::changedElsewhere(const QString& message) {
@@ -322,19 +307,12 @@ void TableEditor::cmdDelete_Click() {
     // Asked before the transaction begins: no question waits while the database is locked.
     if (!prompts::askYesNo(texts_.removeQuestion, prompts::Icon::Exclamation)) return;
     try {
-        const QVariantMap shown = asShown(key);
+        requireShown(key);
         openConnection();
-        db::Transaction t(connection());
         // The user confirmed the removal of the row as listed: one changed at another desk
         // since is kept. One removed there already is as good as removed here; the
         // cascade still clears whatever might hang on its key.
-        try {
-            connection().checkRow(table(), keyColumn() + QStringLiteral(" = ?"), {key}, shown);
-        } catch (const db::Conflict& e) {
-            if (!e.gone()) throw;
-        }
-        deleteRows(connection(), key);
-        t.commit();
+        rows_.remove(connection(), key, [this](db::Connection& c, qint64 k) { deleteRows(c, k); });
     } catch (const db::Conflict&) {
         changedElsewhere(QStringLiteral("This %1 was changed at another desk after this window read it, so it has not "
                                         "been removed.\nThe list now shows it as it is; please select it and remove it "

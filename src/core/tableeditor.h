@@ -1,22 +1,24 @@
 #pragma once
 // What every set-up table editor shares: a frame with the boxes of a new row and the
 // "Insert >" and "< Delete" buttons, a list of the table's rows with "Edit", and "Help"
-// and "Close". The editor itself gives only what differs: its boxes, its list query and
-// columns, its checks, and how a row is added, changed and removed.
+// and "Close". The editor itself gives only what differs: its boxes, its table (the list
+// query, the key, what Edit writes: a setup::Table), its columns, its checks, and how a
+// row is added and removed.
 //
 // Every write needs the supervisor; every refill and every write works on a freshly
 // opened connection; after every write the list is refilled, which forgets the clicked
 // row. Deletions run in one transaction, asked for before it begins.
 //
 // Edit and Delete act on the row as the list showed it: the list keeps each row's
-// columns of the editor's table as read, and a row changed at another desk since is
-// neither overwritten nor removed (the user is told, and the list is read again).
+// columns of the editor's table as read (setup::TableRows), and a row changed at another
+// desk since is neither overwritten nor removed (the user is told, and the list is read
+// again).
 #include "core/windowconnection.h"
 #include "core/listview.h"
+#include "domain/setup/tablerows.h"
 #include "platform/database.h"
 
 #include <QDialog>
-#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -47,7 +49,7 @@ public:
         QString what;            // the row in messages: "room type"
     };
 
-    TableEditor(const Texts& texts, const QString& picture, QWidget* parent = nullptr);
+    TableEditor(const Texts& texts, const setup::Table& table, const QString& picture, QWidget* parent = nullptr);
     ~TableEditor() override;
 
     // Prepares the list's columns, fills the editor's drop-down lists and the list.
@@ -92,12 +94,7 @@ protected:
     // ---- what each editor gives ----
     // Fills the drop-down lists (once per opening); the connection is fresh.
     virtual void loadLookups(db::Connection&) {}
-    virtual QString listSql() const = 0;
-    // The table whose rows the list shows, and its key column. The list query gives the
-    // key and every column of that table the editor writes under the table's own names.
-    virtual QString table() const = 0;
-    virtual QString keyColumn() const = 0;
-    // The texts of one list row, key first.
+    // The texts of one row of the table's list query, key first.
     virtual QStringList rowTexts(const db::Recordset& rs) const = 0;
     // The column the list is sorted on after every refill (the name).
     virtual int sortColumn() const { return 1; }
@@ -112,9 +109,10 @@ protected:
     // Asks for the new value(s); false changes nothing. The default asks editPrompt once
     // (an empty or blank answer, or Cancel, is false) and keeps the answer in editAnswer.
     virtual bool askEdit();
-    // The columns Edit writes, with the new values askEdit kept.
-    virtual db::ColumnValues editValues() const = 0;
-    // Removes the row and what hangs on it; runs inside one transaction.
+    // The new values askEdit kept, one for each column the table's Edit writes.
+    virtual QVariantList editValues() const = 0;
+    // Removes the row and what hangs on it (the table's cascade); runs inside one
+    // transaction, once the row is found as the list showed it.
     virtual void deleteRows(db::Connection& c, qint64 key) = 0;
 
     // An input box with the program's title and an empty default; false (and nothing
@@ -138,8 +136,8 @@ private:
     void cmdDelete_Click();
     void cmdHelp_Click();
     void chainTabOrder();
-    // The row of key as the list showed it; an error when the list did not read it.
-    QVariantMap asShown(qint64 key) const;
+    // An error when the list did not read the row of key.
+    void requireShown(qint64 key) const;
     // Reads the list again, then says why the row was not changed or removed.
     void changedElsewhere(const QString& message);
 
@@ -152,6 +150,6 @@ private:
     QStringList headers_;
     QList<double> widths_;
     WindowConnection connection_;
-    // The table's columns of every listed row, as the list read them, by key.
-    QHash<qint64, QVariantMap> shown_;
+    // The listed rows as the list read them.
+    setup::TableRows rows_;
 };

@@ -3,7 +3,6 @@
 #include "core/formparts.h"
 #include "core/modCommonFunctions.h"
 #include "core/textrules.h"
-#include "core/clsDBConnection.h"
 #include "platform/desktop/prompts.h"
 
 #include <QFontMetrics>
@@ -58,7 +57,8 @@ void LetterTextBox::insertFromMimeData(const QMimeData* source) {
 }
 
 frmEditLetters::frmEditLetters()
-    : SingleRowEditor(QStringLiteral("Would you like to save the letter settings?"), QStringLiteral("lettersettings")) {
+    : SingleRowEditor(QStringLiteral("Would you like to save the letter settings?"), QStringLiteral("lettersettings"),
+                      setup::SingleRow::letter(1)) {
     setObjectName(QStringLiteral("frmEditLetters"));
     setWindowTitle(QStringLiteral("Invoice Settings"));
 
@@ -160,11 +160,9 @@ void frmEditLetters::loadinitialdata() {
 void frmEditLetters::loadLetter() {
     // A letter that cannot be read shows empty boxes, never the texts of the one before.
     QString texts[4];
-    forgetRow();
+    showRow(setup::SingleRow::letter(letterId_));
     try {
-        const db::Recordset rs =
-            openConnection().open(QStringLiteral("Select * From Letters Where LetterID = ?"), {letterId_});
-        rowRead(rs);
+        const db::Recordset rs = readRow(openConnection());
         if (!rs.eof())
             for (int i = 0; i < 4; ++i) texts[i] = NullToString(rs.value(QString::fromLatin1(kColumns[i])));
     } catch (const db::Error& e) {
@@ -187,9 +185,9 @@ bool frmEditLetters::saveRow() {
             return false;
         }
     }
-    QList<QPair<QString, QVariant>> values;
+    db::ColumnValues values;
     for (int i = 0; i < 4; ++i) values.append({QString::fromLatin1(kColumns[i]), texts[i]});
-    writeRow(connection(), QStringLiteral("Letters"), QStringLiteral("LetterID = ?"), {letterId_}, values);
+    writeRow(connection(), values);
     return true;
 }
 

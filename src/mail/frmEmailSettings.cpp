@@ -116,7 +116,8 @@ const char* const kLabels[6] = {"From name:", "From address:", "SMTP host:", "Us
 }  // namespace
 
 frmEmailSettings::frmEmailSettings()
-    : SingleRowEditor(QStringLiteral("Would you like to save the email settings?"), QStringLiteral("emailsettings")) {
+    : SingleRowEditor(QStringLiteral("Would you like to save the email settings?"), QStringLiteral("emailsettings"),
+                      setup::SingleRow::emails()) {
     setObjectName(QStringLiteral("frmEmailSettings"));
     setWindowTitle(QStringLiteral("Email Settings"));
 
@@ -200,8 +201,7 @@ void frmEmailSettings::chkPopAuthentication_Click() {
 void frmEmailSettings::loadinitialdata() {
     forgetRow();
     try {
-        const db::Recordset rs = openConnection().open(QStringLiteral("Select * from Emails"));
-        rowRead(rs);
+        const db::Recordset rs = readRow(openConnection());
         if (!rs.eof()) {
             for (int i = 0; i < 6; ++i) txtEmail[i]->setText(NullToString(rs.value(QString::fromLatin1(Columns[i]))));
             chkPopAuthentication->setChecked(emailsending::isTrue(rs.value(QStringLiteral("PopAuthentication"))));
@@ -214,10 +214,10 @@ void frmEmailSettings::loadinitialdata() {
 }
 
 bool frmEmailSettings::saveRow() {
-    QList<QPair<QString, QVariant>> values;
+    db::ColumnValues values;
     for (int i = 0; i < 6; ++i) values.append({QString::fromLatin1(Columns[i]), txtEmail[i]->text().trimmed()});
     values.append({QStringLiteral("PopAuthentication"), chkPopAuthentication->isChecked() ? 1 : 0});
-    writeRow(openConnection(), QStringLiteral("Emails"), QStringLiteral("EmailNo = ?"), {1}, values);
+    writeRow(openConnection(), values);
     return true;
 }
 

@@ -33,7 +33,7 @@ struct EmailSettings {
     QString popHost;
     bool popAuthentication = false;
 
-    // The current row of "Select * From Emails"; a Null reads as empty (or not ticked),
+    // The current row of the Emails table; a Null reads as empty (or not ticked),
     // and so does a missing row: the mail client then names what is missing.
     static EmailSettings fromRow(const db::Recordset& rs);
 };

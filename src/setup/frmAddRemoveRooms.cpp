@@ -1,6 +1,7 @@
 #include "setup/frmAddRemoveRooms.h"
 
 #include "domain/bookings/cascades.h"
+#include "domain/setup/setuptables.h"
 #include "core/globals.h"
 #include "core/textrules.h"
 #include "platform/desktop/prompts.h"
@@ -26,7 +27,7 @@ frmAddRemoveRooms::frmAddRemoveRooms()
               QStringLiteral("addremoverooms"),
               QStringLiteral("room"),
           },
-          QStringLiteral(":/tb_rooms.png")) {
+          setup::roomsTable(), QStringLiteral(":/tb_rooms.png")) {
     setObjectName(QStringLiteral("frmAddRemoveRooms"));
 
     txtRoomNo = new QLineEdit(Frame1);
@@ -59,14 +60,9 @@ frmAddRemoveRooms::frmAddRemoveRooms()
 void frmAddRemoveRooms::loadLookups(db::Connection& c) {
     // Filled once per opening: a type added elsewhere shows the next time.
     cboRoomType->clear();
-    db::Recordset rs = c.open(QStringLiteral("Select RoomTypeID, RoomType From RoomTypes Order by RoomType"));
-    for (; !rs.eof(); rs.moveNext())
-        cboRoomType->addItem(db::toText(rs.value(QStringLiteral("RoomType"))),
-                             db::toLong(rs.value(QStringLiteral("RoomTypeID"))));
+    for (const setup::Choice& type : setup::roomTypeChoices(c)) cboRoomType->addItem(type.text, type.key);
     if (cboRoomType->count() > 0) cboRoomType->setCurrentIndex(0);
 }
-
-QString frmAddRemoveRooms::listSql() const { return QStringLiteral("Select * From qRoomTypes Order by RoomName"); }
 
 QStringList frmAddRemoveRooms::rowTexts(const db::Recordset& rs) const {
     return {db::toText(rs.value(QStringLiteral("RoomNo"))), db::toText(rs.value(QStringLiteral("RoomName"))),
@@ -95,17 +91,14 @@ bool frmAddRemoveRooms::checkInsert() {
 
 bool frmAddRemoveRooms::insertRow(db::Connection& c) {
     const qint64 type = cboRoomType->currentData().toLongLong();
-    c.insert(QStringLiteral("Rooms"),
-             {QStringLiteral("RoomName"), QStringLiteral("RoomTypeID"), QStringLiteral("State"), QStringLiteral("Attribute")},
-             {txtRoomNo->text().trimmed(), type, QStringLiteral("Vacant"),
-              textrules::properCase(txtRoomAttribute->text().trimmed())});
+    setup::addRoom(c, txtRoomNo->text().trimmed(), type, textrules::properCase(txtRoomAttribute->text().trimmed()));
     return true;
 }
 
-db::ColumnValues frmAddRemoveRooms::editValues() const {
+QVariantList frmAddRemoveRooms::editValues() const {
     // Only the emptiness test trims: the name is stored as answered, quotes included, in
     // capitals.
-    return {{QStringLiteral("RoomName"), textrules::upperCase(editAnswer)}};
+    return {textrules::upperCase(editAnswer)};
 }
 
 void frmAddRemoveRooms::deleteRows(db::Connection& c, qint64 key) {

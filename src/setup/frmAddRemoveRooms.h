@@ -22,12 +22,9 @@ public:
 
 protected:
     void loadLookups(db::Connection& c) override;
-    QString listSql() const override;
-    QString table() const override { return QStringLiteral("Rooms"); }
-    QString keyColumn() const override { return QStringLiteral("RoomNo"); }
     QStringList rowTexts(const db::Recordset& rs) const override;
     bool checkInsert() override;
     bool insertRow(db::Connection& c) override;
-    db::ColumnValues editValues() const override;
+    QVariantList editValues() const override;
     void deleteRows(db::Connection& c, qint64 key) override;
 };

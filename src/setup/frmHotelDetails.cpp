@@ -2,7 +2,6 @@
 
 #include "core/modCommonFunctions.h"
 #include "platform/appstate.h"
-#include "core/clsDBConnection.h"
 #include "platform/desktop/prompts.h"
 
 #include "core/formparts.h"
@@ -43,7 +42,8 @@ const struct {
 }  // namespace
 
 frmHotelDetails::frmHotelDetails()
-    : SingleRowEditor(QStringLiteral("Would you like to save the hotel address?"), QStringLiteral("hoteldetails")) {
+    : SingleRowEditor(QStringLiteral("Would you like to save the hotel address?"), QStringLiteral("hoteldetails"),
+                      setup::SingleRow::hotel()) {
     setObjectName(QStringLiteral("frmHotelDetails"));
     setWindowTitle(QStringLiteral("Hotel Address"));
 
@@ -113,8 +113,7 @@ void frmHotelDetails::SetEditable(bool editable) {
 void frmHotelDetails::loadinitialdata() {
     forgetRow();
     try {
-        const db::Recordset rs = openConnection().open(QStringLiteral("Select * from Hotels Where HotelNo = ?"), {1});
-        rowRead(rs);
+        const db::Recordset rs = readRow(openConnection());
         if (!rs.eof())
             for (int i = 0; i < 10; ++i) txtHotel[i]->setText(NullToString(rs.value(QString::fromLatin1(Columns[i]))));
     } catch (const db::Error& e) {
@@ -131,9 +130,9 @@ bool frmHotelDetails::saveRow() {
             return false;
         }
     }
-    QList<QPair<QString, QVariant>> values;
+    db::ColumnValues values;
     for (int i = 0; i < 10; ++i) values.append({QString::fromLatin1(Columns[i]), txtHotel[i]->text().trimmed()});
-    writeRow(openConnection(), QStringLiteral("Hotels"), QStringLiteral("HotelNo = ?"), {1}, values);
+    writeRow(openConnection(), values);
     return true;
 }
 

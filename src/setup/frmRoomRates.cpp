@@ -2,6 +2,7 @@
 #include "core/formparts.h"
 
 #include "core/globals.h"
+#include "domain/setup/setuptables.h"
 #include "platform/money.h"
 #include "platform/desktop/prompts.h"
 
@@ -10,21 +11,12 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include <sqlite3.h>
-
 namespace {
 
-void fill(QComboBox* list, db::Connection& c, const QString& sql, const QString& keyColumn, const QString& textColumn) {
+void fill(QComboBox* list, const QList<setup::Choice>& choices) {
     list->clear();
-    db::Recordset rs = c.open(sql);
-    for (; !rs.eof(); rs.moveNext()) list->addItem(db::toText(rs.value(textColumn)), db::toLong(rs.value(keyColumn)));
+    for (const setup::Choice& choice : choices) list->addItem(choice.text, choice.key);
     if (list->count() > 0) list->setCurrentIndex(0);
-}
-
-// The schema's one-rate-per-type-and-season index refused the row (another desk may
-// have entered the same rate a moment ago).
-bool isDuplicateRate(const db::Error& e) {
-    return (e.code() & 0xff) == SQLITE_CONSTRAINT && e.description().startsWith(QLatin1String("UNIQUE constraint failed"));
 }
 
 QString amount(const QVariant& v) {
@@ -54,7 +46,7 @@ frmRoomRates::frmRoomRates()
               QStringLiteral("addremoveroomrates"),
               QStringLiteral("room rate"),
           },
-          QStringLiteral(":/tb_settings.png")) {
+          setup::roomRatesTable(), QStringLiteral(":/tb_settings.png")) {
     setObjectName(QStringLiteral("frmRoomRates"));
 
     cboRoomType = new QComboBox(Frame1);
@@ -90,17 +82,11 @@ frmRoomRates::frmRoomRates()
 
 void frmRoomRates::loadLookups(db::Connection& c) {
     // Filled once per opening: a type or season added elsewhere shows the next time.
-    fill(cboRoomType, c, QStringLiteral("Select RoomTypeID, RoomType From RoomTypes Order by RoomType"),
-         QStringLiteral("RoomTypeID"), QStringLiteral("RoomType"));
-    fill(cboSeasons, c, QStringLiteral("Select SeasonID, SeasonName From Seasons Order by SeasonName"),
-         QStringLiteral("SeasonID"), QStringLiteral("SeasonName"));
+    fill(cboRoomType, setup::roomTypeChoices(c));
+    fill(cboSeasons, setup::seasonChoices(c));
     // The same labels whatever the pricing method.
     lblAdultRate->setText(QStringLiteral("Adult Rate / Room Rate (") + app::CurrencySymbol + QStringLiteral(")"));
     lblChildRate->setText(QStringLiteral("Child Rate (") + app::CurrencySymbol + QStringLiteral(")"));
-}
-
-QString frmRoomRates::listSql() const {
-    return QStringLiteral("Select * From qRoomRates Order by RoomType, SeasonName");
 }
 
 QStringList frmRoomRates::rowTexts(const db::Recordset& rs) const {
@@ -143,21 +129,12 @@ bool frmRoomRates::insertRow(db::Connection& c) {
     double adult = 0, child = 0;
     money::parse(txtAdultRate->text(), &adult);
     money::parse(txtChildRate->text(), &child);
-    // Asked first, so that only a repeated type and season is called a duplicate.
-    if (c.scalar(QStringLiteral("Select Count(*) From RoomRates Where RoomTypeID = ? And SeasonID = ?"), {type, season})
-            .toLongLong() > 0) {
+    // Refused also when another desk entered the same rate a moment ago.
+    if (!setup::addRoomRate(c, type, season, adult, child)) {
         prompts::inform(AlreadyEntered);
         return false;
     }
-    c.insert(QStringLiteral("RoomRates"),
-             {QStringLiteral("RoomTypeID"), QStringLiteral("SeasonID"), QStringLiteral("AdultRate"),
-              QStringLiteral("ChildRate")},
-             {type, season, adult, child});
     return true;
-}
-
-void frmRoomRates::insertFailed(const db::Error& e) {
-    prompts::inform(isDuplicateRate(e) ? AlreadyEntered : e.description());
 }
 
 bool frmRoomRates::askEdit() {
@@ -178,10 +155,6 @@ bool frmRoomRates::askEdit() {
     return true;
 }
 
-db::ColumnValues frmRoomRates::editValues() const {
-    return {{QStringLiteral("AdultRate"), newAdult_}, {QStringLiteral("ChildRate"), newChild_}};
-}
+QVariantList frmRoomRates::editValues() const { return {newAdult_, newChild_}; }
 
-void frmRoomRates::deleteRows(db::Connection& c, qint64 key) {
-    c.execute(QStringLiteral("Delete From RoomRates Where RoomRateNo = ?"), {key});
-}
+void frmRoomRates::deleteRows(db::Connection& c, qint64 key) { setup::deleteRoomRate(c, key); }

@@ -27,15 +27,11 @@ public:
 
 protected:
     void loadLookups(db::Connection& c) override;
-    QString listSql() const override;
-    QString table() const override { return QStringLiteral("RoomRates"); }
-    QString keyColumn() const override { return QStringLiteral("RoomRateNo"); }
     QStringList rowTexts(const db::Recordset& rs) const override;
     bool checkInsert() override;
     bool insertRow(db::Connection& c) override;
-    void insertFailed(const db::Error& e) override;
     bool askEdit() override;
-    db::ColumnValues editValues() const override;
+    QVariantList editValues() const override;
     void deleteRows(db::Connection& c, qint64 key) override;
 
 private:

@@ -1,6 +1,7 @@
 #include "setup/frmRoomTypes.h"
 
 #include "domain/bookings/cascades.h"
+#include "domain/setup/setuptables.h"
 #include "core/globals.h"
 #include "core/textrules.h"
 #include "platform/desktop/prompts.h"
@@ -26,7 +27,7 @@ frmRoomTypes::frmRoomTypes()
               QStringLiteral("addremoveroomtypes"),
               QStringLiteral("room type"),
           },
-          QStringLiteral(":/tb_rooms.png")) {
+          setup::roomTypesTable(), QStringLiteral(":/tb_rooms.png")) {
     setObjectName(QStringLiteral("frmRoomTypes"));
 
     txtRoomRate = new QLineEdit(Frame1);
@@ -38,8 +39,6 @@ frmRoomTypes::frmRoomTypes()
 
     setColumns({QStringLiteral("Room Type ID"), QStringLiteral("Room Type")}, {0, 0.92});
 }
-
-QString frmRoomTypes::listSql() const { return QStringLiteral("Select * from RoomTypes"); }
 
 QStringList frmRoomTypes::rowTexts(const db::Recordset& rs) const {
     return {db::toText(rs.value(QStringLiteral("RoomTypeID"))), db::toText(rs.value(QStringLiteral("RoomType")))};
@@ -56,13 +55,13 @@ bool frmRoomTypes::checkInsert() {
 
 bool frmRoomTypes::insertRow(db::Connection& c) {
     const QString name = textrules::properCase(txtRoomRate->text().trimmed());
-    c.insert(QStringLiteral("RoomTypes"), {QStringLiteral("RoomType"), QStringLiteral("HotelNo")}, {name, 1});
+    setup::addRoomType(c, name);
     return true;
 }
 
-db::ColumnValues frmRoomTypes::editValues() const {
+QVariantList frmRoomTypes::editValues() const {
     // The answer is kept as typed (blanks included), only turned to proper case.
-    return {{QStringLiteral("RoomType"), textrules::properCase(editAnswer)}};
+    return {textrules::properCase(editAnswer)};
 }
 
 void frmRoomTypes::deleteRows(db::Connection& c, qint64 key) {

@@ -16,12 +16,9 @@ public:
     QLineEdit* txtRoomRate = nullptr;  // the new room type's name
 
 protected:
-    QString listSql() const override;
-    QString table() const override { return QStringLiteral("RoomTypes"); }
-    QString keyColumn() const override { return QStringLiteral("RoomTypeID"); }
     QStringList rowTexts(const db::Recordset& rs) const override;
     bool checkInsert() override;
     bool insertRow(db::Connection& c) override;
-    db::ColumnValues editValues() const override;
+    QVariantList editValues() const override;
     void deleteRows(db::Connection& c, qint64 key) override;
 };

@@ -1,6 +1,7 @@
 #include "setup/frmSeasons.h"
 
 #include "core/textrules.h"
+#include "domain/setup/setuptables.h"
 #include "platform/desktop/prompts.h"
 
 #include <QGroupBox>
@@ -23,7 +24,7 @@ frmSeasons::frmSeasons()
               QStringLiteral("addremoveseasons"),
               QStringLiteral("season"),
           },
-          QStringLiteral(":/tb_bookings.png")) {
+          setup::seasonsTable(), QStringLiteral(":/tb_bookings.png")) {
     setObjectName(QStringLiteral("frmSeasons"));
 
     txtSeason = new QLineEdit(Frame1);
@@ -35,8 +36,6 @@ frmSeasons::frmSeasons()
 
     setColumns({QStringLiteral("Season ID"), QStringLiteral("Season Name")}, {0, 0.92});
 }
-
-QString frmSeasons::listSql() const { return QStringLiteral("Select * from Seasons"); }
 
 QStringList frmSeasons::rowTexts(const db::Recordset& rs) const {
     return {db::toText(rs.value(QStringLiteral("SeasonID"))), db::toText(rs.value(QStringLiteral("SeasonName")))};
@@ -52,18 +51,16 @@ bool frmSeasons::checkInsert() {
 }
 
 bool frmSeasons::insertRow(db::Connection& c) {
-    c.insert(QStringLiteral("Seasons"), {QStringLiteral("SeasonName")},
-             {textrules::properCase(txtSeason->text().trimmed())});
+    setup::addSeason(c, textrules::properCase(txtSeason->text().trimmed()));
     return true;
 }
 
-db::ColumnValues frmSeasons::editValues() const {
+QVariantList frmSeasons::editValues() const {
     // Stored as answered (blanks included), in proper case.
-    return {{QStringLiteral("SeasonName"), textrules::properCase(editAnswer)}};
+    return {textrules::properCase(editAnswer)};
 }
 
 void frmSeasons::deleteRows(db::Connection& c, qint64 key) {
-    // Bookings priced with the season keep its key in Payments.PricingRate.
-    c.execute(QStringLiteral("Delete From RoomRates Where SeasonID = ?"), {key});
-    c.execute(QStringLiteral("Delete From Seasons Where SeasonID = ?"), {key});
+    // The season's rates go with it.
+    setup::deleteSeason(c, key);
 }

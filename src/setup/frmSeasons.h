@@ -15,12 +15,9 @@ public:
     QLineEdit* txtSeason = nullptr;
 
 protected:
-    QString listSql() const override;
-    QString table() const override { return QStringLiteral("Seasons"); }
-    QString keyColumn() const override { return QStringLiteral("SeasonID"); }
     QStringList rowTexts(const db::Recordset& rs) const override;
     bool checkInsert() override;
     bool insertRow(db::Connection& c) override;
-    db::ColumnValues editValues() const override;
+    QVariantList editValues() const override;
     void deleteRows(db::Connection& c, qint64 key) override;
 };

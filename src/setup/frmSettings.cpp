@@ -9,7 +9,6 @@
 #include "mail/frmEditLetters.h"
 #include "platform/money.h"
 #include "platform/appstate.h"
-#include "core/clsDBConnection.h"
 #include "platform/desktop/prompts.h"
 #include "setup/frmAddRemoveRooms.h"
 #include "setup/frmHotelDetails.h"
@@ -51,7 +50,8 @@ void openEditor() {
 }  // namespace
 
 frmSettings::frmSettings()
-    : SingleRowEditor(QStringLiteral("Would you like to save the settings?"), QStringLiteral("generalsettings")) {
+    : SingleRowEditor(QStringLiteral("Would you like to save the settings?"), QStringLiteral("generalsettings"),
+                      setup::SingleRow::settings()) {
     setObjectName(QStringLiteral("frmSettings"));
     setWindowTitle(QStringLiteral("System Configuration"));
 
@@ -225,8 +225,7 @@ void frmSettings::loadinitialdata() {
     cboTaxable->setCurrentIndex(0);
     forgetRow();
     try {
-        const db::Recordset rs = openConnection().open(QStringLiteral("Select * From Settings"));
-        rowRead(rs);
+        const db::Recordset rs = readRow(openConnection());
         if (!rs.eof()) {
             // A Null column leaves its control as the lists' filling left it.
             const auto has = [&rs](const char* column) {
@@ -273,12 +272,11 @@ bool frmSettings::saveRow() {
     // The backup path takes effect at once: the backup offer at exit uses it.
     app::BackupPath = txtBackupPath->text().trimmed();
 
-    writeRow(openConnection(), QStringLiteral("Settings"), QStringLiteral("SettingsID = ?"), {1},
-             {{QStringLiteral("CurrencySymbol"), txtCurrency->text().trimmed()},
-              {QStringLiteral("RoomCalculation"), cboCalculation->currentData().toInt()},
-              {QStringLiteral("Taxable"), cboTaxable->currentData().toInt()},
-              {QStringLiteral("TaxRate"), taxRate},
-              {QStringLiteral("BackupPath"), app::BackupPath}});
+    writeRow(openConnection(), {{QStringLiteral("CurrencySymbol"), txtCurrency->text().trimmed()},
+                                {QStringLiteral("RoomCalculation"), cboCalculation->currentData().toInt()},
+                                {QStringLiteral("Taxable"), cboTaxable->currentData().toInt()},
+                                {QStringLiteral("TaxRate"), taxRate},
+                                {QStringLiteral("BackupPath"), app::BackupPath}});
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/modCommonFunctions.h"
 #include "core/textrules.h"
+#include "domain/venues/venuetables.h"
 #include "platform/desktop/prompts.h"
 
 #include <QComboBox>
@@ -33,7 +34,7 @@ frmVenueDetails::frmVenueDetails()
               QStringLiteral("addremovevenuedetails"),
               QStringLiteral("venue detail"),
           },
-          QStringLiteral(":/tb_bookings.png")) {
+          venues::venueDetailsTable(), QStringLiteral(":/tb_bookings.png")) {
     setObjectName(QStringLiteral("frmVenueDetails"));
 
     cboVenue = new QComboBox(Frame1);
@@ -63,15 +64,8 @@ frmVenueDetails::frmVenueDetails()
 void frmVenueDetails::loadLookups(db::Connection& c) {
     // Filled once per opening: a venue added elsewhere shows the next time.
     cboVenue->clear();
-    db::Recordset rs = c.open(QStringLiteral("Select VenueID, VenueName From Venues Order by VenueName"));
-    for (; !rs.eof(); rs.moveNext())
-        cboVenue->addItem(NullToString(rs.value(QStringLiteral("VenueName"))),
-                          db::toLong(rs.value(QStringLiteral("VenueID"))));
+    for (const setup::Choice& venue : venues::venueChoices(c)) cboVenue->addItem(venue.text, venue.key);
     if (cboVenue->count() > 0) cboVenue->setCurrentIndex(0);
-}
-
-QString frmVenueDetails::listSql() const {
-    return QStringLiteral("Select * From qVenueDetail Order by VenueName, Description");
 }
 
 QStringList frmVenueDetails::rowTexts(const db::Recordset& rs) const {
@@ -95,24 +89,20 @@ bool frmVenueDetails::checkInsert() {
 
 bool frmVenueDetails::insertRow(db::Connection& c) {
     const qint64 venue = cboVenue->currentData().toLongLong();
-    // One statement: the detail is added only while its venue exists, so no detail is
-    // ever left pointing at a venue removed at another desk.
-    const int added = c.execute(QStringLiteral("Insert Into VenueDetails (VenueID, Description) "
-                                               "Select ?, ? Where Exists (Select 1 From Venues Where VenueID = ?)"),
-                                {venue, textrules::properCase(txtVenueDetail->text().trimmed()), venue});
-    if (added == 0) {
+    // Added only while its venue exists.
+    if (!venues::addVenueDetail(c, venue, textrules::properCase(txtVenueDetail->text().trimmed()))) {
         prompts::inform(VenueGone);
         return false;
     }
     return true;
 }
 
-db::ColumnValues frmVenueDetails::editValues() const {
+QVariantList frmVenueDetails::editValues() const {
     // Only the description changes, never the venue; stored as answered, in proper case.
-    return {{QStringLiteral("Description"), textrules::properCase(editAnswer)}};
+    return {textrules::properCase(editAnswer)};
 }
 
 void frmVenueDetails::deleteRows(db::Connection& c, qint64 key) {
-    c.execute(QStringLiteral("Delete From VenueBookings Where VenueDetailID = ?"), {key});
-    c.execute(QStringLiteral("Delete From VenueDetails Where VenueDetailID = ?"), {key});
+    // Its venue bookings go with it.
+    venues::deleteVenueDetail(c, key);
 }

@@ -21,12 +21,9 @@ public:
 
 protected:
     void loadLookups(db::Connection& c) override;
-    QString listSql() const override;
-    QString table() const override { return QStringLiteral("VenueDetails"); }
-    QString keyColumn() const override { return QStringLiteral("VenueDetailID"); }
     QStringList rowTexts(const db::Recordset& rs) const override;
     bool checkInsert() override;
     bool insertRow(db::Connection& c) override;
-    db::ColumnValues editValues() const override;
+    QVariantList editValues() const override;
     void deleteRows(db::Connection& c, qint64 key) override;
 };

@@ -1,6 +1,7 @@
 #include "venues/frmVenues.h"
 
 #include "core/textrules.h"
+#include "domain/venues/venuetables.h"
 #include "platform/desktop/prompts.h"
 
 #include <QGroupBox>
@@ -25,7 +26,7 @@ frmVenues::frmVenues()
               QStringLiteral("addremovevenues"),
               QStringLiteral("venue"),
           },
-          QStringLiteral(":/tb_bookings.png")) {
+          venues::venuesTable(), QStringLiteral(":/tb_bookings.png")) {
     setObjectName(QStringLiteral("frmVenues"));
 
     txtVenue = new QLineEdit(Frame1);
@@ -39,10 +40,6 @@ frmVenues::frmVenues()
     setColumns({QStringLiteral("Venue ID"), QStringLiteral("Venue Name")}, {0, 0.92});
     // Enter closes the window; a row is added only by its own button.
     setEnterButton(cmdClose);
-}
-
-QString frmVenues::listSql() const {
-    return QStringLiteral("Select VenueID, VenueName From Venues Order By VenueName");
 }
 
 QStringList frmVenues::rowTexts(const db::Recordset& rs) const {
@@ -60,21 +57,16 @@ bool frmVenues::checkInsert() {
 }
 
 bool frmVenues::insertRow(db::Connection& c) {
-    c.insert(QStringLiteral("Venues"), {QStringLiteral("VenueName")}, {textrules::properCase(txtVenue->text().trimmed())});
+    venues::addVenue(c, textrules::properCase(txtVenue->text().trimmed()));
     return true;
 }
 
-db::ColumnValues frmVenues::editValues() const {
+QVariantList frmVenues::editValues() const {
     // Only the emptiness test trims: the name is stored as answered, in proper case.
-    return {{QStringLiteral("VenueName"), textrules::properCase(editAnswer)}};
+    return {textrules::properCase(editAnswer)};
 }
 
 void frmVenues::deleteRows(db::Connection& c, qint64 key) {
-    // The bookings of the venue's details first, then the details, then the venue. The
-    // guests and room bookings those venue bookings belonged to stay.
-    c.execute(QStringLiteral("Delete From VenueBookings Where VenueDetailID In "
-                             "(Select VenueDetailID From VenueDetails Where VenueID = ?)"),
-              {key});
-    c.execute(QStringLiteral("Delete From VenueDetails Where VenueID = ?"), {key});
-    c.execute(QStringLiteral("Delete From Venues Where VenueID = ?"), {key});
+    // The venue's details and their venue bookings go with it.
+    venues::deleteVenue(c, key);
 }

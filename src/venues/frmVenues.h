@@ -16,12 +16,9 @@ public:
     QLineEdit* txtVenue = nullptr;
 
 protected:
-    QString listSql() const override;
-    QString table() const override { return QStringLiteral("Venues"); }
-    QString keyColumn() const override { return QStringLiteral("VenueID"); }
     QStringList rowTexts(const db::Recordset& rs) const override;
     bool checkInsert() override;
     bool insertRow(db::Connection& c) override;
-    db::ColumnValues editValues() const override;
+    QVariantList editValues() const override;
     void deleteRows(db::Connection& c, qint64 key) override;
 };

@@ -28,6 +28,7 @@ public:
                        "Current Venues in Database", "Please select a venue to be edited.",
                        "Please select a venue to be removed.", "Are you sure you want to remove this venue?",
                        "Please enter the new venue.", "addremovevenues", "venue"},
+                      {"Venues", "VenueID", "Select VenueID, VenueName From Venues Order By VenueName", {"VenueName"}},
                       ":/tb_rooms.png") {
         setObjectName("TestVenues");
         txtVenue = new QLineEdit(Frame1);
@@ -49,9 +50,6 @@ public:
 
 protected:
     void loadLookups(db::Connection&) override { ++lookups; }
-    QString listSql() const override { return "Select VenueID, VenueName From Venues Order By VenueName"; }
-    QString table() const override { return "Venues"; }
-    QString keyColumn() const override { return "VenueID"; }
     QStringList rowTexts(const db::Recordset& rs) const override {
         return {db::toText(rs.value("VenueID")), db::toText(rs.value("VenueName")), QString()};
     }
@@ -71,7 +69,7 @@ protected:
         c.insert("Venues", {"VenueName"}, {txtVenue->text().trimmed()});
         return true;
     }
-    db::ColumnValues editValues() const override { return {{"VenueName", editAnswer}}; }
+    QVariantList editValues() const override { return {editAnswer}; }
     void deleteRows(db::Connection& c, qint64 key) override {
         c.execute("Delete From VenueBookings Where VenueDetailID In (Select VenueDetailID From VenueDetails Where VenueID = ?)",
                   {key});

@@ -1,0 +1,75 @@
+#pragma once
+// The rows of a set-up table (room types, rooms, seasons, rates, venues, venue details)
+// as its editor lists them, and the two changes made to a listed row: Edit writes it and
+// Delete removes it with what hangs on it, each only while the row still holds what the
+// list showed. The user chose the row they saw, and a name is all they know it by, so a
+// row renamed at another desk since the list was filled is neither overwritten nor
+// removed (db::Conflict).
+#include "platform/database.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
+
+namespace setup {
+
+// A set-up table as its editor lists it.
+struct Table {
+    QString name;       // the table whose rows the list shows
+    QString keyColumn;  // its key
+    // The list: the key and every column of the table that Edit writes, under the
+    // table's own names (a view may add the names of what a row points at).
+    QString listSql;
+    // The columns Edit writes, in the order the editor gives their values.
+    QStringList edited;
+};
+
+// An entry of a drop-down list: a row's key and the text it is shown by.
+struct Choice {
+    qint64 key = 0;
+    QString text;
+};
+
+class TableRows {
+public:
+    explicit TableRows(Table table);
+
+    const Table& table() const { return table_; }
+
+    // Reads the list, forgetting the rows read before, and keeps every listed row's
+    // columns of the table as read: Edit and Delete compare with them.
+    db::Recordset read(const db::Connection& c);
+    // Forgets the rows read (a refill begins, or it failed).
+    void forget() { shown_.clear(); }
+    // Whether the last read listed the row of key.
+    bool isShown(qint64 key) const { return shown_.contains(key); }
+
+    // Writes values (one for each of the table's edited columns) into the row of key,
+    // provided those columns still hold what the list showed: db::Conflict otherwise,
+    // with gone() when the row is no longer there. A row the list did not read is a
+    // db::Error.
+    void update(db::Connection& c, qint64 key, const QVariantList& values) const;
+
+    // Removes the row of key with cascade, which removes it and what hangs on it, in one
+    // transaction, provided the row still holds what the list showed (every column of
+    // the table it read): db::Conflict otherwise, and nothing is removed. A row another
+    // desk has removed already is as good as removed: the cascade still runs and clears
+    // whatever was left on its key. A row the list did not read is a db::Error.
+    using Cascade = std::function<void(db::Connection&, qint64)>;
+    void remove(db::Connection& c, qint64 key, const Cascade& cascade) const;
+
+private:
+    const QVariantMap& shown(qint64 key) const;
+    QString where() const;
+
+    Table table_;
+    // The table's columns of every listed row, as the list read them, by key.
+    QHash<qint64, QVariantMap> shown_;
+};
+
+}  // namespace setup
