@@ -35,7 +35,7 @@ void BM_CalendarDrawingData(benchmark::State& state) {
     const int columns = int(state.range(0));
     calendargrid::Drawing d;
     for (auto _ : state) {
-        d = calendargrid::draw(desk.keep->rConnection(), Today, columns);
+        d = calendar::draw(desk.keep->rConnection(), Today, columns);
         benchmark::DoNotOptimize(d.cells.data());
     }
     std::size_t booked = 0;

@@ -1,23 +1,16 @@
 #pragma once
-// The bookings calendar's grid: what one drawing shows (rooms by days, with the booking
-// of every booked night) and the table model that shows it. A drawing costs three
-// queries whatever the size of the hotel: the rooms, the occupancy scan of the shown
-// period and the booked rooms of the bookings it found.
+// The bookings calendar's grid: the table model that shows one drawing (calendar.h:
+// rooms by days, with the booking of every booked night) and the delegate that paints it.
+#include "domain/bookings/calendar.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QDate>
 #include <QFont>
-#include <QList>
 #include <QPixmap>
 #include <QString>
 #include <QStyledItemDelegate>
 #include <QVariant>
-
-#include <vector>
-
-namespace db {
-class Connection;
-}
 
 namespace calendargrid {
 
@@ -30,35 +23,9 @@ QColor emptyColour();
 // column and its margin, never fewer than the room column alone.
 int columnsFor(int gridTwips);
 
-struct Room {
-    qint64 roomNo = 0;
-    QString roomName;
-    QString roomType;
-    QString caption() const;  // "RoomName   [RoomType]"
-};
-
-struct Cell {
-    qint64 bookingNo = 0;  // 0: nobody sleeps there that night
-    QString text;          // "Surname [BookingNo]"
-    QVariant status;
-    bool booked() const { return bookingNo != 0; }
-};
-
-struct Drawing {
-    QDate startDate;          // the first day column
-    int columns = 1;          // grid columns, the room column included
-    QList<QDate> days;        // columns - 1 days from startDate
-    QList<Room> rooms;        // by RoomName
-    std::vector<Cell> cells;  // rooms.size() x days.size(), row by row
-
-    const Cell& cell(int room, int day) const { return cells[size_t(room) * size_t(days.size()) + size_t(day)]; }
-    QDate lastDay() const { return startDate.addDays(columns - 2); }
-    // "Wed 09/12/2026": the abbreviated weekday and the short date.
-    static QString heading(const QDate& day);
-};
-
-// Reads one drawing from startDate with columns grid columns. Throws db::Error.
-Drawing draw(db::Connection& c, const QDate& startDate, int columns);
+using Room = calendar::Room;
+using Cell = calendar::Cell;
+using Drawing = calendar::Drawing;
 
 // Rows are the rooms, columns the days; the headers carry the room and day captions.
 // The current cell is marked: a booked night in bold, an empty one with the picture.

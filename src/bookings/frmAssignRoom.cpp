@@ -1,5 +1,6 @@
 #include "bookings/frmAssignRoom.h"
 
+#include "domain/bookings/bookingrooms.h"
 #include "domain/bookings/bookingrows.h"
 #include "bookings/frmRoomAvailability.h"
 #include "bookings/updown.h"
@@ -146,20 +147,13 @@ bool frmAssignRoom::loadinitialdata(qint64 bookingNo, qint64 roomNo) {
     bool there = true;
     try {
         connection_.open();
-        const db::ReadTogether together(connection_.get());
-        there = bookings::bookingExists(connection_.get(), bookingNo);
-        const db::Recordset rs = connection_.get().open(
-            QStringLiteral("Select * From Guests Where BookingNo = ? And RoomNo = ?"), {bookingNo, roomNo});
-        asRead_ = rs.rowValues();
-        if (!rs.eof()) {
-            // An empty column leaves its box as it was.
-            const QVariant name = rs.value(QStringLiteral("GuestName"));
-            const QVariant adults = rs.value(QStringLiteral("AdultCount"));
-            const QVariant children = rs.value(QStringLiteral("ChildCount"));
-            if (name.isValid() && !name.isNull()) txtGuestName->setText(db::toText(name));
-            if (adults.isValid() && !adults.isNull()) txtAdults->setText(QString::number(db::toLong(adults)));
-            if (children.isValid() && !children.isNull()) txtChildren->setText(QString::number(db::toLong(children)));
-        }
+        const bookings::RoomGuest g = bookings::roomGuest(connection_.get(), bookingNo, roomNo);
+        there = g.bookingThere;
+        asRead_ = g.asRead;
+        // An empty column leaves its box as it was.
+        if (g.guestName) txtGuestName->setText(*g.guestName);
+        if (g.adults) txtAdults->setText(QString::number(*g.adults));
+        if (g.children) txtChildren->setText(QString::number(*g.children));
     } catch (const app::Failure& e) {
         prompts::inform(e.description());
     }

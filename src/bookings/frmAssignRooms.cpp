@@ -1,9 +1,9 @@
 #include "bookings/frmAssignRooms.h"
 
+#include "domain/bookings/bookingrooms.h"
 #include "domain/bookings/bookingrows.h"
 #include "bookings/frmAssignRoom.h"
 #include "bookings/frmRoomAvailability.h"
-#include "domain/bookings/occupancy.h"
 #include "core/globals.h"
 #include "core/formparts.h"
 #include "core/listview.h"
@@ -130,46 +130,18 @@ bool frmAssignRooms::refreshList() {
         assignedList_->clear();
         listedGuests_.clear();
         connection_.open();
-        db::Connection& c = connection_.get();
-        {
-            // The stay and the lists from one moment; the stay as stored now, since another
-            // desk may have changed it since the dialog opened.
-            const db::ReadTogether together(c);
-            const db::Recordset rs = c.open(
-                QStringLiteral("Select BookDate, LeaveDate, RoomCount from Bookings Where BookingNo = ?"), {bookingNo_});
-            there = !rs.eof();
-            if (there) {
-                arrival_ = db::toDate(rs.value(QStringLiteral("BookDate")));
-                departure_ = db::toDate(rs.value(QStringLiteral("LeaveDate")));
-                roomsWanted_ = int(db::toLong(rs.value(QStringLiteral("RoomCount"))));
-
-                // Every booking's rooms count as taken on its nights, this booking's own
-                // too: they are listed as assigned only.
-                const QString busy = occupancy::busyList(c, arrival_, departure_, occupancy::Key::RoomNo);
-                db::Recordset free = c.open(QStringLiteral("SELECT RoomNo, RoomName, RoomType, Attribute From RoomTypes "
-                                                           "INNER JOIN Rooms ON RoomTypes.RoomTypeID = Rooms.RoomTypeID "
-                                                           "Where RoomNo Not In (") +
-                                            busy + QStringLiteral(")"));
-                const bool anyFree = !free.eof();
-                for (; !free.eof(); free.moveNext())
-                    freeList_->addRow({NullToString(free.value(QStringLiteral("RoomNo"))),
-                                       NullToString(free.value(QStringLiteral("RoomName"))),
-                                       NullToString(free.value(QStringLiteral("RoomType"))),
-                                       NullToString(free.value(QStringLiteral("Attribute")))});
-                if (anyFree) freeList_->sortBy(kRoomNameColumn, freeList_->sortAscending());
-
-                db::Recordset assigned =
-                    c.open(QStringLiteral("Select * from qAssignedRooms Where BookingNo = ?"), {bookingNo_});
-                roomsAssigned = assigned.recordCount();
-                for (; !assigned.eof(); assigned.moveNext())
-                    assignedList_->addRow({NullToString(assigned.value(QStringLiteral("RoomNo"))),
-                                           NullToString(assigned.value(QStringLiteral("RoomName"))),
-                                           NullToString(assigned.value(QStringLiteral("GuestName")))});
-                if (roomsAssigned > 0) assignedList_->sortBy(kRoomNameColumn, assignedList_->sortAscending());
-                for (db::Recordset g = c.open(QStringLiteral("Select * From Guests Where BookingNo = ?"), {bookingNo_});
-                     !g.eof(); g.moveNext())
-                    listedGuests_.insert(db::toLong(g.value(QStringLiteral("RoomNo"))), g.rowValues());
-            }
+        const bookings::BookingRooms rooms = bookings::bookingRooms(connection_.get(), bookingNo_);
+        there = rooms.there;
+        if (there) {
+            arrival_ = rooms.arrival;
+            departure_ = rooms.departure;
+            roomsWanted_ = rooms.roomsWanted;
+            for (const QStringList& row : rooms.free) freeList_->addRow(row);
+            if (!rooms.free.isEmpty()) freeList_->sortBy(kRoomNameColumn, freeList_->sortAscending());
+            roomsAssigned = int(rooms.assigned.size());
+            for (const QStringList& row : rooms.assigned) assignedList_->addRow(row);
+            if (roomsAssigned > 0) assignedList_->sortBy(kRoomNameColumn, assignedList_->sortAscending());
+            listedGuests_ = rooms.guests;
         }
 
         // Nothing is picked after a refresh, and no row may look as if it were.
@@ -231,21 +203,10 @@ void frmAssignRooms::cmdRemove_Click() {
     bool changed = false;
     try {
         connection_.open();
-        db::Connection& c = connection_.get();
-        QVariantMap repriced;
-        db::Transaction t(c);
-        if (!bookings::bookingExists(c, bookingNo_)) throw db::Conflict(bookings::goneMessage(bookingNo_), true);
-        // The user confirmed the removal of the room as listed: its guest changed at
-        // another desk since is kept. One removed there already is as good as removed.
-        try {
-            c.checkRow(QStringLiteral("Guests"), QStringLiteral("BookingNo = ? And RoomNo = ?"), {bookingNo_, room},
-                       listedGuests_.value(room));
-        } catch (const db::Conflict& e) {
-            if (!e.gone()) changed = true;
-        }
-        if (!changed) repriced = bookings::removeRoom(c, bookingNo_, room, app::hotelSettings());
-        t.commit();
-        if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->moneyRepriced(repriced);
+        const bookings::ListedRoomRemoval done = bookings::removeListedRoom(
+            connection_.get(), bookingNo_, room, listedGuests_.value(room), app::hotelSettings());
+        changed = done.changed;
+        if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->moneyRepriced(done.repriced);
     } catch (const db::Error& e) {
         prompts::inform(e.description());
         return;

@@ -3,7 +3,7 @@
 #include "bookings/bookingicons.h"
 #include "bookings/frmAvailableLeaveDate.h"
 #include "bookings/frmRoomAvailability.h"
-#include "domain/bookings/occupancy.h"
+#include "domain/bookings/availability.h"
 #include "platform/dates.h"
 #include "core/formparts.h"
 #include "core/globals.h"
@@ -14,14 +14,12 @@
 #include "platform/sysclock.h"
 
 #include <QGroupBox>
-#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -45,31 +43,6 @@ QLineEdit* dateBox(QWidget* parent, const char* name) {
     b->setReadOnly(true);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
-}
-
-// The latest arrival of any booking of each of the rooms (qAvailableRooms' LastBooked),
-// found without reading every booking of the hotel's history: the bookings from a month
-// back (and those ahead) give it for every room booked since, the full history only for
-// the others.
-QHash<qint64, QVariant> lastArrivals(db::Connection& c, const QList<qint64>& rooms) {
-    QHash<qint64, QVariant> last;
-    if (rooms.isEmpty()) return last;
-    const QString since = db::dateText(sysclock::today().addDays(-31));
-    db::Recordset recent = c.open(
-        QStringLiteral("SELECT Guests.RoomNo, max(Bookings.BookDate) AS LastBooked FROM Bookings CROSS JOIN Guests "
-                       "ON Guests.BookingNo = Bookings.BookingNo WHERE Bookings.BookDate >= ? GROUP BY Guests.RoomNo"),
-        {since});
-    for (; !recent.eof(); recent.moveNext()) last.insert(db::toLong(recent.value(0)), recent.value(1));
-    QList<qint64> older;
-    for (qint64 room : rooms)
-        if (!last.contains(room)) older << room;
-    if (older.isEmpty()) return last;
-    db::Recordset rest =
-        c.open(QStringLiteral("SELECT Guests.RoomNo, max(Bookings.BookDate) AS LastBooked FROM Guests CROSS JOIN Bookings "
-                              "ON Bookings.BookingNo = Guests.BookingNo WHERE Guests.RoomNo In (") +
-               occupancy::joinKeys(older) + QStringLiteral(") GROUP BY Guests.RoomNo"));
-    for (; !rest.eof(); rest.moveNext()) last.insert(db::toLong(rest.value(0)), rest.value(1));
-    return last;
 }
 
 // The last arrival in the room, "-" when it was never booked.
@@ -168,27 +141,11 @@ void frmAvailableRooms::refreshData() {
     const QDate to = dates::fromShort(txtBookTo->text());
     try {
         connection_.open();
-        db::Connection& c = connection_.get();
-        const QList<qint64> busy = occupancy::busyKeys(c, from, to, occupancy::Key::RoomNo);
-        // A room held by several bookings comes once per booking; once is enough for Not In.
-        QList<qint64> rooms(QSet<qint64>(busy.cbegin(), busy.cend()).values());
-        std::sort(rooms.begin(), rooms.end());
-        // The free rooms (the view's LastBooked, which reads the whole history, comes from
-        // lastArrivals instead).
-        db::Recordset rs = c.open(
-            QStringLiteral("SELECT RoomNo, RoomName, RoomType, Attribute From qAvailableRooms Where RoomNo Not In (") +
-            occupancy::joinKeys(rooms) + QStringLiteral(")"));
-        QList<qint64> free;
-        free.reserve(rs.recordCount());
-        for (; !rs.eof(); rs.moveNext()) free << db::toLong(rs.value(QStringLiteral("RoomNo")));
-        const QHash<qint64, QVariant> last = lastArrivals(c, free);
+        const QList<bookings::AvailableRoom> free = bookings::availableRooms(connection_.get(), from, to, today);
         QList<QStringList> rows;
-        rows.reserve(rs.recordCount());
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-            rows << QStringList{
-                db::toText(rs.value(QStringLiteral("RoomNo"))), db::toText(rs.value(QStringLiteral("RoomName"))),
-                db::toText(rs.value(QStringLiteral("RoomType"))), db::toText(rs.value(QStringLiteral("Attribute"))),
-                lastBooked(last.value(db::toLong(rs.value(QStringLiteral("RoomNo")))))};
+        rows.reserve(free.size());
+        for (const bookings::AvailableRoom& r : free)
+            rows << QStringList{QString::number(r.roomNo), r.roomName, r.roomType, r.attribute, lastBooked(r.lastBooked)};
         {
             // Sorting once at the end is enough.
             ListView1->setUpdatesEnabled(false);

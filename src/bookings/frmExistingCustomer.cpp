@@ -3,8 +3,7 @@
 #include "bookings/frmRoomAvailability.h"
 #include "core/formparts.h"
 #include "core/listview.h"
-#include "core/modCommonFunctions.h"
-#include "core/textrules.h"
+#include "domain/bookings/existingcustomers.h"
 #include "core/clsDBConnection.h"
 #include "platform/database.h"
 #include "platform/desktop/prompts.h"
@@ -66,16 +65,10 @@ void frmExistingCustomer::loadinitialdata(const QString& surname) {
     list_->clear();
     try {
         connection_.open();
-        const textrules::Match m = textrules::beginsWith(QStringLiteral("Surname"), surname, textrules::Wildcards::Literal);
-        db::Recordset rs =
-            connection_.get().open(QStringLiteral("Select CustomerNo, Firstname, Surname From Customers Where ") +
-                                       m.condition + QStringLiteral(" Order By Surname"),
-                                   m.values);
-        const bool any = !rs.eof();
-        for (; !rs.eof(); rs.moveNext())
-            list_->addRow({NullToString(rs.value(QStringLiteral("CustomerNo"))),
-                           NullToString(rs.value(QStringLiteral("Surname"))) + QStringLiteral(", ") +
-                               NullToString(rs.value(QStringLiteral("Firstname")))});
+        const QList<bookings::CustomerChoice> customers = bookings::customersBySurname(connection_.get(), surname);
+        const bool any = !customers.isEmpty();
+        for (const bookings::CustomerChoice& c : customers)
+            list_->addRow({QString::number(c.customerNo), c.surname + QStringLiteral(", ") + c.firstname});
         if (any) list_->sortBy(kNameColumn, true);
     } catch (const db::Error& e) {
         prompts::inform(e.description());

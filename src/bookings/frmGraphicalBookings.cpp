@@ -34,6 +34,7 @@
 #include <QTableView>
 
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -238,7 +239,7 @@ void frmGraphicalBookings::loadinitialdata(QDate startDate) {
     const int columns = gridColumnsNow();
     try {
         connection_.open();
-        calendargrid::Drawing drawing = calendargrid::draw(connection_.get(), startDate, columns);
+        calendargrid::Drawing drawing = calendar::draw(connection_.get(), startDate, columns);
         model_->setDrawing(std::move(drawing));
     } catch (const db::Error& e) {
         // The grid stays hidden until a drawing succeeds.
@@ -325,19 +326,16 @@ void frmGraphicalBookings::flexBookings_Click(const QModelIndex& index) {
         if (cell.booked()) {
             SelectedRoomName = room.roomName;
             connection_.open();
-            const db::Recordset rs = connection_.get().open(
-                QStringLiteral("Select * from qQuickBookInfo Where BookingNo = ?"), {cell.bookingNo});
-            if (rs.eof()) {
+            const std::optional<calendar::BookingSummary> info = calendar::bookingSummary(connection_.get(), cell.bookingNo);
+            if (!info) {
                 txtRoomInfo->clear();
             } else {
                 txtRoomInfo->setText(QStringLiteral("Room: ") + SelectedRoomName + QStringLiteral("  |  Customer: ") +
-                                     db::toText(rs.value(QStringLiteral("Name"))) + QStringLiteral("  |  Arrive: ") +
-                                     dates::toShort(db::toDate(rs.value(QStringLiteral("BookDate")))) +
-                                     QStringLiteral("  |  Leave: ") +
-                                     dates::toShort(db::toDate(rs.value(QStringLiteral("LeaveDate")))) +
-                                     QStringLiteral("  |  Stay Total: ") + amount(rs.value(QStringLiteral("Total"))) +
-                                     QStringLiteral("  |  Paid: ") + amount(rs.value(QStringLiteral("Deposit"))) +
-                                     QStringLiteral("  |  Balance: ") + amount(rs.value(QStringLiteral("Balance"))));
+                                     info->name + QStringLiteral("  |  Arrive: ") + dates::toShort(info->arrival) +
+                                     QStringLiteral("  |  Leave: ") + dates::toShort(info->departure) +
+                                     QStringLiteral("  |  Stay Total: ") + amount(info->total) +
+                                     QStringLiteral("  |  Paid: ") + amount(info->paid) +
+                                     QStringLiteral("  |  Balance: ") + amount(info->balance));
                 txtRoomInfo->setCursorPosition(0);
             }
             SelectedBookingNo = cell.bookingNo;
@@ -351,9 +349,7 @@ void frmGraphicalBookings::flexBookings_Click(const QModelIndex& index) {
             SelectedDate = day;
             // The room of this row, unless it has been deleted since the drawing.
             connection_.open();
-            const QVariant roomNo =
-                connection_.get().scalar(QStringLiteral("Select RoomNo From Rooms Where RoomNo = ?"), {room.roomNo});
-            SelectedRoomNo = db::toLong(roomNo);
+            SelectedRoomNo = bookings::roomExists(connection_.get(), room.roomNo) ? room.roomNo : 0;
             selectedRoomGone_ = SelectedRoomNo == 0;
             SelectedBookingNo = 0;
             SelectedCustomerNo = 0;

@@ -9,7 +9,8 @@
 #include "bookings/frmExistingCustomer.h"
 #include "bookings/frmGraphicalBookings.h"
 #include "bookings/frmServices.h"
-#include "domain/bookings/occupancy.h"
+#include "domain/bookings/availability.h"
+#include "domain/bookings/existingcustomers.h"
 #include "bookings/updown.h"
 #include "platform/desktop/fonts.h"
 #include "platform/dates.h"
@@ -623,18 +624,16 @@ void frmRoomAvailability::loadinitialdata(qint64 bookingNo, int roomNo, qint64 c
         showCount(txtNights, UpDownNights, from.isValid() && to.isValid() ? from.daysTo(to) : 0);
 
         connection_.open();
-        db::Recordset seasons = connection_.get().open(QStringLiteral("Select * From Seasons Order by SeasonName"));
+        const QList<pricing::Season> seasons = pricing::seasons(connection_.get());
         cboPricingRate->clear();
-        for (db::Recordset& rs = seasons; !rs.eof(); rs.moveNext())
-            cboPricingRate->addItem(db::toText(rs.value(QStringLiteral("SeasonName"))),
-                                    db::toLong(rs.value(QStringLiteral("SeasonID"))));
+        for (const pricing::Season& season : seasons) cboPricingRate->addItem(season.name, season.seasonId);
         if (cboPricingRate->count() > 0) cboPricingRate->setCurrentIndex(0);
 
-        QStringList discounts{QStringLiteral("None")};
-        QList<int> discountCodes{0};
-        for (int d = 5; d <= 100; d += 5) {
-            discounts << QStringLiteral("%1% Discount").arg(d);
-            discountCodes << d;
+        QStringList discounts;
+        QList<int> discountCodes;
+        for (const pricing::Discount& d : pricing::discounts()) {
+            discounts << d.caption;
+            discountCodes << d.percent;
         }
         fillCodes(cboDiscount, discounts, discountCodes);
         fillCodes(cboStatus,
@@ -930,21 +929,15 @@ void frmRoomAvailability::cmdSearch_Click() {
         const QDate from = dateOf(txtBookFrom, QStringLiteral("Book From"));
         const QDate to = dateOf(txtBookTo, QStringLiteral("Book To"));
         connection_.open();
-        db::Connection& c = connection_.get();
-        const QString busy = occupancy::busyList(c, from, to, occupancy::Key::RoomNo);
-        db::Recordset rs = c.open(QStringLiteral("Select Count(Rooms.RoomNo) As RoomNoCount, RoomType From RoomTypes "
-                                                 "INNER JOIN Rooms ON RoomTypes.RoomTypeID = Rooms.RoomTypeID "
-                                                 "Where (Rooms.RoomNo) Not In (") +
-                                  busy + QStringLiteral(") Group By RoomType"));
-        if (rs.eof()) {
+        const QList<bookings::FreeRoomType> free = bookings::freeRoomTypes(connection_.get(), from, to);
+        if (free.isEmpty()) {
             prompts::msgBox(QStringLiteral("There are no rooms available between the booking dates selected."),
                             prompts::Buttons::Ok, prompts::Icon::Information);
             return;
         }
         QString lines;
-        for (; !rs.eof(); rs.moveNext())
-            lines += QStringLiteral("\n") + QString::number(db::toLong(rs.value(QStringLiteral("RoomNoCount")))) +
-                     QStringLiteral(" x ") + db::toText(rs.value(QStringLiteral("RoomType")));
+        for (const bookings::FreeRoomType& t : free)
+            lines += QStringLiteral("\n") + QString::number(t.rooms) + QStringLiteral(" x ") + t.roomType;
         prompts::msgBox(
             QStringLiteral("The following room types are available for booking between the selected dates.\n") + lines,
             prompts::Buttons::Ok, prompts::Icon::Information);
@@ -1025,13 +1018,7 @@ void frmRoomAvailability::txtNewCustomer_LostFocus(int index) {
             try {
                 connection_.open();
                 // The picker's own rule, so that it opens exactly when it has a customer to list.
-                const textrules::Match m =
-                    textrules::beginsWith(QStringLiteral("Surname"), surname, textrules::Wildcards::Literal);
-                found = !connection_.get()
-                             .open(QStringLiteral("Select CustomerNo, Surname From Customers Where ") + m.condition +
-                                       QStringLiteral(" Limit 1"),
-                                   m.values)
-                             .eof();
+                found = bookings::anyCustomerBySurname(connection_.get(), surname);
             } catch (const app::Failure& e) {
                 showError(e);
                 return;

@@ -125,16 +125,11 @@ void frmServices::refreshList() {
     try {
         list_->clear();
         connection_.open();
-        db::Recordset rs = connection_.get().open(
-            QStringLiteral("Select * From Extras Where BookingNo = ? Order by ServiceName"), {bookingNo_});
-        const bool any = !rs.eof();
-        for (; !rs.eof(); rs.moveNext()) {
-            const QVariant rate = rs.value(QStringLiteral("Rate"));
-            const QString rateText =
-                rate.isValid() && !rate.isNull() ? app::CurrencySymbol + money::plain(db::toDouble(rate)) : QString();
-            list_->addRow({NullToString(rs.value(QStringLiteral("ExtraNo"))),
-                           NullToString(rs.value(QStringLiteral("ServiceName"))), rateText});
-        }
+        const QList<bookings::ExtraLine> extras = bookings::bookingExtras(connection_.get(), bookingNo_);
+        const bool any = !extras.isEmpty();
+        for (const bookings::ExtraLine& x : extras)
+            list_->addRow({QString::number(x.extraNo), x.serviceName,
+                           x.rate ? app::CurrencySymbol + money::plain(*x.rate) : QString()});
         if (any) list_->sortBy(kServiceNameColumn, true);
         ListView2->clearSelection();
         ListView2->setCurrentItem(nullptr);

@@ -1,6 +1,7 @@
 // The booking session without any window: two sessions on one file stand for two desks.
 #include "domain/bookings/bookingsession.h"
 #include "domain/bookings/modRoomFinancial.h"
+#include "platform/hotelfile.h"
 #include "bookings_fixture.h"
 #include "support/shown.h"
 
@@ -152,6 +153,55 @@ TEST_F(Session, CancelKeepsAnotherSessionsSaveAndAGoneBookingStaysGone) {
     EXPECT_TRUE(late.goneElsewhere());
     EXPECT_FALSE(late.recordReady());
     EXPECT_EQ(late.whyNotWritable().value_or(QString()), bookings::goneMessage(n));
+}
+
+// Desk A writes its stay while desk B cancels the booking, each with its own connection,
+// in either order. Cancelled first: A's write is refused as gone, writes nothing back
+// (no row comes back to life), says so once, and A's close finds nothing to remove. The
+// stay written first: B's cancel is refused, since B confirmed the booking as it showed
+// it, and the booking keeps A's stay.
+TEST_F(Session, ACancelAndAStayWrittenAtTheSameTimeAtTwoSessions) {
+    db::Connection deskB = hotelfile::connect(dbPath);
+    ASSERT_TRUE(deskB.isOpen()) << deskB.openError().toStdString();
+    const qint64 bystander = addBooking(addCustomer("Cy", "Roe"), "2026-12-09", "2026-12-10", 1);
+    addGuest(bystander, other);
+
+    for (const bool cancelFirst : {true, false}) {
+        SCOPED_TRACE(cancelFirst ? "cancelled first" : "stay written first");
+        BookingSession a;
+        a.begin(0, room, 0);
+        a.create(conn(), stay(), room);
+        a.readLists(conn(), settings);
+        const qint64 n = a.bookingNo();
+        BookingSession b;
+        ASSERT_TRUE(b.load(deskB, n));
+        b.readLists(deskB, settings);
+        const bookings::BookingFields longer = stay(3);
+
+        if (cancelFirst) {
+            ASSERT_EQ(int(b.cancel(deskB)), int(bookings::Removal::Removed));
+            const BookingSession::StayResult r = a.writeStay(conn(), longer, settings);
+            EXPECT_EQ(int(r.outcome), int(BookingSession::StayWrite::Refused));
+            EXPECT_EQ(r.message, bookings::goneMessage(n));
+            EXPECT_EQ(rowsOf(n), 0) << "nothing of the booking is written back";
+            EXPECT_TRUE(a.goneElsewhere());
+            EXPECT_EQ(a.whyNotWritable().value_or(QString()), bookings::goneMessage(n));
+            EXPECT_EQ(int(a.writeStay(conn(), longer, settings).outcome), int(BookingSession::StayWrite::Skipped))
+                << "said once";
+            EXPECT_EQ(int(a.removeWhenClosing(conn())), int(bookings::Removal::Gone));
+            EXPECT_FALSE(a.removesWhenClosing());
+        } else {
+            ASSERT_EQ(int(a.writeStay(conn(), longer, settings).outcome), int(BookingSession::StayWrite::Written));
+            EXPECT_EQ(int(b.cancel(deskB)), int(bookings::Removal::Changed));
+            EXPECT_FALSE(b.removed());
+            EXPECT_EQ(rowsOf(n), 3);
+            EXPECT_EQ(db::toDate(conn().scalar("Select LeaveDate From Bookings Where BookingNo = ?", {n})), longer.leaveDate);
+            // A's own close still removes what A made and nobody else has touched since.
+            EXPECT_EQ(int(a.removeWhenClosing(conn())), int(bookings::Removal::Removed));
+            EXPECT_EQ(rowsOf(n), 0);
+        }
+        EXPECT_EQ(rowsOf(bystander), 3) << "another booking keeps its rows";
+    }
 }
 
 // A provisional booking is written provisional whatever the status list shows; a

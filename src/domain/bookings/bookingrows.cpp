@@ -3,15 +3,10 @@
 #include "domain/bookings/modRoomFinancial.h"
 #include "domain/bookings/occupancy.h"
 #include "domain/bookings/pricing.h"
+#include "domain/values.h"
 #include "platform/money.h"
 
 namespace bookings {
-
-namespace {
-bool roomExists(const db::Connection& c, qint64 roomNo) {
-    return db::toLong(c.scalar(QStringLiteral("Select Count(*) From Rooms Where RoomNo = ?"), {roomNo})) > 0;
-}
-}  // namespace
 
 NewBooking createProvisionalBooking(db::Connection& c, const BookingFields& f, qint64 roomNo) {
     NewBooking nb;
@@ -238,6 +233,21 @@ QVariantMap removeExtra(db::Connection& c, qint64 bookingNo, qint64 extraNo, con
     const QVariantMap money = removed ? repriceIfCompleted(c, bookingNo, settings) : QVariantMap();
     t.commit();
     return money;
+}
+
+QList<ExtraLine> bookingExtras(const db::Connection& c, qint64 bookingNo) {
+    QList<ExtraLine> lines;
+    for (db::Recordset rs =
+             c.open(QStringLiteral("Select * From Extras Where BookingNo = ? Order by ServiceName"), {bookingNo});
+         !rs.eof(); rs.moveNext()) {
+        ExtraLine l;
+        l.extraNo = db::toLong(rs.value(QStringLiteral("ExtraNo")));
+        l.serviceName = NullToString(rs.value(QStringLiteral("ServiceName")));
+        const QVariant rate = rs.value(QStringLiteral("Rate"));
+        if (rate.isValid() && !rate.isNull()) l.rate = db::toDouble(rate);
+        lines << l;
+    }
+    return lines;
 }
 
 namespace {

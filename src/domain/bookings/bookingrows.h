@@ -8,10 +8,12 @@
 #include "platform/database.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QVariantMap>
 
 #include <array>
+#include <optional>
 
 namespace bookings {
 
@@ -109,6 +111,15 @@ QVariantMap repriceIfCompleted(db::Connection& c, qint64 bookingNo, const hotel:
 QVariantMap addExtra(db::Connection& c, qint64 bookingNo, const QString& serviceName, double rate,
                      const hotel::Settings& settings);
 QVariantMap removeExtra(db::Connection& c, qint64 bookingNo, qint64 extraNo, const hotel::Settings& settings);
+
+// An extra of a booking as the extras dialog lists it.
+struct ExtraLine {
+    qint64 extraNo = 0;
+    QString serviceName;
+    std::optional<double> rate;  // nothing when none is stored
+};
+// The booking's extras in service-name order.
+QList<ExtraLine> bookingExtras(const db::Connection& c, qint64 bookingNo);
 
 enum class Removal {
     Removed,

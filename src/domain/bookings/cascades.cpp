@@ -21,6 +21,10 @@ bool bookingExists(const db::Connection& c, qint64 bookingNo) {
     return db::toLong(c.scalar(QStringLiteral("Select Count(*) From Bookings Where BookingNo = ?"), {bookingNo})) > 0;
 }
 
+bool roomExists(const db::Connection& c, qint64 roomNo) {
+    return db::toLong(c.scalar(QStringLiteral("Select Count(*) From Rooms Where RoomNo = ?"), {roomNo})) > 0;
+}
+
 namespace {
 
 QList<qint64> keys(const db::Connection& c, const QString& sql, const db::Params& params) {

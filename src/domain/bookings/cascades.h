@@ -21,6 +21,8 @@ QString roomGoneMessage();
 
 // Whether the booking's Bookings row is there.
 bool bookingExists(const db::Connection& c, qint64 bookingNo);
+// Whether the room's Rooms row is there.
+bool roomExists(const db::Connection& c, qint64 roomNo);
 
 // Removes the Guests rows that where (a condition on Guests, with its bound params)
 // picks, and the venue bookings of those guests before them; every completed booking

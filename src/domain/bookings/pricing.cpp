@@ -36,6 +36,19 @@ Adjustment fromTotal(double total, bool taxable, double taxRate) {
     return a;
 }
 
+QList<Season> seasons(const db::Connection& c) {
+    QList<Season> list;
+    for (db::Recordset rs = c.open(QStringLiteral("Select * From Seasons Order by SeasonName")); !rs.eof(); rs.moveNext())
+        list << Season{db::toLong(rs.value(QStringLiteral("SeasonID"))), db::toText(rs.value(QStringLiteral("SeasonName")))};
+    return list;
+}
+
+QList<Discount> discounts() {
+    QList<Discount> list{{0, QStringLiteral("None")}};
+    for (int d = 5; d <= 100; d += 5) list << Discount{d, QStringLiteral("%1% Discount").arg(d)};
+    return list;
+}
+
 NightlyRates seasonRates(db::Connection& c, qint64 bookingNo, qint64 seasonId) {
     NightlyRates r;
     if (seasonId < 0) return r;

@@ -51,6 +51,22 @@ struct Adjustment {
 };
 Adjustment fromTotal(double total, bool taxable, double taxRate);
 
+// ---- The choices a booking is priced with -------------------------------------------
+
+struct Season {
+    qint64 seasonId = 0;
+    QString name;
+};
+// Every season, by name.
+QList<Season> seasons(const db::Connection& c);
+
+// The discounts a booking may be given: none, or 5% to 100% in steps of 5.
+struct Discount {
+    int percent = 0;
+    QString caption;  // "None", "5% Discount", ...
+};
+QList<Discount> discounts();
+
 // ---- Read from the pricing views ------------------------------------------------
 
 // The summed rates of the booking's rooms in the season (qTotalRoomCosts); zeros when
