@@ -3,10 +3,9 @@
 #include "core/frmSystemUsers.h"
 #include "core/globals.h"
 #include "core/help.h"
-#include "domain/setup/passwords.h"
 #include "core/singleroweditor.h"
 #include "core/textrules.h"
-#include "core/clsDBConnection.h"
+#include "domain/setup/users.h"
 #include "platform/desktop/prompts.h"
 
 #include "core/formparts.h"
@@ -130,9 +129,7 @@ void frmNewUser::loadinitialdata() {
     // first user must be a supervisor, or nobody could look after the set-up again.
     bool onlySupervisor = app::NoUsersDefined;
     try {
-        connection_.open();
-        if (db::toLong(connection_.get().scalar(QStringLiteral("Select Count(*) From Logon"))) == 0)
-            onlySupervisor = true;
+        if (users::noneDefined(connection_.open())) onlySupervisor = true;
     } catch (const db::Error& e) {
         prompts::inform(e.description());
     }
@@ -167,14 +164,7 @@ void frmNewUser::cmdCreate_Click() {
         return;
     }
     try {
-        connection_.open();
-        db::Recordset rs = connection_.get().openForAdd(QStringLiteral("Logon"));
-        rs.addNew();
-        rs.setValue(QStringLiteral("UserName"), name);
-        // Stored as a one-way hash: nobody reads a password back from the file.
-        rs.setValue(QStringLiteral("UserPassword"), passwords::hash(txtPassword1->text().trimmed()));
-        rs.setValue(QStringLiteral("UserAccessLevel"), levelOf(cboAccessLevel->currentText()));
-        rs.update();
+        users::addUser(connection_.open(), name, txtPassword1->text().trimmed(), levelOf(cboAccessLevel->currentText()));
     } catch (const db::Error& e) {
         prompts::inform(e.description());
         return;

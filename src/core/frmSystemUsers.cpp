@@ -4,9 +4,8 @@
 #include "core/globals.h"
 #include "core/listview.h"
 #include "core/help.h"
-#include "core/modCommonFunctions.h"
 #include "core/singleroweditor.h"
-#include "core/clsDBConnection.h"
+#include "domain/setup/users.h"
 #include "platform/desktop/prompts.h"
 
 #include "core/formparts.h"
@@ -20,8 +19,6 @@
 #include <QVBoxLayout>
 
 using formparts::button;
-
-namespace {}  // namespace
 
 frmSystemUsers::frmSystemUsers() {
     setObjectName(QStringLiteral("frmSystemUsers"));
@@ -95,14 +92,10 @@ void frmSystemUsers::loadinitialdata() {
 
 void frmSystemUsers::refreshData() {
     try {
-        connection_.open();
-        db::Recordset rs = connection_.get().open(QStringLiteral("Select LogonID, UserName, UserAccessLevel from Logon"));
         // Read first, so that a failure leaves the list as it was.
+        const std::vector<users::User> rows = users::listUsers(connection_.open());
         list_->clear();
-        for (; !rs.eof(); rs.moveNext())
-            list_->addRow({db::toText(rs.value(QStringLiteral("LogonID"))),
-                           NullToString(rs.value(QStringLiteral("UserName"))),
-                           levelText(db::toLong(rs.value(QStringLiteral("UserAccessLevel"))))});
+        for (const users::User& u : rows) list_->addRow({QString::number(u.logonId), u.name, levelText(u.accessLevel)});
         list_->sortBy(1, true);
         list_->forgetSelection();
     } catch (const db::Error& e) {
@@ -135,8 +128,7 @@ void frmSystemUsers::cmdDelete_Click() {
     if (!prompts::askYesNo(QStringLiteral("Are you sure you want to delete this user?"), prompts::Icon::Exclamation))
         return;
     try {
-        connection_.open();
-        connection_.get().execute(QStringLiteral("Delete From Logon Where LogonID = ?"), {id});
+        users::deleteUser(connection_.open(), id);
     } catch (const db::Error& e) {
         prompts::inform(e.description());
         return;

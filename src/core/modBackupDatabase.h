@@ -1,4 +1,6 @@
 #pragma once
+// The backup as the windows start it: the program's database file, copied to the
+// program's backup path under today's date (domain/setup/backup.h).
 #include <QDate>
 #include <QString>
 
@@ -6,11 +8,8 @@
 // component, then "_", the date as YYYYMMDD and ".mdb".
 QString BackupFileName(const QString& backupPath, const QDate& day);
 
-// Copies the database file (app::databaseFile()) to BackupFileName(app::BackupPath, today).
-// The copy is taken with the engine's online backup into a temporary file beside the
-// target, which then replaces the target, so a copy taken while other desks write is
-// never torn. It is made in one step under a read lock, so writes at other desks wait
-// for it rather than restart it; a desk holding the file locked for more than a few
-// seconds makes it fail with a message that says so. Throws db::Error with a
-// description on failure; reports nothing itself.
+// Copies the database file (app::databaseFile()) to BackupFileName(app::BackupPath, today)
+// as backup::backUp does. A database file that cannot be opened is said under "Database
+// Path", as every window's connection says it. Throws db::Error with a description on
+// failure; reports nothing else itself.
 void BackupDatabase();

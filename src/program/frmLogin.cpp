@@ -2,9 +2,9 @@
 
 #include "core/globals.h"
 #include "program/mdiMainForm.h"
-#include "domain/setup/passwords.h"
 #include "core/textrules.h"
 #include "core/clsDBConnection.h"
+#include "domain/setup/users.h"
 #include "platform/desktop/prompts.h"
 
 #include <QFont>
@@ -16,31 +16,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
+#include <optional>
 
 namespace {
 
 void enableMainWindow(bool flag) {
     if (mdiMainForm::isLoaded()) mdiMainForm::instance().enableDisableButtons(flag);
-}
-
-// A row that still holds the password as typed (or a hash of older limits) is written
-// again as a fresh hash, unless another desk has changed it meanwhile. Returns what the
-// row holds now. The user has given the right password, so a failure here (the file
-// busy or read-only) does not stop the login: the row stays as it was and is stored
-// hashed at a later login.
-QString storeHashed(db::Connection& c, const QVariant& logonId, const QString& stored, const QString& password) {
-    try {
-        const QString hashed = passwords::hash(password);
-        // The space the typed password leaves in the file is overwritten with zeros.
-        c.execute(QStringLiteral("PRAGMA secure_delete = 1"));
-        const int changed = c.execute(
-            QStringLiteral("Update Logon Set UserPassword = ? Where LogonID = ? And UserPassword = ? Collate Binary"),
-            {hashed, logonId, stored});
-        return changed == 1 ? hashed : stored;
-    } catch (const db::Error&) {
-        return stored;
-    }
 }
 
 }  // namespace
@@ -138,8 +119,7 @@ void frmLogin::loadinitialdata() {
     if (isShown()) return;  // the dialog is already asking
     try {
         clsDBConnection c;
-        const db::Recordset rs = c.rConnection().open(QStringLiteral("Select * from Logon"));
-        if (rs.eof()) {
+        if (users::noneDefined(c.rConnection())) {
             app::LoggedIn = true;
             app::PasswordLogin = false;
             app::UserName = QStringLiteral("Supervisor");
@@ -175,48 +155,27 @@ void frmLogin::cmdOk_Click() {
         txtUsername->setFocus();
         return;
     }
-    bool found = false;
+    std::optional<users::LoggedIn> user;
     try {
         clsDBConnection c;
-        db::Connection& cn = c.rConnection();
-        // Passwords are stored hashed, so the database finds the user's rows and the
-        // password is checked here; the first row that matches logs in, as before.
-        db::Recordset rs = cn.open(QStringLiteral("Select * from Logon Where UserName = ? Order By LogonID"), {name});
-        // Each row costs one slow verification, so a refusal costs as many as the name
-        // with the most rows has (one, as a rule), whether the name exists or not: an
-        // unknown name refused at once would tell an onlooker which names are real.
-        const qint64 perRefusal = std::max<qint64>(
-            1, db::toLong(
-                   cn.scalar(QStringLiteral("Select Max(n) From (Select Count(*) As n From Logon Group By UserName)"))));
-        qint64 tried = 0;
-        for (; !rs.eof(); rs.moveNext()) {
-            ++tried;
-            QString stored = db::toText(rs.value(QStringLiteral("UserPassword")));
-            if (!passwords::matches(password, stored)) continue;
-            found = true;
-            if (passwords::needsRehash(stored))
-                stored = storeHashed(cn, rs.value(QStringLiteral("LogonID")), stored, password);
-            app::LoggedIn = true;
-            app::PasswordLogin = true;
-            app::UserName = db::toText(rs.value(QStringLiteral("UserName")));
-            // What the row holds: the hash, never the password as typed.
-            app::UserPassword = stored;
-            app::UserAccessLevel = int(db::toLong(rs.value(QStringLiteral("UserAccessLevel"))));
-            break;
-        }
-        if (!found)
-            for (; tried < perRefusal; ++tried) passwords::dummyVerify(password);
+        user = users::logIn(c.rConnection(), name, password);
     } catch (const db::Error& e) {
         prompts::inform(e.description());
         return;
     }
-    if (!found) {
+    if (!user) {
         prompts::inform(QStringLiteral("Your login details are incorrect. Please try again."));
         txtUsername->clear();
         txtPassword->clear();
         txtUsername->setFocus();
         return;
     }
+    app::LoggedIn = true;
+    app::PasswordLogin = true;
+    app::UserName = user->name;
+    // What the row holds: the hash, never the password as typed.
+    app::UserPassword = user->storedPassword;
+    app::UserAccessLevel = user->accessLevel;
     enableMainWindow(true);
     accept();
 }

@@ -12,6 +12,7 @@
 #include "core/globals.h"
 #include "core/help.h"
 #include "core/modBackupDatabase.h"
+#include "domain/setup/startup.h"
 #include "frontdesk/frmCheckInOut.h"
 #include "frontdesk/frmCustomerProfiles.h"
 #include "frontdesk/frmImport.h"
@@ -240,7 +241,7 @@ bool mdiMainForm::loadForm() {
             "The program is already running.\nOnly one copy of this program should be open on each machine."));
         return false;
     }
-    startupwork::removeLeftovers();  // temporary files and letters killed copies left behind
+    startup::removeLeftovers();  // temporary files and letters killed copies left behind
     app::CalendarDayOffset = 0;
     app::OpenWindowCount = 0;
     enableDisableButtons(true);
@@ -251,7 +252,7 @@ bool mdiMainForm::loadForm() {
         bool found = false;
         const hotel::Settings settings = hotel::readSettings(connection_.get(), &found);
         if (found) app::setHotelSettings(settings);
-        startupwork::removeBackupLeftovers();
+        startup::removeBackupLeftovers(app::BackupPath);
         StatusBar1Panel1->setText(dates::longDate(sysclock::today()));
     } catch (const db::Error& e) {
         // Nobody is logged in: the commands must not stay usable.

@@ -2,14 +2,10 @@
 
 #include "domain/bookings/cardnumbers.h"
 #include "core/globals.h"
-#include "platform/appstate.h"
 #include "platform/desktop/prompts.h"
-#include "platform/registry.h"
-#include "platform/scratch.h"
 
 #include <QApplication>
 #include <QDebug>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -19,21 +15,6 @@
 #include <optional>
 
 namespace startupwork {
-
-namespace {
-QString folderOf(const QString& file) { return file.isEmpty() ? QString() : QFileInfo(file).absolutePath(); }
-}  // namespace
-
-void removeLeftovers() {
-    scratch::removeLeftovers({folderOf(registry::storeFile(registry::Hive::LocalMachine)),
-                              folderOf(registry::storeFile(registry::Hive::CurrentUser))});
-}
-
-void removeBackupLeftovers() {
-    const QString path = app::BackupPath.trimmed();
-    if (!path.isEmpty())
-        scratch::removeLeftoversIn(folderOf(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'))));
-}
 
 void clearCardData(db::Connection& c, qint64 noticeAfterMs) {
     try {
