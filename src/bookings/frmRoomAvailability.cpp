@@ -24,6 +24,7 @@
 #include "platform/money.h"
 #include "core/textrules.h"
 #include "platform/appstate.h"
+#include "platform/hotelfile.h"
 #include "core/clsDBConnection.h"
 #include "platform/database.h"
 #include "platform/desktop/prompts.h"
@@ -1325,7 +1326,7 @@ std::optional<bookings::Removal> frmRoomAvailability::deleteBooking(bool closing
         if (failure) {
             // Closing: a failure is told in the one question the user is asked, so this
             // connection says nothing of its own.
-            db::Connection c = db::Connection::connect(app::databaseFile(), QString::fromLatin1(clsDBConnection::Password));
+            db::Connection c = hotelfile::connect();
             if (!c.isOpen()) throw db::Error(c.openError());
             done = closing ? session_.removeWhenClosing(c) : session_.cancel(c);
         } else {
