@@ -96,50 +96,6 @@ TEST_F(Session, ABookingCompletedAtAnotherSessionSurvivesItsCreatorsClose) {
     EXPECT_FALSE(alone.removesWhenClosing());
 }
 
-// A provisional booking opened at a second desk still belongs to its placeholder
-// customer, which goes with it when that desk cancels it or picks a customer for it; a
-// placeholder another desk filled in meanwhile is somebody's record and stays.
-TEST_F(Session, ThePlaceholderOfABookingOpenedAtAnotherDeskGoesWithItButNeverAFilledInCustomer) {
-    const qint64 known = addCustomer("Cy", "Known");
-    struct Case {
-        const char* what;
-        bool pick;                // b picks a customer instead of cancelling
-        bool filledInElsewhere;   // the placeholder row got a name at another desk
-        qint64 placeholdersLeft;  // "New booking" rows afterwards
-        bool customerKept;        // the placeholder's row (whatever it holds now) is still there
-    };
-    const Case cases[] = {
-        {"cancelled", false, false, 0, false},
-        {"a customer picked", true, false, 0, false},
-        {"cancelled after its placeholder was filled in elsewhere", false, true, 0, true},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.what);
-        BookingSession a;
-        a.begin(0, room, 0);
-        a.create(conn(), stay(), room);
-        const qint64 n = a.bookingNo(), placeholder = a.customerNo();
-
-        BookingSession b;
-        ASSERT_TRUE(b.load(conn(), n));
-        b.readLists(conn(), settings);
-        if (k.filledInElsewhere)
-            conn().execute("Update Customers Set Firstname = 'Dee', Surname = 'Real' Where CustomerNo = ?", {placeholder});
-        if (k.pick) {
-            b.pickCustomer(conn(), known, stay(), settings);
-            EXPECT_EQ(count("Select CustomerNo From Bookings Where BookingNo = ?", {n}), known);
-        } else {
-            ASSERT_EQ(int(b.cancel(conn())), int(bookings::Removal::Removed));
-            EXPECT_EQ(rowsOf(n), 0);
-        }
-        EXPECT_EQ(count("Select Count(*) From Customers Where Surname = 'New booking'"), k.placeholdersLeft);
-        EXPECT_EQ(count("Select Count(*) From Customers Where CustomerNo = ?", {placeholder}), k.customerKept ? 1 : 0);
-        EXPECT_EQ(count("Select Count(*) From Customers Where CustomerNo = ?", {known}), 1);
-        conn().execute("Delete From Customers Where CustomerNo = ?", {placeholder});
-        if (k.pick) bookings::deleteBooking(conn(), n, 0);
-    }
-}
-
 // Session A prices a booking; session B gives it another room. A's completion is refused
 // (its amounts priced one room), writes nothing, and a session that priced the booking as
 // it now is saves it.

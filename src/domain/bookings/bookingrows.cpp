@@ -287,11 +287,6 @@ Removal removeAsShown(db::Connection& c, qint64 bookingNo, qint64 placeholderCus
                                                        {placeholderCustomerNo}, asRead.customer)) &&
             heldRows(c, bookingNo) == *held;
     if (!asShown) return Removal::Changed;
-    // The placeholder customer goes with the booking only while it is as read: one that
-    // another desk filled in meanwhile is somebody's record now.
-    if (placeholderCustomerNo != 0 && !held &&
-        !holdsAsRead(c, QStringLiteral("Customers"), QStringLiteral("CustomerNo = ?"), {placeholderCustomerNo}, asRead.customer))
-        placeholderCustomerNo = 0;
     deleteBooking(c, bookingNo, placeholderCustomerNo);
     t.commit();
     return Removal::Removed;

@@ -30,7 +30,6 @@ void BookingSession::begin(qint64 bookingNo, qint64 roomNo, qint64 customerNo) {
 bool BookingSession::load(db::Connection& c, qint64 bookingNo) {
     bookingNo_ = bookingNo;
     placeholder_ = false;
-    placeholderRow_ = false;
     recordReady_ = false;
     read_ = {};
     // The booking's rows read as one moment, the change counter read once.
@@ -56,11 +55,6 @@ bool BookingSession::load(db::Connection& c, qint64 bookingNo) {
     read_.children = db::toLong(rs.value(QStringLiteral("ChildrenCount")));
     read_.cars = db::toLong(rs.value(QStringLiteral("CarCount")));
     read_.notes = db::toText(rs.value(QStringLiteral("Notes")));
-    // A provisional booking made at another desk still belongs to its placeholder
-    // customer: a row with the placeholder surname and nothing else.
-    placeholderRow_ = storedStatus_ == ProvisionalStatus;
-    for (size_t i = 0; i < CustomerColumns.size(); ++i)
-        if (read_.customer[i] != (i == 2 ? PlaceholderSurname : QString())) placeholderRow_ = false;
     // The customer and booking columns as shown: what a save must still find.
     asRead_.customer = rs.rowValues();
     asRead_.booking = rs.rowValues();
@@ -198,7 +192,7 @@ QVariantMap BookingSession::pickCustomer(db::Connection& c, qint64 customerNo, B
         // The booking moves to the chosen customer before the placeholder goes.
         db::Transaction t(c);
         booking = writeBookingRow(c, bookingNo_, fields, asRead_.booking, settings);
-        if (placeholder_ || placeholderRow_) deletePlaceholderCustomer(c, customerNo_);
+        if (placeholder_) deletePlaceholderCustomer(c, customerNo_);
         t.commit();
     } catch (const db::Conflict& e) {
         changedElsewhere_ = true;
@@ -209,7 +203,6 @@ QVariantMap BookingSession::pickCustomer(db::Connection& c, qint64 customerNo, B
     asRead_.customer = rs.rowValues();
     customerNo_ = customerNo;
     placeholder_ = false;
-    placeholderRow_ = false;
     return rs.rowValues();
 }
 
@@ -333,12 +326,11 @@ BookingSession::CompleteResult BookingSession::complete(db::Connection& c, const
     // From here on the booking is a real one, so closing the window keeps it.
     storedStatus_ = rows.booking.status;
     placeholder_ = false;
-    placeholderRow_ = false;
     return {first ? Completed::First : Completed::Again, QString()};
 }
 
 qint64 BookingSession::placeholderToRemove() const {
-    return storedStatus_ == ProvisionalStatus && (placeholder_ || placeholderRow_) ? customerNo_ : 0;
+    return storedStatus_ == ProvisionalStatus && placeholder_ ? customerNo_ : 0;
 }
 
 Removal BookingSession::cancel(db::Connection& c) {

@@ -216,9 +216,6 @@ private:
     qint64 roomNo_ = 0;
     int storedStatus_ = 0;
     bool placeholder_ = false;
-    // The booking read is a provisional one still belonging to its placeholder customer
-    // (made at another desk): that customer goes with it, as with the one made here.
-    bool placeholderRow_ = false;
     bool hasRooms_ = false;
     bool dirtyRoom_ = false;
     double subTotal_ = 0, taxRate_ = 0, taxContent_ = 0;
