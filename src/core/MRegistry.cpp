@@ -1,29 +1,23 @@
 #include "core/MRegistry.h"
 
+#include "domain/textrules.h"
 #include "platform/registry.h"
 
 namespace MRegistry {
 
 namespace {
 
-// Blanks only, as the names have always been trimmed.
-QString trimBlanks(const QString& s) {
-    qsizetype from = 0, to = s.size();
-    while (from < to && s[from] == QLatin1Char(' ')) ++from;
-    while (to > from && s[to - 1] == QLatin1Char(' ')) --to;
-    return s.mid(from, to - from);
-}
-
 void checkNames(const QString& appName, const QString& section, const QString& key) {
-    if (trimBlanks(appName).isEmpty())
+    if (textrules::trimBlanks(appName).isEmpty())
         throw RegistryError(ErrorBase + 1000, QStringLiteral("AppName may not be empty"));
-    if (trimBlanks(section).isEmpty())
+    if (textrules::trimBlanks(section).isEmpty())
         throw RegistryError(ErrorBase + 1001, QStringLiteral("Section may not be empty"));
-    if (trimBlanks(key).isEmpty()) throw RegistryError(ErrorBase + 1002, QStringLiteral("Key may not be empty"));
+    if (textrules::trimBlanks(key).isEmpty())
+        throw RegistryError(ErrorBase + 1002, QStringLiteral("Key may not be empty"));
 }
 
 QString keyPath(const QString& appName, const QString& section) {
-    return QStringLiteral("SOFTWARE\\") + trimBlanks(appName) + QLatin1Char('\\') + trimBlanks(section);
+    return QStringLiteral("SOFTWARE\\") + textrules::trimBlanks(appName) + QLatin1Char('\\') + textrules::trimBlanks(section);
 }
 
 // The description of a failed change, with the store file and the reason when a

@@ -82,6 +82,13 @@ QString upperCase(const QString& s) {
     return out;
 }
 
+QString trimBlanks(const QString& s) {
+    qsizetype from = 0, to = s.size();
+    while (from < to && s[from] == QLatin1Char(' ')) ++from;
+    while (to > from && s[to - 1] == QLatin1Char(' ')) --to;
+    return s.mid(from, to - from);
+}
+
 QString withoutRefused(const QString& s, const QString& refused) {
     QString out;
     out.reserve(s.size());

@@ -37,6 +37,9 @@ enum class Case { AsTyped, Upper, Proper };
 QString properCase(const QString& s);
 // Upper case, one character for one (the length never changes).
 QString upperCase(const QString& s);
+// s without its leading and trailing blanks (spaces only: tabs and line breaks are part
+// of the text), as the system trims what it stores and prints.
+QString trimBlanks(const QString& s);
 // s without the refused characters.
 QString withoutRefused(const QString& s, const QString& refused);
 bool hasRefused(const QString& s, const QString& refused);

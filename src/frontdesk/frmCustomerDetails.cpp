@@ -179,8 +179,8 @@ void frmCustomerDetails::loadinitialdata(qint64 customerNo) {
         if (found_) {
             record_ = *details;
             const QVariantMap& row = record_.asRead;
-            name = customerfile::trimBlanks(db::toText(row.value(QStringLiteral("Firstname"))) + QStringLiteral(" ") +
-                                            db::toText(row.value(QStringLiteral("Surname"))));
+            name = textrules::trimBlanks(db::toText(row.value(QStringLiteral("Firstname"))) + QStringLiteral(" ") +
+                                         db::toText(row.value(QStringLiteral("Surname"))));
             for (size_t i = 0; i < txtCustomerDetails.size(); ++i) {
                 const QVariant v = row.value(QString::fromLatin1(CustomerFileColumns[i]));
                 if (!v.isNull()) txtCustomerDetails[i]->setText(NullToString(v));

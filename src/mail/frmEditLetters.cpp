@@ -30,14 +30,6 @@ QString asBoxText(QString text) {
     return text;
 }
 
-// Leading and trailing blanks only: line breaks are part of the text.
-QString trimBlanks(const QString& s) {
-    qsizetype from = 0, to = s.size();
-    while (from < to && s[from] == QLatin1Char(' ')) ++from;
-    while (to > from && s[to - 1] == QLatin1Char(' ')) --to;
-    return s.mid(from, to - from);
-}
-
 const char* const kColumns[4] = {"Salutation", "Intro", "Footer", "Finish"};
 
 }  // namespace
@@ -177,8 +169,9 @@ void frmEditLetters::loadLetter() {
 }
 
 bool frmEditLetters::saveRow() {
-    const QString texts[4] = {trimBlanks(txtSalutation->toPlainText()), trimBlanks(txtIntro->toPlainText()),
-                              trimBlanks(txtFooter->toPlainText()), trimBlanks(txtEnd->toPlainText())};
+    const QString texts[4] = {
+        textrules::trimBlanks(txtSalutation->toPlainText()), textrules::trimBlanks(txtIntro->toPlainText()),
+        textrules::trimBlanks(txtFooter->toPlainText()), textrules::trimBlanks(txtEnd->toPlainText())};
     for (const QString& t : texts) {
         if (t.isEmpty()) {
             prompts::inform(QStringLiteral("Please enter text into all boxes."));

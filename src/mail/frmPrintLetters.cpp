@@ -7,6 +7,7 @@
 #include "frontdesk/clsInvoice.h"
 #include "frontdesk/rptCustomerInvoice.h"
 #include "domain/mail/clsSendMail.h"
+#include "domain/frontdesk/invoice.h"
 #include "domain/mail/letterdata.h"
 #include "mail/frmEmailSettings.h"
 #include "platform/desktop/launcher.h"
@@ -267,7 +268,7 @@ void frmPrintLetters::loadInvoiceLogo(const QString& path) { rptCustomerInvoice:
 void frmPrintLetters::cmdPreview_Click() {
     if (!prepareInvoice()) return;
     try {
-        hotels_ = letterdata::letterhead(connection_.open());
+        hotels_ = invoice::hotelRecord(connection_.open());
         QString logo;
         hotelAddress_.clear();
         if (!hotels_.eof()) {

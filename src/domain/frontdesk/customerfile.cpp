@@ -13,14 +13,6 @@
 
 namespace customerfile {
 
-QString trimBlanks(const QString& s) {
-    qsizetype from = 0;
-    qsizetype to = s.size();
-    while (from < to && s.at(from) == QLatin1Char(' ')) ++from;
-    while (to > from && s.at(to - 1) == QLatin1Char(' ')) --to;
-    return s.mid(from, to - from);
-}
-
 bool exportTo(const db::Connection& c, const QString& path, int* count, QString* error,
               const std::function<void()>& progress) {
     // Rows go to the file as they are read: memory does not grow with the customers.
@@ -75,7 +67,9 @@ QString unkeptCharacter(const csv::Record& r) {
 
 // A field as the customer's one-line box keeps it: a line break or a tab in a quoted
 // field is a space, and blanks go from both ends.
-QString fieldValue(const QString& field) { return trimBlanks(textrules::userText(field, textrules::Lines::One)); }
+QString fieldValue(const QString& field) {
+    return textrules::trimBlanks(textrules::userText(field, textrules::Lines::One));
+}
 
 void insertCustomer(db::Connection& c, const QStringList& columns, const csv::Record& r) {
     db::Params values;

@@ -66,7 +66,4 @@ struct ImportBatches {
 ImportResult importFrom(db::Connection& c, const QString& path, const std::function<void(qint64)>& progress = {},
                         const ImportBatches& limits = {});
 
-// Blanks removed from both ends (spaces only, as the file's fields were always trimmed).
-QString trimBlanks(const QString& s);
-
 }  // namespace customerfile

@@ -1,5 +1,6 @@
 #include "domain/frontdesk/invoice.h"
 
+#include "domain/textrules.h"
 #include "domain/values.h"
 #include "platform/dates.h"
 #include "platform/money.h"
@@ -13,14 +14,6 @@ const QString CRLF = QStringLiteral("\r\n");
 const QChar TAB = QLatin1Char('\t');
 
 QString text(const db::Recordset& rs, const char* column) { return db::toText(rs.value(QLatin1String(column))); }
-
-// Only blanks, as the letter's own trimming does; other white space is the user's.
-QString trimBlanks(const QString& s) {
-    qsizetype from = 0, to = s.size();
-    while (from < to && s[from] == QLatin1Char(' ')) ++from;
-    while (to > from && s[to - 1] == QLatin1Char(' ')) --to;
-    return s.mid(from, to - from);
-}
 
 // Counts, the booking number, percentages and the room and extras amounts: no fixed
 // decimals, no grouping (45 gives 45, 37.5 gives 37.5); Null gives nothing.
@@ -149,8 +142,8 @@ std::optional<Letter> build(const db::Connection& c, int letterType, bool taxLin
     };
 
     QString body = dates::longDate(sysclock::today()) + CRLF + CRLF;
-    body += trimBlanks(text(b, "Firstname") + QLatin1Char(' ') + text(b, "Surname")) + QStringLiteral(", ") + CRLF;
-    body += trimBlanks(text(b, "HouseNo") + QLatin1Char(' ') + text(b, "Address1")) + QStringLiteral(", ") + CRLF;
+    body += textrules::trimBlanks(text(b, "Firstname") + QLatin1Char(' ') + text(b, "Surname")) + QStringLiteral(", ") + CRLF;
+    body += textrules::trimBlanks(text(b, "HouseNo") + QLatin1Char(' ') + text(b, "Address1")) + QStringLiteral(", ") + CRLF;
     for (const char* optional : {"Address2", "Town", "County"})
         if (!text(b, optional).isEmpty()) body += text(b, optional) + QStringLiteral(", ") + CRLF;
     if (!text(b, "Postcode").isEmpty()) body += text(b, "Postcode") + CRLF;

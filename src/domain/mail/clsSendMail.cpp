@@ -5,6 +5,7 @@
 #include "domain/mail/mailcompose.h"
 #include "domain/mail/mailstore.h"
 #include "domain/mail/modMXQuery.h"
+#include "domain/textrules.h"
 #include "platform/failure.h"
 #include "platform/sysclock.h"
 
@@ -36,13 +37,6 @@ const QString kErrTimeout = QStringLiteral("Timeout occurred: The SMTP Host did 
 const QString kErrSocket = QStringLiteral("Socket not Open");
 
 using Failure = app::Failure;
-
-QString trimBlanks(const QString& s) {
-    qsizetype from = 0, to = s.size();
-    while (from < to && s[from] == QLatin1Char(' ')) ++from;
-    while (to > from && s[to - 1] == QLatin1Char(' ')) --to;
-    return s.mid(from, to - from);
-}
 
 int clampAbs(int v) { return v == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : std::abs(v); }
 
@@ -217,7 +211,7 @@ QStringList clsSendMail::splitList(const QString& value) const {
 QStringList clsSendMail::cleanList(const QString& value) const {
     QStringList list = splitList(value);
     for (QString& e : list) {
-        e = trimBlanks(e);
+        e = textrules::trimBlanks(e);
         e.remove(kCrLf);
         e.remove(QLatin1Char('\t'));
     }
@@ -303,13 +297,13 @@ void clsSendMail::setEncodeType(int value) {
 }
 
 void clsSendMail::setFrom(const QString& value) {
-    from_ = trimBlanks(value);
+    from_ = textrules::trimBlanks(value);
     ValidateAddressList(value, kErrSender);
     saveSetting(QStringLiteral("From"), value);
 }
 
 void clsSendMail::setFromDisplayName(const QString& value) {
-    fromDisplayName_ = trimBlanks(value);
+    fromDisplayName_ = textrules::trimBlanks(value);
     saveSetting(QStringLiteral("FromDisplayName"), value);
 }
 
@@ -353,7 +347,7 @@ void clsSendMail::setRecipient(const QString& value) {
 QString clsSendMail::RecipientDisplayName() const { return join(recipientNames_); }
 void clsSendMail::setRecipientDisplayName(const QString& value) { recipientNames_ = cleanList(value); }
 
-void clsSendMail::setReplyToAddress(const QString& value) { replyTo_ = trimBlanks(value); }
+void clsSendMail::setReplyToAddress(const QString& value) { replyTo_ = textrules::trimBlanks(value); }
 
 void clsSendMail::setPOP3Host(const QString& value) {
     QString v = value;
@@ -553,7 +547,7 @@ mail::SessionPlan clsSendMail::plan() const {
     p.heloDomain = commandArgument(at >= 0 ? from_.mid(at + 1) : from_);
     p.sender = commandArgument(from_);
     for (const QStringList* list : {&recipients_, &cc_, &bcc_})
-        for (const QString& address : *list) p.recipients << commandArgument(trimBlanks(address));
+        for (const QString& address : *list) p.recipients << commandArgument(textrules::trimBlanks(address));
     p.eightBitBody = bodyHasEightBit();
     p.connectTimeout = connectTimeout_;
     p.messageTimeout = messageTimeout_;

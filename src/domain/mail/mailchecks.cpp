@@ -1,5 +1,7 @@
 #include "domain/mail/mailchecks.h"
 
+#include "domain/textrules.h"
+
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -17,13 +19,6 @@
 namespace mailchecks {
 
 namespace {
-
-QString trimBlanks(const QString& s) {
-    qsizetype from = 0, to = s.size();
-    while (from < to && s[from] == QLatin1Char(' ')) ++from;
-    while (to > from && s[to - 1] == QLatin1Char(' ')) --to;
-    return s.mid(from, to - from);
-}
 
 bool hasControl(const QString& s) {
     for (QChar c : s)
@@ -69,7 +64,7 @@ bool IsValidEmailAddress(const QString& address) {
 }
 
 bool IsValidDomain(const QString& domain) {
-    const QString d = trimBlanks(domain).toUpper();
+    const QString d = textrules::trimBlanks(domain).toUpper();
     if (d.isEmpty()) return false;
     if (hasControl(d)) return false;
     if (IsIPAddress(d)) return true;

@@ -1,6 +1,7 @@
 #include "domain/mail/modMXQuery.h"
 
 #include "domain/mail/localwait.h"
+#include "domain/textrules.h"
 
 #include <QFile>
 #include <QHostAddress>
@@ -42,13 +43,6 @@ State& state() {
 quint16 read16(const QByteArray& m, int pos) {
     if (pos < 0 || pos + 2 > m.size()) fail("Problem receiving MX query");
     return static_cast<quint16>((static_cast<unsigned char>(m[pos]) << 8) | static_cast<unsigned char>(m[pos + 1]));
-}
-
-QString trimBlanks(const QString& s) {
-    qsizetype from = 0, to = s.size();
-    while (from < to && s[from] == QLatin1Char(' ')) ++from;
-    while (to > from && s[to - 1] == QLatin1Char(' ')) --to;
-    return s.mid(from, to - from);
 }
 
 QString baseDomainOf(const QString& domain) {
@@ -244,7 +238,7 @@ QString ParseMXAnswers(const QByteArray& message) {
         if (rdLength < 3 || end > message.size()) fail("Problem receiving MX query");
         const int preference = read16(message, rdata);
         int namePos = rdata + 2;
-        const QString exchange = trimBlanks(ReadDNSName(message, namePos));
+        const QString exchange = textrules::trimBlanks(ReadDNSName(message, namePos));
         if (namePos > end) fail("Problem receiving MX query");
         if (!exchange.isEmpty() && (bestPreference < 0 || preference < bestPreference)) {
             best = exchange;
@@ -302,7 +296,7 @@ QString GetHostNameFromIP(const QString& dotted) {
     char host[NI_MAXHOST] = {};
     if (::getnameinfo(reinterpret_cast<const sockaddr*>(&a), sizeof a, host, sizeof host, nullptr, 0, NI_NAMEREQD) != 0)
         return {};
-    return trimBlanks(QString::fromLatin1(host)).left(256);
+    return textrules::trimBlanks(QString::fromLatin1(host)).left(256);
 }
 
 void setResolvConfPath(const QString& path) {
