@@ -2,9 +2,11 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -22,6 +24,21 @@ public:
 };
 
 constexpr int KeyRole = Qt::UserRole + 1;
+
+// Rows tall enough for an accented capital (Ö, É, Å): in some fonts (DejaVu Sans, a
+// desktop's usual font) its accent reaches above the font's ascent, and a row only as
+// tall as the font cut it off, so "Özil" read as "Ozil".
+class AccentRoom : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QFontMetrics fm(option.font);
+        const int over = std::max(0, -fm.tightBoundingRect(QStringLiteral("\u00C5\u00D6\u00C9")).top() - fm.ascent());
+        size.setHeight(size.height() + 2 * over);
+        return size;
+    }
+};
 
 class CursorGuard : public QObject {
 public:
@@ -53,6 +70,7 @@ void noCurrentUntilMoved(QAbstractItemView* view) { new CursorGuard(view); }
 ListView::ListView(QTreeWidget* tree) : QObject(tree), tree_(tree) {
     tree_->setRootIsDecorated(false);
     tree_->setUniformRowHeights(true);
+    tree_->setItemDelegate(new AccentRoom(tree_));
     tree_->setAllColumnsShowFocus(true);
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     tree_->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -1,5 +1,8 @@
 #include "core/listview.h"
 
+#include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTreeWidget>
 
@@ -64,6 +67,27 @@ TEST(ListViewBehaviour, ClickRemembersTheKeyAndAReloadForgetsIt) {
     f.list.clear();
     EXPECT_EQ(f.list.selectedKey(), 0);
     EXPECT_EQ(f.list.rowCount(), 0);
+}
+
+// A row is tall enough for the accent of a capital (Ö, É, Å) that reaches above the
+// font's ascent, as DejaVu Sans's do, whatever font and size the list has: drawn centred
+// in a row only as tall as the font, "Özil" lost its dots and read "Ozil".
+TEST(ListViewBehaviour, RowsHaveRoomForTheAccentsOfCapitals) {
+    for (const char* family : {"DejaVu Sans", "Liberation Sans"}) {
+        for (int points : {8, 9, 11, 14}) {
+            SCOPED_TRACE(std::string(family) + " " + std::to_string(points));
+            Fill f;
+            f.tree.setFont(QFont(QString::fromLatin1(family), points));
+            f.add({QString::fromUtf8("\u00D6zil, Cy"), QString::fromUtf8("\u00C5se, \u00C9mile")});
+            f.tree.resize(400, 200);
+            f.tree.show();
+            const QFontMetrics fm(f.tree.font());
+            const int top = -fm.tightBoundingRect(QString::fromUtf8("\u00C5\u00D6\u00C9")).top();
+            const int over = std::max(0, top - fm.ascent());
+            const int row = f.tree.visualItemRect(f.tree.topLevelItem(0)).height();
+            EXPECT_GE(row, fm.height() + 2 * over) << "accent above the ascent by " << over << " px";
+        }
+    }
 }
 
 }  // namespace
