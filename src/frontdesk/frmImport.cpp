@@ -100,7 +100,7 @@ void frmImport::cmdBrowse_Click() {
         return;
     }
     const QString path =
-        prompts::openFileDialog(QString(), app::installDir(), QStringLiteral("Comma Separated File (*.csv)"));
+        prompts::openFileDialog(QString(), app::userFilesFolder(), QStringLiteral("Comma Separated File (*.csv)"));
     // A cancelled dialog leaves the box as it was.
     if (!path.isEmpty()) txtFileName->setText(path);
 }

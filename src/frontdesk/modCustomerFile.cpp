@@ -10,7 +10,7 @@ void ExportCustomers() {
         return;
     }
     const QString path =
-        prompts::saveFileDialog(QString(), app::installDir(), QStringLiteral("Comma Separated File (*.csv)"));
+        prompts::saveFileDialog(QString(), app::userFilesFolder(), QStringLiteral("Comma Separated File (*.csv)"));
     if (path.isEmpty()) return;
     int count = 0;
     QString error;

@@ -123,7 +123,7 @@ void frmDbPath::Form_Load() {
 
 void frmDbPath::cmdBrowse_Click() {
     const QString chosen =
-        prompts::openFileDialog(QString(), app::installDir(), QStringLiteral("Microsoft Access MDB Files (*.mdb)"));
+        prompts::openFileDialog(QString(), app::userFilesFolder(), QStringLiteral("Microsoft Access MDB Files (*.mdb)"));
     if (chosen.isEmpty()) return;  // cancelled
     txtNetworkPath->setText(QDir::toNativeSeparators(chosen));
 }

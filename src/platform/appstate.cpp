@@ -2,6 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <unistd.h>
 
 namespace app {
 namespace {
@@ -14,6 +18,15 @@ QString installDir() {
 }
 
 void setInstallDir(const QString& dir) { g_installDir = dir; }
+
+QString userFilesFolder() {
+    const QString dir = installDir();
+    const QFileInfo info(dir);
+    if (info.isDir() && info.ownerId() == ::geteuid() && info.isWritable()) return dir;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+    return QDir::homePath();
+}
 
 QString databaseFile() {
     if (!DatabaseFilePath.isEmpty()) return DatabaseFilePath;

@@ -16,6 +16,13 @@ inline QString CurrencySymbol;
 QString installDir();
 void setInstallDir(const QString& dir);
 
+// The folder the file dialogs open in for the user's own files (exports, an import, a
+// backup, a logo, a database file to share): the installation folder where this user
+// owns it and may write there (a build folder, a copy in the user's home); otherwise
+// the user's Documents folder, or the home folder where there is none. An installed
+// program's folder belongs to the system and holds none of the user's files.
+QString userFilesFolder();
+
 // The database file a new connection opens: DatabaseFilePath, or the default file.
 QString databaseFile();
 

@@ -358,7 +358,7 @@ void frmReports::cmdExport_Click() {
         const reportqueries::Selection rows = reportqueries::exportRows(
             connection_.get(), def, dates::fromShort(txtBookFrom->text()), dates::fromShort(txtBookTo->text()));
         const QString path =
-            prompts::saveFileDialog(QString(), app::installDir(), QStringLiteral("Comma Separated File (*.csv)"));
+            prompts::saveFileDialog(QString(), app::userFilesFolder(), QStringLiteral("Comma Separated File (*.csv)"));
         if (path.isEmpty()) return;
         ExtractRecordsetData(rows, def.exportHeader, path);
     } catch (const db::Error& e) {

@@ -138,7 +138,7 @@ bool frmHotelDetails::saveRow() {
 
 void frmHotelDetails::cmdBrowse_Click() {
     const QString path =
-        prompts::openFileDialog(QString(), app::installDir(), QStringLiteral("Picture Files (*.gif *.jpg *.bmp)"));
+        prompts::openFileDialog(QString(), app::userFilesFolder(), QStringLiteral("Picture Files (*.gif *.jpg *.bmp)"));
     if (path.isEmpty()) return;  // cancelled
     txtHotel[9]->setText(QDir::toNativeSeparators(path));
 }

@@ -287,7 +287,7 @@ void frmSettings::saved() {
 
 void frmSettings::cmdBrowse_Click() {
     const QString path =
-        prompts::saveFileDialog(QString(), app::installDir(), QStringLiteral("Microsoft Access MDB Files (*.mdb)"));
+        prompts::saveFileDialog(QString(), app::userFilesFolder(), QStringLiteral("Microsoft Access MDB Files (*.mdb)"));
     if (path.isEmpty()) return;  // cancelled
     txtBackupPath->setText(QDir::toNativeSeparators(path));
 }
