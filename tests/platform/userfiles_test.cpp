@@ -1,5 +1,5 @@
 // The file dialogs for the user's own files open where the user may write and would
-// look: an installed program's folder belongs to the system (@35.1).
+// look: an installed program's folder belongs to the system (mend 83).
 #include "platform/appstate.h"
 
 #include <gtest/gtest.h>
