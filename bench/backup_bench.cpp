@@ -61,8 +61,8 @@ class WritingDesk {
 public:
     WritingDesk(const QString& path, int row) : handle_(ownHandle(path)) {
         thread_ = std::thread([this, row] {
-            const std::string sql = "Update Customers Set HouseNo = HouseNo || 'x' Where CustomerNo = " +
-                                    std::to_string(row);
+            const std::string sql =
+                "Update Customers Set HouseNo = HouseNo || 'x' Where CustomerNo = " + std::to_string(row);
             while (!stop_) {
                 if (sqlite3_exec(handle_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK &&
                     sqlite3_exec(handle_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
@@ -110,8 +110,7 @@ void BM_BackupBlockedByADesk(benchmark::State& state) {
         try {
             backup::backUp(f.path, f.backupPath, QDate(2026, 12, 9));
             state.SkipWithError("a backup of a locked file went through");
-        } catch (const db::Error&) {
-        }
+        } catch (const db::Error&) {}
     }
     sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(locker);

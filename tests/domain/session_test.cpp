@@ -1,13 +1,38 @@
-// The booking session without any window: two sessions on one file stand for two desks.
+// The booking session without any window: two sessions on one file stand for two desks;
+// where they write at the same time, the second desk is a process of its own.
 #include "domain/bookings/bookingsession.h"
 #include "domain/bookings/modRoomFinancial.h"
 #include "platform/hotelfile.h"
 #include "bookings_fixture.h"
+#include "support/deskprocess.h"
 #include "support/shown.h"
 
 namespace {
 
 using bookings::BookingSession;
+
+// A desk that opens the booking of its first argument, says "ready", and on "go" cancels
+// it and tells "cancel <the removal>" and "removed <0 or 1>".
+CHANNEL_WORKER(cancelBooking) {
+    const hotel::Settings settings{0, false, 0, QStringLiteral("£"), QString()};
+    db::Connection c = hotelfile::connect();
+    BookingSession b;
+    try {
+        if (!b.load(c, desk.args.value(0).toLongLong())) {
+            desk.tell("not found");
+            return 1;
+        }
+        b.readLists(c, settings);
+        desk.tell("ready");
+        if (!desk.await()) return 1;
+        desk.tell(QStringLiteral("cancel %1").arg(int(b.cancel(c))));
+        desk.tell(QStringLiteral("removed %1").arg(b.removed() ? 1 : 0));
+    } catch (const db::Error& e) {
+        desk.tell("failed: " + e.description());
+        return 2;
+    }
+    return 0;
+}
 
 class Session : public BookingsTest {
 protected:
@@ -155,14 +180,12 @@ TEST_F(Session, CancelKeepsAnotherSessionsSaveAndAGoneBookingStaysGone) {
     EXPECT_EQ(late.whyNotWritable().value_or(QString()), bookings::goneMessage(n));
 }
 
-// Desk A writes its stay while desk B cancels the booking, each with its own connection,
-// in either order. Cancelled first: A's write is refused as gone, writes nothing back
-// (no row comes back to life), says so once, and A's close finds nothing to remove. The
-// stay written first: B's cancel is refused, since B confirmed the booking as it showed
-// it, and the booking keeps A's stay.
+// Desk A writes its stay while desk B, a process with its own handle of the file,
+// cancels the booking, in either order. Cancelled first: A's write is refused as gone,
+// writes nothing back (no row comes back to life), says so once, and A's close finds
+// nothing to remove. The stay written first: B's cancel is refused, since B confirmed
+// the booking as it showed it, and the booking keeps A's stay.
 TEST_F(Session, ACancelAndAStayWrittenAtTheSameTimeAtTwoSessions) {
-    db::Connection deskB = hotelfile::connect(dbPath);
-    ASSERT_TRUE(deskB.isOpen()) << deskB.openError().toStdString();
     const qint64 bystander = addBooking(addCustomer("Cy", "Roe"), "2026-12-09", "2026-12-10", 1);
     addGuest(bystander, other);
 
@@ -173,13 +196,14 @@ TEST_F(Session, ACancelAndAStayWrittenAtTheSameTimeAtTwoSessions) {
         a.create(conn(), stay(), room);
         a.readLists(conn(), settings);
         const qint64 n = a.bookingNo();
-        BookingSession b;
-        ASSERT_TRUE(b.load(deskB, n));
-        b.readLists(deskB, settings);
+        desks::DeskProcess deskB("cancelBooking", dbPath, {QString::number(n)});
+        ASSERT_TRUE(deskB.waitFor("ready")) << deskB.told().join(" | ").toStdString() << deskB.errors().toStdString();
         const bookings::BookingFields longer = stay(3);
 
         if (cancelFirst) {
-            ASSERT_EQ(int(b.cancel(deskB)), int(bookings::Removal::Removed));
+            deskB.send("go");
+            EXPECT_EQ(deskB.next(), QStringLiteral("cancel %1").arg(int(bookings::Removal::Removed)));
+            EXPECT_EQ(deskB.finish(), 0) << deskB.errors().toStdString();
             const BookingSession::StayResult r = a.writeStay(conn(), longer, settings);
             EXPECT_EQ(int(r.outcome), int(BookingSession::StayWrite::Refused));
             EXPECT_EQ(r.message, bookings::goneMessage(n));
@@ -192,8 +216,10 @@ TEST_F(Session, ACancelAndAStayWrittenAtTheSameTimeAtTwoSessions) {
             EXPECT_FALSE(a.removesWhenClosing());
         } else {
             ASSERT_EQ(int(a.writeStay(conn(), longer, settings).outcome), int(BookingSession::StayWrite::Written));
-            EXPECT_EQ(int(b.cancel(deskB)), int(bookings::Removal::Changed));
-            EXPECT_FALSE(b.removed());
+            deskB.send("go");
+            EXPECT_EQ(deskB.next(), QStringLiteral("cancel %1").arg(int(bookings::Removal::Changed)));
+            EXPECT_EQ(deskB.next(), "removed 0");
+            EXPECT_EQ(deskB.finish(), 0) << deskB.errors().toStdString();
             EXPECT_EQ(rowsOf(n), 3);
             EXPECT_EQ(db::toDate(conn().scalar("Select LeaveDate From Bookings Where BookingNo = ?", {n})), longer.leaveDate);
             // A's own close still removes what A made and nobody else has touched since.
@@ -201,6 +227,60 @@ TEST_F(Session, ACancelAndAStayWrittenAtTheSameTimeAtTwoSessions) {
             EXPECT_EQ(rowsOf(n), 0);
         }
         EXPECT_EQ(rowsOf(bystander), 3) << "another booking keeps its rows";
+    }
+}
+
+// OK's checks that the rows it saves are still as the session read them: the customer,
+// the booking and the payment row, each changed (by so little as a letter's case) or
+// removed at another desk after the reading. The save is refused with the row named,
+// and nothing of it is written.
+TEST_F(Session, OkRefusesWhenARowItSavesChangedOrWentSinceItWasRead) {
+    const auto goneText = [](const char* what, qint64 n) {
+        return QString("The %1 of Booking No: %2 no longer exists; it may have been deleted at another desk.").arg(what).arg(n);
+    };
+    const struct {
+        const char* what;
+        const char* elsewhere;   // on the booking ?1
+        const char* changedRow;  // "customer details" …; nullptr when the row went
+        const char* goneRow;     // "customer" …, or "" for the booking itself
+    } cases[] = {
+        {"customer changed",
+         "Update Customers Set Surname = 'LEE' Where CustomerNo = (Select CustomerNo From Bookings Where BookingNo = ?1)",
+         "customer details", nullptr},
+        {"customer gone", "Delete From Customers Where CustomerNo = (Select CustomerNo From Bookings Where BookingNo = ?1)",
+         nullptr, "customer"},
+        {"booking changed", "Update Bookings Set CarCount = 2 Where BookingNo = ?1", "booking details", nullptr},
+        {"booking gone", "Delete From Bookings Where BookingNo = ?1", nullptr, ""},
+        {"payment changed", "Update Payments Set PayMethod = 'Cash' Where BookingNo = ?1", "payment details", nullptr},
+        {"payment gone", "Delete From Payments Where BookingNo = ?1", nullptr, "payment record"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 n = addBooking(addCustomer("Ann", "Lee"), "2026-12-09", "2026-12-10", 1);
+        conn().execute("Update Payments Set PricingRate = ?, Discount = 0 Where BookingNo = ?", {season, n});
+        addGuest(n, room);
+        BookingSession s;
+        ASSERT_TRUE(s.load(conn(), n));
+        s.readLists(conn(), settings);
+        const bookings::Completion e = entries(s, "Other");
+        conn().execute(c.elsewhere, {n});
+
+        const BookingSession::CompleteResult r = s.complete(conn(), e, settings);
+        EXPECT_EQ(int(r.outcome), int(BookingSession::Completed::Refused));
+        if (c.changedRow)
+            EXPECT_TRUE(r.message.startsWith(QString("Booking No: %1 could not be saved: its %2 were changed at another "
+                                                     "desk")
+                                                 .arg(n)
+                                                 .arg(c.changedRow)))
+                << r.message.toStdString();
+        else
+            EXPECT_EQ(r.message, *c.goneRow ? goneText(c.goneRow, n) : bookings::goneMessage(n));
+        EXPECT_EQ(count("Select Count(*) From Customers Where Surname = 'Other' Or Firstname = 'Bea'"), 0);
+        EXPECT_EQ(count("Select Count(*) From Payments Where BookingNo = ? And Deposit Is Not Null", {n}), 0);
+        EXPECT_EQ(count("Select Count(*) From RoomFinancial Where BookingNo = ?", {n}), 0);
+        EXPECT_EQ(count("Select Count(*) From Bookings Where BookingNo = ? And CarCount = 2", {n}),
+                  QString(c.what) == "booking changed" ? 1 : 0)
+            << "the other desk's change stays";
     }
 }
 
