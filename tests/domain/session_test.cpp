@@ -256,6 +256,7 @@ TEST_F(Session, OkRefusesWhenARowItSavesChangedOrWentSinceItWasRead) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        conn().execute("Delete From Guests");  // the room free again for this case's booking
         const qint64 n = addBooking(addCustomer("Ann", "Lee"), "2026-12-09", "2026-12-10", 1);
         conn().execute("Update Payments Set PricingRate = ?, Discount = 0 Where BookingNo = ?", {season, n});
         addGuest(n, room);

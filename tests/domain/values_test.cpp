@@ -39,7 +39,9 @@ TEST(Values, TimeDifferenceBetweenTwoTimesOfDay) {
         const QString expected = c.difference.isValid() ? shown::time(c.difference) : QString("0");
         EXPECT_EQ(TimeDifference(c.from, c.to), expected);
         const QTime from = QTime::fromString(c.from, "H:mm:ss"), to = QTime::fromString(c.to, "H:mm:ss");
-        if (from.isValid() && to.isValid()) EXPECT_EQ(TimeDifference(from, to), expected);
+        if (from.isValid() && to.isValid()) {
+            EXPECT_EQ(TimeDifference(from, to), expected);
+        }
     }
     EXPECT_EQ(TimeDifference(shown::time(10, 0), shown::time(12, 30)), shown::time(2, 30)) << "the system's form";
 }
