@@ -92,7 +92,9 @@ TEST_F(EditorDelete, ChecksRightsAndAsksFirstInEveryEditor) {
             prompts.verify();
             EXPECT_EQ(count("Select Count(*) From " + e.table), c.left);
             EXPECT_EQ(w.ListView1->topLevelItemCount(), c.left);
-            if (!e.others.isEmpty()) EXPECT_EQ(count(e.others), e.othersLeft);
+            if (!e.others.isEmpty()) {
+                EXPECT_EQ(count(e.others), e.othersLeft);
+            }
             forms::unloadAll();
             flushDeletes();
         }
