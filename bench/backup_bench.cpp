@@ -91,13 +91,19 @@ void BM_BackupWhileDesksWrite(benchmark::State& state) {
     BackupFile f;
     std::vector<std::unique_ptr<WritingDesk>> desks;
     for (int i = 1; i <= state.range(0); ++i) desks.push_back(std::make_unique<WritingDesk>(f.path, i));
+    // Timed once every desk is writing.
+    for (const auto& d : desks)
+        while (d->commits == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    long before = 0;
+    for (const auto& d : desks) before += d->commits;
     const QDate day(2026, 12, 9);
     for (auto _ : state) backup::backUp(f.path, f.backupPath, day);
-    long commits = 0;
+    long commits = -before;
     for (const auto& d : desks) commits += d->commits;
-    state.counters["deskCommits"] = double(commits);
+    // The desks' commits during the timed backups, per backup.
+    state.counters["deskCommits"] = benchmark::Counter(double(commits), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_BackupWhileDesksWrite)->Arg(0)->Arg(4)->ArgName("desks")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackupWhileDesksWrite)->Arg(0)->Arg(4)->ArgName("desks")->MinTime(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // A desk holds the file locked against readers and writers: the time until the backup
 // says so.
