@@ -2,7 +2,6 @@
 // types or pastes, never on what the program writes. (The rules themselves, without a
 // box: tests/domain/textrules_test.cpp.)
 #include "core/textrules.h"
-#include "platform/database.h"
 #include "support/fixture.h"
 
 #include <QApplication>
