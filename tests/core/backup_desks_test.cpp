@@ -1,5 +1,6 @@
 // Backups taken while other desks, each a process of its own, write to the file or hold
-// it locked: a backup ends in bounded time, whole, or says why it could not.
+// it locked: a backup ends whole, or says why it could not. How long a backup takes
+// under writing desks is a benchmark's figure (bench/backup_bench.cpp).
 #include "core/globals.h"
 #include "core/modBackupDatabase.h"
 #include "platform/database.h"
@@ -7,7 +8,6 @@
 #include "support/fixture.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
@@ -76,7 +76,7 @@ protected:
     QString copy;
 };
 
-TEST_F(BackupDesks, BackupsWhileFourDesksWriteEndWholeAndSoon) {
+TEST_F(BackupDesks, BackupsWhileFourDesksWriteEndWhole) {
     const QString stop = QDir(dir()).filePath("stop");
     std::vector<std::unique_ptr<desks::DeskProcess>> writers;
     for (int i = 1; i <= 4; ++i) {
@@ -86,10 +86,7 @@ TEST_F(BackupDesks, BackupsWhileFourDesksWriteEndWholeAndSoon) {
             << writers.back()->errors().toStdString() << " exit " << writers.back()->finish();
     }
     for (int round = 0; round < 3; ++round) {
-        QElapsedTimer took;
-        took.start();
         ASSERT_NO_THROW(BackupDatabase()) << "backup " << round;
-        EXPECT_LT(took.elapsed(), 3000) << "backup " << round;
         db::Connection c = db::Connection::connect(copy, clsDBConnection::Password);
         ASSERT_TRUE(c.isOpen()) << c.openError().toStdString();
         EXPECT_EQ(c.scalar("PRAGMA integrity_check").toString(), "ok");
@@ -105,18 +102,18 @@ TEST_F(BackupDesks, BackupsWhileFourDesksWriteEndWholeAndSoon) {
     EXPECT_EQ(backupFolder(), QStringList{"hotel_20261209.mdb"}) << "no temporary file left";
 }
 
-TEST_F(BackupDesks, ABackupBlockedByAnotherDeskSaysSoInBoundedTime) {
+// The backup gives up, and says why, while the other desk still holds the lock: it does
+// not wait for the lock to go (the time it waits: BM_BackupBlockedByADesk).
+TEST_F(BackupDesks, ABackupBlockedByAnotherDeskSaysSo) {
     desks::DeskProcess locker("holdLock", dbPath);
     ASSERT_TRUE(locker.waitFor("ready")) << locker.errors().toStdString();
-    QElapsedTimer took;
-    took.start();
     try {
         BackupDatabase();
         ADD_FAILURE() << "a backup of a file another desk holds locked cannot succeed";
     } catch (const db::Error& e) {
         EXPECT_TRUE(e.description().contains("another desk kept the database locked")) << e.what();
     }
-    EXPECT_LT(took.elapsed(), 12000);
+    EXPECT_TRUE(locker.running()) << "the backup gave up while the lock was held";
     locker.send("release");
     EXPECT_EQ(locker.finish(), 0) << locker.errors().toStdString();
     EXPECT_TRUE(backupFolder().isEmpty()) << backupFolder().join(", ").toStdString();

@@ -153,6 +153,64 @@ TEST_F(Occupancy, EqualsTheNightByNightRuleOnRandomStays) {
     }
 }
 
+// The hotel's longest stay is read back from its arrival: on its first and last nights it
+// is busy, on the nights either side free; a long stay among short ones (the two windows
+// of the scan), the longest stay a short one, and on files without the stay indexes. The
+// stays lie within one month, so the bound the indexes keep of their nights is exact and
+// the window has no slack to hide a late start.
+TEST_F(Occupancy, TheLongestStayIsBusyFromItsFirstToItsLastNight) {
+    const qint64 type = addRoomType("Double");
+    const qint64 room = addRoom("101", type), other = addRoom("102", type);
+    const qint64 customer = addCustomer("Ann", "Lee");
+    const auto periodBookings = [&](const QDate& from, const QDate& to) {
+        QList<qint64> found;
+        for (db::Recordset rs = conn().open(occupancy::periodBookingsSql(conn(), from, to)); !rs.eof(); rs.moveNext())
+            found << db::toLong(rs.value(0));
+        return found;
+    };
+    struct Stay {
+        const char* what;
+        QVariant bookDate, leaveDate;
+    };
+    const Stay stays[] = {
+        {"29 nights", "2026-12-01", "2026-12-30"},
+        {"29 nights, times of day", "2026-12-01 14:00:00", "2026-12-30 10:00:00"},
+        {"13 nights", "2026-12-01", "2026-12-14"},
+    };
+    for (const char* dropped : {"", "ixBookingsLongStays", "ixBookingsStay"}) {
+        if (*dropped) conn().execute(QString("Drop Index ") + dropped);
+        for (const Stay& st : stays) {
+            SCOPED_TRACE(QString("%1, index dropped: %2").arg(st.what, dropped).toStdString());
+            const qint64 longest = addBooking(customer, st.bookDate, st.leaveDate);
+            addGuest(longest, room);
+            // Short stays about it, so the long one is not the only row read.
+            const qint64 shortStay = addBooking(customer, "2026-12-20", "2026-12-23");
+            addGuest(shortStay, other);
+            const QDate first = db::toDate(st.bookDate), leave = db::toDate(st.leaveDate);
+            const QDate last = leave.addDays(-1);
+            const struct {
+                const char* night;
+                QDate from;
+                bool busy;
+            } nights[] = {
+                {"the night before", first.addDays(-1), false},
+                {"the first night", first, true},
+                {"the last night", last, true},
+                {"the departure day", leave, false},
+            };
+            for (const auto& n : nights) {
+                SCOPED_TRACE(n.night);
+                const QDate to = n.from.addDays(1);
+                EXPECT_EQ(occupancy::busyKeys(conn(), n.from, to, Key::RoomNo).contains(room), n.busy);
+                EXPECT_EQ(occupancy::busyKeys(conn(), n.from, to, Key::BookingNo).contains(longest), n.busy);
+                EXPECT_EQ(periodBookings(n.from, to).contains(longest), n.busy);
+            }
+            conn().execute("Delete From Guests");
+            conn().execute("Delete From Bookings");
+        }
+    }
+}
+
 TEST_F(Occupancy, InvalidPeriodIsAnError) {
     EXPECT_THROW(occupancy::busyList(conn(), QDate(), d(2026, 12, 10), Key::RoomNo), db::Error);
 }

@@ -1,13 +1,104 @@
-// The booking session without any window: two sessions on one file stand for two desks.
+// The booking session without any window: two sessions on one file stand for two desks;
+// where they write at the same time, the second desk is a process of its own.
 #include "domain/bookings/bookingsession.h"
 #include "domain/bookings/modRoomFinancial.h"
 #include "platform/hotelfile.h"
 #include "bookings_fixture.h"
+#include "support/deskprocess.h"
 #include "support/shown.h"
+
+#include <memory>
 
 namespace {
 
 using bookings::BookingSession;
+
+// Per room, no tax, in pounds, as the tests' settings (BookingsTest).
+const hotel::Settings DeskSettings{0, false, 0, QStringLiteral("£"), QString()};
+
+// What a receptionist enters to complete the booking s works: a customer, Calc at the
+// season, paid in full.
+bookings::Completion completionFor(BookingSession& s, db::Connection& c, qint64 season, const hotel::Settings& settings,
+                                   const QString& surname) {
+    const QDate today(2026, 12, 9);
+    bookings::Completion e;
+    e.customer[1] = "Bea";
+    e.customer[2] = surname;
+    e.booking.bookDate = today;
+    e.booking.leaveDate = today.addDays(s.read().bookDate.isValid() ? s.read().bookDate.daysTo(s.read().leaveDate) : 1);
+    e.booking.status = 1;
+    e.payment.pricingRate = season;
+    const BookingSession::Priced p = s.price(c, season, e.booking.bookDate.daysTo(e.booking.leaveDate), 0, settings);
+    e.payment.total = p.charges.total;
+    e.payment.deposit = p.charges.total;
+    e.payment.balance = 0;
+    return s.completion(e, today);
+}
+
+// A desk that opens the booking of its first argument and tells "loaded <its stored
+// status>" and "ready"; on "go" completes it at the season of its second argument for the
+// surname of its third, and tells "complete <the outcome>" and "status <stored status>".
+CHANNEL_WORKER(completeBooking) {
+    db::Connection c = hotelfile::connect();
+    BookingSession b;
+    try {
+        if (!b.load(c, desk.args.value(0).toLongLong())) {
+            desk.tell("not found");
+            return 1;
+        }
+        desk.tell(QStringLiteral("loaded %1").arg(b.storedStatus()));
+        b.readLists(c, DeskSettings);
+        desk.tell("ready");
+        if (!desk.await()) return 1;
+        const bookings::Completion e =
+            completionFor(b, c, desk.args.value(1).toLongLong(), DeskSettings, desk.args.value(2));
+        const BookingSession::CompleteResult r = b.complete(c, e, DeskSettings);
+        desk.tell(QStringLiteral("complete %1").arg(int(r.outcome)));
+        desk.tell(QStringLiteral("status %1").arg(b.storedStatus()));
+    } catch (const db::Error& e) {
+        desk.tell("failed: " + e.description());
+        return 2;
+    }
+    return 0;
+}
+
+// A desk that gives the booking of its first argument the room of its second, guest
+// "Tom", and tells "saved <the outcome>".
+CHANNEL_WORKER(addRoomToBooking) {
+    db::Connection c = hotelfile::connect();
+    try {
+        const bookings::GuestSave r = bookings::saveGuest(
+            c, desk.args.value(0).toLongLong(), desk.args.value(1).toLongLong(), "Tom", 1, 0, {}, DeskSettings);
+        desk.tell(QStringLiteral("saved %1").arg(int(r)));
+    } catch (const db::Error& e) {
+        desk.tell("failed: " + e.description());
+        return 2;
+    }
+    return 0;
+}
+
+// A desk that opens the booking of its first argument, says "ready", and on "go" cancels
+// it and tells "cancel <the removal>" and "removed <0 or 1>".
+CHANNEL_WORKER(cancelBooking) {
+    const hotel::Settings& settings = DeskSettings;
+    db::Connection c = hotelfile::connect();
+    BookingSession b;
+    try {
+        if (!b.load(c, desk.args.value(0).toLongLong())) {
+            desk.tell("not found");
+            return 1;
+        }
+        b.readLists(c, settings);
+        desk.tell("ready");
+        if (!desk.await()) return 1;
+        desk.tell(QStringLiteral("cancel %1").arg(int(b.cancel(c))));
+        desk.tell(QStringLiteral("removed %1").arg(b.removed() ? 1 : 0));
+    } catch (const db::Error& e) {
+        desk.tell("failed: " + e.description());
+        return 2;
+    }
+    return 0;
+}
 
 class Session : public BookingsTest {
 protected:
@@ -26,21 +117,13 @@ protected:
         f.leaveDate = f.bookDate.addDays(nights);
         return f;
     }
-    // What a receptionist enters to complete the booking s works: a customer, Calc at the
-    // season, paid in full.
     bookings::Completion entries(BookingSession& s, const QString& surname) {
-        bookings::Completion e;
-        e.customer[1] = "Bea";
-        e.customer[2] = surname;
-        e.booking = stay(int(s.read().bookDate.isValid() ? s.read().bookDate.daysTo(s.read().leaveDate) : 1));
-        e.booking.status = 1;
-        e.payment.pricingRate = season;
-        const BookingSession::Priced p =
-            s.price(conn(), season, e.booking.bookDate.daysTo(e.booking.leaveDate), 0, settings);
-        e.payment.total = p.charges.total;
-        e.payment.deposit = p.charges.total;
-        e.payment.balance = 0;
-        return s.completion(e, d(2026, 12, 9));
+        return completionFor(s, conn(), season, settings, surname);
+    }
+    // Desk B, a process with its own handle of the file, completing booking n.
+    std::unique_ptr<desks::DeskProcess> completingDesk(qint64 n, const QString& surname) {
+        return std::make_unique<desks::DeskProcess>("completeBooking", dbPath,
+                                                    QStringList{QString::number(n), QString::number(season), surname});
     }
     qint64 rowsOf(qint64 b) {
         return count(
@@ -52,7 +135,7 @@ protected:
     qint64 type = 0, room = 0, other = 0, season = 0;
 };
 
-// Desk A makes a booking; desk B opens it and completes it. A's next change of the stay is
+// Desk A makes a booking; desk B, a process of its own, opens it and completes it. A's next change of the stay is
 // refused and says the booking keeps what B saved; A's closing keeps it, with B's customer
 // and money. A booking nobody else touched goes when A closes.
 TEST_F(Session, ABookingCompletedAtAnotherSessionSurvivesItsCreatorsClose) {
@@ -62,13 +145,13 @@ TEST_F(Session, ABookingCompletedAtAnotherSessionSurvivesItsCreatorsClose) {
     ASSERT_TRUE(a.readLists(conn(), settings).rooms.size() == 1);
     const qint64 n = a.bookingNo();
 
-    BookingSession b;
-    ASSERT_TRUE(b.load(conn(), n));
-    EXPECT_EQ(b.storedStatus(), bookings::ProvisionalStatus);
-    b.readLists(conn(), settings);
-    const BookingSession::CompleteResult done = b.complete(conn(), entries(b, "Other"), settings);
-    ASSERT_EQ(int(done.outcome), int(BookingSession::Completed::First)) << done.message.toStdString();
-    EXPECT_EQ(b.storedStatus(), 1);
+    const auto b = completingDesk(n, "Other");
+    EXPECT_EQ(b->next(), QString("loaded %1").arg(bookings::ProvisionalStatus)) << b->errors().toStdString();
+    ASSERT_TRUE(b->waitFor("ready")) << b->told().join(" | ").toStdString();
+    b->send("go");
+    ASSERT_EQ(b->next(), QString("complete %1").arg(int(BookingSession::Completed::First)));
+    EXPECT_EQ(b->next(), "status 1");
+    EXPECT_EQ(b->finish(), 0) << b->errors().toStdString();
 
     bookings::BookingFields longer = stay(2);
     const BookingSession::StayResult refused = a.writeStay(conn(), longer, settings);
@@ -96,19 +179,20 @@ TEST_F(Session, ABookingCompletedAtAnotherSessionSurvivesItsCreatorsClose) {
     EXPECT_FALSE(alone.removesWhenClosing());
 }
 
-// Session A prices a booking; session B gives it another room. A's completion is refused
+// Session A prices a booking; desk B, a process of its own, gives it another room. A's completion is refused
 // (its amounts priced one room), writes nothing, and a session that priced the booking as
 // it now is saves it.
 TEST_F(Session, ACompletionPricedForRowsChangedSinceIsRefused) {
     const qint64 n = addBooking(addCustomer("Ann", "Lee"), "2026-12-09", "2026-12-10", 1);
     conn().execute("Update Payments Set PricingRate = ?, Discount = 0 Where BookingNo = ?", {season, n});
     addGuest(n, room);
-    BookingSession a, b;
+    BookingSession a;
     ASSERT_TRUE(a.load(conn(), n));
     a.readLists(conn(), settings);
     const bookings::Completion priced = entries(a, "Lee");
-    ASSERT_TRUE(b.load(conn(), n));
-    ASSERT_EQ(int(bookings::saveGuest(conn(), n, other, "Tom", 1, 0, {}, settings)), int(bookings::GuestSave::Saved));
+    desks::DeskProcess b("addRoomToBooking", dbPath, {QString::number(n), QString::number(other)});
+    ASSERT_EQ(b.next(), QString("saved %1").arg(int(bookings::GuestSave::Saved))) << b.errors().toStdString();
+    EXPECT_EQ(b.finish(), 0) << b.errors().toStdString();
 
     const BookingSession::CompleteResult r = a.complete(conn(), priced, settings);
     EXPECT_EQ(int(r.outcome), int(BookingSession::Completed::Refused));
@@ -126,17 +210,19 @@ TEST_F(Session, ACompletionPricedForRowsChangedSinceIsRefused) {
     EXPECT_EQ(count("Select Count(*) From RoomFinancial Where BookingNo = ?", {n}), 2);
 }
 
-// Cancel at session A after session B has taken a payment is refused and keeps B's save;
+// Cancel at session A after desk B, a process of its own, has taken a payment is refused and keeps B's save;
 // a session that read the booking as it now is cancels it. A booking gone meanwhile is
 // said to be gone from then on, and no write is tried.
 TEST_F(Session, CancelKeepsAnotherSessionsSaveAndAGoneBookingStaysGone) {
     const qint64 n = addBooking(addCustomer("Ann", "Lee"), "2026-12-09", "2026-12-10", 1);
     addGuest(n, room);
-    BookingSession a, b;
+    BookingSession a;
     ASSERT_TRUE(a.load(conn(), n));
-    ASSERT_TRUE(b.load(conn(), n));
-    b.readLists(conn(), settings);
-    ASSERT_EQ(int(b.complete(conn(), entries(b, "Lee"), settings).outcome), int(BookingSession::Completed::Again));
+    const auto b = completingDesk(n, "Lee");
+    ASSERT_TRUE(b->waitFor("ready")) << b->told().join(" | ").toStdString() << b->errors().toStdString();
+    b->send("go");
+    ASSERT_EQ(b->next(), QString("complete %1").arg(int(BookingSession::Completed::Again)));
+    EXPECT_EQ(b->finish(), 0) << b->errors().toStdString();
 
     EXPECT_EQ(int(a.cancel(conn())), int(bookings::Removal::Changed));
     EXPECT_EQ(rowsOf(n), 3);
@@ -155,14 +241,12 @@ TEST_F(Session, CancelKeepsAnotherSessionsSaveAndAGoneBookingStaysGone) {
     EXPECT_EQ(late.whyNotWritable().value_or(QString()), bookings::goneMessage(n));
 }
 
-// Desk A writes its stay while desk B cancels the booking, each with its own connection,
-// in either order. Cancelled first: A's write is refused as gone, writes nothing back
-// (no row comes back to life), says so once, and A's close finds nothing to remove. The
-// stay written first: B's cancel is refused, since B confirmed the booking as it showed
-// it, and the booking keeps A's stay.
+// Desk A writes its stay while desk B, a process with its own handle of the file,
+// cancels the booking, in either order. Cancelled first: A's write is refused as gone,
+// writes nothing back (no row comes back to life), says so once, and A's close finds
+// nothing to remove. The stay written first: B's cancel is refused, since B confirmed
+// the booking as it showed it, and the booking keeps A's stay.
 TEST_F(Session, ACancelAndAStayWrittenAtTheSameTimeAtTwoSessions) {
-    db::Connection deskB = hotelfile::connect(dbPath);
-    ASSERT_TRUE(deskB.isOpen()) << deskB.openError().toStdString();
     const qint64 bystander = addBooking(addCustomer("Cy", "Roe"), "2026-12-09", "2026-12-10", 1);
     addGuest(bystander, other);
 
@@ -173,13 +257,14 @@ TEST_F(Session, ACancelAndAStayWrittenAtTheSameTimeAtTwoSessions) {
         a.create(conn(), stay(), room);
         a.readLists(conn(), settings);
         const qint64 n = a.bookingNo();
-        BookingSession b;
-        ASSERT_TRUE(b.load(deskB, n));
-        b.readLists(deskB, settings);
+        desks::DeskProcess deskB("cancelBooking", dbPath, {QString::number(n)});
+        ASSERT_TRUE(deskB.waitFor("ready")) << deskB.told().join(" | ").toStdString() << deskB.errors().toStdString();
         const bookings::BookingFields longer = stay(3);
 
         if (cancelFirst) {
-            ASSERT_EQ(int(b.cancel(deskB)), int(bookings::Removal::Removed));
+            deskB.send("go");
+            EXPECT_EQ(deskB.next(), QStringLiteral("cancel %1").arg(int(bookings::Removal::Removed)));
+            EXPECT_EQ(deskB.finish(), 0) << deskB.errors().toStdString();
             const BookingSession::StayResult r = a.writeStay(conn(), longer, settings);
             EXPECT_EQ(int(r.outcome), int(BookingSession::StayWrite::Refused));
             EXPECT_EQ(r.message, bookings::goneMessage(n));
@@ -192,8 +277,10 @@ TEST_F(Session, ACancelAndAStayWrittenAtTheSameTimeAtTwoSessions) {
             EXPECT_FALSE(a.removesWhenClosing());
         } else {
             ASSERT_EQ(int(a.writeStay(conn(), longer, settings).outcome), int(BookingSession::StayWrite::Written));
-            EXPECT_EQ(int(b.cancel(deskB)), int(bookings::Removal::Changed));
-            EXPECT_FALSE(b.removed());
+            deskB.send("go");
+            EXPECT_EQ(deskB.next(), QStringLiteral("cancel %1").arg(int(bookings::Removal::Changed)));
+            EXPECT_EQ(deskB.next(), "removed 0");
+            EXPECT_EQ(deskB.finish(), 0) << deskB.errors().toStdString();
             EXPECT_EQ(rowsOf(n), 3);
             EXPECT_EQ(db::toDate(conn().scalar("Select LeaveDate From Bookings Where BookingNo = ?", {n})), longer.leaveDate);
             // A's own close still removes what A made and nobody else has touched since.
@@ -201,6 +288,61 @@ TEST_F(Session, ACancelAndAStayWrittenAtTheSameTimeAtTwoSessions) {
             EXPECT_EQ(rowsOf(n), 0);
         }
         EXPECT_EQ(rowsOf(bystander), 3) << "another booking keeps its rows";
+    }
+}
+
+// OK's checks that the rows it saves are still as the session read them: the customer,
+// the booking and the payment row, each changed (by so little as a letter's case) or
+// removed at another desk after the reading. The save is refused with the row named,
+// and nothing of it is written.
+TEST_F(Session, OkRefusesWhenARowItSavesChangedOrWentSinceItWasRead) {
+    const auto goneText = [](const char* what, qint64 n) {
+        return QString("The %1 of Booking No: %2 no longer exists; it may have been deleted at another desk.").arg(what).arg(n);
+    };
+    const struct {
+        const char* what;
+        const char* elsewhere;   // on the booking ?1
+        const char* changedRow;  // "customer details" …; nullptr when the row went
+        const char* goneRow;     // "customer" …, or "" for the booking itself
+    } cases[] = {
+        {"customer changed",
+         "Update Customers Set Surname = 'LEE' Where CustomerNo = (Select CustomerNo From Bookings Where BookingNo = ?1)",
+         "customer details", nullptr},
+        {"customer gone", "Delete From Customers Where CustomerNo = (Select CustomerNo From Bookings Where BookingNo = ?1)",
+         nullptr, "customer"},
+        {"booking changed", "Update Bookings Set CarCount = 2 Where BookingNo = ?1", "booking details", nullptr},
+        {"booking gone", "Delete From Bookings Where BookingNo = ?1", nullptr, ""},
+        {"payment changed", "Update Payments Set PayMethod = 'Cash' Where BookingNo = ?1", "payment details", nullptr},
+        {"payment gone", "Delete From Payments Where BookingNo = ?1", nullptr, "payment record"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        conn().execute("Delete From Guests");  // the room free again for this case's booking
+        const qint64 n = addBooking(addCustomer("Ann", "Lee"), "2026-12-09", "2026-12-10", 1);
+        conn().execute("Update Payments Set PricingRate = ?, Discount = 0 Where BookingNo = ?", {season, n});
+        addGuest(n, room);
+        BookingSession s;
+        ASSERT_TRUE(s.load(conn(), n));
+        s.readLists(conn(), settings);
+        const bookings::Completion e = entries(s, "Other");
+        conn().execute(c.elsewhere, {n});
+
+        const BookingSession::CompleteResult r = s.complete(conn(), e, settings);
+        EXPECT_EQ(int(r.outcome), int(BookingSession::Completed::Refused));
+        if (c.changedRow)
+            EXPECT_TRUE(r.message.startsWith(QString("Booking No: %1 could not be saved: its %2 were changed at another "
+                                                     "desk")
+                                                 .arg(n)
+                                                 .arg(c.changedRow)))
+                << r.message.toStdString();
+        else
+            EXPECT_EQ(r.message, *c.goneRow ? goneText(c.goneRow, n) : bookings::goneMessage(n));
+        EXPECT_EQ(count("Select Count(*) From Customers Where Surname = 'Other' Or Firstname = 'Bea'"), 0);
+        EXPECT_EQ(count("Select Count(*) From Payments Where BookingNo = ? And Deposit Is Not Null", {n}), 0);
+        EXPECT_EQ(count("Select Count(*) From RoomFinancial Where BookingNo = ?", {n}), 0);
+        EXPECT_EQ(count("Select Count(*) From Bookings Where BookingNo = ? And CarCount = 2", {n}),
+                  QString(c.what) == "booking changed" ? 1 : 0)
+            << "the other desk's change stays";
     }
 }
 

@@ -5,7 +5,6 @@
 #include "domain/frontdesk/customers.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QMdiSubWindow>
@@ -349,7 +348,9 @@ TEST_F(CustomerList, LaysItselfOutFromItsSizeAndLeavesTheWindowList) {
     EXPECT_EQ(app::OpenWindowCount, 0);
 }
 
-TEST_F(CustomerList, StaysFastWithTensOfThousandsOfCustomers) {
+// Paging among tens of thousands of customers lands on the page asked for. (The moves'
+// times on a hotel of 250,000 customers: BM_CustomerList.)
+TEST_F(CustomerList, PagesAmongTensOfThousandsOfCustomers) {
     conn().execute(
         "With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < 40000) "
         "Insert Into Customers (Firstname, Surname, Town) "
@@ -358,17 +359,13 @@ TEST_F(CustomerList, StaysFastWithTensOfThousandsOfCustomers) {
         "Insert Into Bookings (CustomerNo, BookDate, LeaveDate, Status) "
         "Select CustomerNo, '2026-01-01', '2026-01-02', 1 From Customers");
     frmCustomerProfiles& w = open();
-    QElapsedTimer t;
-    t.start();
     app::CustomerPage = 1000;
     w.refreshData();
     w.cmdPreviousTenPages->click();
     w.cmdNextPage->click();
-    const qint64 ms = t.elapsed();
     EXPECT_EQ(app::CustomerPage, 991);  // 1000, back ten, forward one
     EXPECT_EQ(caption(w), "Customer Records, Page: 991");
     EXPECT_EQ(w.ListView1->topLevelItem(0)->text(1), "S29701, F29701");
-    EXPECT_LT(ms, 1500) << "three page loads took " << ms << " ms";
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include "customers_fixture.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -195,18 +194,16 @@ TEST_F(CustomerSearch, SelectOfACustomerDeletedElsewhereOpensNoRecord) {
     EXPECT_FALSE(frmCustomerDetails::isLoaded());
 }
 
-TEST_F(CustomerSearch, StaysFastWithManyMatches) {
+// Every one of many matches is listed, and a second search replaces the first's rows.
+// (The searches' times on a hotel of 250,000 customers: BM_CustomerSearch.)
+TEST_F(CustomerSearch, ListsEveryOneOfManyMatches) {
     conn().execute(
         "With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < 40000) "
         "Insert Into Customers (Firstname, Surname) Select 'F' || i, 'S' || i From n");
     frmSearch& w = open();
-    QElapsedTimer t;
-    t.start();
     search(w, "Surname", "S1");  // 11,111 matches
     search(w, "Surname", "S2");
-    const qint64 ms = t.elapsed();
     EXPECT_EQ(w.ListView1->topLevelItemCount(), 11111);
-    EXPECT_LT(ms, 3000) << "two searches took " << ms << " ms";
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include "support/smalldisk.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringConverter>
@@ -361,11 +360,19 @@ TEST_F(RegistryStore, AFileLargerThanAnyStoreIsRefusedWithoutBeingRead) {
         ASSERT_TRUE(big.resize(qint64(1) << 30));
         big.close();
     }
-    QElapsedTimer clock;
-    clock.start();
+    // At once: by its size, not by reading it (the bytes this process reads meanwhile).
+    const auto bytesRead = [] {
+        QFile io("/proc/self/io");
+        if (!io.open(QIODevice::ReadOnly)) return qint64(-1);
+        for (const QByteArray& line : io.readAll().split('\n'))
+            if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
+        return qint64(-1);
+    };
+    const qint64 readBefore = bytesRead();
     EXPECT_EQ(openKey(Hive::LocalMachine, Settings, Access::Read, &k), FileTooLarge);
     EXPECT_EQ(openKey(Hive::CurrentUser, "Software\\Quillmere\\Settings", Access::Read, &k), FileTooLarge);
-    EXPECT_LT(clock.elapsed(), 1000);
+    ASSERT_GE(readBefore, 0) << "no /proc/self/io";
+    EXPECT_LT(bytesRead() - readBefore, qint64(MaxStoreBytes)) << "the stores were read";
 
     // A value that would make the store larger than that is not written.
     QFile::remove(machine);

@@ -321,6 +321,31 @@ TEST_F(ReportRuntime, SumsAddWholeNumbersAsWholeAndSkipNulls) {
     EXPECT_EQ(d.pages[0].lines("fMoney"), QStringList{shown::number("0.30")});
 }
 
+// A column that holds whole and real values (amounts typed as 100 and as 45.5) sums
+// every one of them, in whichever order they come.
+TEST_F(ReportRuntime, SumsOverAColumnOfWholeAndRealValuesCountEveryValue) {
+    const struct {
+        const char* what;
+        const char* rows;
+        const char* sum;
+    } cases[] = {
+        {"whole first", "Select 1200 AS V Union All Select 0.25 Union All Select 3", "1203.25"},
+        {"real first", "Select 0.5 AS V Union All Select 2 Union All Select Null Union All Select 10", "12.50"},
+        {"whole values stored as reals", "Select 2.0 AS V Union All Select 3", "5.00"},
+        {"negative whole among reals", "Select 45.5 AS V Union All Select -100 Union All Select 0.25", "-54.25"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Layout r("rptMixed", "Mixed");
+        r.section("Section1").setHeight(300);
+        r.section("Section5").setHeight(300);
+        r.section("Section5").addSum("fSum", {0, 0, 3000, 250}, "V").setFormat("0.00");
+        r.setDataSource(conn().open(c.rows));
+        const Document d = r.paginate(A4);
+        EXPECT_EQ(d.pages[0].lines("fSum"), QStringList{shown::number(c.sum)});
+    }
+}
+
 TEST_F(ReportRuntime, AGrowingLabelPushesTheRestDownAndAFixedOneIsCut) {
     Layout r("rptGrow", "Grow");
     auto& rh = r.section("Section4");

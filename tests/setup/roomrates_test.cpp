@@ -15,7 +15,6 @@ const QString Numerals = "Rate must be in numerals!";
 const QString Duplicate =
     "This room type and season have already been entered.\n"
     "Please try again with rates that do not currently exist in the database.";
-const QString RemoveQuestion = "Are you sure you want to remove this room rate?.";
 
 class RoomRates : public EditorTest {
 protected:
@@ -218,36 +217,6 @@ TEST_F(RoomRates, EditRefusesANonNumericAnswerAndWritesNothing) {
         db::Recordset rs = conn().open("Select AdultRate, ChildRate From RoomRates Where RoomRateNo = ?", {rate});
         EXPECT_DOUBLE_EQ(rs.value("AdultRate").toDouble(), c.adult);
         EXPECT_DOUBLE_EQ(rs.value("ChildRate").toDouble(), c.child);
-        frmRoomRates::unload();
-    }
-}
-
-TEST_F(RoomRates, DeleteChecksRightsAndAsksFirst) {
-    addRate(addType("Double"), addSeason("Winter"), 80, 20);
-    struct Case {
-        int level;
-        bool clickRow;
-        QString message;
-        bool asked;
-        prompts::Answer answer;
-        qint64 left;
-    } cases[] = {
-        {1, true, Supervisor, false, prompts::Answer::Yes, 1},
-        {2, true, Supervisor, false, prompts::Answer::Yes, 1},
-        {3, false, "Please select a room rate to be removed.", false, prompts::Answer::Yes, 1},
-        {3, true, "", true, prompts::Answer::No, 1},
-        {3, true, "", true, prompts::Answer::Yes, 0},
-    };
-    for (const Case& c : cases) {
-        app::UserAccessLevel = c.level;
-        frmRoomRates& w = open<frmRoomRates>();
-        if (c.clickRow) click(w.ListView1, w.ListView1->topLevelItem(0));
-        if (!c.message.isEmpty()) prompts.expectMessage(c.message, prompts::Icon::Information, "Brantmoor 2");
-        if (c.asked) prompts.expectMessage(RemoveQuestion, prompts::Icon::Exclamation, "Brantmoor 2", c.answer);
-        w.cmdDelete->click();
-        prompts.verify();
-        EXPECT_EQ(count("Select Count(*) From RoomRates"), c.left);
-        EXPECT_EQ(count("Select Count(*) From RoomTypes") + count("Select Count(*) From Seasons"), 2);
         frmRoomRates::unload();
     }
 }

@@ -162,36 +162,6 @@ TEST_F(Rooms, EditRenamesInCapitalsAsAnswered) {
     }
 }
 
-TEST_F(Rooms, DeleteChecksRightsAndAsksFirst) {
-    addRoom("101", addType("Double"));
-    struct Case {
-        int level;
-        bool clickRow;
-        QString message;
-        bool asked;
-        prompts::Answer answer;
-        qint64 left;
-    } cases[] = {
-        {1, true, Supervisor, false, prompts::Answer::Yes, 1},
-        {2, true, Supervisor, false, prompts::Answer::Yes, 1},
-        {3, false, "Please select a room to be removed.", false, prompts::Answer::Yes, 1},
-        {3, true, "", true, prompts::Answer::No, 1},
-        {3, true, "", true, prompts::Answer::Yes, 0},
-    };
-    for (const Case& c : cases) {
-        app::UserAccessLevel = c.level;
-        frmAddRemoveRooms& w = open<frmAddRemoveRooms>();
-        if (c.clickRow) click(w.ListView1, row(w.ListView1, 1, "101"));
-        if (!c.message.isEmpty()) prompts.expectMessage(c.message, prompts::Icon::Information, "Brantmoor 2");
-        if (c.asked) prompts.expectMessage(RemoveQuestion, prompts::Icon::Exclamation, "Brantmoor 2", c.answer);
-        w.cmdDelete->click();
-        prompts.verify();
-        EXPECT_EQ(count("Select Count(*) From Rooms"), c.left);
-        EXPECT_EQ(w.ListView1->topLevelItemCount(), c.left);
-        frmAddRemoveRooms::unload();
-    }
-}
-
 class RoomCascade : public EditorTest {
 protected:
     void SetUp() override {

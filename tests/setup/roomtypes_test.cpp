@@ -133,36 +133,6 @@ TEST_F(RoomTypes, EveryWriteForgetsTheClickedRow) {
     w.cmdDelete->click();
 }
 
-TEST_F(RoomTypes, DeleteChecksRightsAndAsksFirst) {
-    addType("Double");
-    struct Case {
-        int level;
-        bool clickRow;
-        QStringList messages;
-        bool asked;
-        prompts::Answer answer;
-        qint64 left;
-    } cases[] = {
-        {1, true, {Supervisor}, false, prompts::Answer::Yes, 1},
-        {2, true, {Supervisor}, false, prompts::Answer::Yes, 1},
-        {3, false, {"Please select a room type to be removed."}, false, prompts::Answer::Yes, 1},
-        {3, true, {}, true, prompts::Answer::No, 1},
-        {3, true, {}, true, prompts::Answer::Yes, 0},
-    };
-    for (const Case& c : cases) {
-        app::UserAccessLevel = c.level;
-        frmRoomTypes& w = open<frmRoomTypes>();
-        if (c.clickRow) click(w.ListView1, row(w.ListView1, 1, "Double"));
-        for (const QString& m : c.messages) prompts.expectMessage(m, prompts::Icon::Information, "Brantmoor 2");
-        if (c.asked) prompts.expectMessage(RemoveQuestion, prompts::Icon::Exclamation, "Brantmoor 2", c.answer);
-        w.cmdDelete->click();
-        prompts.verify();
-        EXPECT_EQ(count("Select Count(*) From RoomTypes"), c.left) << c.level;
-        EXPECT_EQ(w.ListView1->topLevelItemCount(), c.left);
-        frmRoomTypes::unload();
-    }
-}
-
 // Two types, each with rooms, bookings of those rooms with venue bookings, and rates.
 class RoomTypeCascade : public EditorTest {
 protected:

@@ -1,0 +1,6 @@
+// What the guard against SQL in windows must see: one use of the database in each file.
+inline void f(Connection& c) {
+    auto rs = c.open(
+        "Select RoomNo, RoomName "
+        "From Rooms");
+}
