@@ -176,7 +176,7 @@ void frmAssignRoom::cmdAssign_Click() {
         }
         connection_.open();
         saved = bookings::saveGuest(connection_.get(), bookingNo_, roomNo_, name, adults, children, asRead_,
-                                    app::hotelSettings(), &repriced);
+                                    app::HotelSettings, &repriced);
         connection_.close();
     } catch (const app::Failure& e) {
         prompts::inform(e.description());

@@ -654,9 +654,9 @@ void frmRoomAvailability::loadinitialdata(qint64 bookingNo, int roomNo, qint64 c
         }
         cboPaymentMethod_Click();
 
-        lblTotal->setText(QStringLiteral("* Total (") + app::CurrencySymbol + QStringLiteral(")"));
-        lblDeposit->setText(QStringLiteral("* Paid (") + app::CurrencySymbol + QStringLiteral(")"));
-        lblBalance->setText(QStringLiteral("* Balance (") + app::CurrencySymbol + QStringLiteral(")"));
+        lblTotal->setText(QStringLiteral("* Total (") + app::HotelSettings.currencySymbol + QStringLiteral(")"));
+        lblDeposit->setText(QStringLiteral("* Paid (") + app::HotelSettings.currencySymbol + QStringLiteral(")"));
+        lblBalance->setText(QStringLiteral("* Balance (") + app::HotelSettings.currencySymbol + QStringLiteral(")"));
 
         roomList_->setColumns({QStringLiteral("Room Name"), QStringLiteral("Guest Name")}, {0.35, 0.57});
         venueList_->setColumns({QStringLiteral("Guest Name"), QStringLiteral("Venue"), QStringLiteral("Detail")},
@@ -759,7 +759,7 @@ bool frmRoomAvailability::updateBookingRecord() {
     try {
         connection_.open();
         const bookings::BookingSession::StayResult r =
-            session_.writeStay(connection_.get(), bookingFields(), app::hotelSettings());
+            session_.writeStay(connection_.get(), bookingFields(), app::HotelSettings);
         switch (r.outcome) {
         case bookings::BookingSession::StayWrite::Written:
         case bookings::BookingSession::StayWrite::Skipped: break;
@@ -814,8 +814,7 @@ void frmRoomAvailability::returnExistingCustomer(qint64 customerNo) {
     if (app::UserAccessLevel < app::ReadEdit || !session_.recordReady() || session_.removed()) return;
     try {
         connection_.open();
-        const QVariantMap chosen =
-            session_.pickCustomer(connection_.get(), customerNo, bookingFields(), app::hotelSettings());
+        const QVariantMap chosen = session_.pickCustomer(connection_.get(), customerNo, bookingFields(), app::HotelSettings);
         // The booking's own placeholder was picked: the boxes keep what was typed.
         if (chosen.isEmpty()) return;
         // Every box shows the chosen customer, an empty column as an empty box, so that
@@ -835,7 +834,7 @@ void frmRoomAvailability::refreshData() {
         venueList_->clear();
         extrasList_->clear();
         connection_.open();
-        const bookings::BookingLists lists = session_.readLists(connection_.get(), app::hotelSettings());
+        const bookings::BookingLists lists = session_.readLists(connection_.get(), app::HotelSettings);
         for (const QStringList& row : lists.rooms) roomList_->addRow(row);
         for (const QStringList& row : lists.venues) venueList_->addRow(row);
         for (const QStringList& row : lists.extras) extrasList_->addRow(row);
@@ -857,7 +856,7 @@ void frmRoomAvailability::calculateRoomCharges() {
     const int nights = countOf(txtNights, QStringLiteral("Nights"));
     const int discount = selectedCode(cboDiscount, QStringLiteral("discount"));
     const bookings::BookingSession::Priced priced =
-        session_.price(connection_.get(), season, nights, discount, app::hotelSettings());
+        session_.price(connection_.get(), season, nights, discount, app::HotelSettings);
     txtNewPayment[6]->setText(money::format(priced.charges.total));
     balanceFollowsTotal();
 }
@@ -876,11 +875,11 @@ void frmRoomAvailability::cmdCalculateTotalStay_Click() {
         b.adults = chargeAdults_;
         b.children = chargeChildren_;
         b.season = cboPricingRate->currentText();
-        b.rooms = pricing::roomTypeLines(c, b.bookingNo, priced.season, app::RoomCalculation);
+        b.rooms = pricing::roomTypeLines(c, b.bookingNo, priced.season, app::HotelSettings.roomCalculation);
         b.extras = pricing::extrasLines(c, b.bookingNo);
         b.discount = priced.discount;
         b.charges = priced.charges;
-        b.currency = app::CurrencySymbol;
+        b.currency = app::HotelSettings.currencySymbol;
         prompts::msgBox(pricing::breakdownText(b), prompts::Buttons::Ok, prompts::Icon::Information);
         txtNewPayment[7]->setFocus();
     } catch (const app::Failure& e) {
@@ -894,7 +893,7 @@ void frmRoomAvailability::cmdOverride_Click() {
         double total = 0;
         if (!money::parse(answer, &total)) return;
         connection_.open();
-        session_.priceAdjusted(connection_.get(), total, app::hotelSettings());
+        session_.priceAdjusted(connection_.get(), total, app::HotelSettings);
         txtNewPayment[6]->setText(money::format(total));
         balanceFollowsTotal();
         txtNewPayment[7]->setFocus();
@@ -1161,7 +1160,7 @@ void frmRoomAvailability::cmdCompleteBooking_Click() {
         const bookings::Completion rows = completionRows();
         arrival = rows.booking.bookDate;
         connection_.open();
-        result = session_.complete(connection_.get(), rows, app::hotelSettings());
+        result = session_.complete(connection_.get(), rows, app::HotelSettings);
     } catch (const db::Unreachable& e) {
         tellUnsaved(e);
         return;

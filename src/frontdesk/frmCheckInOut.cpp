@@ -240,7 +240,7 @@ void frmCheckInOut::cmdCheckOut_Click() {
         // Ask first, then write: no question while the rows are locked.
         if (balance > 0) {
             const QString text = QStringLiteral("This customers bill has not been paid.\n\nThere is ") +
-                                 money::withSymbol(balance) +
+                                 money::withSymbol(app::HotelSettings.currencySymbol, balance) +
                                  QStringLiteral(" left to pay.\n\nDo you still wish to check out this customer?");
             if (!prompts::askYesNo(text, prompts::Icon::Exclamation, QStringLiteral("Booking No: ") + QString::number(b)))
                 return;
@@ -267,7 +267,7 @@ void frmCheckInOut::cmdCheckOut_Click() {
 
 void frmCheckInOut::printFinalInvoice() {
     clsInvoice invoice;
-    invoice.PrepareCustomerInvoice(clsInvoice::FinalInvoice, app::Taxable == 1 ? 1 : 0, selectedBookingNo);
+    invoice.PrepareCustomerInvoice(clsInvoice::FinalInvoice, app::HotelSettings.taxable ? 1 : 0, selectedBookingNo);
     if (invoice.ReturnNoInvoice()) return;
     const QString letter = invoice.ReturnCompleteInvoiceReport();
 
