@@ -1,5 +1,7 @@
 #include "bookings/calendarpictures.h"
 
+#include "core/formparts.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -17,12 +19,15 @@ QPixmap canvas(int size) {
 }
 
 // One or two solid triangles pointing left or right.
-QIcon arrows(bool forward, bool week) {
+QIcon arrows(bool forward, bool week, const QPalette& palette) {
     QPixmap p = canvas(16);
     QPainter g(&p);
     g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(QPen(kNavy, 1));
-    g.setBrush(kBlue);
+    // A control's picture needs 3 : 1 against the face it is on; a dark face gets the
+    // blue lightened.
+    const QList<QColor> faces = formparts::faces(palette);
+    g.setPen(QPen(formparts::readableOn(kNavy, faces, 3.0), 1));
+    g.setBrush(formparts::readableOn(kBlue, faces, 3.0));
     const int count = week ? 2 : 1;
     const qreal width = 6, height = 10, top = 3;
     const qreal start = week ? 2 : 5;
@@ -60,7 +65,7 @@ QPixmap key() {
     return p;
 }
 
-QIcon back(bool week) { return arrows(false, week); }
-QIcon forward(bool week) { return arrows(true, week); }
+QIcon back(bool week, const QPalette& palette) { return arrows(false, week, palette); }
+QIcon forward(bool week, const QPalette& palette) { return arrows(true, week, palette); }
 
 }  // namespace calendarpictures
