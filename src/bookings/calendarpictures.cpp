@@ -51,13 +51,14 @@ QIcon arrows(bool forward, bool week, const QPalette& palette) {
 
 }  // namespace
 
-QPixmap key() {
-    // A green disc with a white plus: room for a new booking.
+QPixmap key(const QList<QColor>& backgrounds) {
+    // A green disc with a white plus: room for a new booking. The green is dark enough
+    // for the plus (3 : 1) and for a white cell; its edge is lightened on a dark face.
     QPixmap p = canvas(14);
     QPainter g(&p);
     g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(QPen(QColor(30, 110, 60), 1));
-    g.setBrush(QColor(60, 170, 95));
+    g.setPen(QPen(formparts::readableOn(QColor(30, 110, 60), backgrounds, 3.0), 1));
+    g.setBrush(QColor(40, 150, 80));
     g.drawEllipse(QRectF(0.5, 0.5, 13, 13));
     g.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::FlatCap));
     g.drawLine(QPointF(7, 3.5), QPointF(7, 10.5));

@@ -93,7 +93,7 @@ frmGraphicalBookings::frmGraphicalBookings() : ChildForm(QString::fromLatin1(Win
     tabBookings->tabBar()->setExpanding(false);
 
     model_ = new calendargrid::Model(this);
-    model_->setMarkPicture(calendarpictures::key());
+    model_->setMarkPicture(calendarpictures::key({calendargrid::emptyColour()}));
 
     flexBookings = new QTableView(this);
     flexBookings->setObjectName(QStringLiteral("flexBookings"));
@@ -166,7 +166,7 @@ frmGraphicalBookings::frmGraphicalBookings() : ChildForm(QString::fromLatin1(Win
 
     imgKey = new QLabel(fraKey);
     imgKey->setObjectName(QStringLiteral("imgKey"));
-    imgKey->setPixmap(model_->markPicture());
+    imgKey->setPixmap(calendarpictures::key(formparts::faces(palette())));
     imgKey->setAccessibleName(QStringLiteral("Key"));
     Shape1 = swatch(fraKey, "Shape1");
     Label1 = formparts::label(fraKey, QStringLiteral("Label1"), QStringLiteral("Un-Confirmed Booking"));

@@ -1,5 +1,6 @@
 // The booking windows on other desktops: a larger desktop font (captions, values and
 // columns are not cut) and a dark palette (the fixed colours stay readable).
+#include "bookings/calendarpictures.h"
 #include "bookings/frmAssignRooms.h"
 #include "bookings/frmGraphicalBookings.h"
 #include "core/formparts.h"
@@ -11,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPainter>
 #include <QComboBox>
 #include <QTableView>
 #include <QGroupBox>
@@ -124,6 +126,29 @@ TEST(Contrast, HeadingsKeepTheirColourWhereItReadsAndAreLightenedWhereItDoesNot)
         EXPECT_EQ(got == blue, c.kept);
         EXPECT_GE(formparts::contrast(got, c.background), 4.5);
         EXPECT_GT(got.blue(), got.red()) << "still a blue";
+    }
+}
+
+// The calendar's key picture drawn on a white cell and on the faces of a light and a dark
+// palette: its edge stands out from what is around it, and its plus from its disc.
+TEST(Contrast, TheKeyPictureStandsOutFromItsBackgroundAndItsPlusFromItsDisc) {
+    for (const QColor face :
+         {QColor(Qt::white), QColor(0xef, 0xef, 0xef), QColor(0x53, 0x53, 0x55), QColor(0x59, 0x59, 0x5c)}) {
+        SCOPED_TRACE(face.name().toStdString());
+        QPalette palette;
+        palette.setColor(QPalette::Window, face);
+        palette.setColor(QPalette::Button, face);
+        const QImage key = calendarpictures::key(formparts::faces(palette)).toImage();
+        QImage on(key.size(), QImage::Format_RGB32);
+        on.fill(face);
+        QPainter(&on).drawImage(0, 0, key);
+        const int mid = on.height() / 2;
+        // The most standing-out pixel of the edge, left of the disc's middle, against the face.
+        double edge = 0;
+        for (int x = 0; x < 3; ++x) edge = std::max(edge, formparts::contrast(on.pixelColor(x, mid), face));
+        EXPECT_GE(edge, 3.0);
+        // The plus in the middle against the disc beside it.
+        EXPECT_GE(formparts::contrast(on.pixelColor(on.width() / 2, mid), on.pixelColor(on.width() / 2 - 2, mid - 2)), 3.0);
     }
 }
 
