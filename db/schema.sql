@@ -204,14 +204,16 @@ CREATE TABLE Actions (
 -- Indexes
 -- ---------------------------------------------------------------------------------
 
-CREATE INDEX ixBookingsCustomer ON Bookings (CustomerNo, BookDate);
+-- A customer's bookings with their dates, read from the index alone.
+CREATE INDEX ixBookingsCustomerStay ON Bookings (CustomerNo, BookDate, LeaveDate);
 CREATE INDEX ixBookingsBookDate ON Bookings (BookDate);
 CREATE INDEX ixBookingsLeaveDate ON Bookings (LeaveDate);
 CREATE INDEX ixCustomersSurname ON Customers (Surname);
 -- The surname searches list number, title and names: read from this index alone, the
 -- thousands of customers of a common surname cost a few hundred pages, not one each.
 CREATE INDEX ixCustomersNames ON Customers (Surname, Firstname, Title);
-CREATE INDEX ixGuestsBooking ON Guests (BookingNo);
+-- A booking's guests, and the busy rooms of a period read from the index alone.
+CREATE INDEX ixGuestsBookingRoom ON Guests (BookingNo, RoomNo);
 CREATE INDEX ixGuestsRoom ON Guests (RoomNo);
 -- One row per booking: a second row would double the booking in every view.
 CREATE UNIQUE INDEX ixPaymentsBooking ON Payments (BookingNo);

@@ -73,12 +73,7 @@ Wording wordingOf(const db::Connection& c, int letterType) {
 // The booking's rooms by type at the rates of its season.
 QString roomsOf(const db::Connection& c, qint64 bookingNo, qint64 seasonId, const hotel::Settings& settings) {
     QString rooms = QStringLiteral("Rooms: ");
-    db::Recordset r =
-        c.open(QStringLiteral("SELECT BookingNo, SeasonID, Sum(AdultRate) AS AdultRate, Sum(AdultRateCount) AS "
-                              "AdultRateCount, Sum(ChildRateCount) AS ChildRateCount, Sum(RoomTypeCount) AS "
-                              "RoomTypeCount, RoomType from qBookedRooms GROUP BY BookingNo, SeasonID, RoomType "
-                              "HAVING (((BookingNo) = ?) AND ((SeasonID) = ?))"),
-               {bookingNo, seasonId});
+    db::Recordset r = c.open(bookedRoomsSql(), {bookingNo, seasonId});
     if (r.eof()) return rooms + QStringLiteral("No rooms added") + CRLF + CRLF;
     for (r.moveFirst(); !r.eof(); r.moveNext()) {
         const double nightly = settings.roomCalculation == 1 ? db::toDouble(r.value(QStringLiteral("AdultRateCount"))) +
@@ -92,10 +87,7 @@ QString roomsOf(const db::Connection& c, qint64 bookingNo, qint64 seasonId, cons
 
 // The booking's extras by service; nothing when it has none.
 QString extrasOf(const db::Connection& c, qint64 bookingNo, const hotel::Settings& settings) {
-    db::Recordset r =
-        c.open(QStringLiteral("Select Count(ServiceName) As ServiceCount, ServiceName, Sum(Rate) As ExtrasCost From Extras "
-                              "Group By ServiceName, BookingNo Having BookingNo = ?"),
-               {bookingNo});
+    db::Recordset r = c.open(extrasSql(), {bookingNo});
     if (r.eof()) return {};
     QString extras = QStringLiteral("Extras: ");
     for (r.moveFirst(); !r.eof(); r.moveNext())
@@ -106,6 +98,23 @@ QString extrasOf(const db::Connection& c, qint64 bookingNo, const hotel::Setting
 }
 
 }  // namespace
+
+// The booking's own rows filtered before they are grouped: a HAVING on the grouping
+// columns (as the letter's statements were written) grouped every booked room and every
+// extra of the hotel's history first, since SQLite does not move it into the WHERE
+// (mend @34.1). The groups, their sums and their order are the same.
+QString bookedRoomsSql() {
+    return QStringLiteral(
+        "SELECT BookingNo, SeasonID, Sum(AdultRate) AS AdultRate, Sum(AdultRateCount) AS AdultRateCount, "
+        "Sum(ChildRateCount) AS ChildRateCount, Sum(RoomTypeCount) AS RoomTypeCount, RoomType from qBookedRooms "
+        "WHERE BookingNo = ? AND SeasonID = ? GROUP BY BookingNo, SeasonID, RoomType");
+}
+
+QString extrasSql() {
+    return QStringLiteral(
+        "Select Count(ServiceName) As ServiceCount, ServiceName, Sum(Rate) As ExtrasCost From Extras "
+        "Where BookingNo = ? Group By ServiceName, BookingNo");
+}
 
 QString signature(const QString& userName) {
     return userName.isEmpty() ? QStringLiteral("General assistant") : userName;

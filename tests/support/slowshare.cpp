@@ -1,4 +1,4 @@
-#include "slowshare.h"
+#include "support/slowshare.h"
 
 #include <sqlite3.h>
 
