@@ -206,7 +206,8 @@ CREATE TABLE Actions (
 
 -- A customer's bookings with their dates, read from the index alone.
 CREATE INDEX ixBookingsCustomerStay ON Bookings (CustomerNo, BookDate, LeaveDate);
-CREATE INDEX ixBookingsBookDate ON Bookings (BookDate);
+-- The arrivals of a period with their departures, read from the index alone.
+CREATE INDEX ixBookingsArrival ON Bookings (BookDate, LeaveDate);
 CREATE INDEX ixBookingsLeaveDate ON Bookings (LeaveDate);
 CREATE INDEX ixCustomersSurname ON Customers (Surname);
 -- The surname searches list number, title and names: read from this index alone, the
@@ -240,7 +241,7 @@ CREATE INDEX ixBookingsStay ON Bookings (
     (substr(LeaveDate, 1, 4) * 372 + substr(LeaveDate, 6, 2) * 31 + substr(LeaveDate, 9, 2))
   - (substr(BookDate, 1, 4) * 372 + substr(BookDate, 6, 2) * 31 + substr(BookDate, 9, 2)));
 -- The stays of more than two weeks by arrival, a few among thousands: a period's bookings
--- are the arrivals of the two weeks before it and of the period, read from ixBookingsBookDate,
+-- are the arrivals of the two weeks before it and of the period, read from ixBookingsArrival,
 -- and these, back to the longest stay.
 CREATE INDEX ixBookingsLongStays ON Bookings (BookDate)
 WHERE ((substr(LeaveDate, 1, 4) * 372 + substr(LeaveDate, 6, 2) * 31 + substr(LeaveDate, 9, 2))

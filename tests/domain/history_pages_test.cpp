@@ -301,6 +301,8 @@ TEST_F(HistoryPages, AnEarlierVersionsFileGetsTheIndexesOnce) {
     c.execute(QStringLiteral("Drop Index ixBookingsCustomerStay"));
     c.execute(QStringLiteral("Create Index ixBookingsCustomer On Bookings (CustomerNo, BookDate)"));
     c.execute(QStringLiteral("Drop Index ixGuestsBookingRoom"));
+    c.execute(QStringLiteral("Drop Index ixBookingsArrival"));
+    c.execute(QStringLiteral("Create Index ixBookingsBookDate On Bookings (BookDate)"));
     c.execute(QStringLiteral("Create Index ixGuestsBooking On Guests (BookingNo)"));
     c.execute(QStringLiteral("PRAGMA user_version = 1"));
     const QString indexes = QStringLiteral("Select group_concat(sql, ';') From (Select sql From sqlite_master Where "

@@ -18,6 +18,8 @@ const QStringList& upgrade() {
         QStringLiteral("CREATE INDEX IF NOT EXISTS ixBookingsCustomerStay ON Bookings (CustomerNo, BookDate, LeaveDate)"),
         QStringLiteral("DROP INDEX IF EXISTS ixBookingsCustomer"),
         // The busy rooms of a period, read from the indexes alone.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS ixBookingsArrival ON Bookings (BookDate, LeaveDate)"),
+        QStringLiteral("DROP INDEX IF EXISTS ixBookingsBookDate"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS ixGuestsBookingRoom ON Guests (BookingNo, RoomNo)"),
         QStringLiteral("DROP INDEX IF EXISTS ixGuestsBooking"),
     };
