@@ -56,11 +56,11 @@ struct Slot {
     QTime time;
 };
 Slot slotOf(const db::Connection& c) {
-    const db::Recordset rs = c.open(
-        QStringLiteral("Select BookingNo, GuestNo, VenueDetailID, VenueID, ArriveDate, ArriveTime From qVenueBookings "
-                       "Where ArriveDate >= ? And ArriveDate < ? And BookingNo Is Not Null "
-                       "Order By ArriveDate, VenueBookingNo Limit 1"),
-        {db::dateText(MonthFrom.addDays(14)), db::dateText(MonthTo)});
+    const db::Recordset rs =
+        c.open(QStringLiteral("Select BookingNo, GuestNo, VenueDetailID, VenueID, ArriveDate, ArriveTime From qVenueBookings "
+                              "Where ArriveDate >= ? And ArriveDate < ? And BookingNo Is Not Null "
+                              "Order By ArriveDate, VenueBookingNo Limit 1"),
+               {db::dateText(MonthFrom.addDays(14)), db::dateText(MonthTo)});
     Slot s;
     s.bookingNo = db::toLong(rs.value(0));
     s.guestNo = db::toLong(rs.value(1));
@@ -141,10 +141,9 @@ void BM_PagesVenueReportAsQuoted(benchmark::State& state) {
     pages(state, [](db::Connection& c) {
         const reportqueries::Query& q = reportqueries::query(15);
         const QString sql = reportqueries::reportRows(c, q, MonthFrom, MonthTo).sql();
-        benchmark::DoNotOptimize(
-            rowsOf(c, QStringLiteral("Select GuestName, RoomName, VenueName, Description, ArriveDate, ArriveTime, Notes "
-                                     "From qVenueBookings Where BookingNo In (") +
-                          sql.mid(q.reportHead.size())));
+        benchmark::DoNotOptimize(rowsOf(c, QStringLiteral("Select GuestName, RoomName, VenueName, Description, ArriveDate, ArriveTime, Notes "
+                                                          "From qVenueBookings Where BookingNo In (") +
+                                               sql.mid(q.reportHead.size())));
     });
 }
 BENCHMARK(BM_PagesVenueReportAsQuoted)->Iterations(1);
@@ -166,8 +165,7 @@ void BM_PagesVenueCheckAvailabilityByDayParts(benchmark::State& state) {
                               "VenueDetailID From qVenueBookings Where VenueID = ? And Day(ArriveDate) = ? And "
                               "Month(ArriveDate) = ? And Year(ArriveDate) = ? And Hour(ArriveTime) = ? And "
                               "Minute(ArriveTime) = ? And Second(ArriveTime) = ?)"),
-               {s.venue, s.venue, s.day.day(), s.day.month(), s.day.year(), s.time.hour(), s.time.minute(),
-                s.time.second()});
+               {s.venue, s.venue, s.day.day(), s.day.month(), s.day.year(), s.time.hour(), s.time.minute(), s.time.second()});
     });
 }
 BENCHMARK(BM_PagesVenueCheckAvailabilityByDayParts)->Iterations(1);
@@ -259,8 +257,8 @@ void pagesWithEarlierIndexes(benchmark::State& state, const std::function<void(d
 }
 
 void BM_PagesCustomerBookingsEarlierIndexes(benchmark::State& state) {
-    pagesWithEarlierIndexes(state,
-                            [](db::Connection& c) { benchmark::DoNotOptimize(customers::bookingsOf(c, busiestCustomer())); });
+    pagesWithEarlierIndexes(
+        state, [](db::Connection& c) { benchmark::DoNotOptimize(customers::bookingsOf(c, busiestCustomer())); });
 }
 BENCHMARK(BM_PagesCustomerBookingsEarlierIndexes)->Iterations(1);
 

@@ -80,11 +80,11 @@ struct Slot {
     QTime time;
 };
 Slot slotOf(const db::Connection& c) {
-    const db::Recordset rs = c.open(
-        QStringLiteral("Select BookingNo, GuestNo, VenueDetailID, VenueID, ArriveDate, ArriveTime From qVenueBookings "
-                       "Where ArriveDate >= ? And ArriveDate < ? And BookingNo Is Not Null "
-                       "Order By ArriveDate, VenueBookingNo Limit 1"),
-        {db::dateText(MonthFrom.addDays(14)), db::dateText(MonthTo)});
+    const db::Recordset rs =
+        c.open(QStringLiteral("Select BookingNo, GuestNo, VenueDetailID, VenueID, ArriveDate, ArriveTime From qVenueBookings "
+                              "Where ArriveDate >= ? And ArriveDate < ? And BookingNo Is Not Null "
+                              "Order By ArriveDate, VenueBookingNo Limit 1"),
+               {db::dateText(MonthFrom.addDays(14)), db::dateText(MonthTo)});
     Slot s;
     if (rs.eof()) return s;
     s.bookingNo = db::toLong(rs.value(0));
@@ -217,8 +217,7 @@ TEST_F(HistoryPages, EveryPathReadsAboutTheSamePagesAtAnyAgeOfTheHotel) {
     for (const Path& p : paths()) {
         SCOPED_TRACE(p.name.toStdString());
         qint64 youngRows = 0, oldRows = 0;
-        const long long young =
-            young_->pages([&](db::Connection& c) { youngRows = p.run(c, young_->sample, youngSlot); });
+        const long long young = young_->pages([&](db::Connection& c) { youngRows = p.run(c, young_->sample, youngSlot); });
         const long long old = old_->pages([&](db::Connection& c) { oldRows = p.run(c, old_->sample, oldSlot); });
         // A report of the whole history (the customers' loyalty, every room's history)
         // shows more rows in the older hotel: it may read as many more pages.
@@ -264,22 +263,22 @@ TEST_F(HistoryPages, TheInvoiceStatementsGiveTheRowsOfTheQuotedOnes) {
          rows.next();) {
         const qint64 booking = db::toLong(rows.value(0));
         for (qint64 season = 0; season <= 5; ++season)
-            ASSERT_EQ(rowsOf(c, invoice::bookedRoomsSql(), {booking, season}),
-                      rowsOf(c, quotedRooms, {booking, season}))
+            ASSERT_EQ(rowsOf(c, invoice::bookedRoomsSql(), {booking, season}), rowsOf(c, quotedRooms, {booking, season}))
                 << booking << " " << season;
         ASSERT_EQ(rowsOf(c, invoice::extrasSql(), {booking}), rowsOf(c, quotedExtras, {booking})) << booking;
         ++compared;
     }
     EXPECT_GT(compared, 10);
     EXPECT_GE(rowsOf(c, invoice::bookedRoomsSql(), {b, 1}).size(), 6);  // the added rooms' six types at least
-    EXPECT_EQ(rowsOf(c, invoice::extrasSql(), {b}).size(), 2);  // "breakfast" counts as "Breakfast"
+    EXPECT_EQ(rowsOf(c, invoice::extrasSql(), {b}).size(), 2);          // "breakfast" counts as "Breakfast"
 }
 
 TEST_F(HistoryPages, TheVenueReportGivesTheRowsOfTheQuotedOne) {
     db::Connection& c = old_->c;
     // Venue bookings whose guest row is gone (an earlier version's deletions).
-    c.execute(QStringLiteral("Delete From Guests Where GuestNo In (Select GuestNo From VenueBookings "
-                             "Order By VenueBookingNo Desc Limit 3)"));
+    c.execute(
+        QStringLiteral("Delete From Guests Where GuestNo In (Select GuestNo From VenueBookings "
+                       "Order By VenueBookingNo Desc Limit 3)"));
     const QString quoted = QStringLiteral(
         "Select GuestName, RoomName, VenueName, Description, ArriveDate, ArriveTime, Notes From qVenueBookings "
         "Where BookingNo In (");
@@ -305,8 +304,9 @@ TEST_F(HistoryPages, AnEarlierVersionsFileGetsTheIndexesOnce) {
     c.execute(QStringLiteral("Create Index ixBookingsBookDate On Bookings (BookDate)"));
     c.execute(QStringLiteral("Create Index ixGuestsBooking On Guests (BookingNo)"));
     c.execute(QStringLiteral("PRAGMA user_version = 1"));
-    const QString indexes = QStringLiteral("Select group_concat(sql, ';') From (Select sql From sqlite_master Where "
-                                           "type = 'index' And sql Is Not Null Order By name)");
+    const QString indexes = QStringLiteral(
+        "Select group_concat(sql, ';') From (Select sql From sqlite_master Where "
+        "type = 'index' And sql Is Not Null Order By name)");
     ASSERT_TRUE(indexes::missing(c));
     indexes::add(c);
     EXPECT_FALSE(indexes::missing(c));

@@ -99,8 +99,7 @@ qint64 generateHotel(db::Connection& c, const HotelShape& shape) {
                    "EmailAddress) VALUES (?,?,?,?,?,?,?,?,?,?)");
         for (int i = 0; i < shape.customers; ++i) {
             const QString surname = surnameFor(rng);
-            add << "Mr" << QStringLiteral("First%1").arg(i % 900) << surname << QString::number(1 + i % 200)
-                << "High Street"
+            add << "Mr" << QStringLiteral("First%1").arg(i % 900) << surname << QString::number(1 + i % 200) << "High Street"
                 << "Leeds"
                 << "West Yorkshire" << QStringLiteral("LS%1 %2AB").arg(1 + i % 28).arg(i % 10)
                 << QStringLiteral("0113 %1").arg(1000000 + i) << QStringLiteral("c%1@example.com").arg(i);
@@ -130,8 +129,8 @@ qint64 generateHotel(db::Connection& c, const HotelShape& shape) {
     Insert payment(raw,
                    "INSERT INTO Payments (BookingNo, PricingRate, Discount, PayMethod, SubTotal, Tax, TaxContent, Total, "
                    "Deposit, Balance) VALUES (?,?,?,?,?,?,?,?,?,?)");
-    Insert guest(raw,
-                 "INSERT INTO Guests (BookingNo, RoomNo, GuestName, AdultCount, ChildCount, CheckIn) VALUES (?,?,?,?,?,?)");
+    Insert guest(
+        raw, "INSERT INTO Guests (BookingNo, RoomNo, GuestName, AdultCount, ChildCount, CheckIn) VALUES (?,?,?,?,?,?)");
     Insert line(raw,
                 "INSERT INTO RoomFinancial (BookingNo, RoomName, RoomType, Subtotal, Tax, TaxContent, Total) "
                 "VALUES (?,?,?,?,?,?,?)");
@@ -166,13 +165,11 @@ qint64 generateHotel(db::Connection& c, const HotelShape& shape) {
             for (int k = 0; k < (twoRooms ? 2 : 1); ++k) {
                 const int room = (r + k) % int(rooms.size());
                 const qint64 g = (guest << b << rooms[room] << "No Name" << 2 - k << k << in).run();
-                (line << b << roomNames[room] << roomTypeNames[room % 10] << total / 1.2 << 20.0 << total - total / 1.2
-                      << total)
+                (line << b << roomNames[room] << roomTypeNames[room % 10] << total / 1.2 << 20.0 << total - total / 1.2 << total)
                     .run();
                 if (dice.bounded(1000) < 90 || isSample)
                     (venue << g << venueDetails[int(dice.bounded(venueDetails.size()))] << db::dateText(day.addDays(-30))
-                           << db::dateText(day)
-                           << QStringLiteral("%1:00:00").arg(9 + dice.bounded(10), 2, 10, QChar('0'))
+                           << db::dateText(day) << QStringLiteral("%1:00:00").arg(9 + dice.bounded(10), 2, 10, QChar('0'))
                            << "Coffee at eleven")
                         .run();
             }

@@ -136,13 +136,15 @@ QString periodBookingsSql(db::Connection& c, const QDate& from, const QDate& to)
     const std::optional<int> longest = longestStay(c);
     if (longest && *longest > LongStay && hasIndex(c, QStringLiteral("ixBookingsLongStays"))) {
         const QString shortStart = literal(from.addDays(-LongStay));
-        return QStringLiteral("SELECT Bookings.BookingNo FROM Bookings WHERE Bookings.BookDate >= %1 AND "
-                              "Bookings.BookDate < %2 AND +Bookings.LeaveDate > %3")
+        return QStringLiteral(
+                   "SELECT Bookings.BookingNo FROM Bookings WHERE Bookings.BookDate >= %1 AND "
+                   "Bookings.BookDate < %2 AND +Bookings.LeaveDate > %3")
                    .arg(shortStart, t, f) +
                rule +
-               QStringLiteral(" UNION ALL SELECT Bookings.BookingNo FROM Bookings INDEXED BY ixBookingsLongStays "
-                              "WHERE %1 > %2 AND Bookings.BookDate >= %3 AND Bookings.BookDate < %4 AND "
-                              "+Bookings.LeaveDate > %5")
+               QStringLiteral(
+                   " UNION ALL SELECT Bookings.BookingNo FROM Bookings INDEXED BY ixBookingsLongStays "
+                   "WHERE %1 > %2 AND Bookings.BookDate >= %3 AND Bookings.BookDate < %4 AND "
+                   "+Bookings.LeaveDate > %5")
                    .arg(QLatin1String(StayBound))
                    .arg(LongStay)
                    .arg(literal(from.addDays(-*longest)), shortStart, f) +
