@@ -3,6 +3,7 @@
 // path, the statements it used to send, and raw SQL that reads only the path's rows
 // (the floor). Pages are counted by the file layer without its wait; one run each.
 #include "domain/bookings/availability.h"
+#include "domain/bookings/occupancy.h"
 #include "domain/frontdesk/customers.h"
 #include "domain/frontdesk/invoice.h"
 #include "domain/reports/reportqueries.h"
@@ -277,5 +278,39 @@ void BM_PagesReportEarlierIndexes(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_PagesReportEarlierIndexes)->Arg(1)->Arg(4)->Arg(13)->Arg(15)->Iterations(1)->ArgName("code");
+
+}  // namespace
+
+namespace {
+
+// A month's bookings for the reports, as chosen now and as chosen before (every arrival
+// back to the longest stay of all).
+void BM_PagesPeriodBookings(benchmark::State& state) {
+    pages(state, [](db::Connection& c) {
+        benchmark::DoNotOptimize(rowsOf(c, QStringLiteral("Select BookingNo From Bookings Where BookingNo In (") +
+                                               occupancy::periodBookingsSql(c, MonthFrom, MonthTo) + QStringLiteral(")")));
+    });
+}
+BENCHMARK(BM_PagesPeriodBookings)->Iterations(1);
+
+void BM_PagesPeriodBookingsBackToTheLongestStay(benchmark::State& state) {
+    pages(state, [](db::Connection& c) {
+        const qint64 longest = db::toLong(c.scalar(
+            QStringLiteral("Select Max(julianday(substr(LeaveDate, 1, 10)) - julianday(substr(BookDate, 1, 10))) "
+                           "From Bookings INDEXED BY ixBookingsLongStays Where ((substr(LeaveDate, 1, 4) * 372 + "
+                           "substr(LeaveDate, 6, 2) * 31 + substr(LeaveDate, 9, 2)) - (substr(BookDate, 1, 4) * 372 + "
+                           "substr(BookDate, 6, 2) * 31 + substr(BookDate, 9, 2))) > 14")));
+        const QString f = db::dateText(MonthFrom), t = db::dateText(MonthTo);
+        benchmark::DoNotOptimize(rowsOf(
+            c,
+            QStringLiteral("Select BookingNo From Bookings Where BookingNo In (SELECT Bookings.BookingNo FROM Bookings "
+                           "WHERE Bookings.BookDate >= ? AND Bookings.BookDate < ? AND +Bookings.LeaveDate > ? "
+                           "AND substr(Bookings.BookDate, 1, 10) < substr(Bookings.LeaveDate, 1, 10) "
+                           "AND substr(Bookings.BookDate, 1, 10) < ? AND substr(Bookings.LeaveDate, 1, 10) > ? "
+                           "AND EXISTS (SELECT 1 FROM Guests WHERE Guests.BookingNo = Bookings.BookingNo))"),
+            {db::dateText(MonthFrom.addDays(-int(longest))), t, f, t, f}));
+    });
+}
+BENCHMARK(BM_PagesPeriodBookingsBackToTheLongestStay)->Iterations(1);
 
 }  // namespace
