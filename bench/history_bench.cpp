@@ -4,6 +4,7 @@
 // (the floor). Pages are counted by the file layer without its wait; one run each.
 #include "domain/bookings/availability.h"
 #include "domain/bookings/occupancy.h"
+#include "domain/bookings/pricing.h"
 #include "domain/frontdesk/customers.h"
 #include "domain/frontdesk/invoice.h"
 #include "domain/reports/reportqueries.h"
@@ -122,8 +123,8 @@ void BM_PagesInvoiceStatements(benchmark::State& state) {
         const qint64 b = hotel().sampleBooking;
         const qint64 season =
             db::toLong(c.scalar(QStringLiteral("Select PricingRate From Payments Where BookingNo = ?"), {b}));
-        rowsOf(c, invoice::bookedRoomsSql(), {b, season});
-        rowsOf(c, invoice::extrasSql(), {b});
+        rowsOf(c, pricing::roomTypeLinesSql(), {b, season});
+        rowsOf(c, pricing::extrasLinesSql(), {b});
     });
 }
 BENCHMARK(BM_PagesInvoiceStatements)->Iterations(1);

@@ -7,6 +7,7 @@
 #include "domain/bookings/bookingsession.h"
 #include "domain/bookings/calendar.h"
 #include "domain/bookings/occupancy.h"
+#include "domain/bookings/pricing.h"
 #include "domain/frontdesk/checkinout.h"
 #include "domain/frontdesk/customers.h"
 #include "domain/frontdesk/invoice.h"
@@ -241,11 +242,13 @@ QStringList rowsOf(const db::Connection& c, const QString& sql, const db::Params
 }
 
 TEST_F(HistoryPages, TheInvoiceStatementsGiveTheRowsOfTheQuotedOnes) {
-    // The letter's statements as quoted, grouping everything and keeping one group.
+    // The letter's statements as quoted, grouping everything and keeping one group (the
+    // columns the letter reads).
     const QString quotedRooms = QStringLiteral(
+        "Select AdultRate, AdultRateCount, ChildRateCount, RoomTypeCount, RoomType From ("
         "SELECT BookingNo, SeasonID, Sum(AdultRate) AS AdultRate, Sum(AdultRateCount) AS AdultRateCount, "
         "Sum(ChildRateCount) AS ChildRateCount, Sum(RoomTypeCount) AS RoomTypeCount, RoomType from qBookedRooms "
-        "GROUP BY BookingNo, SeasonID, RoomType HAVING (((BookingNo) = ?) AND ((SeasonID) = ?))");
+        "GROUP BY BookingNo, SeasonID, RoomType HAVING (((BookingNo) = ?) AND ((SeasonID) = ?)))");
     const QString quotedExtras = QStringLiteral(
         "Select Count(ServiceName) As ServiceCount, ServiceName, Sum(Rate) As ExtrasCost From Extras "
         "Group By ServiceName, BookingNo Having BookingNo = ?");
@@ -263,14 +266,14 @@ TEST_F(HistoryPages, TheInvoiceStatementsGiveTheRowsOfTheQuotedOnes) {
          rows.next();) {
         const qint64 booking = db::toLong(rows.value(0));
         for (qint64 season = 0; season <= 5; ++season)
-            ASSERT_EQ(rowsOf(c, invoice::bookedRoomsSql(), {booking, season}), rowsOf(c, quotedRooms, {booking, season}))
+            ASSERT_EQ(rowsOf(c, pricing::roomTypeLinesSql(), {booking, season}), rowsOf(c, quotedRooms, {booking, season}))
                 << booking << " " << season;
-        ASSERT_EQ(rowsOf(c, invoice::extrasSql(), {booking}), rowsOf(c, quotedExtras, {booking})) << booking;
+        ASSERT_EQ(rowsOf(c, pricing::extrasLinesSql(), {booking}), rowsOf(c, quotedExtras, {booking})) << booking;
         ++compared;
     }
     EXPECT_GT(compared, 10);
-    EXPECT_GE(rowsOf(c, invoice::bookedRoomsSql(), {b, 1}).size(), 6);  // the added rooms' six types at least
-    EXPECT_EQ(rowsOf(c, invoice::extrasSql(), {b}).size(), 2);          // "breakfast" counts as "Breakfast"
+    EXPECT_GE(rowsOf(c, pricing::roomTypeLinesSql(), {b, 1}).size(), 6);  // the added rooms' six types at least
+    EXPECT_EQ(rowsOf(c, pricing::extrasLinesSql(), {b}).size(), 2);       // "breakfast" counts as "Breakfast"
 }
 
 TEST_F(HistoryPages, TheVenueReportGivesTheRowsOfTheQuotedOne) {

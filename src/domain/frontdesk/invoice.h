@@ -41,9 +41,4 @@ QString payMethodName(qint64 code);
 // address, logo. No rows when there is none.
 db::Recordset hotelRecord(const db::Connection& c);
 
-// The letter's two statements: the booking's rooms by type at the rates of a season
-// (parameters: booking, season) and its extras by service (parameter: booking).
-QString bookedRoomsSql();
-QString extrasSql();
-
 }  // namespace invoice
