@@ -297,6 +297,34 @@ TEST_F(HistoryPages, TheVenueReportGivesTheRowsOfTheQuotedOne) {
     }
 }
 
+TEST_F(HistoryPages, APeriodsBookingsAreThoseOfTheWindowBackToTheLongestStay) {
+    db::Connection& c = old_->c;
+    const qint64 longest = db::toLong(c.scalar(QStringLiteral(
+        "Select Max(julianday(substr(LeaveDate, 1, 10)) - julianday(substr(BookDate, 1, 10))) From Bookings")));
+    ASSERT_GT(longest, 20);  // long stays there are
+    int periods = 0;
+    for (QDate from(2023, 1, 3); from < QDate(2027, 1, 1); from = from.addDays(37)) {
+        for (const int nights : {1, 14, 31}) {
+            const QDate to = from.addDays(nights);
+            const QString f = db::dateText(from), t = db::dateText(to);
+            const QString before =
+                QStringLiteral(
+                    "SELECT BookingNo FROM Bookings WHERE BookDate >= '%1' AND BookDate < '%2' AND LeaveDate > '%3'"
+                    " AND substr(BookDate, 1, 10) < substr(LeaveDate, 1, 10) AND substr(BookDate, 1, 10) < '%2'"
+                    " AND substr(LeaveDate, 1, 10) > '%3' AND EXISTS (SELECT 1 FROM Guests WHERE Guests.BookingNo = "
+                    "Bookings.BookingNo) ORDER BY BookingNo")
+                    .arg(db::dateText(from.addDays(-int(longest))), t, f);
+            const QString now = QStringLiteral("SELECT BookingNo FROM (") + occupancy::periodBookingsSql(c, from, to) +
+                                QStringLiteral(") ORDER BY BookingNo");
+            const QStringList rows = rowsOf(c, now);
+            ASSERT_EQ(rows, rowsOf(c, before)) << qPrintable(f) << " " << nights;
+            ASSERT_FALSE(rows.isEmpty());
+            ++periods;
+        }
+    }
+    EXPECT_GT(periods, 100);
+}
+
 TEST_F(HistoryPages, AnEarlierVersionsFileGetsTheIndexesOnce) {
     db::Connection& c = conn();
     // A file as an earlier version made it.
