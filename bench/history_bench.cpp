@@ -9,6 +9,7 @@
 #include "domain/frontdesk/invoice.h"
 #include "domain/reports/reportqueries.h"
 #include "domain/settings.h"
+#include "domain/setup/indexes.h"
 #include "domain/venues/venuebookings.h"
 
 #include "bench_hotel.h"
@@ -224,8 +225,7 @@ BENCHMARK(BM_PagesReport)->DenseRange(1, 15)->Iterations(1)->ArgName("code");
 namespace {
 
 // The same look-ups on a copy of the hotel with the indexes of the earlier version.
-void pagesWithEarlierIndexes(benchmark::State& state, const std::function<void(db::Connection&)>& action) {
-    busiestCustomer();
+QString earlierCopy() {
     const QString copy = hotel().path + QStringLiteral(".earlier");
     if (!QFile::exists(copy)) {
         QFile::copy(hotel().path, copy + QStringLiteral(".making"));
@@ -240,6 +240,12 @@ void pagesWithEarlierIndexes(benchmark::State& state, const std::function<void(d
         }
         QFile::rename(copy + QStringLiteral(".making"), copy);
     }
+    return copy;
+}
+
+void pagesWithEarlierIndexes(benchmark::State& state, const std::function<void(db::Connection&)>& action) {
+    busiestCustomer();
+    const QString copy = earlierCopy();
     slowshare::use(true, 0);
     {
         clsDBConnection cn(copy);
@@ -313,5 +319,30 @@ void BM_PagesPeriodBookingsBackToTheLongestStay(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_PagesPeriodBookingsBackToTheLongestStay)->Iterations(1);
+
+}  // namespace
+
+namespace {
+
+// The first start of this version on a file of the earlier version: its indexes added
+// (once, on a fresh copy of the copy with the earlier indexes).
+void BM_AddIndexesToAnEarlierFile(benchmark::State& state) {
+    const QString earlier = earlierCopy();
+    const QString copy = hotel().path + QStringLiteral(".upgrading");
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(copy);
+        QFile::copy(earlier, copy);
+        {
+            clsDBConnection cn(copy);
+            state.ResumeTiming();
+            indexes::add(cn.rConnection());
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    QFile::remove(copy);
+}
+BENCHMARK(BM_AddIndexesToAnEarlierFile)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
