@@ -26,7 +26,7 @@
 #include "program/startupwork.h"
 
 #include "bench_hotel.h"
-#include "slowshare.h"
+#include "support/slowshare.h"
 
 #include <QApplication>
 #include <QComboBox>
