@@ -819,6 +819,18 @@ void Transaction::commit() {
     --handle_->depth;
 }
 
+TemporaryInFile::TemporaryInFile(Connection& c) : c_(c) {
+    before_ = toLong(c_.scalar(QStringLiteral("PRAGMA temp_store")));
+    if (before_ != 1) c_.execute(QStringLiteral("PRAGMA temp_store = FILE"));
+}
+
+TemporaryInFile::~TemporaryInFile() {
+    if (before_ == 1) return;
+    try {
+        c_.execute(QStringLiteral("PRAGMA temp_store = %1").arg(before_));
+    } catch (const Error&) {}
+}
+
 // ---- Values ----------------------------------------------------------------------
 
 QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }

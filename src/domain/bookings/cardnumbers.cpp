@@ -69,30 +69,6 @@ private:
     qint64 before_ = 1;
 };
 
-// Temporary data in a file while it lives: Debian's SQLCipher keeps it in memory unless
-// told, and VACUUM builds the whole new file in a temporary database first, so a 2 GB
-// hotel file would need 2 GB more memory (@34.51). The engine puts the file in the first
-// writable folder of SQLITE_TMPDIR, TMPDIR, /var/tmp, /usr/tmp and /tmp and removes it
-// when done. Changing the setting drops temporary tables; the program keeps none.
-class TempInFile {
-public:
-    explicit TempInFile(db::Connection& c) : c_(c) {
-        before_ = db::toLong(c_.scalar(QStringLiteral("PRAGMA temp_store")));
-        c_.execute(QStringLiteral("PRAGMA temp_store = FILE"));
-    }
-    ~TempInFile() {
-        try {
-            c_.execute(QStringLiteral("PRAGMA temp_store = %1").arg(before_));
-        } catch (const db::Error&) {}
-    }
-    TempInFile(const TempInFile&) = delete;
-    TempInFile& operator=(const TempInFile&) = delete;
-
-private:
-    db::Connection& c_;
-    qint64 before_ = 0;
-};
-
 // The rows whose number is not masked yet, with its masked form.
 std::vector<std::pair<qint64, QString>> unmaskedNumbers(const db::Connection& c) {
     std::vector<std::pair<qint64, QString>> out;
@@ -131,7 +107,9 @@ CardDataCleared clearStoredCardData(db::Connection& c, const std::function<void(
     // earlier version deleted without overwriting them) and the free space inside pages
     // may still hold numbers and codes; the rewritten file holds only its live rows.
     {
-        const TempInFile bounded(c);
+        // The new copy is built in a temporary database: in a file, not in memory, so
+        // that a large file needs no more memory than a small one (@34.51).
+        const db::TemporaryInFile bounded(c);
         c.execute(QStringLiteral("VACUUM"));
     }
     ticking.now();
