@@ -214,13 +214,17 @@ void BM_ImportMemory(benchmark::State& state) {
 BENCHMARK(BM_ImportMemory)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Bytes this process has had written to the disk so far (its journal, its stage and the
-// file itself).
+// file itself): what it wrote, less what was removed before it reached the disk (a
+// journal deleted at its commit).
 qint64 bytesWritten() {
     QFile f(QStringLiteral("/proc/self/io"));
     if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("write_bytes:")) return line.mid(12).trimmed().toLongLong();
-    return 0;
+    qint64 written = 0;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith("write_bytes:")) written += line.mid(12).trimmed().toLongLong();
+        if (line.startsWith("cancelled_write_bytes:")) written -= line.mid(22).trimmed().toLongLong();
+    }
+    return written;
 }
 
 // The import of 100,000 customers, with the surnames of the benchmark hotel's customers,
