@@ -580,7 +580,8 @@ TEST_F(CustomerFile, ALineRefusedAfterLaterLinesWereSavedTakesThemBack) {
         EXPECT_EQ(surnames(), QStringList{"Ash"});
     }
     conn().execute("Drop Trigger refuse");
-    const customerfile::ImportResult again = customerfile::importFrom(conn(), file("rest.csv", bytes.mid(bytes.indexOf('\n') + 1)));
+    const customerfile::ImportResult again =
+        customerfile::importFrom(conn(), file("rest.csv", bytes.mid(bytes.indexOf('\n') + 1)));
     EXPECT_EQ(again.imported, 3);
     EXPECT_EQ(count("Select Count(*) From Customers"), 4);
     EXPECT_EQ(count("Select Count(Distinct Surname) From Customers"), 4);

@@ -181,13 +181,12 @@ struct Run {
 void takeBack(db::Connection& c, const std::vector<Run>& runs, qint64 line) {
     db::Transaction t(c);
     for (const Run& run : runs) {
-        db::Cursor rows = c.cursor(
-            QStringLiteral("Select l.Line From importstage.Sorted s Join importstage.Lines l On l.Line = s.Line "
-                           "Where s.rowid > ? And s.rowid <= ? And l.Line < ? Order By s.rowid"),
-            {run.after, run.last, run.below});
+        db::Cursor rows =
+            c.cursor(QStringLiteral("Select l.Line From importstage.Sorted s Join importstage.Lines l On l.Line = s.Line "
+                                    "Where s.rowid > ? And s.rowid <= ? And l.Line < ? Order By s.rowid"),
+                     {run.after, run.last, run.below});
         for (qint64 no = run.firstNo; rows.next(); ++no)
-            if (rows.whole(0) >= line)
-                c.execute(QStringLiteral("Delete From Customers Where CustomerNo = ?"), {no});
+            if (rows.whole(0) >= line) c.execute(QStringLiteral("Delete From Customers Where CustomerNo = ?"), {no});
     }
     t.commit();
 }
@@ -200,8 +199,9 @@ void takeBack(db::Connection& c, const std::vector<Run>& runs, qint64 line) {
 // being saved, between batches.
 void saveStaged(db::Connection& c, Stop* stop, qint64* saved, const std::function<void(qint64)>& progress,
                 const ImportBatches& limits) {
-    c.execute(QStringLiteral("CREATE TABLE importstage.Sorted AS Select Line From importstage.Lines "
-                             "Order By Surname, Firstname, Title, Line"));
+    c.execute(
+        QStringLiteral("CREATE TABLE importstage.Sorted AS Select Line From importstage.Lines "
+                       "Order By Surname, Firstname, Title, Line"));
     const int take = std::min(limits.maxLines, 2000);
     QStringList columns;
     for (const char* column : CustomerFileColumns) columns << QString::fromLatin1(column);
@@ -210,11 +210,10 @@ void saveStaged(db::Connection& c, Stop* stop, qint64* saved, const std::functio
     qint64 done = 0;  // the place in the sorted order of the last line saved or passed
     *saved = 0;
     for (;;) {
-        const db::Recordset batch = c.open(
-            QStringLiteral("Select s.rowid As Place, l.* From importstage.Sorted s "
-                           "Join importstage.Lines l On l.Line = s.Line "
-                           "Where s.rowid > ? And l.Line < ? Order By s.rowid Limit ?"),
-            {done, below, take});
+        const db::Recordset batch = c.open(QStringLiteral("Select s.rowid As Place, l.* From importstage.Sorted s "
+                                                          "Join importstage.Lines l On l.Line = s.Line "
+                                                          "Where s.rowid > ? And l.Line < ? Order By s.rowid Limit ?"),
+                                           {done, below, take});
         if (batch.recordCount() == 0) return;
         if (progress) progress(*saved + 1);
         std::vector<Run> added;
@@ -268,10 +267,9 @@ void saveStaged(db::Connection& c, Stop* stop, qint64* saved, const std::functio
         stop->description = why;
         below = failed;
         takeBack(c, runs, failed);
-        *saved = db::toLong(c.scalar(
-            QStringLiteral("Select Count(*) From importstage.Sorted s Join importstage.Lines l On l.Line = s.Line "
-                           "Where s.rowid <= ? And l.Line < ?"),
-            {done, below}));
+        *saved = db::toLong(c.scalar(QStringLiteral("Select Count(*) From importstage.Sorted s Join importstage.Lines l On l.Line = s.Line "
+                                                    "Where s.rowid <= ? And l.Line < ?"),
+                                     {done, below}));
     }
 }
 
