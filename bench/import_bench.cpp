@@ -26,6 +26,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -227,6 +229,14 @@ qint64 bytesWritten() {
     return written;
 }
 
+// The pages the engine has written to the connection's files (the file, and the import's
+// stage) since the last call.
+qint64 pagesWritten(const db::Connection& c) {
+    int now = 0, highest = 0;
+    sqlite3_db_status(c.raw(), SQLITE_DBSTATUS_CACHE_WRITE, &now, &highest, 1);
+    return now;
+}
+
 // The import of 100,000 customers, with the surnames of the benchmark hotel's customers,
 // into a copy of that hotel (250,000 customers), against the same rows inserted in one
 // transaction into another copy: time and bytes written to the disk. Meanwhile another
@@ -256,7 +266,7 @@ void BM_ImportIntoLargeHotel(benchmark::State& state) {
         if (!QFile::copy(hotel, copy)) qFatal("cannot copy the hotel");
     };
     double importSeconds = 0, oneSeconds = 0;
-    qint64 importBytes = 0, oneBytes = 0;
+    qint64 importBytes = 0, oneBytes = 0, importPages = 0, onePages = 0;
     QString otherDesk;
     customerfile::ImportResult r;
     for (auto _ : state) {
@@ -271,11 +281,13 @@ void BM_ImportIntoLargeHotel(benchmark::State& state) {
             QElapsedTimer clock;
             clock.start();
             const qint64 before = bytesWritten();
+            pagesWritten(cn.rConnection());
             state.ResumeTiming();
             r = customerfile::importFrom(cn.rConnection(), file);
             state.PauseTiming();
             importSeconds = double(clock.nsecsElapsed()) / 1e9;
             importBytes = bytesWritten() - before;
+            importPages = pagesWritten(cn.rConnection());
         }
         desk.closeWriteChannel();
         desk.waitForFinished(30000);
@@ -289,6 +301,7 @@ void BM_ImportIntoLargeHotel(benchmark::State& state) {
             QElapsedTimer clock;
             clock.start();
             const qint64 before = bytesWritten();
+            pagesWritten(c);
             db::Transaction t(c);
             for (const QStringList& row : rows) {
                 db::Params values;
@@ -298,6 +311,7 @@ void BM_ImportIntoLargeHotel(benchmark::State& state) {
             t.commit();
             oneSeconds = double(clock.nsecsElapsed()) / 1e9;
             oneBytes = bytesWritten() - before;
+            onePages = pagesWritten(c);
         }
         state.ResumeTiming();
     }
@@ -309,6 +323,9 @@ void BM_ImportIntoLargeHotel(benchmark::State& state) {
     state.counters["oneTransaction_s"] = oneSeconds;
     state.counters["import_MB"] = double(importBytes) / (1 << 20);
     state.counters["oneTransaction_MB"] = double(oneBytes) / (1 << 20);
+    state.counters["importPages"] = double(importPages);
+    state.counters["oneTransactionPages"] = double(onePages);
+    state.counters["pageRatio"] = double(importPages) / double(std::max<qint64>(onePages, 1));
     state.counters["timeRatio"] = importSeconds / oneSeconds;
     state.counters["writeRatio"] = double(importBytes) / double(std::max<qint64>(oneBytes, 1));
     state.counters["otherDeskMaxWait_ms"] = otherDesk.section(QLatin1Char(' '), -1).toDouble();
