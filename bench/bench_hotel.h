@@ -25,8 +25,6 @@
 
 #include <sqlite3.h>
 
-#include <malloc.h>
-
 #include <QApplication>
 
 #include <algorithm>
@@ -61,10 +59,9 @@ inline qint64 statusKb(const QByteArray& field) {
         if (line.startsWith(field)) return line.mid(field.size()).trimmed().split(' ').value(0).toLongLong();
     return 0;
 }
-// What the heap has freed goes back to the system first, so the figure that follows is
-// what the work itself adds.
+// The peak starts again from what the process holds now. The heap is not trimmed first:
+// memory freed but kept by the heap counts, as it does in the running program.
 inline void resetPeak() {
-    malloc_trim(0);
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly)) f.write("5");
 }

@@ -193,3 +193,27 @@ TEST_F(CardNumbers, DesksStartingTogetherClearEveryNumberAndCodeOnce) {
 }
 
 }  // namespace
+
+// The rewriting of the file builds its new copy in a temporary file, not in memory
+// (mend 92): the engine's memory stays far below the size of the file, and the setting for
+// temporary data is as it was afterwards.
+TEST_F(CardNumbers, TheRewritingOfTheFileHoldsLittleOfItInMemory) {
+    {
+        db::Transaction t(conn());
+        const QString longName(1000, QLatin1Char('x'));
+        for (qint64 b = 1; b <= 16000; ++b) addPayment(conn(), b, "4111 1111 1111 1111", "987", longName);
+        t.commit();
+    }
+    const qint64 fileBytes = QFileInfo(dbPath).size();
+    ASSERT_GT(fileBytes, 16 << 20);
+    conn().execute("PRAGMA cache_size = -1000");
+    const qint64 tempStore = db::toLong(conn().scalar("PRAGMA temp_store"));
+    sqlite3_int64 before = 0, peak = 0;
+    sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &before, &peak, 1);
+    bookings::clearStoredCardData(conn());
+    sqlite3_int64 now = 0;
+    sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &now, &peak, 0);
+    EXPECT_LT(peak - before, 8 << 20) << "the file is " << fileBytes << " bytes";
+    EXPECT_FALSE(bookings::storedCardDataLeft(conn()));
+    EXPECT_EQ(db::toLong(conn().scalar("PRAGMA temp_store")), tempStore);
+}

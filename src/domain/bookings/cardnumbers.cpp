@@ -106,7 +106,12 @@ CardDataCleared clearStoredCardData(db::Connection& c, const std::function<void(
     // Pages freed before (a cancelled booking's payment, a number typed over, rows an
     // earlier version deleted without overwriting them) and the free space inside pages
     // may still hold numbers and codes; the rewritten file holds only its live rows.
-    c.execute(QStringLiteral("VACUUM"));
+    {
+        // The new copy is built in a temporary database: in a file, not in memory, so
+        // that a large file needs no more memory than a small one (mend 92).
+        const db::TemporaryInFile bounded(c);
+        c.execute(QStringLiteral("VACUUM"));
+    }
     ticking.now();
     db::Transaction t(c);
     c.execute(QStringLiteral("PRAGMA user_version = %1").arg(userVersion(c) | kCardDataCleared));
