@@ -162,7 +162,8 @@ TEST_F(CardNumbers, AFailedClearingLeavesTheFileUnmarkedAndOtherBitsOfTheHeaderS
 // A file cleared under the earlier rule, which kept a number written in other digits
 // whole, is cleared once more: every character of a number counts now.
 TEST_F(CardNumbers, AFileClearedBeforeLosesNumbersWrittenInOtherDigits) {
-    addPayment(conn(), 1, "\u2074\u2079\u00B9\u2077\u2075\u00B3\u2070\u00B9\u00B2\u00B3\u2074\u2075\u2076\u2077\u2078\u2079", "");
+    addPayment(conn(), 1,
+               "\u2074\u2079\u00B9\u2077\u2075\u00B3\u2070\u00B9\u00B2\u00B3\u2074\u2075\u2076\u2077\u2078\u2079", "");
     addPayment(conn(), 2, "************1111", "");
     conn().execute("PRAGMA user_version = 1");
     EXPECT_TRUE(bookings::storedCardDataLeft(conn()));

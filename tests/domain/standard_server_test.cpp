@@ -412,7 +412,8 @@ TEST_F(StandardServer, AddressesGoOutOnlyAsOneMailboxInAFormTheServerTakes) {
             m->Send();
             EXPECT_EQ(out.successes, 0);
             EXPECT_EQ(out.failures, QStringList{QString::fromUtf8(c.error) + "\r\n"});
-            EXPECT_FALSE(out.statuses.join('|').contains("Connect")) << "no dialogue: " << out.statuses.join('|').toStdString();
+            EXPECT_FALSE(out.statuses.join('|').contains("Connect"))
+                << "no dialogue: " << out.statuses.join('|').toStdString();
         }
         EXPECT_EQ(server.received(), 0);
     }

@@ -497,8 +497,7 @@ TEST_F(CustomerFile, AFileThatChangesDuringTheImportIsNoticedBeforeAnyChangedRec
         const int added = c.added.isEmpty() ? 0 : 2000;
         EXPECT_EQ(surnames(), QStringList{"First"} + numberedSurnames(10000) + QStringList(added, "Added"));
         if (c.addedName)
-            EXPECT_EQ(count("Select Count(*) From Customers Where Firstname = ?", {QString::fromUtf8(c.addedName)}),
-                      added);
+            EXPECT_EQ(count("Select Count(*) From Customers Where Firstname = ?", {QString::fromUtf8(c.addedName)}), added);
         for (const QStringList& row : customersTable())
             for (const QString& field : row) {
                 ASSERT_FALSE(field.contains(QChar(0xFFFD))) << field.toStdString();

@@ -260,8 +260,7 @@ Reader::Reader(QIODevice& in, Encoding::Kind encoding, qsizetype maxChars)
     : in_(in), encoding_(encoding), parser_(std::make_unique<Parser>(maxChars)) {}
 
 Reader::Reader(QIODevice& in, const Encoding& encoding, qsizetype maxChars)
-    : in_(in), encoding_(encoding.kind), parser_(std::make_unique<Parser>(maxChars)),
-      expected_(encoding.fingerprint) {}
+    : in_(in), encoding_(encoding.kind), parser_(std::make_unique<Parser>(maxChars)), expected_(encoding.fingerprint) {}
 
 Reader::~Reader() = default;
 
