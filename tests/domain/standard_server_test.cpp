@@ -4,6 +4,7 @@
 #include "domain/mail/clsSendMail.h"
 #include "loopback_client.h"
 #include "domain/mail/mailcompose.h"
+#include "support/mail/postfix_peer.h"
 #include "support/mail/standard_smtp.h"
 #include "support/dbfixture.h"
 
@@ -35,8 +36,9 @@ struct Outcome {
 class StandardServer : public DatabaseTest {
 protected:
     // A client set up as the windows set it, pointed at the server.
-    static std::unique_ptr<clsSendMail> client(const StandardSmtp& server) {
-        auto m = loopbackClient(server.port, 30);
+    static std::unique_ptr<clsSendMail> client(const StandardSmtp& server) { return client(server.port); }
+    static std::unique_ptr<clsSendMail> client(quint16 port) {
+        auto m = loopbackClient(port, 30);
         m->setFrom(QStringLiteral("desk@grand-hotel.com"));
         m->setFromDisplayName(QStringLiteral("The Grand"));
         m->setRecipient(QStringLiteral("john@example.com"));
@@ -469,6 +471,62 @@ TEST_F(StandardServer, NoNulGoesIntoAnEightBitBody) {
     EXPECT_TRUE(server.envelope(1).value("mail_options").toArray().contains("BODY=8BITMIME"));
     EXPECT_FALSE(server.raw(1).contains('\0'));
     EXPECT_TRUE(server.raw(1).contains("Dear Zo\xC3\xAB, your room is ready."));
+}
+
+// The same against Debian's Postfix: an address that is not one mailbox never reaches it,
+// a domain beyond ASCII arrives in its ASCII form, a local part beyond ASCII arrives where
+// SMTPUTF8 is offered and is refused before MAIL FROM where it is not, and no NUL arrives.
+TEST_F(StandardServer, PostfixGetsOneMailboxInAFormItTakesAndNoNul) {
+    for (const bool offersUtf8 : {true, false}) {
+        SCOPED_TRACE(offersUtf8 ? "SMTPUTF8 offered" : "no SMTPUTF8");
+        PostfixPeer postfix(offersUtf8);
+        if (!postfix.error.isEmpty()) GTEST_SKIP() << postfix.error.toStdString();
+
+        auto bad = client(postfix.port);
+        bad->setEmailAddressValidation(0);
+        bad->setRecipient(QStringLiteral("evil>, <guest@example.co.uk"));
+        Outcome refused(*bad);
+        bad->Send();
+        EXPECT_EQ(refused.failures, QStringList{"Missing or Invalid Recipient E-mail Address\r\n"});
+
+        auto idn = client(postfix.port);
+        idn->setRecipient(QStringLiteral("guest@ex\u00e4mple.co.uk"));
+        idn->setMessage(QString::fromUtf16(u"Dear Zo\u00eb,\0 your room\0 is ready.", 31));
+        Outcome sent(*idn);
+        idn->Send();
+        EXPECT_EQ(sent.failures, QStringList{});
+
+        const QString utf8To = QStringLiteral("g\u00e4st@example.co.uk");
+        auto u = client(postfix.port);
+        u->setRecipient(utf8To);
+        Outcome outU(*u);
+        u->Send();
+        if (offersUtf8) {
+            EXPECT_EQ(outU.failures, QStringList{});
+        } else {
+            ASSERT_EQ(outU.failures.size(), 1);
+            EXPECT_TRUE(outU.failures[0].contains("offers no SMTPUTF8")) << outU.failures[0].toStdString();
+        }
+
+        const QList<PostfixPeer::Held> held = postfix.held(offersUtf8 ? 2 : 1);
+        ASSERT_EQ(held.size(), offersUtf8 ? 2 : 1) << postfix.log().constData();
+        QStringList recipients;
+        for (const PostfixPeer::Held& h : held) {
+            recipients << h.recipients;
+            EXPECT_EQ(h.sender, "desk@grand-hotel.com");
+            EXPECT_FALSE(h.message.contains('\0'));
+            if (h.recipients == QStringList{"guest@xn--exmple-cua.co.uk"}) {
+                EXPECT_TRUE(h.message.contains("To: \"John Smith\" <guest@xn--exmple-cua.co.uk>")) << h.message.constData();
+                EXPECT_TRUE(h.message.contains("Dear Zo\xC3\xAB, your room is ready.")) << h.message.constData();
+            } else {
+                EXPECT_TRUE(h.message.contains("To: \"John Smith\" <" + utf8To.toUtf8() + ">")) << h.message.constData();
+            }
+        }
+        recipients.sort();
+        EXPECT_EQ(recipients, offersUtf8 ? QStringList({"guest@xn--exmple-cua.co.uk", utf8To})
+                                         : QStringList{"guest@xn--exmple-cua.co.uk"});
+        EXPECT_FALSE(postfix.log().contains("evil")) << "the refused address never reached the server";
+    }
 }
 
 }  // namespace
