@@ -426,14 +426,17 @@ TEST_F(StandardServer, AddressesGoOutOnlyAsOneMailboxInAFormTheServerTakes) {
         SCOPED_TRACE(offersUtf8 ? "SMTPUTF8 offered" : "no SMTPUTF8");
         StandardSmtp server({}, {}, offersUtf8 ? QStringList{"--smtputf8"} : QStringList{});
         ASSERT_NE(server.port, 0) << server.error.toStdString();
-        // A domain beyond ASCII: its ASCII form, to any server.
+        // A domain beyond ASCII: its ASCII form, to any server, the sender's in EHLO too.
         auto m = client(server);
         m->setRecipient(idnTo);
+        m->setFrom(QStringLiteral("desk@gr\u00e4nd-hotel.com"));
         Outcome out(*m);
         m->Send();
         ASSERT_EQ(out.failures, QStringList{});
         ASSERT_EQ(server.received(), 1);
         EXPECT_EQ(server.envelope(1).value("rcpt_tos").toArray(), QJsonArray({"guest@xn--exmple-cua.co.uk"}));
+        EXPECT_EQ(server.envelope(1).value("mail_from").toString(), "desk@xn--grnd-hotel-r5a.com");
+        EXPECT_EQ(server.envelope(1).value("helo").toString(), "xn--grnd-hotel-r5a.com");
         EXPECT_FALSE(server.envelope(1).value("mail_options").toArray().contains("SMTPUTF8"));
         EXPECT_EQ(addressesOf(server.message(1), "To"), QStringList({"John Smith", "guest@xn--exmple-cua.co.uk"}));
 

@@ -556,8 +556,11 @@ mail::SessionPlan clsSendMail::plan() const {
     p.logOn = useAuthentication_;
     p.userName = userName_;
     p.password = password_;
-    const qsizetype at = from_.indexOf(QLatin1Char('@'));
-    p.heloDomain = commandArgument(at >= 0 ? from_.mid(at + 1) : from_);
+    // The sender's domain, in its ASCII form when it is a mailbox.
+    const QString asMailbox = mailchecks::wireMailbox(from_);
+    const QString wireFrom = asMailbox.isEmpty() ? from_ : asMailbox;
+    const qsizetype at = wireFrom.lastIndexOf(QLatin1Char('@'));
+    p.heloDomain = commandArgument(at >= 0 ? wireFrom.mid(at + 1) : wireFrom);
     // Addresses go out with their domain in its ASCII form (IDNA); one whose local part
     // goes beyond ASCII needs a server that offers SMTPUTF8.
     p.sender = commandArgument(mailchecks::wireMailbox(from_));
