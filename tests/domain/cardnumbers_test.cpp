@@ -156,7 +156,22 @@ TEST_F(CardNumbers, AFailedClearingLeavesTheFileUnmarkedAndOtherBitsOfTheHeaderS
     const bookings::CardDataCleared done = bookings::clearStoredCardData(conn());
     EXPECT_EQ(done.numbersMasked, 1);
     EXPECT_EQ(done.codesCleared, 1);
-    EXPECT_EQ(userVersion(conn()), 7);
+    EXPECT_EQ(userVersion(conn()), 6 | 1 | 8);  // both marks: cleared, and masked in any script
+}
+
+// A file cleared under the earlier rule, which kept a number written in other digits
+// whole, is cleared once more: every character of a number counts now.
+TEST_F(CardNumbers, AFileClearedBeforeLosesNumbersWrittenInOtherDigits) {
+    addPayment(conn(), 1,
+               "\u2074\u2079\u00B9\u2077\u2075\u00B3\u2070\u00B9\u00B2\u00B3\u2074\u2075\u2076\u2077\u2078\u2079", "");
+    addPayment(conn(), 2, "************1111", "");
+    conn().execute("PRAGMA user_version = 1");
+    EXPECT_TRUE(bookings::storedCardDataLeft(conn()));
+    const bookings::CardDataCleared done = bookings::clearStoredCardData(conn());
+    EXPECT_EQ(done.numbersMasked, 1);
+    EXPECT_EQ(db::toText(conn().scalar("Select CardNumber From Payments Where BookingNo = 1")), "****************");
+    EXPECT_EQ(db::toText(conn().scalar("Select CardNumber From Payments Where BookingNo = 2")), "************1111");
+    EXPECT_FALSE(bookings::storedCardDataLeft(conn()));
 }
 
 // Desks that start together clear every number and code once between them, one after

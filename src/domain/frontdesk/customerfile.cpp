@@ -48,6 +48,9 @@ bool exportTo(const db::Connection& c, const QString& path, int* count, QString*
 
 namespace {
 
+// No customer line comes near it; the reader holds no more of one record.
+constexpr qsizetype MaxRecordChars = qsizetype(1) << 20;
+
 bool wellFormed(const csv::Record& r) { return r.complete && r.fields.size() == int(CustomerFileColumns.size()); }
 
 // Why a customer record cannot keep a field of r, naming the line and the field; empty
@@ -60,7 +63,7 @@ QString unkeptCharacter(const csv::Record& r) {
         if (const qsizetype at = textrules::firstDropped(field, textrules::Lines::One); at >= 0)
             return QStringLiteral("Line %1: the %2 field holds %3, which a customer record cannot keep.")
                 .arg(r.line)
-                .arg(QString::fromLatin1(CustomerFileColumns[size_t(f)]), textrules::nameOf(field.at(at)));
+                .arg(QString::fromLatin1(CustomerFileColumns[size_t(f)]), textrules::nameAt(field, at));
     }
     return {};
 }
@@ -142,6 +145,13 @@ Stop stageRecords(db::Connection& c, Records& records, const std::function<void(
     db::Params values;
     while (const csv::Record* r = records.peek()) {
         if (!open) progress(r->line);
+        if (r->tooLong) {  // mend 100
+            stop = {ImportResult::Failed, r->line,
+                    QStringLiteral("Line %1: the record is more than a million characters long, far longer than "
+                                   "any customer line, so it was not read to its end.")
+                        .arg(r->line)};
+            break;
+        }
         if (!wellFormed(*r)) {
             stop = {ImportResult::BadLine, r->line, {}};
             break;
@@ -293,6 +303,14 @@ ImportResult importFrom(db::Connection& c, const QString& path, const std::funct
         result.description = file.errorString();
         return result;
     }
+    if (encoding.kind == csv::Encoding::Utf16) {  // mend 100
+        result.kind = ImportResult::Failed;
+        result.line = 1;
+        result.description = QStringLiteral(
+            "The file is written in UTF-16 (saved as \"Unicode text\"), which the import does not read. Please "
+            "save the file as \"CSV UTF-8\" (comma-separated, UTF-8) and import it again.");
+        return result;
+    }
     if (encoding.kind == csv::Encoding::Mixed) {
         result.kind = ImportResult::Failed;
         result.line = 1;
@@ -311,7 +329,10 @@ ImportResult importFrom(db::Connection& c, const QString& path, const std::funct
         result.description = file.errorString();
         return result;
     }
-    csv::Reader reader(file, encoding.kind);
+    // Every block is checked against what the first pass read before any record of it is
+    // saved: a file changed meanwhile (in either encoding) ends the import at the first
+    // record not saved.
+    csv::Reader reader(file, encoding, MaxRecordChars);
     Records records(reader);
     if (!records.peek()) {
         if (reader.errorString().isEmpty()) {
