@@ -42,7 +42,10 @@ BENCHMARK(BM_FirstOpen)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
+int otherDesk(const QString& path);
+
 int main(int argc, char** argv) {
+    if (argc == 3 && qstrcmp(argv[1], "--other-desk") == 0) return otherDesk(QString::fromLocal8Bit(argv[2]));
     // Some benchmarks make windows; they need no screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -16,6 +16,8 @@
 #include "bench_hotel.h"
 
 #include <QApplication>
+#include <QProcess>
+#include <QThread>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -24,7 +26,15 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+int otherDesk(const QString& path);
 
 namespace {
 
@@ -205,4 +215,152 @@ void BM_ImportMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportMemory)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Bytes this process has had written to the disk so far (its journal, its stage and the
+// file itself): what it wrote, less what was removed before it reached the disk (a
+// journal deleted at its commit).
+qint64 bytesWritten() {
+    QFile f(QStringLiteral("/proc/self/io"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    qint64 written = 0;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith("write_bytes:")) written += line.mid(12).trimmed().toLongLong();
+        if (line.startsWith("cancelled_write_bytes:")) written -= line.mid(22).trimmed().toLongLong();
+    }
+    return written;
+}
+
+// The pages the engine has written to the connection's files (the file, and the import's
+// stage) since the last call.
+qint64 pagesWritten(const db::Connection& c) {
+    int now = 0, highest = 0;
+    sqlite3_db_status(c.raw(), SQLITE_DBSTATUS_CACHE_WRITE, &now, &highest, 1);
+    return now;
+}
+
+// The import of 100,000 customers, with the surnames of the benchmark hotel's customers,
+// into a copy of that hotel (250,000 customers), against the same rows inserted in one
+// transaction into another copy: time and bytes written to the disk. Meanwhile another
+// desk (a process of its own, `--other-desk`) saves a row once a second and reports the
+// longest it waited for the write lock.
+void BM_ImportIntoLargeHotel(benchmark::State& state) {
+    constexpr int Customers = 100000;
+    QTemporaryDir tmp;
+    const QString file = QDir(tmp.path()).filePath(QStringLiteral("customers.csv"));
+    QList<QStringList> rows;
+    {
+        QRandomGenerator rng(11);
+        csv::Writer out(file);
+        bool ok = out.open();
+        for (int i = 0; ok && i < Customers; ++i) {
+            QStringList row = customerRow(rng, i);
+            row[2] = benchdata::surnameFor(rng);
+            rows << row;
+            ok = out.writeRecord(row);
+        }
+        if (!ok || !out.commit()) qFatal("%s", qPrintable(out.errorString()));
+    }
+    const QString hotel = benchdata::hotel().path;
+    const QString copy = QDir(tmp.path()).filePath(QStringLiteral("hotel.mdb"));
+    const auto fresh = [&] {
+        QFile::remove(copy);
+        if (!QFile::copy(hotel, copy)) qFatal("cannot copy the hotel");
+    };
+    double importSeconds = 0, oneSeconds = 0;
+    qint64 importBytes = 0, oneBytes = 0, importPages = 0, onePages = 0;
+    QString otherDesk;
+    customerfile::ImportResult r;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fresh();
+        QProcess desk;
+        desk.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--other-desk"), copy});
+        desk.waitForReadyRead(30000);  // "ready"
+        desk.readAllStandardOutput();
+        {
+            clsDBConnection cn(copy);
+            QElapsedTimer clock;
+            clock.start();
+            const qint64 before = bytesWritten();
+            pagesWritten(cn.rConnection());
+            state.ResumeTiming();
+            r = customerfile::importFrom(cn.rConnection(), file);
+            state.PauseTiming();
+            importSeconds = double(clock.nsecsElapsed()) / 1e9;
+            importBytes = bytesWritten() - before;
+            importPages = pagesWritten(cn.rConnection());
+        }
+        desk.closeWriteChannel();
+        desk.waitForFinished(30000);
+        otherDesk = QString::fromUtf8(desk.readAllStandardOutput()).trimmed();
+        fresh();
+        {
+            clsDBConnection cn(copy);
+            db::Connection& c = cn.rConnection();
+            QStringList columns;
+            for (const char* column : CustomerFileColumns) columns << QString::fromLatin1(column);
+            QElapsedTimer clock;
+            clock.start();
+            const qint64 before = bytesWritten();
+            pagesWritten(c);
+            db::Transaction t(c);
+            for (const QStringList& row : rows) {
+                db::Params values;
+                for (const QString& v : row) values << v;
+                c.insert(QStringLiteral("Customers"), columns, values);
+            }
+            t.commit();
+            oneSeconds = double(clock.nsecsElapsed()) / 1e9;
+            oneBytes = bytesWritten() - before;
+            onePages = pagesWritten(c);
+        }
+        state.ResumeTiming();
+    }
+    if (r.kind != customerfile::ImportResult::Imported || r.imported != Customers) {
+        state.SkipWithError(("the import did not finish: " + r.description).toStdString().c_str());
+        return;
+    }
+    state.counters["import_s"] = importSeconds;
+    state.counters["oneTransaction_s"] = oneSeconds;
+    state.counters["import_MB"] = double(importBytes) / (1 << 20);
+    state.counters["oneTransaction_MB"] = double(oneBytes) / (1 << 20);
+    state.counters["importPages"] = double(importPages);
+    state.counters["oneTransactionPages"] = double(onePages);
+    state.counters["pageRatio"] = double(importPages) / double(std::max<qint64>(onePages, 1));
+    state.counters["timeRatio"] = importSeconds / oneSeconds;
+    state.counters["writeRatio"] = double(importBytes) / double(std::max<qint64>(oneBytes, 1));
+    state.counters["otherDeskMaxWait_ms"] = otherDesk.section(QLatin1Char(' '), -1).toDouble();
+    state.SetLabel(otherDesk.toStdString());
+}
+BENCHMARK(BM_ImportIntoLargeHotel)->Unit(benchmark::kSecond)->Iterations(1);
+
 }  // namespace
+
+// Another desk for BM_ImportIntoLargeHotel: saves a row of the hotel file once a second
+// until its input closes, then prints its saves and the longest wait for the write lock.
+int otherDesk(const QString& path) {
+    clsDBConnection cn(path);
+    db::Connection& c = cn.rConnection();
+    std::printf("ready\n");
+    std::fflush(stdout);
+    std::atomic<bool> stop = false;
+    std::thread watch([&] {
+        char b;
+        while (std::fread(&b, 1, 1, stdin) == 1) {}
+        stop = true;
+    });
+    double longest = 0;
+    int saves = 0;
+    while (!stop) {
+        QElapsedTimer clock;
+        clock.start();
+        db::Transaction t(c);
+        longest = std::max(longest, double(clock.nsecsElapsed()) / 1e6);
+        c.execute(QStringLiteral("Update Hotels Set Name = Name Where HotelNo = 1"));
+        t.commit();
+        ++saves;
+        QThread::msleep(1000);
+    }
+    watch.join();
+    std::printf("saves %d, longest wait ms %.1f\n", saves, longest);
+    return 0;
+}

@@ -219,4 +219,42 @@ BENCHMARK(BM_ReportPreviewFirstPage)->Apply(arguments)->Unit(benchmark::kMillise
 void BM_ReportPreviewLastPage(benchmark::State& state) { preview(state, true); }
 BENCHMARK(BM_ReportPreviewLastPage)->Apply(arguments)->Unit(benchmark::kMillisecond);
 
+// A report session as a user has one: the reports window opened, the fifteen reports
+// previewed over the hotel's ten years, the window closed. The resident size before it,
+// its peak, and what stays once the window is closed, as the program runs (nothing trims
+// the heap here).
+void BM_ReportSessionMemory(benchmark::State& state) {
+    if (benchdata::needsWindows(state)) return;
+    Desk desk;
+    const Period p = period(2);
+    double beforeMB = 0, peakMB = 0, afterMB = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetPeak();
+        beforeMB = double(statusKb("VmRSS:")) / 1024;
+        state.ResumeTiming();
+        frmReports& w = frmReports::instance();
+        w.loadinitialdata();
+        w.txtBookFrom->setText(dates::toShort(p.from));
+        w.txtBookTo->setText(dates::toShort(p.to));
+        for (int i = 0; i < w.cboReports->count(); ++i) {
+            w.cboReports->setCurrentIndex(i);
+            w.cmdPreview->click();
+        }
+        frmReports::unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.PauseTiming();
+        peakMB = double(statusKb("VmHWM:")) / 1024;
+        afterMB = double(statusKb("VmRSS:")) / 1024;
+        state.ResumeTiming();
+    }
+    state.counters["beforeMB"] = beforeMB;
+    state.counters["peakMB"] = peakMB;
+    state.counters["afterCloseMB"] = afterMB;
+    state.counters["keptMB"] = afterMB - beforeMB;
+    if (desk.responder.shown)
+        state.SkipWithError(("a message was shown: " + desk.responder.last).toStdString().c_str());
+}
+BENCHMARK(BM_ReportSessionMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace

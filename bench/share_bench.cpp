@@ -26,7 +26,7 @@
 #include "program/startupwork.h"
 
 #include "bench_hotel.h"
-#include "slowshare.h"
+#include "support/slowshare.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -564,7 +564,8 @@ BENCHMARK(BM_Start)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"share", "hotel"})
 // whole card number and a security code: the start with its one-time work (the numbers
 // masked, the codes emptied, the file rewritten and marked), on the local disk, once.
 // fileReads counts the reads and writes of the file and its journal that the share
-// stand-in would make wait.
+// stand-in would make wait; peakAddedMB the most memory the start added to the process
+// (its resident size at the peak above what it held before).
 void BM_FirstStartClearsCardData(benchmark::State& state) {
     if (needsWindows(state)) return;
     const QString file = QDir(benchdata::Hotel::cacheFolder()).filePath(QStringLiteral("first-start.mdb"));
@@ -588,9 +589,12 @@ void BM_FirstStartClearsCardData(benchmark::State& state) {
         app::HotelSettings.backupPath.clear();
         slowshare::use(true, 0);
         const long long before = slowshare::operations();
+        benchdata::resetPeak();
+        const qint64 heldKb = benchdata::statusKb("VmRSS:");
         state.ResumeTiming();
         mdiMainForm::start();
         state.PauseTiming();
+        state.counters["peakAddedMB"] = double(benchdata::statusKb("VmHWM:") - heldKb) / 1024;
         operations += slowshare::operations() - before;
         slowshare::use(false);
         {

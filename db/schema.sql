@@ -204,14 +204,17 @@ CREATE TABLE Actions (
 -- Indexes
 -- ---------------------------------------------------------------------------------
 
-CREATE INDEX ixBookingsCustomer ON Bookings (CustomerNo, BookDate);
-CREATE INDEX ixBookingsBookDate ON Bookings (BookDate);
+-- A customer's bookings with their dates, read from the index alone.
+CREATE INDEX ixBookingsCustomerStay ON Bookings (CustomerNo, BookDate, LeaveDate);
+-- The arrivals of a period with their departures, read from the index alone.
+CREATE INDEX ixBookingsArrival ON Bookings (BookDate, LeaveDate);
 CREATE INDEX ixBookingsLeaveDate ON Bookings (LeaveDate);
 CREATE INDEX ixCustomersSurname ON Customers (Surname);
 -- The surname searches list number, title and names: read from this index alone, the
 -- thousands of customers of a common surname cost a few hundred pages, not one each.
 CREATE INDEX ixCustomersNames ON Customers (Surname, Firstname, Title);
-CREATE INDEX ixGuestsBooking ON Guests (BookingNo);
+-- A booking's guests, and the busy rooms of a period read from the index alone.
+CREATE INDEX ixGuestsBookingRoom ON Guests (BookingNo, RoomNo);
 CREATE INDEX ixGuestsRoom ON Guests (RoomNo);
 -- One row per booking: a second row would double the booking in every view.
 CREATE UNIQUE INDEX ixPaymentsBooking ON Payments (BookingNo);
@@ -238,7 +241,7 @@ CREATE INDEX ixBookingsStay ON Bookings (
     (substr(LeaveDate, 1, 4) * 372 + substr(LeaveDate, 6, 2) * 31 + substr(LeaveDate, 9, 2))
   - (substr(BookDate, 1, 4) * 372 + substr(BookDate, 6, 2) * 31 + substr(BookDate, 9, 2)));
 -- The stays of more than two weeks by arrival, a few among thousands: a period's bookings
--- are the arrivals of the two weeks before it and of the period, read from ixBookingsBookDate,
+-- are the arrivals of the two weeks before it and of the period, read from ixBookingsArrival,
 -- and these, back to the longest stay.
 CREATE INDEX ixBookingsLongStays ON Bookings (BookDate)
 WHERE ((substr(LeaveDate, 1, 4) * 372 + substr(LeaveDate, 6, 2) * 31 + substr(LeaveDate, 9, 2))

@@ -98,6 +98,7 @@ frmAvailableRooms::frmAvailableRooms() : ChildForm(QString::fromLatin1(WindowKey
 
     list_->onRowClicked = [this](QTreeWidgetItem* item) { ListView1_ItemClick(item); };
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) { bookSelectedRoom(); });
+    listview::enterOpens(ListView1);
     connect(imgBookingTo, &QToolButton::clicked, this, &frmAvailableRooms::imgBookingTo_Click);
     connect(cmdSelect, &QPushButton::clicked, this, &frmAvailableRooms::bookSelectedRoom);
     connect(cmdRefresh, &QPushButton::clicked, this, &frmAvailableRooms::refreshData);

@@ -54,6 +54,7 @@ frmExistingCustomer::frmExistingCustomer() {
     connect(cmdCancel, &QPushButton::clicked, this, &frmExistingCustomer::close);
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item, int) { ListView1_DblClick(item); });
+    listview::enterOpens(ListView1);
 }
 
 frmExistingCustomer::~frmExistingCustomer() = default;

@@ -93,7 +93,7 @@ frmGraphicalBookings::frmGraphicalBookings() : ChildForm(QString::fromLatin1(Win
     tabBookings->tabBar()->setExpanding(false);
 
     model_ = new calendargrid::Model(this);
-    model_->setMarkPicture(calendarpictures::key());
+    model_->setMarkPicture(calendarpictures::key({calendargrid::emptyColour()}));
 
     flexBookings = new QTableView(this);
     flexBookings->setObjectName(QStringLiteral("flexBookings"));
@@ -166,7 +166,7 @@ frmGraphicalBookings::frmGraphicalBookings() : ChildForm(QString::fromLatin1(Win
 
     imgKey = new QLabel(fraKey);
     imgKey->setObjectName(QStringLiteral("imgKey"));
-    imgKey->setPixmap(model_->markPicture());
+    imgKey->setPixmap(calendarpictures::key(formparts::faces(palette())));
     imgKey->setAccessibleName(QStringLiteral("Key"));
     Shape1 = swatch(fraKey, "Shape1");
     Label1 = formparts::label(fraKey, QStringLiteral("Label1"), QStringLiteral("Un-Confirmed Booking"));
@@ -178,11 +178,15 @@ frmGraphicalBookings::frmGraphicalBookings() : ChildForm(QString::fromLatin1(Win
     Label5 = formparts::label(fraKey, QStringLiteral("Label5"), QStringLiteral("Available"));
     for (QFrame* s : {Shape1, Shape2, Shape3, Shape5}) s->setAccessibleName(QStringLiteral("Colour"));
 
-    cmdMinusDate7 = pictureButton(fraKey, "cmdMinusDate7", calendarpictures::back(true), QStringLiteral("Back 7 days"));
-    cmdMinusDate = pictureButton(fraKey, "cmdMinusDate", calendarpictures::back(false), QStringLiteral("Back 1 day"));
+    cmdMinusDate7 =
+        pictureButton(fraKey, "cmdMinusDate7", calendarpictures::back(true, palette()), QStringLiteral("Back 7 days"));
+    cmdMinusDate =
+        pictureButton(fraKey, "cmdMinusDate", calendarpictures::back(false, palette()), QStringLiteral("Back 1 day"));
     cmdGotoDate = formparts::button(fraKey, QStringLiteral("cmdGotoDate"), QStringLiteral("Goto Date"));
-    cmdPlusDate = pictureButton(fraKey, "cmdPlusDate", calendarpictures::forward(false), QStringLiteral("Forward 1 day"));
-    cmdPlusDate7 = pictureButton(fraKey, "cmdPlusDate7", calendarpictures::forward(true), QStringLiteral("Forward 7 days"));
+    cmdPlusDate =
+        pictureButton(fraKey, "cmdPlusDate", calendarpictures::forward(false, palette()), QStringLiteral("Forward 1 day"));
+    cmdPlusDate7 = pictureButton(fraKey, "cmdPlusDate7", calendarpictures::forward(true, palette()),
+                                 QStringLiteral("Forward 7 days"));
     cmdSelect = formparts::button(fraKey, QStringLiteral("cmdSelect"), QStringLiteral("Select"));
     cmdRefresh = formparts::button(fraKey, QStringLiteral("cmdRefresh"), QStringLiteral("Refresh"));
     cmdHelp = formparts::button(fraKey, QStringLiteral("cmdHelp"), QStringLiteral("Help"));
@@ -195,6 +199,7 @@ frmGraphicalBookings::frmGraphicalBookings() : ChildForm(QString::fromLatin1(Win
 
     connect(flexBookings, &QTableView::clicked, this, &frmGraphicalBookings::flexBookings_Click);
     connect(flexBookings, &QTableView::doubleClicked, this, &frmGraphicalBookings::flexBookings_DblClick);
+    listview::enterOpens(flexBookings);
     connect(flexBookings->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { flexBookings_EnterCell(current); });
     connect(cmdMinusDate, &QPushButton::clicked, this, [this] { moveOffset(-1); });
@@ -228,7 +233,8 @@ void frmGraphicalBookings::Form_Load() {
     paintSwatch(Shape1, calendargrid::statusColour(0));
     paintSwatch(Shape2, calendargrid::statusColour(1));
     paintSwatch(Shape3, calendargrid::statusColour(2));
-    // Shape5 keeps the window's own background.
+    // The grid's own colour for a free cell, not the window's (dark on a dark palette).
+    paintSwatch(Shape5, calendargrid::emptyColour());
 }
 
 int frmGraphicalBookings::gridColumnsNow() const {
@@ -418,18 +424,7 @@ void frmGraphicalBookings::cmdClose_Click() { closeChild(); }
 // ---- Events -----------------------------------------------------------------------------------
 
 bool frmGraphicalBookings::eventFilter(QObject* o, QEvent* e) {
-    if (o == flexBookings && e->type() == QEvent::KeyPress) {
-        // Enter on a cell does what a double-click does, the click that precedes it included.
-        const auto* k = static_cast<QKeyEvent*>(e);
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
-            const QModelIndex current = flexBookings->currentIndex();
-            if (current.isValid()) {
-                flexBookings_Click(current);
-                flexBookings_DblClick(current);
-            }
-            return true;
-        }
-    } else if (o == flexBookings && e->type() == QEvent::KeyRelease) {
+    if (o == flexBookings && e->type() == QEvent::KeyRelease) {
         // A cell moved to with the keys counts as clicked, so the keyboard reaches every command.
         switch (static_cast<QKeyEvent*>(e)->key()) {
         case Qt::Key_Left:

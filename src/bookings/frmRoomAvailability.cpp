@@ -56,9 +56,9 @@ namespace {
 
 const QColor kHeading(0, 0, 192);
 
-// The headings' dark blue where it reads on the window's background; on a dark palette
-// the same blue lightened until it does.
-QColor headingColour(const QWidget* w) { return formparts::readableOn(kHeading, w->palette().color(QPalette::Window)); }
+// The headings' dark blue where it reads on the faces they are drawn on (the window, the
+// tab pages' lighter face); on a dark palette the same blue lightened until it does.
+QColor headingColour(const QWidget* w) { return formparts::readableOn(kHeading, formparts::faces(w->palette())); }
 constexpr int kMaxNotes = 1000;
 
 const char* const kCustomerLabels[11] = {

@@ -47,18 +47,34 @@ double contrast(const QColor& a, const QColor& b) {
 }
 
 QColor readableOn(const QColor& wanted, const QColor& background, double ratio) {
-    if (contrast(wanted, background) >= ratio) return wanted;
-    // Towards white on a dark background, towards black on a light one, in small steps,
+    return readableOn(wanted, QList<QColor>{background}, ratio);
+}
+
+QColor readableOn(const QColor& wanted, const QList<QColor>& backgrounds, double ratio) {
+    if (backgrounds.isEmpty()) return wanted;
+    auto readsOnAll = [&](const QColor& c) {
+        return std::all_of(backgrounds.begin(), backgrounds.end(),
+                           [&](const QColor& b) { return contrast(c, b) >= ratio; });
+    };
+    if (readsOnAll(wanted)) return wanted;
+    // Towards white on dark backgrounds, towards black on light ones, in small steps,
     // so the colour keeps as much of itself as it can.
-    const QColor target = luminance(background) < 0.18 ? QColor(Qt::white) : QColor(Qt::black);
+    double light = 0;
+    for (const QColor& b : backgrounds) light += luminance(b);
+    const QColor target = light / backgrounds.size() < 0.18 ? QColor(Qt::white) : QColor(Qt::black);
     for (int step = 1; step <= 20; ++step) {
         const double t = step / 20.0;
         const QColor c = QColor::fromRgbF(float(wanted.redF() + (target.redF() - wanted.redF()) * t),
                                           float(wanted.greenF() + (target.greenF() - wanted.greenF()) * t),
                                           float(wanted.blueF() + (target.blueF() - wanted.blueF()) * t));
-        if (contrast(c, background) >= ratio) return c;
+        if (readsOnAll(c)) return c;
     }
     return target;
+}
+
+QList<QColor> faces(const QPalette& palette) {
+    const QColor button = palette.color(QPalette::Button);
+    return {palette.color(QPalette::Window), button, button.lighter(150)};
 }
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {

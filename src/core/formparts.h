@@ -2,6 +2,8 @@
 // Small builders for the parts every window is made of, so each window names its
 // controls the same way.
 #include <QColor>
+#include <QList>
+#include <QPalette>
 #include <QFont>
 #include <QString>
 
@@ -32,6 +34,12 @@ double contrast(const QColor& a, const QColor& b);
 // background with at least the given contrast (4.5 for small text), else the same hue
 // lightened or darkened until it does (a dark desktop palette).
 QColor readableOn(const QColor& wanted, const QColor& background, double ratio = 4.5);
+// The same, readable on every one of the backgrounds.
+QColor readableOn(const QColor& wanted, const QList<QColor>& backgrounds, double ratio = 4.5);
+// The faces a window's controls are drawn on under a palette: the window itself and the
+// button face, which tab pages and buttons are filled with (the styles shade it lighter:
+// Fusion a dark one by up to half again at a button's top).
+QList<QColor> faces(const QPalette& palette);
 
 // A push button with its objectName. Enter never goes to a button merely because it
 // had the focus last: the window's default button (if any) takes it.

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 
@@ -61,10 +62,34 @@ private:
     QAbstractItemView* view_;
 };
 
+class EnterOpens : public QObject {
+public:
+    explicit EnterOpens(QAbstractItemView* view) : QObject(view), view_(view) { view->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o != view_ || e->type() != QEvent::KeyPress) return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if (!enter || (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+        const QPersistentModelIndex current = view_->currentIndex();
+        if (!current.isValid()) return false;
+        // Asked again after the click, which may have reloaded the rows or closed the window.
+        QPointer<QAbstractItemView> view = view_;
+        emit view->clicked(current);
+        if (view && current.isValid()) emit view->doubleClicked(current);
+        return true;
+    }
+
+private:
+    QAbstractItemView* view_;
+};
+
 }  // namespace
 
 namespace listview {
 void noCurrentUntilMoved(QAbstractItemView* view) { new CursorGuard(view); }
+void enterOpens(QAbstractItemView* view) { new EnterOpens(view); }
 }  // namespace listview
 
 ListView::ListView(QTreeWidget* tree) : QObject(tree), tree_(tree) {

@@ -20,6 +20,11 @@ namespace listview {
 // would put one on the first row without selecting it, and the first Down would then
 // pick the second. The first key that moves picks the first row instead.
 void noCurrentUntilMoved(QAbstractItemView* view);
+// Enter (Return or the keypad's Enter) on the current row or cell does what a
+// double-click on it does: the view emits clicked, then doubleClicked, for that index,
+// as the mouse would. For views whose double-click opens or picks something; elsewhere
+// Enter stays the window's (its default button). Without a current row Enter passes on.
+void enterOpens(QAbstractItemView* view);
 }  // namespace listview
 
 class ListView : public QObject {

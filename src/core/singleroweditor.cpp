@@ -1,5 +1,6 @@
 #include "core/singleroweditor.h"
 
+#include "core/forms.h"
 #include "core/globals.h"
 #include "core/help.h"
 #include "platform/database.h"
@@ -33,6 +34,9 @@ SingleRowEditor::SingleRowEditor(const QString& saveQuestion, const QString& hel
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdHelp, &QPushButton::clicked, this, &SingleRowEditor::cmdHelp_Click);
     connect(cmdClose, &QPushButton::clicked, this, &SingleRowEditor::cmdClose_Click);
+    // The boxes are locked until Edit, so that is where the work starts; a window that
+    // offers a choice first (which letter) names it instead.
+    forms::setOpeningFocus(this, {cmdEdit});
 }
 
 SingleRowEditor::~SingleRowEditor() = default;

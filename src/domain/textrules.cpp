@@ -15,14 +15,35 @@ bool isLineBreak(QChar c) {
     const char16_t u = c.unicode();
     return u == u'\n' || u == u'\r' || u == 0x0B || u == 0x0C || u == 0x85 || u == 0x2028 || u == 0x2029;
 }
-bool isControl(QChar c) { return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F); }
-bool setsDirection(QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+bool isControl(char32_t u) { return u < 0x20 || (u >= 0x7F && u <= 0x9F); }
+// Every control of the direction of writing: the embeddings, overrides and isolates, and
+// the implicit marks (LRM, RLM, ALM).
+bool setsDirection(char32_t u) {
+    return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0x200E || u == 0x200F || u == 0x061C;
 }
-bool drops(QChar c, Lines lines) {
-    if (isLineBreak(c) || c == u'\t') return false;
-    return isControl(c) || (lines == Lines::One && setsDirection(c));
+// Unicode's default-ignorable code points (DerivedCoreProperties.txt, 99): drawn as nothing,
+// so "Sm\u200Bith" looks like "Smith" and is never found by a search for it.
+bool isIgnorable(char32_t u) {
+    return u == 0x00AD || u == 0x034F || u == 0x061C || u == 0x115F || u == 0x1160 || u == 0x17B4 || u == 0x17B5 ||
+           (u >= 0x180B && u <= 0x180F) || (u >= 0x200B && u <= 0x200F) || (u >= 0x202A && u <= 0x202E) ||
+           (u >= 0x2060 && u <= 0x206F) || u == 0x3164 || (u >= 0xFE00 && u <= 0xFE0F) || u == 0xFEFF || u == 0xFFA0 ||
+           (u >= 0xFFF0 && u <= 0xFFF8) || (u >= 0x1BCA0 && u <= 0x1BCA3) || (u >= 0x1D173 && u <= 0x1D17A) ||
+           (u >= 0xE0000 && u <= 0xE0FFF);
+}
+bool drops(char32_t c, Lines lines) {
+    if (c < 0x10000 && (isLineBreak(QChar(char16_t(c))) || c == u'\t')) return false;
+    return isControl(c) || (lines == Lines::One && (setsDirection(c) || isIgnorable(c)));
+}
+
+// The code point at i and how many units it takes.
+char32_t codePointAt(const QString& s, qsizetype i, qsizetype* units) {
+    const QChar c = s.at(i);
+    if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+        *units = 2;
+        return QChar::surrogateToUcs4(c, s.at(i + 1));
+    }
+    *units = 1;
+    return c.unicode();
 }
 
 }  // namespace
@@ -34,32 +55,38 @@ QString userText(const QString& s, Lines lines) {
         return s;
     QString out;
     out.reserve(s.size());
-    for (qsizetype i = 0; i < s.size(); ++i) {
+    for (qsizetype i = 0, n = 1; i < s.size(); i += n) {
+        const char32_t u = codePointAt(s, i, &n);
         const QChar c = s.at(i);
-        if (isLineBreak(c)) {
+        if (n == 1 && isLineBreak(c)) {
             if (c == u'\r' && i + 1 < s.size() && s.at(i + 1) == u'\n') ++i;
             out += lines == Lines::One ? u' ' : u'\n';
         } else if (c == u'\t') {
             out += u' ';
-        } else if (!drops(c, lines)) {
-            out += c;
+        } else if (!drops(u, lines)) {
+            out += QStringView(s).mid(i, n);
         }
     }
     return out;
 }
 
 qsizetype firstDropped(const QString& s, Lines lines) {
-    for (qsizetype i = 0; i < s.size(); ++i)
-        if (drops(s.at(i), lines)) return i;
+    for (qsizetype i = 0, n = 1; i < s.size(); i += n)
+        if (drops(codePointAt(s, i, &n), lines)) return i;
     return -1;
 }
 
-QString nameOf(QChar c) {
-    const QString code = QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
-    if (c.unicode() == 0) return QStringLiteral("a NUL character (a zero byte)");
-    if (setsDirection(c)) return QStringLiteral("a character that changes the direction of writing (%1)").arg(code);
-    return QStringLiteral("a control character (%1)").arg(code);
+QString nameAt(const QString& s, qsizetype i) {
+    qsizetype n = 1;
+    const char32_t u = codePointAt(s, i, &n);
+    const QString code = QStringLiteral("U+%1").arg(uint(u), 4, 16, QLatin1Char('0')).toUpper();
+    if (u == 0) return QStringLiteral("a NUL character (a zero byte)");
+    if (setsDirection(u)) return QStringLiteral("a character that changes the direction of writing (%1)").arg(code);
+    if (isControl(u)) return QStringLiteral("a control character (%1)").arg(code);
+    return QStringLiteral("a character that is not seen (%1)").arg(code);
 }
+
+QString nameOf(QChar c) { return nameAt(QString(c), 0); }
 
 QString properCase(const QString& s) {
     QString out = s;

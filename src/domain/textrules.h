@@ -17,7 +17,11 @@ namespace textrules {
 // - every other control character (U+0000 to U+001F, U+007F to U+009F) is dropped;
 // - in a one-line box so are the characters that embed, override or isolate a direction
 //   of writing (U+202A to U+202E, U+2066 to U+2069), which can make a list or an invoice
-//   show a text in another order than it was written. A multi-line box keeps them.
+//   show a text in another order than it was written, and the implicit direction marks
+//   (U+200E, U+200F, U+061C), and every other code point Unicode marks default-ignorable
+//   (zero-width characters, U+2060, U+FEFF, variation selectors, tags): drawn as nothing,
+//   they would make "Sm\u200Bith" look like "Smith" and never be found by a search for
+//   it. A multi-line box keeps them.
 enum class Lines { One, Many };
 QString userText(const QString& s, Lines lines);
 // The first character of s that userText drops (line breaks and tabs it keeps as spaces
@@ -25,6 +29,8 @@ QString userText(const QString& s, Lines lines);
 qsizetype firstDropped(const QString& s, Lines lines);
 // Such a character as a message names it: "a NUL character (a zero byte)".
 QString nameOf(QChar c);
+// The character at s[i] (a pair of surrogates as one) as a message names it.
+QString nameAt(const QString& s, qsizetype i);
 
 inline const QString Quotes = QStringLiteral("\"'");  // " and '
 inline const QString QuotesAndBrackets = QStringLiteral("\"'[]");

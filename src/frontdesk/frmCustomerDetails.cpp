@@ -4,6 +4,7 @@
 #include "domain/frontdesk/customerfile.h"
 #include "domain/frontdesk/customers.h"
 #include "bookings/frmRoomAvailability.h"
+#include "core/forms.h"
 #include "core/formparts.h"
 #include "core/frame.h"
 #include "core/globals.h"
@@ -148,6 +149,8 @@ frmCustomerDetails::frmCustomerDetails() {
     setTabOrder(cmdBooking, cmdLetters);
     setTabOrder(cmdLetters, cmdHelp);
     setTabOrder(cmdHelp, cmdClose);
+    // The boxes are locked until Edit; the tab strip only shows the other page.
+    forms::setOpeningFocus(this, {cmdEdit});
 
     connect(cmdEdit, &QPushButton::clicked, this, &frmCustomerDetails::cmdEdit_Click);
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });

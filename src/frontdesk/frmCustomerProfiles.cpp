@@ -84,6 +84,7 @@ frmCustomerProfiles::frmCustomerProfiles() : ChildForm(QString::fromLatin1(Windo
     setTabOrder(cmdHelp, cmdClose);
 
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { cmdSelect_Click(); });
+    listview::enterOpens(ListView1);
     connect(cmdSelect, &QPushButton::clicked, this, &frmCustomerProfiles::cmdSelect_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmCustomerProfiles::cmdDelete_Click);
     connect(cmdPreviousTenPages, &QPushButton::clicked, this, &frmCustomerProfiles::cmdPreviousTenPages_Click);

@@ -104,7 +104,10 @@ frmSearch::frmSearch() {
     forms::setOpeningFocus(this, {txtSearchText});
 
     connect(cmdSearch, &QPushButton::clicked, this, &frmSearch::cmdSearch_Click);
+    // Enter in the box searches; Search is no default button, so Enter on a row still opens it.
+    connect(txtSearchText, &QLineEdit::returnPressed, this, &frmSearch::cmdSearch_Click);
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { cmdSelect_Click(); });
+    listview::enterOpens(ListView1);
     connect(cmdSelect, &QPushButton::clicked, this, &frmSearch::cmdSelect_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &frmSearch::cmdHelp_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,5 +1,6 @@
 #include "mail/frmEditLetters.h"
 
+#include "core/forms.h"
 #include "core/formparts.h"
 #include "core/modCommonFunctions.h"
 #include "core/textrules.h"
@@ -127,6 +128,7 @@ frmEditLetters::frmEditLetters()
 
     QWidget* order[] = {TabStrip1, txtSalutation, txtIntro, txtFooter, txtEnd, cmdEdit, cmdSave, cmdHelp, cmdClose};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+    forms::setOpeningFocus(this, {TabStrip1, cmdEdit});
 
     connect(TabStrip1, &QTabBar::currentChanged, this, [this](int) { TabStrip1_Click(); });
 

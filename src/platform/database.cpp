@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <set>
@@ -62,6 +63,8 @@ public:
     // connections that have it open the file afresh at their next use.
     bool lost = false;
     QString lostReason;
+    // When the wait for a lock now being retried began.
+    std::chrono::steady_clock::time_point busySince;
     void drop(const QString& reason);
     ~Handle() {
         if (db) sqlite3_close_v2(db);
@@ -94,6 +97,20 @@ void Handle::drop(const QString& reason) {
 }
 
 namespace {
+
+// Waits for a lock another desk holds, trying again every millisecond for up to
+// BusyTimeoutMs (mend 94). The engine's own timeout sleeps longer the longer it waits (100 ms
+// a step after the first few), and so sleeps straight past the moment a desk that writes
+// in short transactions, a customer import, lets the lock go between two of them.
+constexpr int BusyTimeoutMs = 5000;
+int waitForLock(void* handle, int tries) {
+    auto* h = static_cast<Handle*>(handle);
+    const auto now = std::chrono::steady_clock::now();
+    if (tries == 0) h->busySince = now;
+    if (now - h->busySince >= std::chrono::milliseconds(BusyTimeoutMs)) return 0;
+    sqlite3_sleep(1);
+    return 1;
+}
 
 QString reasonText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
@@ -475,7 +492,7 @@ Connection Connection::connect(const QString& path, const QString& password) {
     if (rc != SQLITE_OK) return fail(h->db ? engineMessage(h->db) : QString::fromUtf8(sqlite3_errstr(rc)));
     const QByteArray pw = password.toUtf8();
     if (sqlite3_key(h->db, pw.constData(), int(pw.size())) != SQLITE_OK) return fail(engineMessage(h->db));
-    sqlite3_busy_timeout(h->db, 5000);
+    sqlite3_busy_handler(h->db, &waitForLock, h.get());
     try {
         std::vector<QString> cols;
         std::vector<std::vector<QVariant>> rows;
@@ -800,6 +817,18 @@ void Transaction::commit() {
         run(*handle_, QStringLiteral("RELEASE ") + savepoint_);
     done_ = true;
     --handle_->depth;
+}
+
+TemporaryInFile::TemporaryInFile(Connection& c) : c_(c) {
+    before_ = toLong(c_.scalar(QStringLiteral("PRAGMA temp_store")));
+    if (before_ != 1) c_.execute(QStringLiteral("PRAGMA temp_store = FILE"));
+}
+
+TemporaryInFile::~TemporaryInFile() {
+    if (before_ == 1) return;
+    try {
+        c_.execute(QStringLiteral("PRAGMA temp_store = %1").arg(before_));
+    } catch (const Error&) {}
 }
 
 // ---- Values ----------------------------------------------------------------------

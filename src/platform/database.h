@@ -288,6 +288,24 @@ double toDouble(const QVariant& v);  // 0 for Null or text that is no number
 // the tests' fresh ones). Refuses to touch a file that already exists.
 void createDatabase(const QString& path, const QString& password, const QString& script);
 
+// Temporary data of a connection (temporary databases, the sorting of large results, a
+// VACUUM's new copy of the file) in a file while it lives, not in memory, where Debian's
+// SQLCipher keeps it unless told: the work needs memory bounded whatever its size. The
+// engine puts the file in the first writable folder of SQLITE_TMPDIR, TMPDIR, /var/tmp,
+// /usr/tmp and /tmp and removes it when done. The setting is restored at the end;
+// changing it drops temporary tables, and the program keeps none across such work.
+class TemporaryInFile {
+public:
+    explicit TemporaryInFile(Connection& c);
+    ~TemporaryInFile();
+    TemporaryInFile(const TemporaryInFile&) = delete;
+    TemporaryInFile& operator=(const TemporaryInFile&) = delete;
+
+private:
+    Connection& c_;
+    qint64 before_ = 0;
+};
+
 // Number of handles opened by this process so far (for tests and benchmarks).
 int handlesOpened();
 

@@ -103,6 +103,32 @@ QDateTime modifiedOf(const struct stat& st) {
 
 enum class Remove { TaggedOnly, UntaggedLettersToo };
 
+bool isOld(const struct stat& st) {
+    return modifiedOf(st).secsTo(QDateTime::currentDateTimeUtc()) > kStaleAfterSeconds;
+}
+
+// A letter folder of an earlier version carries no tag, so its name alone cannot tell
+// it from a folder of the user's that happens to have such a name, nor whether a copy
+// still uses it (mend 101): it goes only when it has not changed for an hour and holds
+// nothing but letter files (this user's own ".fodt" files, unchanged for an hour); the
+// files are removed one by one and then the folder, so nothing else in it is ever lost.
+void removeOldLetterFolder(const QString& path, const struct stat& folder) {
+    if (!isOld(folder)) return;
+    const QFileInfoList inside =
+        QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QList<QByteArray> letters;
+    for (const QFileInfo& f : inside) {
+        const QByteArray file = QFile::encodeName(f.filePath());
+        struct stat st {};
+        if (::lstat(file.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || !isOld(st) ||
+            !f.fileName().endsWith(QLatin1String(".fodt")))
+            return;
+        letters << file;
+    }
+    for (const QByteArray& file : letters) ::unlink(file.constData());
+    ::rmdir(QFile::encodeName(path).constData());
+}
+
 void sweep(const QString& folder, Remove what) {
     if (folder.isEmpty()) return;
     const QDir dir(folder);
@@ -119,9 +145,10 @@ void sweep(const QString& folder, Remove what) {
         if (S_ISREG(st.st_mode) && name.startsWith(QLatin1Char('.'))) {
             if (leftByEndedCopy(name, modifiedOf(st))) ::unlink(QFile::encodeName(path).constData());
         } else if (S_ISDIR(st.st_mode) && name.startsWith(kLetterPrefix)) {
-            if (leftByEndedCopy(name, modifiedOf(st)) ||
-                (what == Remove::UntaggedLettersToo && untaggedLetterFolder().match(name).hasMatch()))
+            if (leftByEndedCopy(name, modifiedOf(st)))
                 QDir(path).removeRecursively();
+            else if (what == Remove::UntaggedLettersToo && untaggedLetterFolder().match(name).hasMatch())
+                removeOldLetterFolder(path, st);
         }
     }
 }

@@ -248,6 +248,7 @@ bool mdiMainForm::loadForm() {
     try {
         connection_.open();
         startupwork::clearCardData(connection_.get());  // once per file
+        startupwork::addIndexes(connection_.get());     // once per file
         // A Null reads as empty or 0 rather than stopping the start-up.
         bool found = false;
         const hotel::Settings settings = hotel::readSettings(connection_.get(), &found);

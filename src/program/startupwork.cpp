@@ -1,6 +1,7 @@
 #include "program/startupwork.h"
 
 #include "domain/bookings/cardnumbers.h"
+#include "domain/setup/indexes.h"
 #include "core/globals.h"
 #include "platform/desktop/prompts.h"
 
@@ -52,6 +53,16 @@ void clearCardData(db::Connection& c, qint64 noticeAfterMs) {
         });
     } catch (const db::Error& e) {
         qWarning().noquote() << "The card data of an earlier version could not be cleared yet:" << e.description();
+    }
+}
+
+void addIndexes(db::Connection& c) {
+    try {
+        if (!indexes::missing(c)) return;
+        const prompts::BusyCursor busy;
+        indexes::add(c);
+    } catch (const db::Error& e) {
+        qWarning().noquote() << "The indexes of this version could not be added yet:" << e.description();
     }
 }
 

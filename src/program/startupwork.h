@@ -12,4 +12,9 @@ namespace startupwork {
 // the next one tries again.
 void clearCardData(db::Connection& c, qint64 noticeAfterMs = 1000);
 
+// Adds the indexes this version reads through to a file an earlier version made
+// (indexes::add), once per file. A failure is only logged: the look-ups still give the
+// same rows, and the next start tries again.
+void addIndexes(db::Connection& c);
+
 }  // namespace startupwork

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <memory>
 
 namespace windowplace {
 
@@ -17,6 +18,9 @@ namespace {
 
 const QString kKey = QStringLiteral("Software\\BRM2\\Settings");
 const QString kValue = QStringLiteral("MainWindowPlace");
+// How often, and how many times at most, the window is looked at for its frame.
+constexpr int kFrameLook = 50;
+constexpr int kFrameLooks = 100;
 
 qint64 area(const QRect& r) { return r.isEmpty() ? 0 : qint64(r.width()) * r.height(); }
 
@@ -104,16 +108,30 @@ void showAtRememberedPlace(QWidget* window) {
         window->showMaximized();
     else
         window->show();
-    // The window manager's frame is known once the window is on the screen: the frame
-    // too must lie inside the screen (the status bar at the bottom stays in view).
+    // The frame too must lie inside the screen: its title bar with the window's buttons at
+    // the top, the status bar at the bottom. The window manager frames the window some
+    // time after it is shown (an event loop turn or many), and some draw no frame at all:
+    // the window is looked at again until its frame is known, for a few seconds at most.
+    auto* watch = new QTimer(window);
+    watch->setInterval(kFrameLook);
+    auto looks = std::make_shared<int>(0);
     QPointer<QWidget> w(window);
-    QTimer::singleShot(0, window, [w] {
-        if (!w || w->isMaximized() || w->isFullScreen()) return;
+    const auto look = [w, watch, looks] {
+        if (!w || w->isMaximized() || w->isFullScreen() || ++*looks > kFrameLooks) {
+            watch->deleteLater();
+            return;
+        }
         const QRect g = w->geometry(), f = w->frameGeometry();
+        if (f == g && *looks < kFrameLooks) return;  // not framed yet
         const QMargins frame(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
         const QRect fitted = fit(availableAreas(), frame, g, screenIndex(w));
         if (fitted != g) w->setGeometry(fitted);
-    });
+        watch->stop();
+        watch->deleteLater();
+    };
+    QObject::connect(watch, &QTimer::timeout, window, look);
+    watch->start();
+    QTimer::singleShot(0, watch, look);
 }
 
 void rememberPlaceOf(const QWidget* window) { remember({window->normalGeometry(), window->isMaximized()}); }

@@ -16,6 +16,9 @@
 #include "reports/frmReportToDate.h"
 #include "reports/hotelreports.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
@@ -199,6 +202,12 @@ frmReports::frmReports() {
 frmReports::~frmReports() {
     // The report rows go with the window; the layouts stay for the next preview.
     hotelreports::releaseReportData();
+#ifdef __GLIBC__
+    // The rows of long reports were freed in many small pieces that the heap keeps for
+    // the process's later use, hundreds of MB at ten years; they go back to the system
+    // (mend 93).
+    malloc_trim(0);
+#endif
 }
 
 void frmReports::loadinitialdata() {

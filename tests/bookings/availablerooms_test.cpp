@@ -265,7 +265,7 @@ TEST_F(AvailableRooms, AColumnClickTurnsTheOrderWhichTheNextRefreshKeepsForTheNa
 }
 
 TEST_F(AvailableRooms, SelectStartsANewBookingForTheRoomAndThePeriod) {
-    addRoom("101", type);
+    const qint64 first = addRoom("101", type);
     const qint64 room = addRoom("102", type);
     frmAvailableRooms& w = open();
     prompts.expectMessage("Please select a room to book.", prompts::Icon::Information, "");
@@ -303,6 +303,19 @@ TEST_F(AvailableRooms, SelectStartsANewBookingForTheRoomAndThePeriod) {
         return int(QDialog::Rejected);
     });
     ASSERT_TRUE(clickRow(w.ListView1, "102", true));
+    flushDeletes();
+    EXPECT_EQ(count("Select Count(*) From Bookings"), 0);
+
+    // And Enter on the row the keys moved to.
+    w.ListView1->setFocus();
+    QTest::keyClick(w.ListView1, Qt::Key_Down);
+    ASSERT_EQ(w.ListView1->currentItem()->text(1), "101");
+    prompts.expectModal("frmRoomAvailability", [&](QDialog& d) {
+        EXPECT_EQ(static_cast<frmRoomAvailability&>(d).roomNo(), first);
+        d.reject();
+        return int(QDialog::Rejected);
+    });
+    QTest::keyClick(w.ListView1, Qt::Key_Return);
     flushDeletes();
     EXPECT_EQ(count("Select Count(*) From Bookings"), 0);
 }

@@ -208,7 +208,7 @@ TEST_F(Calendar, DrawsRoomsByDaysWithBookingsInTheirStatusColours) {
     EXPECT_EQ(w.Shape1->palette().color(QPalette::Window), Yellow);
     EXPECT_EQ(w.Shape2->palette().color(QPalette::Window), Green);
     EXPECT_EQ(w.Shape3->palette().color(QPalette::Window), Red);
-    EXPECT_FALSE(w.Shape5->autoFillBackground());
+    EXPECT_EQ(w.Shape5->palette().color(QPalette::Window), White) << "the free cells' colour, on any palette";
     EXPECT_EQ(w.Label1->text(), "Un-Confirmed Booking");
     EXPECT_EQ(w.Label5->text(), "Available");
 }

@@ -2,6 +2,8 @@
 // the invoice question, and the cascade that cancels a booking.
 #include "window_fixture.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -236,10 +238,6 @@ TEST_F(Completion, ANewBookingIsSavedWithItsRowsAndMoneyLines) {
 // and typing into the box starts a new number, of which only the masked form is kept.
 TEST_F(Completion, CardNumbersShowMaskedAndSecurityCodesAreNotKept) {
     const qint64 b = completedBooking();
-    conn().execute(
-        "Update Payments Set PayMethod = 8, NameOnCard = 'A LEE', CardNumber = '4929 1234 5678 9012', "
-        "CardSecurity = '123' Where BookingNo = ?",
-        {b});
     struct Case {
         const char* what;
         QString typed;  // into the card number box; empty: left as shown
@@ -248,15 +246,29 @@ TEST_F(Completion, CardNumbersShowMaskedAndSecurityCodesAreNotKept) {
     const Case cases[] = {
         {"left masked", "", "4929 1234 5678 9012"},
         {"a new number typed over it", "5", "************0004"},
+        // Pasted in superscript digits: every character is a place of the number.
+        {"a number pasted in superscript digits",
+         QStringLiteral("\u2074\u2079\u00B9\u2077\u2075\u00B3\u2070\u00B9"
+                        "\u00B2\u00B3\u2074\u2075\u2076\u2077\u2078\u2079"),
+         "****************"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        conn().execute(
+            "Update Payments Set PayMethod = 8, NameOnCard = 'A LEE', CardNumber = '4929 1234 5678 9012', "
+            "CardSecurity = '123' Where BookingNo = ?",
+            {b});
         frmRoomAvailability& w = openExisting(b);
         QLineEdit* number = w.txtNewPayment[1];
         EXPECT_EQ(number->text(), "**** **** **** 9012");
         EXPECT_EQ(w.txtNewPayment[4]->text(), "");
         EXPECT_FALSE(w.txtNewPayment[4]->isReadOnly()) << "the code can still be typed while the payment is taken";
-        if (!c.typed.isEmpty()) {
+        if (c.typed.size() > 1) {
+            number->setFocus();
+            number->selectAll();
+            QApplication::clipboard()->setText(c.typed);
+            number->paste();
+        } else if (!c.typed.isEmpty()) {
             number->setFocus();
             number->end(false);
             QTest::keyClicks(number, c.typed);

@@ -4,6 +4,7 @@
 #include "dialogs_fixture.h"
 
 #include <QHeaderView>
+#include <QTest>
 
 namespace {
 
@@ -142,6 +143,20 @@ TEST_F(CustomerPicker, ADoubleClickChoosesAndCancelChangesNothing) {
     EXPECT_FALSE(again.isVisible());
     EXPECT_EQ(w.customerNo(), smith);
     EXPECT_EQ(w.txtNewCustomer[2]->text(), "Smith");
+}
+
+TEST_F(CustomerPicker, EnterOnTheRowTheKeysMovedToChoosesIt) {
+    addCustomer("Tom", "Smith");
+    const qint64 smithson = addCustomer("Bo", "Smithson");
+    frmRoomAvailability& w = openNew();
+    frmExistingCustomer& p = open("smi");
+    p.ListView1->setFocus();
+    QTest::keyClick(p.ListView1, Qt::Key_Down);
+    QTest::keyClick(p.ListView1, Qt::Key_Down);
+    ASSERT_EQ(p.ListView1->currentItem()->text(1), "Smithson, Bo");
+    QTest::keyClick(p.ListView1, Qt::Key_Return);
+    EXPECT_FALSE(p.isVisible());
+    EXPECT_EQ(w.customerNo(), smithson);
 }
 
 TEST_F(CustomerPicker, AKeyBeyondSixteenBitsIsHandedOverWhole) {

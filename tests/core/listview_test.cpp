@@ -1,9 +1,12 @@
 #include "core/listview.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -91,3 +94,46 @@ TEST(ListViewBehaviour, RowsHaveRoomForTheAccentsOfCapitals) {
 }
 
 }  // namespace
+
+// Enter on the current row does what a double-click does, the click before it included,
+// for Return and the keypad's Enter; with no current row Enter is the window's (its
+// default button), and Ctrl or Alt with it opens nothing.
+TEST(ListViewBehaviour, EnterOnTheCurrentRowIsADoubleClickElseTheWindowsDefault) {
+    QDialog dialog;
+    auto* tree = new QTreeWidget(&dialog);
+    ListView list(tree);
+    list.setColumns({"Key", "Name"}, {0, 0.9});
+    list.addRow({"1", "a"});
+    list.addRow({"2", "b"});
+    auto* fallback = new QPushButton("Close", &dialog);
+    fallback->setDefault(true);
+    listview::enterOpens(tree);
+    QStringList seen;
+    QObject::connect(tree, &QTreeWidget::itemClicked, [&](QTreeWidgetItem* i) { seen << "click " + i->text(1); });
+    QObject::connect(tree, &QTreeWidget::itemDoubleClicked, [&](QTreeWidgetItem* i) { seen << "open " + i->text(1); });
+    QObject::connect(fallback, &QPushButton::clicked, [&] { seen << "default"; });
+    dialog.show();
+    tree->setFocus();
+
+    QTest::keyClick(tree, Qt::Key_Return);
+    EXPECT_EQ(seen, QStringList({"default"})) << "no current row yet";
+    seen.clear();
+    QTest::keyClick(tree, Qt::Key_Down);
+    QTest::keyClick(tree, Qt::Key_Down);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QStringList expected;
+    } cases[] = {
+        {Qt::Key_Return, Qt::NoModifier, {"click a", "open a"}},
+        {Qt::Key_Enter, Qt::KeypadModifier, {"click a", "open a"}},
+        {Qt::Key_Return, Qt::ControlModifier, {}},
+        {Qt::Key_Return, Qt::AltModifier, {}},
+    };
+    for (const auto& c : cases) {
+        seen.clear();
+        QTest::keyClick(tree, c.key, c.modifiers);
+        EXPECT_EQ(seen, c.expected) << int(c.key) << " " << int(c.modifiers);
+    }
+    EXPECT_EQ(list.selectedKey(), 1);
+}

@@ -147,6 +147,16 @@ TEST_F(BookingRows, CardNumbersAreMasked) {
         {"AB12 3456 7890 1234", "**** **** **** 1234"},
         {"************1111", "************1111"},  // kept masked: stays as it is
         {"", ""},
+        // Every character but blanks and dashes is a place, whatever it is written in.
+        {"\u2074\u2079\u00B9\u2077\u2075\u00B3\u2070\u00B9\u00B2\u00B3\u2074\u2075\u2076\u2077\u2078\u2079",
+         "****************"},  // superscript digits
+        {"\U0001D7D2\U0001D7D7\U0001D7CF\U0001D7D5\U0001D7D3\U0001D7D1\U0001D7CE\U0001D7CF"
+         "\U0001D7D0\U0001D7D1\U0001D7D2\U0001D7D3\U0001D7D4\U0001D7D5\U0001D7D6\U0001D7D7",
+         "****************"},                                                // mathematical bold digits
+        {"\u0664\u0669\u0661\u0667 5301 2345 6789", "**** **** **** 6789"},  // Arabic-Indic digits
+        {"4917.5301.2345.6789", "***************6789"},                      // points are places too
+        {"4917 5301 2345 678\u2079", "**** **** **** 678*"},                 // a shown place not 0 to 9
+        {"491753012345678\uFF19", "************678*"},                       // full-width digit
     };
     for (const auto& c : cases) {
         EXPECT_EQ(bookings::maskedCardNumber(c.stored), QString(c.shown)) << c.stored;

@@ -156,7 +156,22 @@ TEST_F(CardNumbers, AFailedClearingLeavesTheFileUnmarkedAndOtherBitsOfTheHeaderS
     const bookings::CardDataCleared done = bookings::clearStoredCardData(conn());
     EXPECT_EQ(done.numbersMasked, 1);
     EXPECT_EQ(done.codesCleared, 1);
-    EXPECT_EQ(userVersion(conn()), 7);
+    EXPECT_EQ(userVersion(conn()), 6 | 1 | 8);  // both marks: cleared, and masked in any script
+}
+
+// A file cleared under the earlier rule, which kept a number written in other digits
+// whole, is cleared once more: every character of a number counts now.
+TEST_F(CardNumbers, AFileClearedBeforeLosesNumbersWrittenInOtherDigits) {
+    addPayment(conn(), 1,
+               "\u2074\u2079\u00B9\u2077\u2075\u00B3\u2070\u00B9\u00B2\u00B3\u2074\u2075\u2076\u2077\u2078\u2079", "");
+    addPayment(conn(), 2, "************1111", "");
+    conn().execute("PRAGMA user_version = 1");
+    EXPECT_TRUE(bookings::storedCardDataLeft(conn()));
+    const bookings::CardDataCleared done = bookings::clearStoredCardData(conn());
+    EXPECT_EQ(done.numbersMasked, 1);
+    EXPECT_EQ(db::toText(conn().scalar("Select CardNumber From Payments Where BookingNo = 1")), "****************");
+    EXPECT_EQ(db::toText(conn().scalar("Select CardNumber From Payments Where BookingNo = 2")), "************1111");
+    EXPECT_FALSE(bookings::storedCardDataLeft(conn()));
 }
 
 // Desks that start together clear every number and code once between them, one after
@@ -193,3 +208,27 @@ TEST_F(CardNumbers, DesksStartingTogetherClearEveryNumberAndCodeOnce) {
 }
 
 }  // namespace
+
+// The rewriting of the file builds its new copy in a temporary file, not in memory
+// (mend 92): the engine's memory stays far below the size of the file, and the setting for
+// temporary data is as it was afterwards.
+TEST_F(CardNumbers, TheRewritingOfTheFileHoldsLittleOfItInMemory) {
+    {
+        db::Transaction t(conn());
+        const QString longName(1000, QLatin1Char('x'));
+        for (qint64 b = 1; b <= 16000; ++b) addPayment(conn(), b, "4111 1111 1111 1111", "987", longName);
+        t.commit();
+    }
+    const qint64 fileBytes = QFileInfo(dbPath).size();
+    ASSERT_GT(fileBytes, 16 << 20);
+    conn().execute("PRAGMA cache_size = -1000");
+    const qint64 tempStore = db::toLong(conn().scalar("PRAGMA temp_store"));
+    sqlite3_int64 before = 0, peak = 0;
+    sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &before, &peak, 1);
+    bookings::clearStoredCardData(conn());
+    sqlite3_int64 now = 0;
+    sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &now, &peak, 0);
+    EXPECT_LT(peak - before, 8 << 20) << "the file is " << fileBytes << " bytes";
+    EXPECT_FALSE(bookings::storedCardDataLeft(conn()));
+    EXPECT_EQ(db::toLong(conn().scalar("PRAGMA temp_store")), tempStore);
+}

@@ -73,6 +73,61 @@ TEST(MailChecks, EmailAddresses) {
     EXPECT_FALSE(IsValidEmailAddress(QString::fromLatin1("guest@hotel.com\0x", 17)));
 }
 
+// One mailbox by RFC 5321's syntax, whole (with RFC 6531's characters beyond ASCII), as
+// the wire gets it: the domain in its ASCII form. Anything that could read as a second
+// address, end the angle brackets or the command is no mailbox.
+TEST(MailChecks, MailboxSyntaxAndWireForm) {
+    const struct {
+        const char* address;
+        const char* wire;  // "" when it is no mailbox
+    } cases[] = {
+        {"guest@example.co.uk", "guest@example.co.uk"},
+        {"O'Neil.J+tag@Mail.Example.IE", "O'Neil.J+tag@Mail.Example.IE"},
+        {"!#$%&'*+-/=?^_`{|}~@example.com", "!#$%&'*+-/=?^_`{|}~@example.com"},
+        {"\"john smith, \\\"jr\\\"\"@example.com", "\"john smith, \\\"jr\\\"\"@example.com"},
+        {"guest@[192.0.2.1]", "guest@[192.0.2.1]"},
+        {"guest@[IPv6:2001:db8::1]", "guest@[IPv6:2001:db8::1]"},
+        {"guest@ex\u00e4mple.co.uk", "guest@xn--exmple-cua.co.uk"},
+        {"g\u00e4st@ex\u00e4mple.co.uk", "g\u00e4st@xn--exmple-cua.co.uk"},
+        {"guest@10.0.0.1", "guest@10.0.0.1"},
+        {"evil>, <guest@example.co.uk", ""},
+        {"guest@example.co.uk>", ""},
+        {"<guest@example.co.uk>", ""},
+        {"guest@example.co.uk, spy@evil.com", ""},
+        {"John Smith <guest@example.co.uk>", ""},
+        {"a b@example.com", ""},
+        {"guest@exa mple.com", ""},
+        {"@example.com", ""},
+        {"guest@", ""},
+        {"guest", ""},
+        {".guest@example.com", ""},
+        {"guest.@example.com", ""},
+        {"gu..est@example.com", ""},
+        {"guest@-example.com", ""},
+        {"guest@example-.com", ""},
+        {"guest@example..com", ""},
+        {"guest@example.com.", ""},
+        {"guest@exa_mple.com", ""},
+        {"\"unclosed@example.com", ""},
+        {"\"a\"b\"@example.com", ""},
+        {"guest@[192.0.2.300]", ""},
+        {"guest@[IPv6:nonsense]", ""},
+        {"guest(comment)@example.com", ""},
+        {"guest@example.com\r\nRCPT TO:<spy@evil.com>", ""},
+        {"gu\u0085est@example.com", ""},  // a C1 control
+    };
+    for (const auto& c : cases) {
+        const QString address = QString::fromUtf8(c.address);
+        EXPECT_EQ(mailchecks::wireMailbox(address), QString::fromUtf8(c.wire)) << c.address;
+        EXPECT_EQ(mailchecks::IsMailbox(address), *c.wire != 0) << c.address;
+    }
+    EXPECT_FALSE(mailchecks::IsMailbox(QString(65, 'a') + "@example.com"));  // 64 bytes at most before "@"
+    EXPECT_TRUE(mailchecks::IsMailbox(QString(64, 'a') + "@example.com"));
+    EXPECT_FALSE(mailchecks::IsMailbox(QString::fromLatin1("guest@example.com\0x", 19)));
+    EXPECT_TRUE(mailchecks::needsSmtpUtf8(QString::fromUtf8("g\u00e4st@example.com")));
+    EXPECT_FALSE(mailchecks::needsSmtpUtf8(QString::fromUtf8("guest@ex\u00e4mple.com")));
+}
+
 TEST(MailChecks, IPv4Literals) {
     struct Case {
         const char* text;

@@ -825,12 +825,23 @@ TEST_F(SendMail, NoValueStartsAHeaderOrACommand) {
     SmtpServer smtp;
     auto m = client(smtp);
     m->setEmailAddressValidation(0);
+    // An address that holds a line break is no mailbox: refused before any dialogue.
     m->setFrom(QStringLiteral("desk@hotel-example.com>\nRCPT TO:<spy@evil.test"));
     m->setRecipient(QStringLiteral("jane@example.com>\nRCPT TO:<spy@evil.test"));
+    m->setReplyToAddress(QStringLiteral("r@hotel-example.com\rBcc: spy@evil.test"));
+    {
+        Events refused(*m);
+        m->Send();
+        EXPECT_EQ(refused.successes, 0);
+        EXPECT_EQ(refused.failures.size(), 1);
+        EXPECT_TRUE(smtp.lines.isEmpty());
+    }
+    m->setFrom(QStringLiteral("desk@hotel-example.com"));
+    m->setRecipient(QStringLiteral("jane@example.com"));
+    m->setReplyToAddress(QStringLiteral("r@hotel-example.com"));
     m->setRecipientDisplayName(QStringLiteral("Jane\nBcc: spy@evil.test"));
     m->setFromDisplayName(QStringLiteral("Desk\r\nX-Evil: 1"));
     m->setSubject(QStringLiteral("Invoice\r\nBcc: spy@evil.test\n\nfake body"));
-    m->setReplyToAddress(QStringLiteral("r@hotel-example.com\rBcc: spy@evil.test"));
     Events ev(*m);
     m->Send();
     EXPECT_EQ(ev.successes, 1);

@@ -4,10 +4,12 @@
 #include "domain/mail/clsSendMail.h"
 #include "loopback_client.h"
 #include "domain/mail/mailcompose.h"
+#include "support/mail/postfix_peer.h"
 #include "support/mail/standard_smtp.h"
 #include "support/dbfixture.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -34,8 +36,9 @@ struct Outcome {
 class StandardServer : public DatabaseTest {
 protected:
     // A client set up as the windows set it, pointed at the server.
-    static std::unique_ptr<clsSendMail> client(const StandardSmtp& server) {
-        auto m = loopbackClient(server.port, 30);
+    static std::unique_ptr<clsSendMail> client(const StandardSmtp& server) { return client(server.port); }
+    static std::unique_ptr<clsSendMail> client(quint16 port) {
+        auto m = loopbackClient(port, 30);
         m->setFrom(QStringLiteral("desk@grand-hotel.com"));
         m->setFromDisplayName(QStringLiteral("The Grand"));
         m->setRecipient(QStringLiteral("john@example.com"));
@@ -377,6 +380,155 @@ TEST_F(StandardServer, ASevenBitServerGetsQuotedPrintable) {
         } else {
             EXPECT_EQ(bytesOf(partsOf(msg)[1].toObject()), file);
         }
+    }
+}
+
+// An address is checked whole before any dialogue, whatever the validation setting: one
+// that would read as two recipients never reaches the server. A domain beyond ASCII goes
+// out in its ASCII form; a local part beyond ASCII only to a server that offers SMTPUTF8.
+TEST_F(StandardServer, AddressesGoOutOnlyAsOneMailboxInAFormTheServerTakes) {
+    {
+        StandardSmtp server;
+        ASSERT_NE(server.port, 0) << server.error.toStdString();
+        const struct {
+            const char* field;
+            const char* address;
+            const char* error;
+        } refused[] = {
+            {"to", "evil>, <guest@example.co.uk", "Missing or Invalid Recipient E-mail Address"},
+            {"to", "guest@example.co.uk, spy@evil.com", "Missing or Invalid Recipient E-mail Address"},
+            {"cc", "John <john@example.com>", "Invalid Cc: Recipient E-mail Address"},
+            {"bcc", "spy@evil.com>", "Invalid Bcc: Recipient E-mail Address"},
+            {"from", "desk@grand-hotel.com> SIZE=1", "Missing or Invalid Sender E-mail Address"},
+        };
+        for (const auto& c : refused) {
+            SCOPED_TRACE(c.address);
+            auto m = client(server);
+            m->setEmailAddressValidation(0);
+            const QString a = QString::fromUtf8(c.address);
+            if (qstrcmp(c.field, "to") == 0) m->setRecipient(a);
+            if (qstrcmp(c.field, "cc") == 0) m->setCcRecipient(a);
+            if (qstrcmp(c.field, "bcc") == 0) m->setBccRecipient(a);
+            if (qstrcmp(c.field, "from") == 0) m->setFrom(a);
+            Outcome out(*m);
+            m->Send();
+            EXPECT_EQ(out.successes, 0);
+            EXPECT_EQ(out.failures, QStringList{QString::fromUtf8(c.error) + "\r\n"});
+            EXPECT_FALSE(out.statuses.join('|').contains("Connect"))
+                << "no dialogue: " << out.statuses.join('|').toStdString();
+        }
+        EXPECT_EQ(server.received(), 0);
+    }
+
+    const QString idnTo = QStringLiteral("guest@ex\u00e4mple.co.uk");
+    const QString utf8To = QStringLiteral("g\u00e4st@example.co.uk");
+    for (const bool offersUtf8 : {false, true}) {
+        SCOPED_TRACE(offersUtf8 ? "SMTPUTF8 offered" : "no SMTPUTF8");
+        StandardSmtp server({}, {}, offersUtf8 ? QStringList{"--smtputf8"} : QStringList{});
+        ASSERT_NE(server.port, 0) << server.error.toStdString();
+        // A domain beyond ASCII: its ASCII form, to any server, the sender's in EHLO too.
+        auto m = client(server);
+        m->setRecipient(idnTo);
+        m->setFrom(QStringLiteral("desk@gr\u00e4nd-hotel.com"));
+        Outcome out(*m);
+        m->Send();
+        ASSERT_EQ(out.failures, QStringList{});
+        ASSERT_EQ(server.received(), 1);
+        EXPECT_EQ(server.envelope(1).value("rcpt_tos").toArray(), QJsonArray({"guest@xn--exmple-cua.co.uk"}));
+        EXPECT_EQ(server.envelope(1).value("mail_from").toString(), "desk@xn--grnd-hotel-r5a.com");
+        EXPECT_EQ(server.envelope(1).value("helo").toString(), "xn--grnd-hotel-r5a.com");
+        EXPECT_FALSE(server.envelope(1).value("mail_options").toArray().contains("SMTPUTF8"));
+        EXPECT_EQ(addressesOf(server.message(1), "To"), QStringList({"John Smith", "guest@xn--exmple-cua.co.uk"}));
+
+        // A local part beyond ASCII: only where SMTPUTF8 is offered, else refused before MAIL FROM.
+        auto u = client(server);
+        u->setRecipient(utf8To);
+        Outcome outU(*u);
+        u->Send();
+        if (!offersUtf8) {
+            EXPECT_EQ(outU.successes, 0);
+            ASSERT_EQ(outU.failures.size(), 1);
+            EXPECT_TRUE(outU.failures[0].contains("offers no SMTPUTF8")) << outU.failures[0].toStdString();
+            EXPECT_EQ(server.received(), 1);
+            continue;
+        }
+        ASSERT_EQ(outU.failures, QStringList{});
+        ASSERT_EQ(server.received(), 2);
+        EXPECT_EQ(server.envelope(2).value("rcpt_tos").toArray(), QJsonArray({utf8To}));
+        EXPECT_TRUE(server.envelope(2).value("mail_options").toArray().contains("SMTPUTF8"));
+        // RFC 6532: the header holds the address as UTF-8.
+        EXPECT_TRUE(server.raw(2).contains("To: \"John Smith\" <" + utf8To.toUtf8() + ">")) << server.raw(2).constData();
+    }
+}
+
+// A NUL an older letter text kept never goes out, also where the body is sent as 8-bit.
+TEST_F(StandardServer, NoNulGoesIntoAnEightBitBody) {
+    StandardSmtp server;
+    ASSERT_NE(server.port, 0) << server.error.toStdString();
+    auto m = client(server);
+    m->setMessage(QString::fromUtf16(u"Dear Zo\u00eb,\0 your room\0 is ready.", 31));
+    Outcome out(*m);
+    m->Send();
+    ASSERT_EQ(out.failures, QStringList{});
+    ASSERT_EQ(server.received(), 1);
+    EXPECT_TRUE(server.envelope(1).value("mail_options").toArray().contains("BODY=8BITMIME"));
+    EXPECT_FALSE(server.raw(1).contains('\0'));
+    EXPECT_TRUE(server.raw(1).contains("Dear Zo\xC3\xAB, your room is ready."));
+}
+
+// The same against Debian's Postfix: an address that is not one mailbox never reaches it,
+// a domain beyond ASCII arrives in its ASCII form, a local part beyond ASCII arrives where
+// SMTPUTF8 is offered and is refused before MAIL FROM where it is not, and no NUL arrives.
+TEST_F(StandardServer, PostfixGetsOneMailboxInAFormItTakesAndNoNul) {
+    for (const bool offersUtf8 : {true, false}) {
+        SCOPED_TRACE(offersUtf8 ? "SMTPUTF8 offered" : "no SMTPUTF8");
+        PostfixPeer postfix(offersUtf8);
+        if (!postfix.error.isEmpty()) GTEST_SKIP() << postfix.error.toStdString();
+
+        auto bad = client(postfix.port);
+        bad->setEmailAddressValidation(0);
+        bad->setRecipient(QStringLiteral("evil>, <guest@example.co.uk"));
+        Outcome refused(*bad);
+        bad->Send();
+        EXPECT_EQ(refused.failures, QStringList{"Missing or Invalid Recipient E-mail Address\r\n"});
+
+        auto idn = client(postfix.port);
+        idn->setRecipient(QStringLiteral("guest@ex\u00e4mple.co.uk"));
+        idn->setMessage(QString::fromUtf16(u"Dear Zo\u00eb,\0 your room\0 is ready.", 31));
+        Outcome sent(*idn);
+        idn->Send();
+        EXPECT_EQ(sent.failures, QStringList{});
+
+        const QString utf8To = QStringLiteral("g\u00e4st@example.co.uk");
+        auto u = client(postfix.port);
+        u->setRecipient(utf8To);
+        Outcome outU(*u);
+        u->Send();
+        if (offersUtf8) {
+            EXPECT_EQ(outU.failures, QStringList{});
+        } else {
+            ASSERT_EQ(outU.failures.size(), 1);
+            EXPECT_TRUE(outU.failures[0].contains("offers no SMTPUTF8")) << outU.failures[0].toStdString();
+        }
+
+        const QList<PostfixPeer::Held> held = postfix.held(offersUtf8 ? 2 : 1);
+        ASSERT_EQ(held.size(), offersUtf8 ? 2 : 1) << postfix.log().constData();
+        QStringList recipients;
+        for (const PostfixPeer::Held& h : held) {
+            recipients << h.recipients;
+            EXPECT_EQ(h.sender, "desk@grand-hotel.com");
+            EXPECT_FALSE(h.message.contains('\0'));
+            if (h.recipients == QStringList{"guest@xn--exmple-cua.co.uk"}) {
+                EXPECT_TRUE(h.message.contains("To: \"John Smith\" <guest@xn--exmple-cua.co.uk>")) << h.message.constData();
+                EXPECT_TRUE(h.message.contains("Dear Zo\xC3\xAB, your room is ready.")) << h.message.constData();
+            } else {
+                EXPECT_TRUE(h.message.contains("To: \"John Smith\" <" + utf8To.toUtf8() + ">")) << h.message.constData();
+            }
+        }
+        recipients.sort();
+        EXPECT_EQ(recipients, offersUtf8 ? QStringList({"guest@xn--exmple-cua.co.uk", utf8To})
+                                         : QStringList{"guest@xn--exmple-cua.co.uk"});
+        EXPECT_FALSE(postfix.log().contains("evil")) << "the refused address never reached the server";
     }
 }
 

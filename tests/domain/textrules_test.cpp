@@ -31,9 +31,15 @@ TEST_F(TextRules, UserTextTurnsLineBreaksAndTabsToSpacesAndDropsControlCharacter
         // Direction marks that embed, override or isolate: not in a one-line box.
         {text(u"\u202Ehtims\u202C \u2066x\u2069 \u202A\u202B\u202D\u2067\u2068"), text(u"htims x "),
          text(u"\u202Ehtims\u202C \u2066x\u2069 \u202A\u202B\u202D\u2067\u2068"), 0, -1},
+        // Characters drawn as nothing (default-ignorable) and the implicit direction marks:
+        // not in a one-line box, which would show "Smith" and never be found as it.
+        {text(u"Sm\u200Bi\u200Ct\u200Dh\u2060\uFEFF\u00AD"), text(u"Smith"),
+         text(u"Sm\u200Bi\u200Ct\u200Dh\u2060\uFEFF\u00AD"), 2, -1},
+        {text(u"a\u200Eb\u200Fc\u061Cd\uFE0Fe\U000E0041f"), text(u"abcdef"),
+         text(u"a\u200Eb\u200Fc\u061Cd\uFE0Fe\U000E0041f"), 1, -1},
         // Everything else is text: letters of every script, symbols, marks a word needs.
-        {text(u"Zoë Łódź € 😀 \u200F\u200D\u00A0"), text(u"Zoë Łódź € 😀 \u200F\u200D\u00A0"),
-         text(u"Zoë Łódź € 😀 \u200F\u200D\u00A0"), -1, -1},
+        {text(u"Zoë Łódź € 😀 \u00A0\u0301 \U0001D7D2"), text(u"Zoë Łódź € 😀 \u00A0\u0301 \U0001D7D2"),
+         text(u"Zoë Łódź € 😀 \u00A0\u0301 \U0001D7D2"), -1, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in.toStdString());
@@ -45,6 +51,9 @@ TEST_F(TextRules, UserTextTurnsLineBreaksAndTabsToSpacesAndDropsControlCharacter
     EXPECT_EQ(textrules::nameOf(QChar(0)), "a NUL character (a zero byte)");
     EXPECT_EQ(textrules::nameOf(QChar(0x9B)), "a control character (U+009B)");
     EXPECT_EQ(textrules::nameOf(QChar(0x202E)), "a character that changes the direction of writing (U+202E)");
+    EXPECT_EQ(textrules::nameOf(QChar(0x200F)), "a character that changes the direction of writing (U+200F)");
+    EXPECT_EQ(textrules::nameOf(QChar(0x200B)), "a character that is not seen (U+200B)");
+    EXPECT_EQ(textrules::nameAt(text(u"x\U000E0041"), 1), "a character that is not seen (U+E0041)");
 }
 
 // Case, blanks and refused characters, as the boxes and the stored texts apply them.

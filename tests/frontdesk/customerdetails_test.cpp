@@ -57,6 +57,7 @@ TEST_F(CustomerRecord, OpensDisabledWithTheDetailsAndANullTitleLeftEmpty) {
         EXPECT_EQ(w.lblCustomerDetails[size_t(i)]->buddy(), box(w, i));
     }
     EXPECT_FALSE(w.cmdSave->isEnabled());
+    EXPECT_EQ(w.focusWidget(), w.cmdEdit) << "the boxes are locked until Edit";
     EXPECT_EQ(w.TabStrip1->tabText(0), "Name and Address");
     EXPECT_EQ(w.TabStrip1->tabText(1), "Bookings and Invoices");
     EXPECT_TRUE(w.fraCustomer->isVisible());

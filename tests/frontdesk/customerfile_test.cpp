@@ -68,6 +68,8 @@ protected:
         w.txtFileName->setText(path);
         w.cmdImport->click();
     }
+    // The saved surnames in customer-number order: the import numbers a file's customers
+    // in surname order (mend 95).
     QStringList surnames() {
         QStringList out;
         db::Recordset rs = conn().open("Select Surname From Customers Order By CustomerNo");
@@ -262,16 +264,16 @@ struct ImportCase {
 
 TEST_F(CustomerFile, ImportReportsSuccessNoDataOrTheLineToResumeFrom) {
     const QList<ImportCase> cases = {
-        {"two good lines", Good1 + Good2, imported(2), {"Smith", "Lee"}},
+        {"two good lines", Good1 + Good2, imported(2), {"Lee", "Smith"}},
         {"LF line ends",
          QByteArray(Good1).replace("\r\n", "\n") + QByteArray(Good2).replace("\r\n", "\n"),
          imported(2),
-         {"Smith", "Lee"}},
-        {"no final line end", Good1 + QByteArray(Good2).chopped(2), imported(2), {"Smith", "Lee"}},
+         {"Lee", "Smith"}},
+        {"no final line end", Good1 + QByteArray(Good2).chopped(2), imported(2), {"Lee", "Smith"}},
         {"empty file", QByteArray(), "The selected file contains no data!", {}},
         {"only a byte-order mark", QByteArray("\xEF\xBB\xBF"), "The selected file contains no data!", {}},
         {"blank line in the middle", Good1 + "\r\n" + Good2, badLine(2), {"Smith"}},
-        {"twelve fields on line 3", Good1 + Good2 + Twelve, badLine(3), {"Smith", "Lee"}},
+        {"twelve fields on line 3", Good1 + Good2 + Twelve, badLine(3), {"Lee", "Smith"}},
         {"bad first line", Twelve + Good1, badLine(1), {}},
         {"ten fields", QByteArray("a,b,c,d,e,f,g,h,i,j\r\n"), badLine(1), {}},
         {"quote left open", Good1 + "Mr,\"Bob,Bell,1,a,b,c,d,e,f,g\r\n" + Good2, badLine(2), {"Smith"}},
@@ -338,7 +340,7 @@ TEST_F(CustomerFile, ImportReadsAFileAsUtf8OnlyWhenAllOfItIs) {
         importFile(file("in.csv", c.bytes));
         const QList<QStringList> table = customersTable();
         ASSERT_EQ(table.size(), c.customers);
-        EXPECT_EQ(table.last(), c.last);
+        EXPECT_TRUE(table.contains(c.last));
         for (const QStringList& row : table)
             for (const QString& field : row) ASSERT_FALSE(field.contains(QChar(0xFFFD))) << field.toStdString();
         prompts.verify();
@@ -374,6 +376,10 @@ TEST_F(CustomerFile, AFieldWithAControlOrDirectionCharacterIsNamedWithItsLineAnd
          "the Town field holds a control character (U+0081)"},
         {"right-to-left override", "Mr,Al,\xE2\x80\xAEhtimS,1,a,b,c,d,e,f,g\r\n",
          "the Surname field holds a character that changes the direction of writing (U+202E)"},
+        {"zero-width space", "Mr,Al,Sm\xE2\x80\x8Bith,1,a,b,c,d,e,f,g\r\n",
+         "the Surname field holds a character that is not seen (U+200B)"},
+        {"right-to-left mark", "Mr,Al,Smith,1,a,b,c,d,e,f,g\xE2\x80\x8F\r\n",
+         "the EmailAddress field holds a character that changes the direction of writing (U+200F)"},
         {"isolate on a second line", "Mr,Al,Ash,1,a,b,c,d,e,f,\"x@y\r\n\xE2\x81\xA6z\"\r\n",
          "the EmailAddress field holds a character that changes the direction of writing (U+2066)"},
     };
@@ -393,9 +399,113 @@ TEST_F(CustomerFile, AFieldWithAControlOrDirectionCharacterIsNamedWithItsLineAnd
 // A record of more than a million characters (here a quote never closed) is no customer
 // line: the import stops there without holding the rest of the file.
 TEST_F(CustomerFile, ARecordLongerThanAnyCustomerEndsTheImportAtItsLine) {
-    prompts.expectMessage(badLine(2));
+    const QString tooLong = QStringLiteral(
+        "An unexpected error has occurred.\nLine 2: the record is more than a million characters long, far longer "
+        "than any customer line, so it was not read to its end.\n\nPlease correct the error and import customers "
+        "from line: 2 onwards.");
+    prompts.expectMessage(tooLong);
     importFile(file("in.csv", Good1 + "Mr,\"Open," + QByteArray(2 << 20, 'x') + "\r\n" + Good2));
     EXPECT_EQ(surnames(), QStringList{"Smith"});
+    // Eleven fields, one of them 50 MB: not a wrong layout, a record too long.
+    prompts.expectMessage(tooLong);
+    importFile(file("in.csv", Good1 + "Mr,Al," + QByteArray(50 << 20, 'x') + ",1,a,b,c,d,e,f,g\r\n" + Good2));
+    EXPECT_EQ(surnames(), QStringList({"Smith", "Smith"}));
+    prompts.verify();
+}
+
+// What a spreadsheet saves as "Unicode text" starts with a UTF-16 byte-order mark; its
+// zero bytes used to be taken for a NUL in the first field.
+TEST_F(CustomerFile, AUtf16FileIsRefusedWithHowToSaveIt) {
+    const QString utf16 = QStringLiteral(
+        "An unexpected error has occurred.\nThe file is written in UTF-16 (saved as \"Unicode text\"), which the "
+        "import does not read. Please save the file as \"CSV UTF-8\" (comma-separated, UTF-8) and import it "
+        "again.\n\nPlease correct the error and import customers from line: 1 onwards.");
+    const QString text = QString::fromUtf8(Good1 + Good2);
+    QByteArray little("\xFF\xFE"), big("\xFE\xFF");
+    for (const QChar c : text) {
+        little += char(c.unicode() & 0xFF);
+        little += char(c.unicode() >> 8);
+        big += char(c.unicode() >> 8);
+        big += char(c.unicode() & 0xFF);
+    }
+    for (const QByteArray& bytes : {little, big}) {
+        prompts.expectMessage(utf16);
+        importFile(file("in.csv", bytes));
+    }
+    EXPECT_EQ(count("Select Count(*) From Customers"), 0);
+    prompts.verify();
+}
+
+// A file that changes while it is imported — lines in the other encoding added, or a
+// piece rewritten with text that is still valid in the encoding chosen — is noticed
+// before any record read from changed bytes is saved, and the message names the first
+// line not saved: importing the file from there saves every customer once, and no
+// character is stored as another.
+TEST_F(CustomerFile, AFileThatChangesDuringTheImportIsNoticedBeforeAnyChangedRecordIsSaved) {
+    const QByteArray original = numberedLines(10000);  // about 290 KB: five pieces
+    const struct {
+        const char* name;
+        QByteArray first;  // the file's first line
+        QByteArray added;  // appended 2,000 times; empty: a piece rewritten instead
+        const char* addedName;
+    } cases[] = {
+        {"Windows-1252 lines added to a UTF-8 file", "Ms,Zo\xC3\xAB,First,,,,,,,,\r\n", "Mr,Jos\xE9,Added,,,,,,,,\r\n",
+         "Jos\xC3\xA9"},
+        {"UTF-8 lines added to a Windows-1252 file", "Ms,Zo\xEB,First,,,,,,,,\r\n", "Mr,Jos\xC3\xA9,Added,,,,,,,,\r\n",
+         "Jos\xC3\xA9"},
+        {"a piece rewritten in ASCII", "Ms,Zoe,First,,,,,,,,\r\n", "", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn().execute("Delete From Customers");
+        const QString path = file("in.csv", c.first + original);
+        bool changed = false;
+        const customerfile::ImportResult r = customerfile::importFrom(
+            conn(), path,
+            [&](qint64) {
+                if (changed) return;
+                changed = true;
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                if (c.added.isEmpty()) {
+                    // "Al" becomes "Bo" on a line in the third piece: same size, still text.
+                    ASSERT_TRUE(f.seek(150000));
+                    const qsizetype at = f.peek(100).indexOf(",Al,") + 1;
+                    ASSERT_TRUE(f.seek(150000 + at));
+                    f.write("Bo");
+                } else {
+                    f.seek(f.size());
+                    for (int i = 0; i < 2000; ++i) f.write(c.added);
+                }
+            },
+            customerfile::ImportBatches{1000, INT_MAX});
+        ASSERT_TRUE(changed);
+        EXPECT_EQ(r.kind, customerfile::ImportResult::Failed);
+        EXPECT_EQ(r.description, "The file changed while it was being read.");
+        ASSERT_GT(r.line, 1);
+        EXPECT_EQ(r.imported, r.line - 1);
+        EXPECT_EQ(count("Select Count(*) From Customers"), r.line - 1);
+        QStringList before = QStringList{"First"} + numberedSurnames(int(r.line - 2));
+        EXPECT_EQ(surnames(), before);
+        EXPECT_EQ(count("Select Count(*) From Customers Where Firstname = ?", {QString::fromUtf8("Zo\xC3\xAB")}),
+                  c.added.isEmpty() ? 0 : 1);
+
+        // Doing as told: the file from that line on.
+        const QByteArray now = read(path);
+        qsizetype at = 0;
+        for (qint64 line = 1; line < r.line; ++line) at = now.indexOf('\n', at) + 1;
+        const customerfile::ImportResult rest = customerfile::importFrom(conn(), file("rest.csv", now.mid(at)));
+        EXPECT_EQ(rest.kind, customerfile::ImportResult::Imported);
+        const int added = c.added.isEmpty() ? 0 : 2000;
+        EXPECT_EQ(surnames(), QStringList{"First"} + numberedSurnames(10000) + QStringList(added, "Added"));
+        if (c.addedName)
+            EXPECT_EQ(count("Select Count(*) From Customers Where Firstname = ?", {QString::fromUtf8(c.addedName)}), added);
+        for (const QStringList& row : customersTable())
+            for (const QString& field : row) {
+                ASSERT_FALSE(field.contains(QChar(0xFFFD))) << field.toStdString();
+                ASSERT_FALSE(field.contains(QChar(0xC3))) << field.toStdString();
+            }
+    }
 }
 
 // The line a message names is the file's own, the first line of the first record not
@@ -463,6 +573,7 @@ TEST_F(CustomerFile, ImportingAgainFromTheLineTheMessageNamesSavesEveryCustomerO
         if (!c.fix.isEmpty()) expected << "Fixed";
         expected << "A4"
                  << "A5";
+        expected.sort();
         prompts.expectMessage(imported(int(expected.size() - surnames().size())));
         importFile(file("rest.csv", rest));
         EXPECT_EQ(surnames(), expected);
@@ -479,7 +590,7 @@ TEST_F(CustomerFile, ADatabaseFailurePartWayKeepsTheLinesBeforeAndSaysWhereToRes
         "An unexpected error has occurred.\ncustomer refused\n\n"
         "Please correct the error and import customers from line: 3 onwards.");
     importFile(file("in.csv", Good1 + Good2 + bad + Good1));
-    EXPECT_EQ(surnames(), (QStringList{"Smith", "Lee"}));
+    EXPECT_EQ(surnames(), (QStringList{"Lee", "Smith"}));
     EXPECT_FALSE(frmImport::instance().lblRecordImport->isVisible());
 }
 
@@ -533,7 +644,9 @@ TEST_F(CustomerFile, ALineThatFailsInAnyPlaceOfABatchKeepsEveryLineBeforeIt) {
             }
             EXPECT_EQ(surnames(), numberedSurnames(k - 1));
             EXPECT_EQ(shown.value(0), 1);
-            EXPECT_EQ(shown.size(), (k - 1) / 3 + 1) << "once before each batch";
+            // Once before each batch that saves or fails (a bad line is found before any is
+            // saved).
+            EXPECT_EQ(shown.size(), f.trigger ? (k - 1) / 3 + 1 : std::max(1, (k + 1) / 3));
         }
     }
     conn().execute("Drop Trigger If Exists refuse");
@@ -556,6 +669,32 @@ TEST_F(CustomerFile, ALineThatFailsInAnyPlaceOfABatchKeepsEveryLineBeforeIt) {
     EXPECT_EQ(shown, QList<int>({1, 2, 3, 4}));
 }
 
+// Customers are saved in surname order (mend 95), so a line refused late in that order may
+// come early in the file: the customers of the lines after it that earlier batches saved
+// are taken back, and importing again from the line named saves every customer once.
+TEST_F(CustomerFile, ALineRefusedAfterLaterLinesWereSavedTakesThemBack) {
+    conn().execute(
+        "Create Trigger refuse Before Insert On Customers When New.Surname = 'Zed' "
+        "Begin Select Raise(Abort, 'refused'); End");
+    const QByteArray bytes = "Mr,A,Ash,1,,,,,,,\r\nMr,Z,Zed,2,,,,,,,\r\nMr,B,Bee,3,,,,,,,\r\nMr,C,Cox,4,,,,,,,\r\n";
+    for (int lines : {1, 2, 3, 1000}) {
+        SCOPED_TRACE(testing::Message() << lines << " lines a batch");
+        conn().execute("Delete From Customers");
+        const customerfile::ImportResult r =
+            customerfile::importFrom(conn(), file("in.csv", bytes), {}, customerfile::ImportBatches{lines, INT_MAX});
+        EXPECT_EQ(r.kind, customerfile::ImportResult::Failed);
+        EXPECT_EQ(r.line, 2);
+        EXPECT_EQ(r.imported, 1);
+        EXPECT_EQ(surnames(), QStringList{"Ash"});
+    }
+    conn().execute("Drop Trigger refuse");
+    const customerfile::ImportResult again =
+        customerfile::importFrom(conn(), file("rest.csv", bytes.mid(bytes.indexOf('\n') + 1)));
+    EXPECT_EQ(again.imported, 3);
+    EXPECT_EQ(count("Select Count(*) From Customers"), 4);
+    EXPECT_EQ(count("Select Count(Distinct Surname) From Customers"), 4);
+}
+
 TEST_F(CustomerFile, AFailureBeyondTheFirstBatchNamesItsLineInTheWindow) {
     conn().execute(
         "Create Trigger refuse Before Insert On Customers When New.Surname = 'S1501' "
@@ -565,7 +704,8 @@ TEST_F(CustomerFile, AFailureBeyondTheFirstBatchNamesItsLineInTheWindow) {
         "Please correct the error and import customers from line: 1501 onwards.");
     importFile(file("in.csv", numberedLines(2500)));
     EXPECT_EQ(count("Select Count(*) From Customers"), 1500);
-    EXPECT_EQ(surnames().last(), "S1500");
+    EXPECT_EQ(count("Select Count(*) From Customers Where Surname In ('S1500', 'S1501')"), 1);
+    EXPECT_EQ(count("Select Count(*) From Customers Where Surname = 'S1'"), 1);
     frmImport& w = frmImport::instance();
     EXPECT_FALSE(w.lblRecordImport->isVisible());
     EXPECT_TRUE(w.cmdImport->isEnabled());

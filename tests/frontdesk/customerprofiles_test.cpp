@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -148,6 +149,18 @@ TEST_F(CustomerList, SelectOpensTheRecordOfTheClickedRow) {
     // A double click opens it too.
     prompts.expectModal("frmCustomerDetails", [](QDialog&) { return 0; });
     emit w.ListView1->itemDoubleClicked(w.ListView1->topLevelItem(0), 0);
+    // And Enter on the row the keys moved to.
+    const qint64 bob = addCustomer("Bob", "Ray");
+    w.cmdRefresh->click();
+    w.ListView1->setFocus();
+    QTest::keyClick(w.ListView1, Qt::Key_Down);
+    QTest::keyClick(w.ListView1, Qt::Key_Down);
+    prompts.expectModal("frmCustomerDetails", [bob](QDialog& d) {
+        EXPECT_EQ(static_cast<frmCustomerDetails&>(d).customerNo(), bob);
+        return 0;
+    });
+    QTest::keyClick(w.ListView1, Qt::Key_Return);
+    prompts.verify();
     // A reload forgets the selection.
     w.cmdRefresh->click();
     EXPECT_EQ(w.selectedCustomer(), 0);

@@ -181,6 +181,32 @@ TEST_F(CustomerSearch, SelectOpensTheCustomerLastClickedAlsoAfterANewSearch) {
     EXPECT_FALSE(w.isVisible());
 }
 
+// The keyboard alone: Enter in the box searches, Enter on a row opens its record.
+TEST_F(CustomerSearch, EnterInTheBoxSearchesAndOnARowOpensIt) {
+    addCustomer("Ann", "Lee");
+    const qint64 ray = addCustomer("Bob", "Ray");
+    frmSearch& w = open();
+    w.cboSearchArea->setCurrentIndex(w.cboSearchArea->findText("Surname"));
+    QTest::keyClicks(w.txtSearchText, "ra");
+    QTest::keyClick(w.txtSearchText, Qt::Key_Return);
+    ASSERT_EQ(w.ListView1->topLevelItemCount(), 1);
+    EXPECT_EQ(w.ListView1->topLevelItem(0)->text(0), QString::number(ray));
+    w.ListView1->setFocus();
+    QTest::keyClick(w.ListView1, Qt::Key_Down);
+    prompts.expectModal("frmCustomerDetails", [ray](QDialog& d) {
+        EXPECT_EQ(static_cast<frmCustomerDetails&>(d).customerNo(), ray);
+        return 0;
+    });
+    QTest::keyClick(w.ListView1, Qt::Key_Enter);
+    prompts.verify();
+    // An empty box says so, as Search does.
+    w.txtSearchText->clear();
+    prompts.expectMessage("Please enter the information you have.");
+    QTest::keyClick(w.txtSearchText, Qt::Key_Return);
+    prompts.verify();
+    EXPECT_TRUE(w.isVisible());
+}
+
 // A customer deleted at another desk after the search listed them: Select says so and
 // opens no record.
 TEST_F(CustomerSearch, SelectOfACustomerDeletedElsewhereOpensNoRecord) {

@@ -242,6 +242,7 @@ TEST_F(EmailSettingsWindow, OpensReadOnlyWithTheRowAndClosesWithoutAQuestion) {
     EXPECT_EQ(enabled(w), "-------");
     EXPECT_FALSE(w.cmdSave->isEnabled());
     EXPECT_TRUE(w.cmdTest->isEnabled());
+    EXPECT_EQ(w.focusWidget(), w.cmdEdit) << "the boxes are locked until Edit; Space on Help opened the help";
     w.cmdClose->click();  // no question expected
     flushDeletes();
     EXPECT_FALSE(frmEmailSettings::isLoaded());

@@ -25,6 +25,9 @@
 #include <QTcpServer>
 #include <QThread>
 #include <QTimer>
+#include <QToolBar>
+#include <QTest>
+#include <QToolButton>
 
 #include <unistd.h>
 
@@ -699,6 +702,51 @@ TEST_F(ReportRuntime, ThePreviewDrawsOnlyThePagesInViewAtThePagesWidth) {
         });
         r.show();
     }
+}
+
+// At any desktop font from 8 to 16 points the toolbar shows every command where the screen
+// has room for them all, also once the page count has grown to three digits; where it
+// has not, the overflow button that holds the rest has a name.
+TEST_F(ReportRuntime, ThePreviewsToolbarShowsEveryCommandWhereThereIsRoom) {
+    ListingLayout r;
+    r.bind(rows(4600));
+    const QFont before = QApplication::font();
+    for (const double points : {8.0, 11.0, 14.0, 16.0}) {
+        QFont f = before;
+        f.setPointSizeF(points);
+        QApplication::setFont(f);
+        for (const QSize size : {QSize(), QSize(8505, 4530)}) {
+            SCOPED_TRACE(testing::Message() << points << " pt, " << size.width());
+            r.setPreviewSize(size);
+            prompts.expectModal("rptListing", [&](QDialog& dialog) {
+                auto* w = qobject_cast<report::PreviewWindow*>(&dialog);
+                auto* bar = dialog.findChild<QToolBar*>("tools");
+                EXPECT_TRUE(w && bar);
+                if (!w || !bar) return 0;
+                QCoreApplication::processEvents();
+                EXPECT_GE(w->pageCount(), 100);
+                for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();  // the bar laid out again
+                const int room = dialog.screen()->availableGeometry().width();
+                const bool fits = bar->sizeHint().width() <= room;
+                for (QAction* a : bar->actions()) {
+                    QWidget* shown = bar->widgetForAction(a);
+                    if (fits) {
+                        EXPECT_TRUE(shown && shown->isVisible()) << a->objectName().toStdString();
+                    }
+                }
+                auto* more = bar->findChild<QToolButton*>("qt_toolbar_ext_button");
+                EXPECT_NE(more, nullptr);
+                if (more) {
+                    EXPECT_EQ(more->isVisible(), !fits);
+                    EXPECT_EQ(more->accessibleName(), "More commands");
+                }
+                return 0;
+            });
+            r.show();
+            prompts.verify();
+        }
+    }
+    QApplication::setFont(before);
 }
 
 TEST_F(ReportRuntime, ThePreviewIsAScriptedModalWindowThatPrints) {

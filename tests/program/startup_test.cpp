@@ -23,7 +23,10 @@
 #include <QStatusBar>
 
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <ctime>
 
 namespace {
 
@@ -176,11 +179,31 @@ TEST_F(Startup, SecondCopyEndsBeforeAnyDatabaseAccess) {
     EXPECT_FALSE(mdiMainForm::isLoaded());
 }
 
+// Letter folders of earlier versions carry no tag: one goes only when it is old and holds
+// nothing but letters, so a folder of the user's that happens to have such a name stays.
 TEST_F(Startup, LettersLeftByAKilledCopyGoWhenTheOnlyCopyStarts) {
     const QString temp = QDir(dir()).filePath("tmp");
+    const auto twoHoursOld = [](const QString& path) {
+        const timespec t[2] = {{::time(nullptr) - 7200, 0}, {::time(nullptr) - 7200, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), t, AT_SYMLINK_NOFOLLOW), 0);
+    };
     const QString left = QDir(temp).filePath("quorvel-letter-Ab12Cd");
     QDir().mkpath(left);
-    file("tmp/quorvel-letter-Ab12Cd/Booking 7.fodt", "a letter");
+    twoHoursOld(file("tmp/quorvel-letter-Ab12Cd/Booking 7.fodt", "a letter"));
+    twoHoursOld(left);
+    // Made a second ago; old, with a file that is no letter; old, with a folder inside.
+    const QString fresh = QDir(temp).filePath("quorvel-letter-fresh1");
+    QDir().mkpath(fresh);
+    file("tmp/quorvel-letter-fresh1/Booking 8.fodt", "a letter being opened");
+    const QString mine = QDir(temp).filePath("quorvel-letter-notes1");
+    QDir().mkpath(mine);
+    twoHoursOld(file("tmp/quorvel-letter-notes1/Booking 9.fodt", "a letter"));
+    twoHoursOld(file("tmp/quorvel-letter-notes1/notes.txt", "the user's"));
+    twoHoursOld(mine);
+    const QString nested = QDir(temp).filePath("quorvel-letter-nest01");
+    QDir().mkpath(nested + "/inner");
+    twoHoursOld(nested + "/inner");
+    twoHoursOld(nested);
     const QByteArray savedTmp = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(temp));
     {
@@ -195,6 +218,10 @@ TEST_F(Startup, LettersLeftByAKilledCopyGoWhenTheOnlyCopyStarts) {
     mdiMainForm::start();
     ASSERT_TRUE(mdiMainForm::isLoaded());
     EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_TRUE(QFileInfo::exists(fresh + "/Booking 8.fodt"));
+    EXPECT_TRUE(QFileInfo::exists(mine + "/Booking 9.fodt"));
+    EXPECT_TRUE(QFileInfo::exists(mine + "/notes.txt"));
+    EXPECT_TRUE(QFileInfo::exists(nested + "/inner"));
     qputenv("TMPDIR", savedTmp);
 }
 

@@ -11,7 +11,12 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStatusBar>
+#include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +211,131 @@ TEST_F(MainWindowPlace, FitsALaptopScreenAndALargeScreenAtTwiceTheScale) {
         EXPECT_EQ(desk.next(), QStringLiteral("scale ") + c.scale);
         EXPECT_EQ(desk.next(), "calendar inside");
         EXPECT_EQ(desk.finish(), 0) << desk.errors().toStdString();
+    }
+}
+
+// A desk on an X server with a window manager that frames its windows (openbox): the
+// main window is framed only after it is shown, so its place is looked at once the frame
+// is known. Each start tells where the frame and the window are once it is framed.
+DESK_WORKER(mainWindowFramed) {
+    const QString lock = QDir(QFileInfo(qEnvironmentVariable("QUORVEL_DESK_DB")).absolutePath()).filePath("desk.lock");
+    qputenv("QUORVEL_INSTANCE_LOCK", lock.toUtf8());
+    app::setEndProgramHook([] {});
+    auto text = [](const QRect& r) {
+        return QStringLiteral("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    // Started, framed by the window manager and fitted to the screen.
+    auto startFramed = [&]() -> mdiMainForm& {
+        mdiMainForm::start();
+        mdiMainForm& m = mdiMainForm::instance();
+        QElapsedTimer waited;
+        waited.start();
+        while (m.frameGeometry() == m.geometry() && waited.elapsed() < 10000) QTest::qWait(20);
+        QTest::qWait(800);  // the fit after the frame, and the window manager's answer to it
+        return m;
+    };
+    auto report = [&](mdiMainForm& m) {
+        desk.tell("screen " + text(m.screen()->availableGeometry()));
+        desk.tell("frame " + text(m.frameGeometry()));
+        desk.tell("window " + text(m.geometry()));
+        desk.tell(QStringLiteral("maximised %1").arg(m.isMaximized() ? 1 : 0));
+    };
+    auto closeAndTellSaved = [&](mdiMainForm& m) {
+        m.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const std::optional<windowplace::Place> saved = windowplace::remembered();
+        desk.tell("saved " + (saved ? text(saved->normal) + (saved->maximised ? " max" : "") : QStringLiteral("none")));
+    };
+    mdiMainForm& first = startFramed();
+    report(first);
+    closeAndTellSaved(first);
+    mdiMainForm& again = startFramed();
+    report(again);
+    again.showMaximized();
+    QTest::qWait(800);
+    closeAndTellSaved(again);
+    mdiMainForm& maximised = startFramed();
+    report(maximised);
+    mdiMainForm::unload();
+    return 0;
+}
+
+TEST_F(MainWindowPlace, UnderAWindowManagerTheWholeFrameIsOnTheScreenAndComesBackThere) {
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    const QString openbox = QStandardPaths::findExecutable("openbox");
+    if (xvfb.isEmpty() || openbox.isEmpty())
+        GTEST_SKIP() << "Xvfb and openbox are not installed (scripts/install-deps)";
+    for (const QSize size : {QSize(1280, 720), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        // Each screen starts with nothing kept.
+        QFile::remove(QDir::cleanPath(QFileInfo(dbPath).absoluteDir().absoluteFilePath("../user.reg")));
+        // The X server tells the display it took on a pipe of its own (-displayfd).
+        QProcess server;
+        server.start(xvfb, {"-displayfd", "1", "-screen", "0",
+                            QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()), "-nolisten", "tcp"});
+        ASSERT_TRUE(server.waitForStarted());
+        QByteArray number;
+        while (!number.contains('\n') && server.waitForReadyRead(10000)) number += server.readAllStandardOutput();
+        const QString display = ":" + QString::fromLatin1(number.trimmed());
+        ASSERT_GT(number.trimmed().size(), 0) << server.readAllStandardError().toStdString();
+        QProcess manager;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display);
+        manager.setProcessEnvironment(env);
+        manager.start(openbox, {"--sm-disable"});
+        ASSERT_TRUE(manager.waitForStarted());
+        // Ready once it names itself on the root window.
+        bool ready = false;
+        for (int i = 0; i < 200 && !ready; ++i) {
+            QProcess probe;
+            probe.setProcessEnvironment(env);
+            probe.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
+            probe.waitForFinished();
+            ready = probe.readAllStandardOutput().contains("window id");
+            if (!ready) QThread::msleep(50);
+        }
+        ASSERT_TRUE(ready) << "openbox did not start";
+
+        desks::DeskProcess desk("mainWindowFramed", dbPath, {},
+                                {"QT_QPA_PLATFORM=xcb", "QUORVEL_TEST_X11=1", "DISPLAY=" + display});
+        auto rect = [&](const QString& name) {
+            const QString line = desk.next(20000);
+            EXPECT_TRUE(line.startsWith(name + " ")) << line.toStdString() << "\n" << desk.errors().toStdString();
+            const QStringList p = line.mid(name.size() + 1).split(' ');
+            return p.size() >= 4 ? QRect(p[0].toInt(), p[1].toInt(), p[2].toInt(), p[3].toInt()) : QRect();
+        };
+        for (int start = 0; start < 3; ++start) {
+            SCOPED_TRACE(start);
+            const QRect screen = rect("screen");
+            const QRect frame = rect("frame");
+            const QRect window = rect("window");
+            const QString maximised = desk.next();
+            EXPECT_EQ(screen.size(), size);
+            EXPECT_TRUE(screen.contains(frame))
+                << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+            EXPECT_GT(window.top(), frame.top()) << "no title bar: not framed";
+            if (start < 2) {
+                EXPECT_EQ(maximised, "maximised 0");
+                // The place kept is the place shown, and the next start shows it there.
+                const QString saved = desk.next();
+                EXPECT_EQ(saved, start == 0 ? QStringLiteral("saved %1 %2 %3 %4")
+                                                  .arg(window.x())
+                                                  .arg(window.y())
+                                                  .arg(window.width())
+                                                  .arg(window.height())
+                                            : saved);
+                if (start == 1) {
+                    EXPECT_TRUE(saved.endsWith(" max")) << saved.toStdString();
+                }
+            } else {
+                EXPECT_EQ(maximised, "maximised 1");
+            }
+        }
+        EXPECT_EQ(desk.finish(), 0) << desk.errors().toStdString();
+        manager.terminate();
+        manager.waitForFinished();
+        server.terminate();
+        server.waitForFinished();
     }
 }
 

@@ -21,8 +21,10 @@ UseApplication::UseApplication(ApplicationMaker make) { g_maker = make; }
 }  // namespace testsupport
 
 int main(int argc, char** argv) {
-    // The offscreen platform, with the screens a test (or a desk it started) gives it.
-    if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen:")))
+    // The offscreen platform, with the screens a test (or a desk it started) gives it; a
+    // desk on a real X server (QUORVEL_TEST_X11, a test's Xvfb) keeps the one it was given.
+    if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen:")) &&
+        !qEnvironmentVariableIsSet("QUORVEL_TEST_X11"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QUORVEL_MACHINE_REG", "/nonexistent/quorvel-test/machine.reg");
     qputenv("QUORVEL_USER_REG", "/nonexistent/quorvel-test/user.reg");

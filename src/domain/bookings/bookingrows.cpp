@@ -408,23 +408,26 @@ CompletionResult completeBooking(db::Connection& c, const Completion& done, cons
 }
 
 QString maskedCardNumber(const QString& stored) {
-    // The stars of a number masked before count as its digits, so masking it again
-    // changes nothing.
-    qsizetype digits = 0, places = 0;
-    for (const QChar ch : stored) {
-        if (ch.isDigit()) ++digits;
-        if (ch.isDigit() || ch == QLatin1Char('*')) ++places;
-    }
-    const qsizetype shown = places >= 12 ? qMin(digits, qsizetype(4)) : 0;
-    QString out = stored;
-    qsizetype seen = 0;
-    for (QChar& ch : out) {
-        if (ch.isDigit()) {
-            if (++seen > digits - shown) continue;
-            ch = QLatin1Char('*');
-        } else if (ch.isLetter()) {
-            ch = QLatin1Char('*');
+    // Every character but a blank or a dash is a place of the number, whatever it is
+    // written in (superscript digits, mathematical digits, letters, signs), so no way of
+    // writing a number keeps it whole. Of a number of twelve places or more the last four
+    // are shown when they are digits 0 to 9 (or stars of a number masked before, so that
+    // masking it again changes nothing); everything else becomes one star a character.
+    const QList<uint> chars = stored.toUcs4();
+    const auto isPlace = [](uint ch) { return ch != ' ' && ch != '-'; };
+    qsizetype places = 0;
+    for (const uint ch : chars) places += isPlace(ch) ? 1 : 0;
+    const qsizetype shownFrom = places >= 12 ? places - 4 : places;
+    QString out;
+    out.reserve(stored.size());
+    qsizetype place = 0;
+    for (const uint ch : chars) {
+        if (!isPlace(ch)) {
+            out += QChar(char16_t(ch));
+            continue;
         }
+        const bool shown = place++ >= shownFrom && ((ch >= '0' && ch <= '9') || ch == '*');
+        out += shown ? QChar(char16_t(ch)) : QLatin1Char('*');
     }
     return out;
 }

@@ -209,9 +209,10 @@ enum class CompletionResult { Saved, RoomTaken };
 CompletionResult completeBooking(db::Connection& c, const Completion& done, const RowsAsRead& asRead,
                                  const hotel::Settings& settings);
 
-// A card number as the booking window shows it and the file keeps it: the last four
-// digits of a number of twelve or more digits (a star masked before counts as one),
-// every other letter and digit as "*" (blanks and hyphens stay); a shorter number is
+// A card number as the booking window shows it and the file keeps it: every character
+// but a blank or a hyphen is a place, whatever script or form it is written in; of a
+// number of twelve places or more the last four are shown when they are digits 0 to 9,
+// and every other place becomes one "*" (blanks and hyphens stay); a shorter number is
 // masked whole. Masking a masked number changes nothing.
 QString maskedCardNumber(const QString& stored);
 

@@ -19,6 +19,11 @@ namespace {
 // see whether another desk wrote, it needs no table or column, a file of an earlier
 // version has 0 there, and VACUUM and backups carry it over.
 constexpr qint64 kCardDataCleared = 1;
+// Numbers masked by the rule that counts every character as a place (mend 97): the rule
+// before it kept numbers written in other digits (superscript, mathematical) whole, so a
+// file cleared under it is cleared again once.
+constexpr qint64 kAnyScriptMasked = 8;
+constexpr qint64 kMarks = kCardDataCleared | kAnyScriptMasked;
 
 qint64 userVersion(const db::Connection& c) { return db::toLong(c.scalar(QStringLiteral("PRAGMA user_version"))); }
 
@@ -84,7 +89,7 @@ std::vector<std::pair<qint64, QString>> unmaskedNumbers(const db::Connection& c)
 
 }  // namespace
 
-bool storedCardDataLeft(const db::Connection& c) { return (userVersion(c) & kCardDataCleared) == 0; }
+bool storedCardDataLeft(const db::Connection& c) { return (userVersion(c) & kMarks) != kMarks; }
 
 CardDataCleared clearStoredCardData(db::Connection& c, const std::function<void(qint64)>& progress) {
     if (!storedCardDataLeft(c)) return {};
@@ -106,10 +111,15 @@ CardDataCleared clearStoredCardData(db::Connection& c, const std::function<void(
     // Pages freed before (a cancelled booking's payment, a number typed over, rows an
     // earlier version deleted without overwriting them) and the free space inside pages
     // may still hold numbers and codes; the rewritten file holds only its live rows.
-    c.execute(QStringLiteral("VACUUM"));
+    {
+        // The new copy is built in a temporary database: in a file, not in memory, so
+        // that a large file needs no more memory than a small one (mend 92).
+        const db::TemporaryInFile bounded(c);
+        c.execute(QStringLiteral("VACUUM"));
+    }
     ticking.now();
     db::Transaction t(c);
-    c.execute(QStringLiteral("PRAGMA user_version = %1").arg(userVersion(c) | kCardDataCleared));
+    c.execute(QStringLiteral("PRAGMA user_version = %1").arg(userVersion(c) | kMarks));
     t.commit();
     return done;
 }

@@ -33,6 +33,11 @@ std::optional<int> longestStay(db::Connection& c) {
     }
 }
 
+// Whether the file has the index; read from the schema SQLite keeps in memory.
+bool hasIndex(const db::Connection& c, const QString& name) {
+    return !c.open(QStringLiteral("PRAGMA index_info(%1)").arg(name)).eof();
+}
+
 }  // namespace
 
 bool hasNightIn(const QDate& bookDate, const QDate& leaveDate, const QDate& from, const QDate& to) {
@@ -116,21 +121,40 @@ QString periodBookingsSql(db::Connection& c, const QDate& from, const QDate& to)
     if (!(from < to)) return QStringLiteral("SELECT BookingNo FROM Bookings WHERE 0");
     const auto literal = [](const QDate& d) { return QLatin1Char('\'') + db::dateText(d) + QLatin1Char('\''); };
     const QString f = literal(from), t = literal(to);
+    // The night rule on the days of the stored dates: arrival before departure, arrival
+    // before To, departure after From; and a booking counts only with a Guests row.
+    const QString rule = QStringLiteral(
+                             " AND substr(Bookings.BookDate, 1, 10) < substr(Bookings.LeaveDate, 1, 10)"
+                             " AND substr(Bookings.BookDate, 1, 10) < %2 AND substr(Bookings.LeaveDate, 1, 10) > %1"
+                             " AND EXISTS (SELECT 1 FROM Guests WHERE Guests.BookingNo = Bookings.BookingNo)")
+                             .arg(f, t);
     // Bounded on both sides through the BookDate index, as the busy rooms are: a booking
-    // with a night in the period arrives at most the longest stay before it.
+    // with a night in the period arrives at most the longest stay before it. The arrivals
+    // from two weeks before the period on are read whole, the earlier ones only among the
+    // long stays (mend 91): the longest stay of all grows with the years, and a window
+    // back to it read months of arrivals for every period.
     const std::optional<int> longest = longestStay(c);
+    if (longest && *longest > LongStay && hasIndex(c, QStringLiteral("ixBookingsLongStays"))) {
+        const QString shortStart = literal(from.addDays(-LongStay));
+        return QStringLiteral(
+                   "SELECT Bookings.BookingNo FROM Bookings WHERE Bookings.BookDate >= %1 AND "
+                   "Bookings.BookDate < %2 AND +Bookings.LeaveDate > %3")
+                   .arg(shortStart, t, f) +
+               rule +
+               QStringLiteral(
+                   " UNION ALL SELECT Bookings.BookingNo FROM Bookings INDEXED BY ixBookingsLongStays "
+                   "WHERE %1 > %2 AND Bookings.BookDate >= %3 AND Bookings.BookDate < %4 AND "
+                   "+Bookings.LeaveDate > %5")
+                   .arg(QLatin1String(StayBound))
+                   .arg(LongStay)
+                   .arg(literal(from.addDays(-*longest)), shortStart, f) +
+               rule;
+    }
     const QString window =
         longest ? QStringLiteral("Bookings.BookDate >= %1 AND Bookings.BookDate < %2 AND +Bookings.LeaveDate > %3")
                       .arg(literal(from.addDays(-*longest)), t, f)
                 : QStringLiteral("Bookings.LeaveDate > %1 AND +Bookings.BookDate < %2").arg(f, t);
-    // The night rule on the days of the stored dates: arrival before departure, arrival
-    // before To, departure after From; and a booking counts only with a Guests row.
-    return QStringLiteral(
-               "SELECT Bookings.BookingNo FROM Bookings WHERE %1"
-               " AND substr(Bookings.BookDate, 1, 10) < substr(Bookings.LeaveDate, 1, 10)"
-               " AND substr(Bookings.BookDate, 1, 10) < %3 AND substr(Bookings.LeaveDate, 1, 10) > %2"
-               " AND EXISTS (SELECT 1 FROM Guests WHERE Guests.BookingNo = Bookings.BookingNo)")
-        .arg(window, f, t);
+    return QStringLiteral("SELECT Bookings.BookingNo FROM Bookings WHERE ") + window + rule;
 }
 
 QString joinKeys(const QList<qint64>& keys) {

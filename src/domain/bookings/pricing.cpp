@@ -67,14 +67,22 @@ double extrasTotal(db::Connection& c, qint64 bookingNo) {
     return db::toDouble(c.scalar(QStringLiteral("Select Sum(Rate) As Total From Extras Where BookingNo = ?"), {bookingNo}));
 }
 
-QList<RoomTypeLine> roomTypeLines(db::Connection& c, qint64 bookingNo, qint64 seasonId, int roomCalculation) {
+QString roomTypeLinesSql() {
+    return QStringLiteral(
+        "SELECT Sum(AdultRate) AS AdultRate, Sum(AdultRateCount) AS AdultRateCount, "
+        "Sum(ChildRateCount) AS ChildRateCount, Sum(RoomTypeCount) AS RoomTypeCount, RoomType "
+        "from qBookedRooms Where BookingNo = ? And SeasonID = ? GROUP BY BookingNo, SeasonID, RoomType");
+}
+
+QString extrasLinesSql() {
+    return QStringLiteral(
+        "Select Count(ServiceName) As ServiceCount, ServiceName, Sum(Rate) As ExtrasCost "
+        "From Extras Where BookingNo = ? Group By ServiceName, BookingNo");
+}
+
+QList<RoomTypeLine> roomTypeLines(const db::Connection& c, qint64 bookingNo, qint64 seasonId, int roomCalculation) {
     QList<RoomTypeLine> lines;
-    db::Recordset rs =
-        c.open(QStringLiteral("SELECT Sum(AdultRate) AS AdultRate, Sum(AdultRateCount) AS AdultRateCount, "
-                              "Sum(ChildRateCount) AS ChildRateCount, Sum(RoomTypeCount) AS RoomTypeCount, RoomType "
-                              "from qBookedRooms Where BookingNo = ? And SeasonID = ? "
-                              "GROUP BY BookingNo, SeasonID, RoomType"),
-               {bookingNo, seasonId});
+    db::Recordset rs = c.open(roomTypeLinesSql(), {bookingNo, seasonId});
     for (; !rs.eof(); rs.moveNext()) {
         NightlyRates r;
         r.adultRate = db::toDouble(rs.value(QStringLiteral("AdultRate")));
@@ -86,11 +94,9 @@ QList<RoomTypeLine> roomTypeLines(db::Connection& c, qint64 bookingNo, qint64 se
     return lines;
 }
 
-QList<ExtrasLine> extrasLines(db::Connection& c, qint64 bookingNo) {
+QList<ExtrasLine> extrasLines(const db::Connection& c, qint64 bookingNo) {
     QList<ExtrasLine> lines;
-    db::Recordset rs = c.open(QStringLiteral("Select Count(ServiceName) As ServiceCount, ServiceName, Sum(Rate) As ExtrasCost "
-                                             "From Extras Where BookingNo = ? Group By ServiceName, BookingNo"),
-                              {bookingNo});
+    db::Recordset rs = c.open(extrasLinesSql(), {bookingNo});
     for (; !rs.eof(); rs.moveNext())
         lines.append({db::toLong(rs.value(QStringLiteral("ServiceCount"))),
                       db::toText(rs.value(QStringLiteral("ServiceName"))),

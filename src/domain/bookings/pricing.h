@@ -80,8 +80,9 @@ struct RoomTypeLine {
     QString roomType;
     double perNight = 0;
 };
-// One line per room type of the booking priced in the season (qBookedRooms).
-QList<RoomTypeLine> roomTypeLines(db::Connection& c, qint64 bookingNo, qint64 seasonId, int roomCalculation);
+// One line per room type of the booking priced in the season (qBookedRooms), as the
+// booking window and the invoice show them.
+QList<RoomTypeLine> roomTypeLines(const db::Connection& c, qint64 bookingNo, qint64 seasonId, int roomCalculation);
 
 struct ExtrasLine {
     qint64 count = 0;
@@ -89,7 +90,13 @@ struct ExtrasLine {
     double cost = 0;
 };
 // One line per service name of the booking's extras.
-QList<ExtrasLine> extrasLines(db::Connection& c, qint64 bookingNo);
+QList<ExtrasLine> extrasLines(const db::Connection& c, qint64 bookingNo);
+// Their statements (parameters: booking and season; booking). They filter the booking's
+// rows before grouping them: the invoice's statements as written grouped every booked
+// room and every extra of the hotel's history first and then kept one group (a HAVING
+// on the grouping columns, which SQLite does not move into the WHERE; mend 88).
+QString roomTypeLinesSql();
+QString extrasLinesSql();
 
 // ---- The cost breakdown shown by "Calc" -----------------------------------------
 

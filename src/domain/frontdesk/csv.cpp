@@ -1,6 +1,7 @@
 #include "domain/frontdesk/csv.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QIODevice>
 #include <QStringDecoder>
 
@@ -41,12 +42,54 @@ QString fromWindows1252(const QByteArray& bytes) {
     return out;
 }
 
+namespace {
+
+QByteArray hashOf(const char* data, qint64 size) {
+    return QCryptographicHash::hash(QByteArrayView(data, size), QCryptographicHash::Sha256);
+}
+
+// Hashes bytes block by block, however they come.
+class BlockHasher {
+public:
+    explicit BlockHasher(Fingerprint* print) : print_(print) {}
+    void add(const char* data, qint64 size) {
+        print_->size += size;
+        while (size > 0) {
+            const qint64 take = qMin(size, qint64(Fingerprint::Block) - block_.size());
+            block_.append(data, take);
+            data += take;
+            size -= take;
+            if (block_.size() == Fingerprint::Block) flush();
+        }
+    }
+    void finish() {
+        if (!block_.isEmpty()) flush();
+        print_->complete = true;
+    }
+
+private:
+    void flush() {
+        print_->blocks << hashOf(block_.constData(), block_.size());
+        block_.clear();
+    }
+    Fingerprint* print_;
+    QByteArray block_;
+};
+
+}  // namespace
+
 bool detect(QIODevice& in, Encoding* encoding) {
     *encoding = Encoding();
     Encoding& e = *encoding;
     static const QByteArray bom("\xEF\xBB\xBF", 3);
-    e.byteOrderMark = in.peek(3) == bom;
+    const QByteArray start = in.peek(3);
+    if (start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF")) {
+        e.kind = Encoding::Utf16;
+        return true;
+    }
+    e.byteOrderMark = start == bom;
     if (e.byteOrderMark && in.read(3).size() != 3) return false;
+    BlockHasher hasher(&e.fingerprint);
 
     // A UTF-8 sequence being read: the bytes still to come and the range of the next one.
     int need = 0;
@@ -60,6 +103,7 @@ bool detect(QIODevice& in, Encoding* encoding) {
         const qint64 got = in.read(buffer.data(), qint64(buffer.size()));
         if (got < 0) return false;
         if (got == 0) break;
+        hasher.add(buffer.data(), got);
         for (qint64 i = 0; i < got; ++i) {
             const auto b = uchar(buffer[size_t(i)]);
             if (need > 0) {
@@ -98,6 +142,7 @@ bool detect(QIODevice& in, Encoding* encoding) {
         // Both found: the answer cannot change.
         if (e.notUtf8Line && e.utf8Line) break;
     }
+    if (!(e.notUtf8Line && e.utf8Line)) hasher.finish();
     if (need > 0) notUtf8(leadLine);  // the file ends inside a sequence
     e.kind = !e.notUtf8Line ? Encoding::Utf8 : !e.utf8Line ? Encoding::Windows1252 : Encoding::Mixed;
     return true;
@@ -113,7 +158,8 @@ QString decode(const QByteArray& bytes) {
     switch (e.kind) {
     case Encoding::Utf8: return QString::fromUtf8(body);
     case Encoding::Windows1252: return fromWindows1252(body);
-    case Encoding::Mixed: break;
+    case Encoding::Mixed:
+    case Encoding::Utf16: break;
     }
     return QString();
 }
@@ -139,6 +185,7 @@ struct Reader::Parser {
     void give(Record* out, bool complete) {
         current.fields << value;
         current.complete = complete;
+        current.tooLong = stopped;
         *out = std::move(current);
         current = Record();
         current.line = line;
@@ -212,42 +259,67 @@ struct Reader::Parser {
 Reader::Reader(QIODevice& in, Encoding::Kind encoding, qsizetype maxChars)
     : in_(in), encoding_(encoding), parser_(std::make_unique<Parser>(maxChars)) {}
 
+Reader::Reader(QIODevice& in, const Encoding& encoding, qsizetype maxChars)
+    : in_(in), encoding_(encoding.kind), parser_(std::make_unique<Parser>(maxChars)), expected_(encoding.fingerprint) {}
+
 Reader::~Reader() = default;
 
 qint64 Reader::nextLine() const { return parser_->current.line; }
 
 bool Reader::next(Record* record) {
     for (;;) {
+        // After a failure nothing more is given, not even what the text before it holds.
+        if (!error_.isEmpty()) return false;
         if (parser_->step(record)) return true;
-        if (parser_->atEnd || parser_->stopped || !error_.isEmpty()) return false;
+        if (parser_->atEnd || parser_->stopped) return false;
         if (!fill()) return false;
     }
 }
 
 bool Reader::fill() {
+    static const QString changed = QStringLiteral("The file changed while it was being read.");
     Parser& p = *parser_;
     p.text.remove(0, p.pos);
     p.pos = 0;
-    QByteArray bytes(64 * 1024, Qt::Uninitialized);
-    const qint64 got = in_.read(bytes.data(), bytes.size());
-    if (got < 0) {
-        error_ = in_.errorString();
-        return false;
+    // A whole block, so that it can be checked before any of it is taken.
+    QByteArray bytes(Fingerprint::Block, Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < bytes.size()) {
+        const qint64 n = in_.read(bytes.data() + got, bytes.size() - got);
+        if (n < 0) {
+            error_ = in_.errorString();
+            return false;
+        }
+        if (n == 0) break;
+        got += n;
     }
     bytes.truncate(got);
+    // A block that differs from the first pass's is not decoded (mend 96).
+    if (expected_) {
+        const bool same = got == 0 ? read_ == expected_->size
+                                   : block_ < expected_->blocks.size() &&
+                                         hashOf(bytes.constData(), got) == expected_->blocks.at(block_);
+        if (!same || !expected_->complete) {
+            error_ = changed;
+            return false;
+        }
+        ++block_;
+        read_ += got;
+    }
     if (got == 0) p.atEnd = true;
     if (encoding_ == Encoding::Windows1252) {
         p.text += fromWindows1252(bytes);
         return true;
     }
     if (!p.utf8) p.utf8.emplace(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    p.text += p.utf8->decode(bytes);
+    const QString text = p.utf8->decode(bytes);
     // The file was found to be UTF-8 throughout; if it no longer is, it changed meanwhile,
     // and no character is taken for another.
     if (p.utf8->hasError()) {
-        error_ = QStringLiteral("The file changed while it was being read.");
+        error_ = changed;
         return false;
     }
+    p.text += text;
     return true;
 }
 

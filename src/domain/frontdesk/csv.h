@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QIODevice;
 
@@ -26,15 +27,30 @@ QString record(const QStringList& fields);
 // goes beyond ASCII is Windows-1252, a byte a character. A file that has both, UTF-8
 // characters on one line and bytes that are not UTF-8 on another, is neither: read
 // either way some of its characters would come out as other ones.
+// What the bytes of a file were when it was read: a hash of each block of 64 KB from the
+// position the reading started at, so that a second reading can tell, block by block and
+// before it takes anything from a block, whether the file changed meanwhile.
+struct Fingerprint {
+    static constexpr qsizetype Block = 64 * 1024;
+    QList<QByteArray> blocks;  // the last one may be shorter
+    qint64 size = 0;
+    bool complete = false;  // read to its end
+};
+
 struct Encoding {
-    enum Kind { Utf8, Windows1252, Mixed } kind = Utf8;
+    // Utf16: the file starts with a UTF-16 byte-order mark (what spreadsheets save as
+    // "Unicode text"); nothing else of it is read.
+    enum Kind { Utf8, Windows1252, Mixed, Utf16 } kind = Utf8;
     bool byteOrderMark = false;  // the file starts with EF BB BF, which is not text
     qint64 notUtf8Line = 0;      // the first line with bytes that are not UTF-8; 0 when none
     qint64 utf8Line = 0;         // the first line with a character of several UTF-8 bytes; 0 when none
+    Fingerprint fingerprint;     // of the bytes after the byte-order mark
 };
 
 // Reads the device from its position to its end, a piece at a time, and tells how its
 // text is written. Lines are counted from 1 by their LF. False when reading failed.
+// Reading stops early once the file is known to be Mixed or UTF-16; the fingerprint is
+// then not complete.
 bool detect(QIODevice& in, Encoding* encoding);
 
 // The text of bytes by the rule above; a null text for a Mixed file.
@@ -45,6 +61,7 @@ struct Record {
     QStringList fields;
     qint64 line = 0;       // the line of the file the record starts on, from 1
     bool complete = true;  // false: a quoted field was still open at the end of the text, or the record is too long
+    bool tooLong = false;  // longer than the reader's limit: given as it stood
 };
 
 // Records end at CR LF or LF (outside quotes); a line end at the very end of the text
@@ -59,6 +76,10 @@ class Reader {
 public:
     // From the device's position; after a byte-order mark, skip it first.
     Reader(QIODevice& in, Encoding::Kind encoding, qsizetype maxChars = qsizetype(1) << 20);
+    // As above, and every block is checked against the fingerprint detect took before any
+    // of it is read: a file that changed since (or changes while it is read) ends the
+    // reading with an error, and no record read from changed bytes is given.
+    Reader(QIODevice& in, const Encoding& encoding, qsizetype maxChars = qsizetype(1) << 20);
     ~Reader();
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
@@ -78,6 +99,9 @@ private:
     Encoding::Kind encoding_;
     std::unique_ptr<Parser> parser_;
     QString error_;
+    std::optional<Fingerprint> expected_;
+    qsizetype block_ = 0;  // the next block of expected_ to read
+    qint64 read_ = 0;      // bytes read so far
 };
 
 // Every record of a text in memory, by the same rules.

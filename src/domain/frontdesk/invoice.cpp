@@ -1,5 +1,6 @@
 #include "domain/frontdesk/invoice.h"
 
+#include "domain/bookings/pricing.h"
 #include "domain/textrules.h"
 #include "domain/values.h"
 #include "platform/dates.h"
@@ -70,38 +71,25 @@ Wording wordingOf(const db::Connection& c, int letterType) {
     return w;
 }
 
-// The booking's rooms by type at the rates of its season.
+// The booking's rooms by type at the rates of its season, as the booking window shows them.
 QString roomsOf(const db::Connection& c, qint64 bookingNo, qint64 seasonId, const hotel::Settings& settings) {
     QString rooms = QStringLiteral("Rooms: ");
-    db::Recordset r =
-        c.open(QStringLiteral("SELECT BookingNo, SeasonID, Sum(AdultRate) AS AdultRate, Sum(AdultRateCount) AS "
-                              "AdultRateCount, Sum(ChildRateCount) AS ChildRateCount, Sum(RoomTypeCount) AS "
-                              "RoomTypeCount, RoomType from qBookedRooms GROUP BY BookingNo, SeasonID, RoomType "
-                              "HAVING (((BookingNo) = ?) AND ((SeasonID) = ?))"),
-               {bookingNo, seasonId});
-    if (r.eof()) return rooms + QStringLiteral("No rooms added") + CRLF + CRLF;
-    for (r.moveFirst(); !r.eof(); r.moveNext()) {
-        const double nightly = settings.roomCalculation == 1 ? db::toDouble(r.value(QStringLiteral("AdultRateCount"))) +
-                                                                   db::toDouble(r.value(QStringLiteral("ChildRateCount")))
-                                                             : db::toDouble(r.value(QStringLiteral("AdultRate")));
-        rooms += CRLF + plain(r.value(QStringLiteral("RoomTypeCount"))) + QStringLiteral(" x ") + text(r, "RoomType") +
-                 QStringLiteral(" = ") + settings.currencySymbol + money::plain(nightly) + QStringLiteral(" (Per night)");
-    }
+    const QList<pricing::RoomTypeLine> lines = pricing::roomTypeLines(c, bookingNo, seasonId, settings.roomCalculation);
+    if (lines.isEmpty()) return rooms + QStringLiteral("No rooms added") + CRLF + CRLF;
+    for (const pricing::RoomTypeLine& r : lines)
+        rooms += CRLF + QString::number(r.roomCount) + QStringLiteral(" x ") + r.roomType + QStringLiteral(" = ") +
+                 settings.currencySymbol + money::plain(r.perNight) + QStringLiteral(" (Per night)");
     return rooms + CRLF + CRLF;
 }
 
 // The booking's extras by service; nothing when it has none.
 QString extrasOf(const db::Connection& c, qint64 bookingNo, const hotel::Settings& settings) {
-    db::Recordset r =
-        c.open(QStringLiteral("Select Count(ServiceName) As ServiceCount, ServiceName, Sum(Rate) As ExtrasCost From Extras "
-                              "Group By ServiceName, BookingNo Having BookingNo = ?"),
-               {bookingNo});
-    if (r.eof()) return {};
+    const QList<pricing::ExtrasLine> lines = pricing::extrasLines(c, bookingNo);
+    if (lines.isEmpty()) return {};
     QString extras = QStringLiteral("Extras: ");
-    for (r.moveFirst(); !r.eof(); r.moveNext())
-        extras += CRLF + plain(r.value(QStringLiteral("ServiceCount"))) + QStringLiteral(" x ") +
-                  text(r, "ServiceName") + QStringLiteral(" = ") + settings.currencySymbol +
-                  money::plain(db::toDouble(r.value(QStringLiteral("ExtrasCost"))));
+    for (const pricing::ExtrasLine& e : lines)
+        extras += CRLF + QString::number(e.count) + QStringLiteral(" x ") + e.serviceName + QStringLiteral(" = ") +
+                  settings.currencySymbol + money::plain(e.cost);
     return extras + CRLF + CRLF;
 }
 

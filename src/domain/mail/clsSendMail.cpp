@@ -14,6 +14,7 @@
 #include <QHostAddress>
 #include <QSslSocket>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -29,6 +30,7 @@ const QString kErrRecipient = QStringLiteral("Missing or Invalid Recipient E-mai
 const QString kErrCc = QStringLiteral("Invalid Cc: Recipient E-mail Address");
 const QString kErrBcc = QStringLiteral("Invalid Bcc: Recipient E-mail Address");
 const QString kErrSender = QStringLiteral("Missing or Invalid Sender E-mail Address");
+const QString kErrReplyTo = QStringLiteral("Invalid Reply-To E-mail Address");
 const QString kErrNoRecipient = QStringLiteral("No Recipient E-mail Address Specified");
 const QString kErrTooMany = QStringLiteral("Too many recipients");
 const QString kErrHtml = QStringLiteral("Sending HTML requires MIME encoding");
@@ -479,6 +481,17 @@ void clsSendMail::Send() {
     const qsizetype total = recipients_.size() + cc_.size() + bcc_.size();
     if (total == 0) addError(kErrNoRecipient);
     if (total > maxRecipients_) addError(kErrTooMany);
+    // Whatever the validation setting, an address goes into a command or a header only
+    // when it is one mailbox by RFC 5321's syntax (mend 98): "evil>, <guest@…" went out as
+    // two recipients.
+    const auto allMailboxes = [](const QStringList& list) {
+        return std::all_of(list.begin(), list.end(), [](const QString& a) { return mailchecks::IsMailbox(a); });
+    };
+    if (!allMailboxes(recipients_)) addError(kErrRecipient);
+    if (!allMailboxes(cc_)) addError(kErrCc);
+    if (!allMailboxes(bcc_)) addError(kErrBcc);
+    if (!from_.isEmpty() && !mailchecks::IsMailbox(from_)) addError(kErrSender);
+    if (!replyTo_.isEmpty() && !mailchecks::IsMailbox(replyTo_)) addError(kErrReplyTo);
     if (!recipients_.isEmpty()) recipientNames_.resize(recipients_.size());
     if (!cc_.isEmpty()) ccNames_.resize(cc_.size());
     if (!errorList_.isEmpty()) {
@@ -543,11 +556,20 @@ mail::SessionPlan clsSendMail::plan() const {
     p.logOn = useAuthentication_;
     p.userName = userName_;
     p.password = password_;
-    const qsizetype at = from_.indexOf(QLatin1Char('@'));
-    p.heloDomain = commandArgument(at >= 0 ? from_.mid(at + 1) : from_);
-    p.sender = commandArgument(from_);
+    // The sender's domain, in its ASCII form when it is a mailbox.
+    const QString asMailbox = mailchecks::wireMailbox(from_);
+    const QString wireFrom = asMailbox.isEmpty() ? from_ : asMailbox;
+    const qsizetype at = wireFrom.lastIndexOf(QLatin1Char('@'));
+    p.heloDomain = commandArgument(at >= 0 ? wireFrom.mid(at + 1) : wireFrom);
+    // Addresses go out with their domain in its ASCII form (IDNA); one whose local part
+    // goes beyond ASCII needs a server that offers SMTPUTF8.
+    p.sender = commandArgument(mailchecks::wireMailbox(from_));
+    p.smtpUtf8 = mailchecks::needsSmtpUtf8(from_);
     for (const QStringList* list : {&recipients_, &cc_, &bcc_})
-        for (const QString& address : *list) p.recipients << commandArgument(textrules::trimBlanks(address));
+        for (const QString& address : *list) {
+            p.recipients << commandArgument(mailchecks::wireMailbox(address));
+            p.smtpUtf8 = p.smtpUtf8 || mailchecks::needsSmtpUtf8(address);
+        }
     p.eightBitBody = bodyHasEightBit();
     p.connectTimeout = connectTimeout_;
     p.messageTimeout = messageTimeout_;
@@ -633,14 +655,19 @@ bool clsSendMail::writeMessage() {
     if (host.isEmpty()) host = smtpHost_;
     const QDateTime now = sysclock::now();
     h.messageId = mailcompose::messageId(now.toUTC(), host);
-    h.from = from_;
+    const auto wire = [](const QStringList& list) {
+        QStringList out;
+        for (const QString& a : list) out << mailchecks::wireMailbox(a);
+        return out;
+    };
+    h.from = mailchecks::wireMailbox(from_);
     h.fromDisplayName = fromDisplayName_;
-    h.recipients = recipients_;
+    h.recipients = wire(recipients_);
     h.recipientNames = recipientNames_;
-    h.cc = cc_;
+    h.cc = wire(cc_);
     h.ccNames = ccNames_;
     h.subject = subject_;
-    h.replyTo = replyTo_;
+    h.replyTo = replyTo_.isEmpty() ? QString() : mailchecks::wireMailbox(replyTo_);
     h.date = mailcompose::GetRFCDate(now, timeZoneText_);
     h.mime = encodeType_ != 1;
     h.priority = priority_;

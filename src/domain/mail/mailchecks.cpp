@@ -3,6 +3,8 @@
 #include "domain/textrules.h"
 
 #include <QElapsedTimer>
+#include <QHostAddress>
+#include <QUrl>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringList>
@@ -61,6 +63,93 @@ bool IsValidEmailAddress(const QString& address) {
     if (hasControl(address)) return false;
     const QStringList parts = address.split(QLatin1Char('@'));
     return parts.size() == 2 && IsValidDomain(parts[1]);
+}
+
+namespace {
+
+bool isAtext(uint c) {
+    if (c >= 0xA0) return true;  // RFC 6531: UTF-8 beyond ASCII (no C1 control)
+    if (c >= 0x80) return false;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           QByteArrayView("!#$%&'*+-/=?^_`{|}~").contains(char(c));
+}
+
+bool isLocalPart(const QString& local) {
+    const QList<uint> cs = local.toUcs4();
+    if (cs.isEmpty() || local.toUtf8().size() > 64) return false;
+    if (cs.first() == '"') {
+        if (cs.size() < 2 || cs.last() != '"') return false;
+        for (qsizetype i = 1; i + 1 < cs.size(); ++i) {
+            const uint c = cs[i];
+            if (c == '\\') {
+                if (++i + 1 >= cs.size() || cs[i] < 32 || cs[i] > 126) return false;
+            } else if (!((c >= 32 && c <= 126 && c != '"') || c >= 0xA0)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    bool atomStart = true;
+    for (const uint c : cs) {
+        if (c == '.') {
+            if (atomStart) return false;
+            atomStart = true;
+        } else if (isAtext(c)) {
+            atomStart = false;
+        } else {
+            return false;
+        }
+    }
+    return !atomStart;
+}
+
+bool isLdhDomain(const QString& ascii) {
+    static const QRegularExpression label(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?$"));
+    if (ascii.isEmpty() || ascii.size() > 255) return false;
+    for (const QString& l : ascii.split(QLatin1Char('.')))
+        if (!label.match(l).hasMatch()) return false;
+    return true;
+}
+
+// The domain as the wire takes it; empty when it is none.
+QString wireDomain(const QString& domain) {
+    if (domain.startsWith(QLatin1Char('[')) && domain.endsWith(QLatin1Char(']'))) {
+        const QString inner = domain.mid(1, domain.size() - 2);
+        if (inner.startsWith(QLatin1String("IPv6:"), Qt::CaseInsensitive)) {
+            const QHostAddress a(inner.mid(5));
+            return !inner.mid(5).isEmpty() && a.protocol() == QAbstractSocket::IPv6Protocol ? domain : QString();
+        }
+        const QHostAddress a(inner);
+        static const QRegularExpression dotted(QStringLiteral("^\\d{1,3}(\\.\\d{1,3}){3}$"));
+        return dotted.match(inner).hasMatch() && a.protocol() == QAbstractSocket::IPv4Protocol ? domain : QString();
+    }
+    bool ascii = true;
+    for (const QChar c : domain) ascii = ascii && c.unicode() < 0x80;
+    const QString wire = ascii ? domain : QString::fromLatin1(QUrl::toAce(domain));
+    return isLdhDomain(wire) ? wire : QString();
+}
+
+}  // namespace
+
+QString wireMailbox(const QString& address) {
+    if (hasControl(address)) return {};
+    const qsizetype at = address.lastIndexOf(QLatin1Char('@'));
+    if (at <= 0) return {};
+    const QString local = address.left(at);
+    if (!isLocalPart(local)) return {};
+    const QString domain = wireDomain(address.mid(at + 1));
+    if (domain.isEmpty()) return {};
+    const QString wire = local + QLatin1Char('@') + domain;
+    return wire.toUtf8().size() <= 254 ? wire : QString();
+}
+
+bool IsMailbox(const QString& address) { return !wireMailbox(address).isEmpty(); }
+
+bool needsSmtpUtf8(const QString& address) {
+    const qsizetype at = address.lastIndexOf(QLatin1Char('@'));
+    for (const QChar c : address.left(qMax(at, qsizetype(0))))
+        if (c.unicode() >= 0x80) return true;
+    return false;
 }
 
 bool IsValidDomain(const QString& domain) {

@@ -16,6 +16,19 @@ const QString& topLevelDomains();
 // An address holding a control character (CR, LF, TAB, NUL, ...) is refused: it could
 // end the SMTP command or header it is written into.
 bool IsValidEmailAddress(const QString& address);
+// The address is one mailbox by RFC 5321's syntax, whole: a local part of dot-separated
+// atoms or one quoted string, "@", and a domain of letter-digit-hyphen labels or an
+// address literal ("[192.0.2.1]", "[IPv6:…]"). Characters beyond ASCII are taken where
+// RFC 6531 takes them (in atoms, quoted strings and domain labels), a domain's only when
+// it has an ASCII (IDNA) form. Nothing else: no blank, comma, angle bracket or second
+// address, so that what is written into "RCPT TO:<…>" or a header is one address.
+bool IsMailbox(const QString& address);
+// The address as it goes on the wire: its domain in its ASCII form (IDNA); empty when
+// it is no mailbox.
+QString wireMailbox(const QString& address);
+// The local part holds characters beyond ASCII: only a server that offers SMTPUTF8
+// takes the address.
+bool needsSmtpUtf8(const QString& address);
 // An IPv4 literal, or at least two labels whose last one occurs in the list text.
 bool IsValidDomain(const QString& domain);
 // Four dot-separated decimal numbers, the first at most 239, the others at most 255.

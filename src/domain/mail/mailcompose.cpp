@@ -211,6 +211,9 @@ QString PrepareMessageText(const QString& text) {
         } else if (c == QLatin1Char('\n')) {
             lines << current;
             current.clear();
+        } else if (c == QChar(0)) {
+            // No body may hold a NUL, 8BITMIME's included (RFC 6152); a NUL kept in an
+            // older text carries nothing.
         } else {
             current += c;
         }

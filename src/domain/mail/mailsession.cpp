@@ -12,6 +12,10 @@ const QString kErrCancelled = QStringLiteral("Sending cancelled");
 const QString kErrPop3Host = QStringLiteral("Invalid or Missing POP3 Host Name");
 const QString kLoginFailed = QStringLiteral("Host Login Failed!");
 const QString kClosing = QStringLiteral("Closing Connection...");
+const QString kNoSmtpUtf8 = QStringLiteral(
+    "An e-mail address has letters beyond English ones before its \"@\", and the SMTP Host does not take such "
+    "addresses (it offers no SMTPUTF8), so the message has not been sent. Please use an address written in English "
+    "letters before the \"@\".");
 const QString kSmtpBox = QStringLiteral("SMTP host");
 const QString kPopBox = QStringLiteral("POP host");
 
@@ -432,6 +436,7 @@ void Session::handleSmtp(const Reply& r) {
             const QStringList extensions = r.extensions();
             offers_.startTls = extensions.contains(QLatin1String("STARTTLS"));
             offers_.eightBitMime = extensions.contains(QLatin1String("8BITMIME"));
+            offers_.smtpUtf8 = extensions.contains(QLatin1String("SMTPUTF8"));
         }
         greeted();
         return;
@@ -590,9 +595,16 @@ void Session::ready() {
 
 void Session::sendEnvelope() {
     state_ = State::MailFrom;
+    // An address whose local part goes beyond ASCII goes only to a server that takes it
+    // (RFC 6531); any other would take it for other characters or refuse it part-way.
+    if (plan_.smtpUtf8 && !offers_.smtpUtf8) {
+        failWith(kNoSmtpUtf8, End::Goodbye, false);
+        return;
+    }
     if (!say(QStringLiteral("Sending Sender Information..."))) return;
     // 8-bit text is marked as such to a server that takes it (RFC 6152).
-    const QString body = offers_.eightBitMime && plan_.eightBitBody ? QStringLiteral(" BODY=8BITMIME") : QString();
+    QString body = offers_.eightBitMime && plan_.eightBitBody ? QStringLiteral(" BODY=8BITMIME") : QString();
+    if (plan_.smtpUtf8) body += QStringLiteral(" SMTPUTF8");
     if (put(QStringLiteral("MAIL FROM: <") + plan_.sender + QStringLiteral(">") + body))
         arm(qint64(plan_.messageTimeout) * 1000);
 }

@@ -48,6 +48,7 @@ struct SessionPlan {
     QString sender;          // as sent in MAIL FROM
     QStringList recipients;  // as sent in RCPT TO, in order
     bool eightBitBody = false;
+    bool smtpUtf8 = false;  // an address's local part goes beyond ASCII (RFC 6531)
     int connectTimeout = 40, messageTimeout = 60, connectRetry = 4;  // seconds, tries
 };
 
@@ -158,6 +159,7 @@ private:
     struct Offers {
         bool startTls = false;
         bool eightBitMime = false;
+        bool smtpUtf8 = false;
         bool authLogin = false;
     };
 

@@ -189,9 +189,14 @@ std::vector<Query> build() {
         Query q;
         q.code = 15;
         q.period = true;
+        // qVenueBookings's rows of guests: its other rows, of venue bookings whose guest row
+        // is gone, have no BookingNo and can never be in the period, but SQLite read every
+        // venue booking ever made to find them (mend 89).
         q.reportHead = QStringLiteral(
-            "Select GuestName, RoomName, VenueName, Description, ArriveDate, ArriveTime, Notes From qVenueBookings "
-            "Where BookingNo In (");
+            "Select g.GuestName, r.RoomName, v.VenueName, d.Description, vb.ArriveDate, vb.ArriveTime, vb.Notes "
+            "From Guests g Join VenueBookings vb On vb.GuestNo = g.GuestNo Left Join Rooms r On r.RoomNo = g.RoomNo "
+            "Left Join VenueDetails d On d.VenueDetailID = vb.VenueDetailID Left Join Venues v On v.VenueID = d.VenueID "
+            "Where g.BookingNo In (");
         q.reportTail = QStringLiteral(") Order By VenueName, Description, ArriveDate, ArriveTime");
         q.exportHead = q.reportHead;
         q.exportTail = q.reportTail;

@@ -8,13 +8,12 @@ namespace venuebookings {
 
 namespace {
 
-// The venue bookings at exactly a day and a time (the day's and the time's parts as
-// parameters, slotParams), as the stored texts read in every locale.
-const QString kAtSlot = QStringLiteral(
-    "Day(ArriveDate) = ? And Month(ArriveDate) = ? And Year(ArriveDate) = ? And "
-    "Hour(ArriveTime) = ? And Minute(ArriveTime) = ? And Second(ArriveTime) = ?");
+// The venue bookings at exactly a day and a time (slotParams), as the stored texts read
+// in every locale; the day's range first, so an index finds them (mend 90).
+const QString kAtSlot =
+    onDaySql() + QStringLiteral(" And Hour(ArriveTime) = ? And Minute(ArriveTime) = ? And Second(ArriveTime) = ?");
 db::Params slotParams(const QDate& day, const QTime& time) {
-    return {day.day(), day.month(), day.year(), time.hour(), time.minute(), time.second()};
+    return onDayParams(day) + db::Params{time.hour(), time.minute(), time.second()};
 }
 
 // The columns of a venue booking that a save writes; a save compares them with the row as read.
@@ -45,6 +44,15 @@ std::optional<Holder> slotHolder(const db::Connection& c, qint64 venueDetailID, 
 bool exists(const db::Connection& c, const QString& sql, qint64 key) { return db::toLong(c.scalar(sql, {key})) > 0; }
 
 }  // namespace
+
+QString onDaySql() {
+    return QStringLiteral(
+        "ArriveDate >= ? And ArriveDate < ? And Day(ArriveDate) = ? And Month(ArriveDate) = ? And Year(ArriveDate) = ?");
+}
+
+db::Params onDayParams(const QDate& day) {
+    return {db::dateText(day), db::dateText(day.addDays(1)), day.day(), day.month(), day.year()};
+}
 
 QList<Choice> guestsOf(const db::Connection& c, qint64 bookingNo) {
     return choices(c, QStringLiteral("Select GuestName, GuestNo From Guests Where BookingNo = ? Order By GuestName"),

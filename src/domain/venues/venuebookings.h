@@ -24,6 +24,12 @@ struct Choice {
     QString name;
 };
 
+// A condition on ArriveDate for the venue bookings of one day (onDayParams(day) binds
+// it): the day's range of the arrival indexes finds the day's few bookings among years
+// of them, and the day, month and year of the stored text decide as before.
+QString onDaySql();
+db::Params onDayParams(const QDate& day);
+
 // The guests of a booking by name.
 QList<Choice> guestsOf(const db::Connection& c, qint64 bookingNo);
 // Every venue by name.

@@ -1,6 +1,7 @@
 #include "domain/venues/venueday.h"
 
 #include "domain/values.h"
+#include "domain/venues/venuebookings.h"
 
 #include <algorithm>
 
@@ -34,12 +35,9 @@ int bandOf(const QTime& time) {
 }
 
 QList<Booking> bookingsOn(const db::Connection& c, qint64 venueID, const QDate& day) {
-    // The day's range of the arrival index finds the day's few bookings among years of
-    // them; the day, month and year decide as before.
-    db::Recordset rs = c.open(
-        QStringLiteral("Select * From qVenueBookings Where VenueID = ? And ArriveDate >= ? And ArriveDate < ? And "
-                       "Day(ArriveDate) = ? And Month(ArriveDate) = ? And Year(ArriveDate) = ? Order By ArriveTime"),
-        {venueID, db::dateText(day), db::dateText(day.addDays(1)), day.day(), day.month(), day.year()});
+    db::Recordset rs = c.open(QStringLiteral("Select * From qVenueBookings Where VenueID = ? And ") +
+                                  venuebookings::onDaySql() + QStringLiteral(" Order By ArriveTime"),
+                              db::Params{venueID} + venuebookings::onDayParams(day));
     QList<Booking> out;
     for (; !rs.eof(); rs.moveNext()) {
         Booking b;

@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPageSetupDialog>
@@ -17,6 +18,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -125,8 +127,14 @@ PreviewWindow::PreviewWindow(const Layout& layout, QWidget* parent)
     layOut();
 
     auto* bar = new QToolBar(this);
+    bar_ = bar;
     bar->setObjectName(QStringLiteral("tools"));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // The button the bar shows for commands it has no room for has no name of its own.
+    if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+        more->setAccessibleName(QStringLiteral("More commands"));
+        more->setToolTip(QStringLiteral("More commands"));
+    }
     auto add = [&](const QString& name, const QString& text, auto slot, const QKeySequence& key = {}) {
         QAction* a = bar->addAction(text);
         a->setObjectName(name);
@@ -163,8 +171,10 @@ PreviewWindow::PreviewWindow(const Layout& layout, QWidget* parent)
     connect(pageBox_, &QSpinBox::valueChanged, this, [this](int page) { showPage(page - 1); });
 
     // The layout's own window size where it has one; otherwise one page wide at the
-    // paper's size and most of the screen high. Never so narrow that the toolbar hides
-    // its Print command behind its overflow button.
+    // paper's size and most of the screen high. Never so narrow that the toolbar hides a
+    // command behind its overflow button where the screen has room: measured with the
+    // page count shown (it widens the bar), and widened as the count grows.
+    syncPageBox();
     const QSize size = layout.previewSize();
     const QRect screen =
         (parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen())->availableGeometry();
@@ -179,7 +189,6 @@ PreviewWindow::PreviewWindow(const Layout& layout, QWidget* parent)
     }
     width = std::max(width, bar->sizeHint().width() + 24);
     resize(std::min(width, screen.width()), std::min(height, screen.height()));
-    syncPageBox();
     fitWidth();
     view_->setFocus();  // Page Up and Page Down turn the pages at once
 }
@@ -261,6 +270,21 @@ void PreviewWindow::syncPageBox() {
     pageBox_->setValue(currentPage() + 1);
     ofPages_->setText(pages_->complete() ? QStringLiteral(" of %1 ").arg(shownPages())
                                          : QStringLiteral(" of %1%2 ").arg(shownPages()).arg(QChar(0x2026)));
+    keepToolbarWhole();
+}
+
+void PreviewWindow::keepToolbarWhole() {
+    if (!bar_ || !isVisible()) return;  // the opening size allows for the bar
+    const int short_ = bar_->sizeHint().width() - bar_->width();
+    if (short_ <= 0) return;
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect room = s->availableGeometry();
+    const int wider = std::min(width() + short_, room.width() - (frameGeometry().width() - QDialog::width()));
+    if (wider <= width()) return;
+    resize(wider, QDialog::height());
+    // Kept on the screen when it grows past its right edge.
+    if (frameGeometry().right() > room.right())
+        move(std::max(room.left(), x() - (frameGeometry().right() - room.right())), y());
 }
 
 void PreviewWindow::setZoom(double zoom) {

@@ -21,6 +21,8 @@ class QAction;
 class QLabel;
 class QSpinBox;
 
+class QToolBar;
+
 namespace report {
 
 class PreviewWindow : public QDialog {
@@ -67,6 +69,7 @@ private:
     void pageSetup();
     void printDialog();
     void syncPageBox();
+    void keepToolbarWhole();
     const Page& page(int index);
     QSizeF pagePixels() const;  // one page at the current zoom
 
@@ -79,6 +82,7 @@ private:
     QAbstractScrollArea* view_ = nullptr;
     QSpinBox* pageBox_ = nullptr;
     QLabel* ofPages_ = nullptr;
+    QToolBar* bar_ = nullptr;
     QTimer* counting_ = nullptr;
 };
 

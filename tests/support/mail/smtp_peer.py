@@ -1,13 +1,14 @@
 """A standard SMTP server for the mail tests: Debian's aiosmtpd, as it comes, on loopback.
 
-    smtp_peer.py MAILBOX [USER PASSWORD] [--tls CERT KEY] [--seven-bit] [--host ADDRESS]
+    smtp_peer.py MAILBOX [USER PASSWORD] [--tls CERT KEY] [--seven-bit] [--smtputf8] [--host ADDRESS]
         Serves on 127.0.0.1 (or ADDRESS) at a free port and prints "PORT <n>" once it listens. Every
         message received is kept as MAILBOX/<n>.eml (the data as received) with its
         envelope in MAILBOX/<n>.json; every log-on attempt is appended to
         MAILBOX/logons.json. With USER and PASSWORD the server offers AUTH LOGIN and
         PLAIN and accepts that pair only: on the plain connection, or with --tls only
         after STARTTLS, which it then requires before anything else (the certificate
-        and key are PEM files). --seven-bit: the server does not offer 8BITMIME. Ends
+        and key are PEM files). --seven-bit: the server does not offer 8BITMIME.
+        --smtputf8: it offers SMTPUTF8 (addresses beyond ASCII, RFC 6531). Ends
         when its standard input closes (the test has ended) or on SIGTERM.
 
     smtp_peer.py --read FILE.eml
@@ -28,7 +29,7 @@ import sys
 import threading
 
 
-def serve(mailbox, user=None, password=None, tls=None, seven_bit=False, host="127.0.0.1"):
+def serve(mailbox, user=None, password=None, tls=None, seven_bit=False, smtputf8=False, host="127.0.0.1"):
     from aiosmtpd.smtp import SMTP, AuthResult
 
     count = 0
@@ -72,6 +73,8 @@ def serve(mailbox, user=None, password=None, tls=None, seven_bit=False, host="12
     if seven_bit:
         # A server that takes text only: it announces no 8BITMIME.
         options.update(decode_data=True)
+    if smtputf8:
+        options.update(enable_SMTPUTF8=True)
     server = loop.run_until_complete(
         loop.create_server(lambda: SMTP(Keeper(), **options), host=host, port=0))
     print("PORT %d" % server.sockets[0].getsockname()[1], flush=True)
@@ -168,6 +171,9 @@ if __name__ == "__main__":
     seven_bit = "--seven-bit" in args
     if seven_bit:
         args.remove("--seven-bit")
+    smtputf8 = "--smtputf8" in args
+    if smtputf8:
+        args.remove("--smtputf8")
     host = "127.0.0.1"
     if "--host" in args:
         at = args.index("--host")
@@ -175,4 +181,4 @@ if __name__ == "__main__":
         del args[at:at + 2]
     if len(args) not in (1, 3) or (tls is not None and len(tls) != 2):
         sys.exit(__doc__)
-    serve(args[0], *args[1:], tls=tls, seven_bit=seven_bit, host=host)
+    serve(args[0], *args[1:], tls=tls, seven_bit=seven_bit, smtputf8=smtputf8, host=host)

@@ -1,4 +1,4 @@
-#include "slowshare.h"
+#include "support/slowshare.h"
 
 #include <sqlite3.h>
 
@@ -112,7 +112,7 @@ void setUp() {
 
 void use(bool slow, int delayMicroseconds) {
     setUp();
-    g_delay = delayMicroseconds;
+    if (slow) g_delay = delayMicroseconds;  // handles opened before keep waiting as they did
     sqlite3_vfs_register(slow ? &g_slow : g_base, 1);
     g_inUse = slow;
 }

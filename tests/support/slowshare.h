@@ -7,8 +7,9 @@
 namespace slowshare {
 
 // Makes the slow layer SQLite's default for handles opened from now on (delay in
-// microseconds), or puts the ordinary layer back. Open handles keep the layer they
-// were opened with.
+// microseconds, for every handle on it; 0 only counts), or puts the ordinary layer back.
+// Open handles keep the layer they were opened with. Tests count pages with it, the
+// benchmarks stand it in for a network share.
 void use(bool slow, int delayMicroseconds = 1500);
 bool inUse();
 

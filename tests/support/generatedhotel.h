@@ -1,0 +1,34 @@
+#pragma once
+// A generated hotel's history, written straight into a database made from the schema:
+// rooms in ten room types, seasons and rates, venues, customers, and every room booked
+// stay after stay from the first day to the last, with payments, booked rooms, money
+// lines, some extras and venue bookings. Each room's stays follow from its day alone,
+// so two hotels that start in different years hold much the same stays in their last
+// months. The benchmarks make a hotel of ten years with it, the tests small ones.
+#include "platform/database.h"
+
+#include <QDate>
+#include <QRandomGenerator>
+#include <QString>
+
+namespace testsupport {
+
+struct HotelShape {
+    int rooms = 300;
+    int customers = 250000;
+    QDate start{2017, 1, 1};
+    QDate today{2026, 12, 9};  // guests staying on this day are checked in
+    QDate end{2027, 6, 30};    // the last day a stay may start
+};
+
+// Surnames as a hotel's customers have them: a few common ones (Smith about one customer
+// in seventy), many rare ones shared by a few customers each, some beyond A to Z.
+QString surnameFor(QRandomGenerator& rng);
+
+// Writes the hotel into c (one transaction). Returns a booking arriving after the first
+// of today's month with two rooms, extras and venue bookings, or 0 when there is none.
+qint64 generateHotel(db::Connection& c, const HotelShape& shape);
+// That booking in a hotel generated before.
+qint64 sampleBooking(const db::Connection& c, const HotelShape& shape);
+
+}  // namespace testsupport
