@@ -88,9 +88,9 @@ QString riskOf(const FileSystem& fs) {
 // are on one machine), and the shares riskOf judges by their options.
 bool knownType(const QString& t) {
     static const QStringList local = {
-        "ext2",  "ext3",     "ext4",    "xfs",    "btrfs",   "f2fs",     "jfs",      "reiserfs", "zfs",
-        "bcachefs", "nilfs2", "tmpfs", "ramfs", "overlay", "vfat", "msdos", "exfat", "ntfs", "ntfs3", "hfsplus",
-        "udf",   "iso9660",  "squashfs", "fuseblk", "ecryptfs", "cifs", "smb3", "nfs", "nfs4", "davfs"};
+        "ext2",   "ext3",    "ext4",     "xfs",     "btrfs",    "f2fs",  "jfs",   "reiserfs", "zfs",   "bcachefs",
+        "nilfs2", "tmpfs",   "ramfs",    "overlay", "vfat",     "msdos", "exfat", "ntfs",     "ntfs3", "hfsplus",
+        "udf",    "iso9660", "squashfs", "fuseblk", "ecryptfs", "cifs",  "smb3",  "nfs",      "nfs4",  "davfs"};
     return local.contains(t) || t == QLatin1String("fuse") || t.startsWith(QLatin1String("fuse."));
 }
 

@@ -302,8 +302,8 @@ void mdiMainForm::displayHelp(const QString& page) { help::show(page); }
 
 void mdiMainForm::runCommand(const QString& name) {
     // Every command of the menus and the toolbar, in one place.
-    static const QStringList withoutDatabase = {"mnuExit", "mnuHelpSearch", "mnuAbout", "mnuWindowCascade",
-                                                "mnuWindowTileHorizontal", "mnuWindowTileVertical"};
+    static const QStringList withoutDatabase = {"mnuExit",          "mnuHelpSearch",           "mnuAbout",
+                                                "mnuWindowCascade", "mnuWindowTileHorizontal", "mnuWindowTileVertical"};
     if (loadFailed_ && !withoutDatabase.contains(name)) {
         prompts::inform(QStringLiteral("The database file could not be opened when Quorvel started, so this cannot be "
                                        "done.\n") +

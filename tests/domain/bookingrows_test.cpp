@@ -386,7 +386,8 @@ TEST_F(BookingRows, ABookingWhoseRatesAreGoneKeepsItsAmounts) {
         ASSERT_DOUBLE_EQ(db::toDouble(conn().scalar("Select Total From Payments Where BookingNo = ?", {b})), 210.0);
         const QVariantMap paymentBefore = conn().open("Select * From Payments Where BookingNo = ?", {b}).rowValues();
         const QVariantMap bookingBefore = conn().open("Select * From Bookings Where BookingNo = ?", {b}).rowValues();
-        const double linesBefore = db::toDouble(conn().scalar("Select Sum(Total) From RoomFinancial Where BookingNo = ?", {b}));
+        const double linesBefore =
+            db::toDouble(conn().scalar("Select Sum(Total) From RoomFinancial Where BookingNo = ?", {b}));
         ASSERT_DOUBLE_EQ(linesBefore, 210.0);
 
         c.setup(season);
@@ -413,8 +414,8 @@ TEST_F(BookingRows, ABookingWhoseRatesAreGoneKeepsItsAmounts) {
             EXPECT_EQ(conn().open("Select * From Bookings Where BookingNo = ?", {b}).rowValues(), bookingBefore);
             EXPECT_EQ(count("Select Count(*) From Guests Where BookingNo = ?", {b}), 1);
             EXPECT_EQ(count("Select Count(*) From Extras Where BookingNo = ?", {b}), 0);
-            EXPECT_DOUBLE_EQ(
-                db::toDouble(conn().scalar("Select Sum(Total) From RoomFinancial Where BookingNo = ?", {b})), linesBefore);
+            EXPECT_DOUBLE_EQ(db::toDouble(conn().scalar("Select Sum(Total) From RoomFinancial Where BookingNo = ?", {b})),
+                             linesBefore);
         }
         // A booking without rooms needs no rate: taking the last room out prices the stay
         // from what is left (nothing).
@@ -480,7 +481,8 @@ TEST_F(BookingRows, AnUnAvailableBookingIsSavedWithZeroAmounts) {
         EXPECT_DOUBLE_EQ(p["Balance"].toDouble(), -5.0);
         EXPECT_EQ(count("Select Count(*) From RoomFinancial Where BookingNo = ?", {nb.bookingNo}), 1);
         db::Recordset line = conn().open("Select * From RoomFinancial Where BookingNo = ?", {nb.bookingNo});
-        for (const char* column : {"Subtotal", "TaxContent", "Total"}) EXPECT_DOUBLE_EQ(line[column].toDouble(), 0.0) << column;
+        for (const char* column : {"Subtotal", "TaxContent", "Total"})
+            EXPECT_DOUBLE_EQ(line[column].toDouble(), 0.0) << column;
     };
     expectNoCharge();
     // A second night priced again; and even with its season gone nothing is refused.

@@ -75,9 +75,12 @@ TEST(FileSystems, AnUnknownTypeIsNamedInAMilderNotice) {
         QByteArray type, source;
         bool known;
     };
-    const Case cases[] = {{"9p", "hostshare", false},           {"virtiofs", "hotel", false},
-                          {"vboxsf", "hotel", false},           {"ext4", "/dev/sda1", true},
-                          {"cifs", "//server/hotel", true},     {"nfs4", "server:/hotel", true},
+    const Case cases[] = {{"9p", "hostshare", false},
+                          {"virtiofs", "hotel", false},
+                          {"vboxsf", "hotel", false},
+                          {"ext4", "/dev/sda1", true},
+                          {"cifs", "//server/hotel", true},
+                          {"nfs4", "server:/hotel", true},
                           {"fuse.sshfs", "root@host:/srv", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type.constData());

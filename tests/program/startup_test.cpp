@@ -324,8 +324,9 @@ TEST_F(Startup, ADatabaseThatCannotBeOpenedLeavesExitAndHelpUsable) {
     app::UserAccessLevel = 0;
     prompts.expectMessage(QStringLiteral("Could not find file '%1'.").arg(app::DatabaseFilePath),
                           prompts::Icon::Information, "Database Path");
-    prompts.expectMessageContaining("Check the path to the database file with Networking, or, when the file lies on "
-                                    "a network share, that the share is connected; then start Quorvel again.");
+    prompts.expectMessageContaining(
+        "Check the path to the database file with Networking, or, when the file lies on "
+        "a network share, that the share is connected; then start Quorvel again.");
     mdiMainForm::start();
     ASSERT_TRUE(mdiMainForm::isLoaded());
     mdiMainForm& m = mdiMainForm::instance();
@@ -334,8 +335,9 @@ TEST_F(Startup, ADatabaseThatCannotBeOpenedLeavesExitAndHelpUsable) {
     EXPECT_FALSE(app::LoggedIn) << "no login ran on a database that is not there";
     for (const char* command : {"mnuNewBooking", "mnuLogOff", "mnuGeneralSettings", "mnuCustomerRecords"}) {
         SCOPED_TRACE(command);
-        prompts.expectMessageContaining("The database file could not be opened when Quorvel started, so this cannot "
-                                        "be done.");
+        prompts.expectMessageContaining(
+            "The database file could not be opened when Quorvel started, so this cannot "
+            "be done.");
         m.runCommand(command);
         prompts.verify();
     }

@@ -158,7 +158,8 @@ QVariantMap repriceIfCompleted(db::Connection& c, qint64 bookingNo, const hotel:
     const qint64 season = db::toLong(p.value(0));
     // Rates that are gone would price the stay at nothing: the stored amounts stay.
     if (!noCharge)
-        if (const std::optional<QString> why = pricing::whyUnpriced(c, bookingNo, season)) throw Unpriceable(bookingNo, *why);
+        if (const std::optional<QString> why = pricing::whyUnpriced(c, bookingNo, season))
+            throw Unpriceable(bookingNo, *why);
     pricing::Charges ch;
     if (!noCharge) {
         pricing::StayInput in;

@@ -124,10 +124,10 @@ public:
     int statusToWrite(int chosen) const;
     enum class StayWrite {
         Written,
-        Skipped,  // nothing to write: not writable, or changed elsewhere before
-        Taken,    // another booking holds a room on a new night: the stay as stored stays
-        Unpriced, // its rates are gone (Unpriceable): the stay and amounts as stored stay
-        Refused,  // changed or removed at another desk (said once)
+        Skipped,   // nothing to write: not writable, or changed elsewhere before
+        Taken,     // another booking holds a room on a new night: the stay as stored stays
+        Unpriced,  // its rates are gone (Unpriceable): the stay and amounts as stored stay
+        Refused,   // changed or removed at another desk (said once)
     };
     struct StayResult {
         StayWrite outcome = StayWrite::Skipped;

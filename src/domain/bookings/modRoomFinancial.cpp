@@ -48,9 +48,10 @@ void BuildRoomFinancial(db::Connection& c, qint64 bookingNo, const hotel::Settin
     for (; !rs.eof(); rs.moveNext()) {
         const double price =
             db::toDouble(rs.value(perPerson ? QStringLiteral("PerPersonSubTotal") : QStringLiteral("PerRoomSubTotal")));
-        const Line line = noCharge ? Line{} : priceLine(price, int(db::toLong(rs.value(QStringLiteral("Days")))),
-                                    db::toDouble(rs.value(QStringLiteral("Discount"))), taxable,
-                                    db::toDouble(rs.value(QStringLiteral("Tax"))));
+        const Line line = noCharge ? Line{}
+                                   : priceLine(price, int(db::toLong(rs.value(QStringLiteral("Days")))),
+                                               db::toDouble(rs.value(QStringLiteral("Discount"))), taxable,
+                                               db::toDouble(rs.value(QStringLiteral("Tax"))));
         AddRoomFinancialLine(c, bookingNo, NullToString(rs.value(QStringLiteral("RoomName"))),
                              NullToString(rs.value(QStringLiteral("RoomType"))), line);
     }
