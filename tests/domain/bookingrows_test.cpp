@@ -160,6 +160,8 @@ TEST_F(BookingRows, CardNumbersAreMasked) {
 TEST_F(BookingRows, CompletionChecksRoomsUnderTheLockAndKeepsNoSecurityCode) {
     const qint64 type = addRoomType("Double");
     const qint64 room = addRoom("7", type);
+    const qint64 season = addSeason("Winter");
+    addRate(type, season, 5);
     bookings::BookingFields f;
     f.bookDate = d(2026, 12, 9);
     f.leaveDate = d(2026, 12, 11);
@@ -178,6 +180,7 @@ TEST_F(BookingRows, CompletionChecksRoomsUnderTheLockAndKeepsNoSecurityCode) {
     done.bookingDate = d(2026, 12, 9);
     done.payment.card = {"A LEE", "************1111", "12/28", "", "123", ""};
     done.payment.keepCardNumber = true;
+    done.payment.pricingRate = season;
     done.payment.total = 10;
     done.pricedRows = bookings::pricedRows(conn(), nb.bookingNo);
 
@@ -417,6 +420,24 @@ TEST_F(BookingRows, ABookingWhoseRatesAreGoneKeepsItsAmounts) {
             EXPECT_DOUBLE_EQ(db::toDouble(conn().scalar("Select Sum(Total) From RoomFinancial Where BookingNo = ?", {b})),
                              linesBefore);
         }
+        // OK would rebuild its money lines from the rates that are gone: refused too.
+        bookings::Completion done;
+        done.bookingNo = b;
+        done.customerNo = db::toLong(bookingBefore.value("CustomerNo"));
+        done.customer[1] = "Ann";
+        done.customer[2] = "Lee";
+        done.booking.bookDate = d(2026, 12, 10);
+        done.booking.leaveDate = d(2026, 12, 13);
+        done.booking.status = 1;
+        done.payment.pricingRate = season;
+        done.payment.total = 210;
+        done.pricedRows = bookings::pricedRows(conn(), b);
+        bookings::RowsAsRead asRead;
+        asRead.booking = bookingBefore;
+        asRead.payment = paymentBefore;
+        EXPECT_THROW(bookings::completeBooking(conn(), done, asRead, settings), bookings::Unpriceable);
+        EXPECT_DOUBLE_EQ(db::toDouble(conn().scalar("Select Sum(Total) From RoomFinancial Where BookingNo = ?", {b})),
+                         linesBefore);
         // A booking without rooms needs no rate: taking the last room out prices the stay
         // from what is left (nothing).
         bookings::removeRoom(conn(), b, room, settings);

@@ -404,6 +404,9 @@ CompletionResult completeBooking(db::Connection& c, const Completion& done, cons
         // No charge: nothing of a price worked out before the status was chosen is kept.
         p.subTotal = p.tax = p.taxContent = p.total = 0;
         p.balance = -p.deposit;
+    } else if (const std::optional<QString> why = pricing::whyUnpriced(c, done.bookingNo, p.pricingRate)) {
+        // Its money lines would price its rooms at nothing.
+        throw Unpriceable(done.bookingNo, *why);
     }
     db::ColumnValues payment = {{QStringLiteral("PricingRate"), p.pricingRate},
                                 {QStringLiteral("Discount"), p.discount},

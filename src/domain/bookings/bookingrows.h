@@ -219,7 +219,8 @@ enum class CompletionResult { Saved, RoomTaken };
 // those the amounts were worked out from (pricedRows), are a db::Conflict; nothing is
 // saved then either. An empty text written where asRead holds Null stays Null. An
 // Un-Available booking is saved with every amount 0 (Balance: 0 less the amount paid),
-// whatever the window worked out.
+// whatever the window worked out; any other whose rooms have no rate in the chosen season
+// is an Unpriceable, since its money lines would price them at nothing.
 CompletionResult completeBooking(db::Connection& c, const Completion& done, const RowsAsRead& asRead,
                                  const hotel::Settings& settings);
 
