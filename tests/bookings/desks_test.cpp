@@ -916,8 +916,10 @@ TEST_F(StayDesks, MessagesFitTheActionAndTheFile) {
 }
 
 // Random interleavings of the booking window's steps at two desks, from a few fixed
-// seeds: after every step no room-night is held twice, every completed booking's money
-// prices what it holds, and a stay refused for a taken room is the stay stored before.
+// seeds, with set-up removing the season or the rate the bookings are priced with (and
+// entering it again later): after every step no room-night is held twice, every
+// completed booking's money prices what it holds (never 0.00 for rates that are gone),
+// and a stay refused for a taken room is the stay stored before.
 TEST_F(StayDesks, RandomStepsAtTwoDesksKeepRoomsAndMoneyInStep) {
     const QStringList roomNames = {"1", "2", "3"};
     for (const quint32 seed : {7u, 21u, 1209u}) {
@@ -926,6 +928,11 @@ TEST_F(StayDesks, RandomStepsAtTwoDesksKeepRoomsAndMoneyInStep) {
         conn().execute("Delete From Guests");
         conn().execute("Delete From Payments");
         conn().execute("Delete From Bookings");
+        if (count("Select Count(*) From RoomRates") == 0) {
+            conn().execute("Delete From Seasons");
+            season = addSeason("Winter");
+            addRate(type, season, kRate);
+        }
         pricedBooking(namedCustomer(), "2026-12-10", "2026-12-11", {rooms[0]});
         pricedBooking(namedCustomer(), "2026-12-11", "2026-12-12", {rooms[0], rooms[1]});
         QRandomGenerator rng(seed);
@@ -937,7 +944,19 @@ TEST_F(StayDesks, RandomStepsAtTwoDesksKeepRoomsAndMoneyInStep) {
         for (int i = 0; i < 60; ++i) {
             Driven& d = *desk[rng.bounded(2)];
             QString command;
-            if (!d.isOpen()) {
+            if (!d.isOpen() && rng.bounded(8) == 0) {
+                // Set-up: the rates the bookings are priced with go (the season with its
+                // rates, or the one rate), and later come back as a new season or rate.
+                if (count("Select Count(*) From RoomRates") > 0) {
+                    command = rng.bounded(2) ? "delete-season Winter" : "delete-rate Double";
+                } else {
+                    season = count("Select Count(*) From Seasons") ? count("Select Max(SeasonID) From Seasons")
+                                                                   : addSeason("Winter");
+                    addRate(type, season, kRate);
+                    history << "set-up: the rate entered again";
+                    continue;
+                }
+            } else if (!d.isOpen()) {
                 const QList<qint64> all = [&] {
                     QList<qint64> keys;
                     for (db::Recordset rs = conn().open("Select BookingNo From Bookings"); !rs.eof(); rs.moveNext())
