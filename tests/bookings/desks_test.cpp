@@ -4,6 +4,7 @@
 #include "bookings/frmGraphicalBookings.h"
 #include "bookings/frmServices.h"
 #include "domain/bookings/modRoomFinancial.h"
+#include "domain/setup/setuptables.h"
 #include "core/datepickerdialog.h"
 #include "core/forms.h"
 #include "desks_fixture.h"
@@ -944,7 +945,23 @@ TEST_F(StayDesks, RandomStepsAtTwoDesksKeepRoomsAndMoneyInStep) {
         for (int i = 0; i < 60; ++i) {
             Driven& d = *desk[rng.bounded(2)];
             QString command;
-            if (!d.isOpen() && rng.bounded(8) == 0) {
+            if (rng.bounded(10) == 0) {
+                // A third desk in set-up, between two steps of the others.
+                if (count("Select Count(*) From RoomRates") > 0) {
+                    if (rng.bounded(2))
+                        setup::deleteSeason(conn(), season);
+                    else
+                        setup::deleteRoomRate(conn(), count("Select Max(RoomRateNo) From RoomRates"));
+                    history << "C: the season or the rate removed";
+                } else {
+                    season = count("Select Count(*) From Seasons") ? count("Select Max(SeasonID) From Seasons")
+                                                                   : addSeason("Winter");
+                    addRate(type, season, kRate);
+                    history << "C: the rate entered again";
+                }
+                ASSERT_EQ(moneyOutOfStep().toStdString(), "") << history.join("\n").toStdString();
+            }
+            if (!d.isOpen() && rng.bounded(4) == 0) {
                 // Set-up: the rates the bookings are priced with go (the season with its
                 // rates, or the one rate), and later come back as a new season or rate.
                 if (count("Select Count(*) From RoomRates") > 0) {
