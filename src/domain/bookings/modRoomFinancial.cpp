@@ -1,5 +1,6 @@
 #include "domain/bookings/modRoomFinancial.h"
 
+#include "domain/bookings/bookingrows.h"
 #include "domain/values.h"
 #include "platform/money.h"
 
@@ -41,8 +42,8 @@ void BuildRoomFinancial(db::Connection& c, qint64 bookingNo, const hotel::Settin
                               "Discount From qRoomFinancial Where BookingNo = ? Order By BookingNo, RoomName"),
                {bookingNo});
     // Rooms taken out of use earn nothing (mend @33.52): their lines are 0.
-    const bool noCharge =
-        db::toLong(c.scalar(QStringLiteral("Select Status From Bookings Where BookingNo = ?"), {bookingNo})) == 2;
+    const bool noCharge = db::toLong(c.scalar(QStringLiteral("Select Status From Bookings Where BookingNo = ?"),
+                                              {bookingNo})) == bookings::UnavailableStatus;
     const bool perPerson = settings.roomCalculation == 1;
     const bool taxable = settings.taxable;
     for (; !rs.eof(); rs.moveNext()) {
