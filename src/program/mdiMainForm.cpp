@@ -267,7 +267,11 @@ bool mdiMainForm::loadForm() {
         // The menus stay as the start left them, so the user can still leave and read
         // the help; what needs the database says why it cannot run (runCommand).
         loadFailed_ = true;
-        prompts::inform(e.description() + QStringLiteral("\n\n") + kNoDatabaseAdvice);
+        // A file that could not be found the connection has named already.
+        const db::Connection& c = connection_.get();
+        const bool named = !c.isOpen() && !c.unreachable();
+        prompts::inform((named ? QStringLiteral("Quorvel cannot start work without its database file.") : e.description()) +
+                        QStringLiteral("\n\n") + kNoDatabaseAdvice);
     }
     return true;
 }

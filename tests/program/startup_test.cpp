@@ -324,9 +324,11 @@ TEST_F(Startup, ADatabaseThatCannotBeOpenedLeavesExitAndHelpUsable) {
     app::UserAccessLevel = 0;
     prompts.expectMessage(QStringLiteral("Could not find file '%1'.").arg(app::DatabaseFilePath),
                           prompts::Icon::Information, "Database Path");
-    prompts.expectMessageContaining(
-        "Check the path to the database file with Networking, or, when the file lies on "
-        "a network share, that the share is connected; then start Quorvel again.");
+    // Named once, by the connection; then what to do.
+    prompts.expectMessage(
+        "Quorvel cannot start work without its database file.\n\nCheck the path to the database "
+        "file with Networking, or, when the file lies on a network share, that the share is "
+        "connected; then start Quorvel again. Until then only Exit and Help can be used.");
     mdiMainForm::start();
     ASSERT_TRUE(mdiMainForm::isLoaded());
     mdiMainForm& m = mdiMainForm::instance();
