@@ -253,7 +253,7 @@ void BM_ImportIntoLargeHotel(benchmark::State& state) {
         bool ok = out.open();
         for (int i = 0; ok && i < Customers; ++i) {
             QStringList row = customerRow(rng, i);
-            row[2] = benchdata::surnameFor(rng);
+            row[2] = testsupport::surnameFor(rng);
             rows << row;
             ok = out.writeRecord(row);
         }

@@ -764,6 +764,7 @@ bool frmRoomAvailability::updateBookingRecord() {
         case bookings::BookingSession::StayWrite::Written:
         case bookings::BookingSession::StayWrite::Skipped: break;
         case bookings::BookingSession::StayWrite::Taken:
+        case bookings::BookingSession::StayWrite::Unpriced:
             // Nothing was written: the boxes go back to the stay the row holds.
             prompts::inform(r.message);
             showStoredStay();
@@ -857,7 +858,9 @@ void frmRoomAvailability::calculateRoomCharges() {
     const int discount = selectedCode(cboDiscount, QStringLiteral("discount"));
     const bookings::BookingSession::Priced priced =
         session_.price(connection_.get(), season, nights, discount, app::HotelSettings);
-    txtNewPayment[6]->setText(money::format(priced.charges.total));
+    // Rooms taken out of use are saved at no charge, whatever their price.
+    const bool noCharge = cboStatus->currentIndex() >= 0 && session_.costsNothing(cboStatus->currentData().toInt());
+    txtNewPayment[6]->setText(money::format(noCharge ? 0.0 : priced.charges.total));
     balanceFollowsTotal();
 }
 
@@ -985,10 +988,17 @@ void frmRoomAvailability::setCardBoxesLocked(bool locked) {
 }
 
 void frmRoomAvailability::cboStatus_Click() {
-    // A new booking for nobody in particular (a room taken out of use) costs nothing; a
-    // booking with a real customer keeps its amounts.
+    // A room taken out of use costs nothing (mend 103). Of a booking of nobody yet
+    // nothing is paid either; a payment already taken stays, owed back in Balance.
+    if (loading_ != 0) return;
     if (cboStatus->currentIndex() < 0 || !session_.costsNothing(cboStatus->currentData().toInt())) return;
-    for (int i = 6; i < 9; ++i) txtNewPayment[size_t(i)]->setText(QStringLiteral("0"));
+    txtNewPayment[6]->setText(QStringLiteral("0"));
+    if (session_.placeholder()) {
+        txtNewPayment[7]->setText(QStringLiteral("0"));
+        txtNewPayment[8]->setText(QStringLiteral("0"));
+    } else {
+        balanceFollowsTotal();
+    }
     if (!session_.recordReady() || session_.removed()) return;
     try {
         connection_.open();

@@ -145,6 +145,9 @@ bool frmDbPath::cmdSave_Click() {
         txtNetworkPath->setFocus();
         return false;
     }
+    // A file system of a type not known here is named before the path is stored.
+    const QString notice = db::unknownShareNotice(path, fs);
+    if (!notice.isEmpty()) prompts::inform(notice);
     try {
         MRegistry::WriteRegistry(App, Section, Key, path);
     } catch (const MRegistry::RegistryError& e) {

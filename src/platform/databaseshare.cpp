@@ -84,6 +84,16 @@ QString riskOf(const FileSystem& fs) {
     return {};
 }
 
+// The types whose handling of file locks is known: local disks (the lock and the file
+// are on one machine), and the shares riskOf judges by their options.
+bool knownType(const QString& t) {
+    static const QStringList local = {
+        "ext2",   "ext3",    "ext4",     "xfs",     "btrfs",    "f2fs",  "jfs",   "reiserfs", "zfs",   "bcachefs",
+        "nilfs2", "tmpfs",   "ramfs",    "overlay", "vfat",     "msdos", "exfat", "ntfs",     "ntfs3", "hfsplus",
+        "udf",    "iso9660", "squashfs", "fuseblk", "ecryptfs", "cifs",  "smb3",  "nfs",      "nfs4",  "davfs"};
+    return local.contains(t) || t == QLatin1String("fuse") || t.startsWith(QLatin1String("fuse."));
+}
+
 }  // namespace
 
 FileSystem fileSystemOf(const QString& path, const QByteArray& mountinfo) {
@@ -106,6 +116,7 @@ FileSystem fileSystemOf(const QString& path, const QByteArray& mountinfo) {
         best = fs;
     }
     best.risk = best.mountPoint.isEmpty() ? QString() : riskOf(best);
+    best.known = best.mountPoint.isEmpty() || knownType(best.type);
     return best;
 }
 
@@ -124,6 +135,17 @@ QString shareWarning(const QString& path, const FileSystem& fs) {
                "When desks on two machines use this file at the same time, one desk's saves can be lost without a "
                "word and the database file can be damaged beyond repair.")
         .arg(QDir::toNativeSeparators(path), fs.risk, fs.type, fs.source, fs.mountPoint);
+}
+
+QString unknownShareNotice(const QString& path, const FileSystem& fs) {
+    if (fs.known || !fs.passesLocks()) return {};
+    return QStringLiteral(
+               "The database file %1 lies on a file system of the type %2 (%3, mounted at %4), which Quorvel does not "
+               "know, so it cannot tell whether file locks taken on one machine reach the others.\n"
+               "From this machine alone the file is safe to use. If desks on other machines use it too, make sure "
+               "that this file system passes their file locks, or move the file to an SMB share or an NFS export with "
+               "locking on (see \"Where the shared database file may live\" in README.md).")
+        .arg(QDir::toNativeSeparators(path), fs.type, fs.source, fs.mountPoint);
 }
 
 }  // namespace db

@@ -19,6 +19,10 @@ struct FileSystem {
     // (local disks, SMB and NFS with locking on, or nothing known).
     QString risk;
     bool passesLocks() const { return risk.isEmpty(); }
+    // Whether the program knows how this type of file system treats file locks: false for
+    // a type it has not been told about (9p, virtiofs, a virtual machine's shared folder),
+    // which passesLocks() cannot vouch for.
+    bool known = true;
 };
 
 // The file system that holds path, from /proc/self/mountinfo: the mount with the longest
@@ -31,5 +35,8 @@ FileSystem fileSystemOf(const QString& path, const QByteArray& mountinfo);
 // What a shared file on such a file system risks, naming the file and the file system;
 // empty when the file system passes locks.
 QString shareWarning(const QString& path, const FileSystem& fs);
+// The milder notice for a file system of a type the program does not know, naming it;
+// empty for a known one.
+QString unknownShareNotice(const QString& path, const FileSystem& fs);
 
 }  // namespace db

@@ -42,6 +42,15 @@
 
 namespace {
 
+// What a desk whose database could not be opened at its start is told to do.
+const QString kNoDatabaseAdvice = QStringLiteral(
+    "Check the path to the database file with Networking, or, when the file lies on a network share, that the share "
+    "is connected; then start Quorvel again. Until then only Exit and Help can be used.");
+
+}  // namespace
+
+namespace {
+
 struct MenuItem {
     const char* name;
     const char* caption;  // nullptr: a separator
@@ -256,10 +265,14 @@ bool mdiMainForm::loadForm() {
         startup::removeBackupLeftovers(app::HotelSettings.backupPath);
         StatusBar1Panel1->setText(dates::longDate(sysclock::today()));
     } catch (const db::Error& e) {
-        // Nobody is logged in: the commands must not stay usable.
-        enableDisableButtons(false);
+        // The menus stay as the start left them, so the user can still leave and read
+        // the help; what needs the database says why it cannot run (runCommand).
         loadFailed_ = true;
-        prompts::inform(e.description());
+        // A file that could not be found the connection has named already.
+        const db::Connection& c = connection_.get();
+        const bool named = !c.isOpen() && !c.unreachable();
+        prompts::inform((named ? QStringLiteral("Quorvel cannot start work without its database file.") : e.description()) +
+                        QStringLiteral("\n\n") + kNoDatabaseAdvice);
     }
     return true;
 }
@@ -294,6 +307,14 @@ void mdiMainForm::displayHelp(const QString& page) { help::show(page); }
 
 void mdiMainForm::runCommand(const QString& name) {
     // Every command of the menus and the toolbar, in one place.
+    static const QStringList withoutDatabase = {"mnuExit",          "mnuHelpSearch",           "mnuAbout",
+                                                "mnuWindowCascade", "mnuWindowTileHorizontal", "mnuWindowTileVertical"};
+    if (loadFailed_ && !withoutDatabase.contains(name)) {
+        prompts::inform(QStringLiteral("The database file could not be opened when Quorvel started, so this cannot be "
+                                       "done.\n") +
+                        kNoDatabaseAdvice);
+        return;
+    }
     if (name == "mnuLogOff") return frmLogin::loadinitialdata();
     if (name == "mnuExit") return void(close());
     if (name == "mnuWindowCascade") return mdiArea_->cascadeSubWindows();

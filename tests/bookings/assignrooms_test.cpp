@@ -31,6 +31,12 @@ protected:
     qint64 booking(int rooms) {
         const qint64 b = addBooking(addCustomer("Ann", "Lee"), "2026-12-10", "2026-12-13");
         conn().execute("Update Bookings Set RoomCount = ? Where BookingNo = ?", {rooms, b});
+        // Priced in a season with a rate for its rooms, as a completed booking is.
+        if (!season) {
+            season = addSeason("Winter");
+            addRate(type, season, 50, 0);
+        }
+        conn().execute("Update Payments Set PricingRate = ? Where BookingNo = ?", {season, b});
         return b;
     }
     frmAssignRooms& open(qint64 b) {
@@ -53,7 +59,7 @@ protected:
             return r.result();
         });
     }
-    qint64 type = 0;
+    qint64 type = 0, season = 0;
 };
 
 TEST_F(AssignRooms, FreeRoomsAreThoseNoBookingHoldsOnANightOfTheStay) {

@@ -58,6 +58,7 @@ protected:
         room101 = addRoom("101", type);
         winter = addSeason("Winter");
         summer = addSeason("Autumn");
+        addRate(type, winter, 60, 10);
         customer = conn().insert(
             "Customers",
             {"Title", "Firstname", "Surname", "HouseNo", "Address1", "Address2", "Town", "County", "Postcode", "TelNo",

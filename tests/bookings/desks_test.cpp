@@ -4,13 +4,16 @@
 #include "bookings/frmGraphicalBookings.h"
 #include "bookings/frmServices.h"
 #include "domain/bookings/modRoomFinancial.h"
+#include "domain/setup/setuptables.h"
 #include "core/datepickerdialog.h"
 #include "core/forms.h"
 #include "desks_fixture.h"
 #include "frontdesk/frmCheckInOut.h"
 #include "frontdesk/frmCustomerProfiles.h"
 #include "setup/frmAddRemoveRooms.h"
+#include "setup/frmRoomRates.h"
 #include "setup/frmRoomTypes.h"
+#include "setup/frmSeasons.h"
 #include "venues/frmAssignVenue.h"
 #include "venues/frmAssignVenues.h"
 #include "support/desks.h"
@@ -382,6 +385,13 @@ void driveStep(desks::Desk& desk, const QString& verb, const QString& arg) {
         } else if (verb == "delete-type") {
             removeInEditor(frmRoomTypes::instance(), arg);
             frmRoomTypes::unload();
+        } else if (verb == "delete-season") {
+            removeInEditor(frmSeasons::instance(), arg);
+            frmSeasons::unload();
+        } else if (verb == "delete-rate") {
+            // The first rate listed for the room type.
+            removeInEditor(frmRoomRates::instance(), arg);
+            frmRoomRates::unload();
         }
         return;
     }
@@ -460,6 +470,7 @@ void driveStep(desks::Desk& desk, const QString& verb, const QString& arg) {
         w->cmdAddVenues->click();
     }
     if (verb == "calc") w->cmdCalculateTotalStay->click();
+    if (verb == "status") w->cboStatus->setCurrentIndex(w->cboStatus->findData(arg.toInt()));
     if (verb == "tel") w->txtNewCustomer[9]->setText(arg);
     if (verb == "notes") w->txtNotes->setPlainText(arg);
     if (verb == "name") {
@@ -493,10 +504,11 @@ void driveStep(desks::Desk& desk, const QString& verb, const QString& arg) {
 // With no booking window open: open <booking>, new <room>, calendar (draws it),
 // cell <booking> and roomcell <room> (double-click a cell of the calendar as drawn),
 // checkin <booking> and customer / delete-customer <"Surname, First"> (the list is read,
-// "listed ..." told, and on "go" the row is picked and used), delete-room <room> and
-// delete-type <type> (the set-up editors). In a booking window: nights+, nights-,
-// rooms+, from <yyyy-mm-dd>, to <yyyy-mm-dd>, assign <room>, remove <room>, rooms,
-// extras and venues (the dialog kept open, see serveDialog), calc, tel <text>,
+// "listed ..." told, and on "go" the row is picked and used), delete-room <room>,
+// delete-type <type>, delete-season <season> and delete-rate <type> (the set-up
+// editors). In a booking window: nights+, nights-, rooms+, from <yyyy-mm-dd>,
+// to <yyyy-mm-dd>, assign <room>, remove <room>, rooms, extras and venues (the dialog
+// kept open, see serveDialog), calc, status <code>, tel <text>,
 // notes <text>, name <first> <surname>, paid <amount|all>, complete, ok, cancel, close.
 // After each step the desk tells what its window shows (windowState).
 DESK_WORKER(drive) {
@@ -905,8 +917,10 @@ TEST_F(StayDesks, MessagesFitTheActionAndTheFile) {
 }
 
 // Random interleavings of the booking window's steps at two desks, from a few fixed
-// seeds: after every step no room-night is held twice, every completed booking's money
-// prices what it holds, and a stay refused for a taken room is the stay stored before.
+// seeds, with set-up removing the season or the rate the bookings are priced with (and
+// entering it again later): after every step no room-night is held twice, every
+// completed booking's money prices what it holds (never 0.00 for rates that are gone),
+// and a stay refused for a taken room is the stay stored before.
 TEST_F(StayDesks, RandomStepsAtTwoDesksKeepRoomsAndMoneyInStep) {
     const QStringList roomNames = {"1", "2", "3"};
     for (const quint32 seed : {7u, 21u, 1209u}) {
@@ -915,6 +929,11 @@ TEST_F(StayDesks, RandomStepsAtTwoDesksKeepRoomsAndMoneyInStep) {
         conn().execute("Delete From Guests");
         conn().execute("Delete From Payments");
         conn().execute("Delete From Bookings");
+        if (count("Select Count(*) From RoomRates") == 0) {
+            conn().execute("Delete From Seasons");
+            season = addSeason("Winter");
+            addRate(type, season, kRate);
+        }
         pricedBooking(namedCustomer(), "2026-12-10", "2026-12-11", {rooms[0]});
         pricedBooking(namedCustomer(), "2026-12-11", "2026-12-12", {rooms[0], rooms[1]});
         QRandomGenerator rng(seed);
@@ -926,7 +945,35 @@ TEST_F(StayDesks, RandomStepsAtTwoDesksKeepRoomsAndMoneyInStep) {
         for (int i = 0; i < 60; ++i) {
             Driven& d = *desk[rng.bounded(2)];
             QString command;
-            if (!d.isOpen()) {
+            if (rng.bounded(10) == 0) {
+                // A third desk in set-up, between two steps of the others.
+                if (count("Select Count(*) From RoomRates") > 0) {
+                    if (rng.bounded(2))
+                        setup::deleteSeason(conn(), season);
+                    else
+                        setup::deleteRoomRate(conn(), count("Select Max(RoomRateNo) From RoomRates"));
+                    history << "C: the season or the rate removed";
+                } else {
+                    season = count("Select Count(*) From Seasons") ? count("Select Max(SeasonID) From Seasons")
+                                                                   : addSeason("Winter");
+                    addRate(type, season, kRate);
+                    history << "C: the rate entered again";
+                }
+                ASSERT_EQ(moneyOutOfStep().toStdString(), "") << history.join("\n").toStdString();
+            }
+            if (!d.isOpen() && rng.bounded(4) == 0) {
+                // Set-up: the rates the bookings are priced with go (the season with its
+                // rates, or the one rate), and later come back as a new season or rate.
+                if (count("Select Count(*) From RoomRates") > 0) {
+                    command = rng.bounded(2) ? "delete-season Winter" : "delete-rate Double";
+                } else {
+                    season = count("Select Count(*) From Seasons") ? count("Select Max(SeasonID) From Seasons")
+                                                                   : addSeason("Winter");
+                    addRate(type, season, kRate);
+                    history << "set-up: the rate entered again";
+                    continue;
+                }
+            } else if (!d.isOpen()) {
                 const QList<qint64> all = [&] {
                     QList<qint64> keys;
                     for (db::Recordset rs = conn().open("Select BookingNo From Bookings"); !rs.eof(); rs.moveNext())
@@ -973,6 +1020,99 @@ TEST_F(StayDesks, RandomStepsAtTwoDesksKeepRoomsAndMoneyInStep) {
         EXPECT_EQ(doubleBooked().toStdString(), "");
         EXPECT_EQ(moneyOutOfStep().toStdString(), "");
         EXPECT_EQ(orphans(), 0);
+    }
+}
+
+// Desk A removes in set-up what desk B's completed booking is priced with (its season,
+// or its room type's rate in that season) while B has the booking open. B's next change
+// of the stay is refused with the reason, and the booking keeps its stay, amounts and
+// money lines; Calc says why it cannot price the stay instead of a total of 0.00. A
+// second booking of the season that nobody touches keeps its amounts too (mend 102).
+TEST_F(StayDesks, RemovingWhatABookingIsPricedWithNeverPricesItAtNothing) {
+    struct Case {
+        const char* step;  // at desk A
+        const char* why;
+    };
+    const Case cases[] = {
+        {"delete-season Winter", "the season it is priced with no longer exists"},
+        {"delete-rate Double", "the season \"Winter\" has no rate for the room type \"Double\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        if (count("Select Count(*) From RoomRates") == 0) {
+            conn().execute("Delete From Seasons");
+            season = addSeason("Winter");
+            addRate(type, season, kRate);
+        }
+        const qint64 b = pricedBooking(namedCustomer(), "2026-12-10", "2026-12-13", {rooms[0]});
+        const qint64 untouched = pricedBooking(namedCustomer(), "2026-12-10", "2026-12-12", {rooms[1]});
+        const QVariantMap paymentBefore = conn().open("Select * From Payments Where BookingNo = ?", {b}).rowValues();
+        const QString linesBefore = text("Select group_concat(Total) From RoomFinancial Where BookingNo = ?", b);
+        Driven a(dbPath), other(dbPath);
+        ASSERT_TRUE(a.started() && other.started());
+        ASSERT_TRUE(other.step(QString("open %1").arg(b)));
+        ASSERT_TRUE(a.step(c.step)) << a.report().toStdString();
+        EXPECT_EQ(count("Select Count(*) From RoomRates"), 0) << a.report().toStdString();
+
+        ASSERT_TRUE(other.step("nights+"));
+        ASSERT_EQ(other.said.size(), 1) << other.report().toStdString();
+        EXPECT_TRUE(other.said[0].contains(c.why)) << other.said[0].toStdString();
+        EXPECT_TRUE(other.said[0].contains("this change has not been saved and the booking keeps its amounts"))
+            << other.said[0].toStdString();
+        EXPECT_EQ(stayOf(b).toStdString(), "2026-12-10 2026-12-13");
+        EXPECT_EQ(conn().open("Select * From Payments Where BookingNo = ?", {b}).rowValues(), paymentBefore);
+        EXPECT_EQ(text("Select group_concat(Total) From RoomFinancial Where BookingNo = ?", b), linesBefore);
+        EXPECT_DOUBLE_EQ(paymentOf("Total", untouched), 2 * kRate);
+
+        ASSERT_TRUE(other.step("calc"));
+        ASSERT_EQ(other.said.size(), 1) << other.report().toStdString();
+        EXPECT_TRUE(other.said[0].startsWith("The stay cannot be priced, because")) << other.said[0].toStdString();
+        EXPECT_FALSE(other.said[0].contains("No rooms added"));
+        ASSERT_TRUE(other.step("close"));
+        EXPECT_EQ(conn().open("Select * From Payments Where BookingNo = ?", {b}).rowValues(), paymentBefore);
+        bookings::deleteBooking(conn(), b, 0);
+        bookings::deleteBooking(conn(), untouched, 0);
+    }
+}
+
+// A room taken out of use earns nothing: a completed booking set to Un-Available after
+// Calc, or without it, is saved with every amount 0 (what was paid owed back), and its
+// room brings no revenue into the money lines or the accounting (mend 103).
+TEST_F(StayDesks, AnUnAvailableBookingBringsNoRevenue) {
+    for (const bool calc : {true, false}) {
+        SCOPED_TRACE(calc ? "after Calc" : "without Calc");
+        const qint64 b = pricedBooking(namedCustomer(), "2026-12-10", "2026-12-12", {rooms[0]});
+        Driven desk(dbPath);
+        ASSERT_TRUE(desk.started());
+        ASSERT_TRUE(desk.step(QString("open %1").arg(b)));
+        if (calc) {
+            ASSERT_TRUE(desk.step("calc"));
+        }
+        ASSERT_TRUE(desk.step("status 2"));
+        if (calc) {
+            ASSERT_TRUE(desk.step("calc"));
+            EXPECT_EQ(desk.field(0), "open") << desk.report().toStdString();
+        }
+        ASSERT_TRUE(desk.step("ok"));
+        EXPECT_EQ(desk.said.value(desk.said.size() - 1), kSaved) << desk.report().toStdString();
+        for (const char* column : {"SubTotal", "Tax", "TaxContent", "Total"})
+            EXPECT_DOUBLE_EQ(paymentOf(column, b), 0.0) << column;
+        EXPECT_DOUBLE_EQ(paymentOf("Balance", b), -10.0);
+        EXPECT_EQ(count("Select Count(*) From RoomFinancial Where BookingNo = ?", {b}), 1);
+        EXPECT_EQ(text("Select Sum(abs(Subtotal)) + Sum(abs(TaxContent)) + Sum(abs(Total)) From RoomFinancial "
+                       "Where BookingNo = ?",
+                       b)
+                      .toDouble(),
+                  0.0);
+        EXPECT_EQ(text("Select Sum(abs(SubTotal)) + Sum(abs(TaxContent)) + Sum(abs(Total)) From qHotelAccounting "
+                       "Where BookingNo = ?",
+                       b)
+                      .toDouble(),
+                  0.0);
+        if (desk.isOpen()) {
+            ASSERT_TRUE(desk.step("close"));
+        }
+        bookings::deleteBooking(conn(), b, 0);
     }
 }
 

@@ -239,7 +239,9 @@ TEST_F(EntryRules, ALoadedBookingsOwnCustomerMatchesAndAQuoteInTheNameBreaksNoth
     EXPECT_EQ(surname->text(), "O'Neil");
 }
 
-TEST_F(EntryRules, UnAvailableZeroesTheAmountsOfANewBookingForNobodyOnly) {
+// Un-Available costs nothing, whoever the booking is for (mend 103): a booking of
+// nobody yet gets Paid and Balance 0 as well; another keeps what was paid, owed back.
+TEST_F(EntryRules, UnAvailableZeroesTheAmountsOfEveryBooking) {
     const qint64 smith = addCustomer("Tom", "Smith");
     {
         frmRoomAvailability& w = activeNew();
@@ -249,21 +251,23 @@ TEST_F(EntryRules, UnAvailableZeroesTheAmountsOfANewBookingForNobodyOnly) {
         w.cboStatus->setCurrentIndex(2);
         for (int i = 6; i < 9; ++i) EXPECT_EQ(w.txtNewPayment[size_t(i)]->text(), "0") << i;
 
-        // Once a customer is picked the booking keeps its amounts.
+        // Once a customer is picked what was paid stays.
         w.returnExistingCustomer(smith);
         w.cboStatus->setCurrentIndex(0);
         w.txtNewPayment[7]->setText("10");
         w.cboStatus->setCurrentIndex(2);
+        EXPECT_EQ(w.txtNewPayment[6]->text(), "0");
         EXPECT_EQ(w.txtNewPayment[7]->text(), "10");
+        EXPECT_EQ(w.txtNewPayment[8]->text(), shown::numbers("-10.00"));
         frmRoomAvailability::unload();
         flushDeletes();
     }
     const qint64 b = loadedBooking();
     frmRoomAvailability& w = activeExisting(b);
     w.cboStatus->setCurrentIndex(2);
-    EXPECT_EQ(w.txtNewPayment[6]->text(), shown::numbers("200.00"));
+    EXPECT_EQ(w.txtNewPayment[6]->text(), "0");
     EXPECT_EQ(w.txtNewPayment[7]->text(), shown::numbers("20.00"));
-    EXPECT_EQ(w.txtNewPayment[8]->text(), shown::numbers("180.00"));
+    EXPECT_EQ(w.txtNewPayment[8]->text(), shown::numbers("-20.00"));
 }
 
 TEST_F(EntryRules, LeavingPaidWorksOutTheBalance) {

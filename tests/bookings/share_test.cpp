@@ -30,7 +30,7 @@ protected:
         const qint64 type = addRoomType("Double");
         room = addRoom("7", type);
         other = addRoom("8", type);
-        addSeason("Winter");
+        addRate(type, addSeason("Winter"), 40);
     }
     void TearDown() override {
         frmGraphicalBookings::unload();

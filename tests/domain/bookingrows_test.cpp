@@ -1,6 +1,7 @@
 // The rows of one booking: the provisional booking and the delete cascade.
 #include "domain/bookings/bookingrows.h"
 #include "bookings_fixture.h"
+#include "domain/setup/setuptables.h"
 
 #include <functional>
 
@@ -169,6 +170,8 @@ TEST_F(BookingRows, CardNumbersAreMasked) {
 TEST_F(BookingRows, CompletionChecksRoomsUnderTheLockAndKeepsNoSecurityCode) {
     const qint64 type = addRoomType("Double");
     const qint64 room = addRoom("7", type);
+    const qint64 season = addSeason("Winter");
+    addRate(type, season, 5);
     bookings::BookingFields f;
     f.bookDate = d(2026, 12, 9);
     f.leaveDate = d(2026, 12, 11);
@@ -187,6 +190,7 @@ TEST_F(BookingRows, CompletionChecksRoomsUnderTheLockAndKeepsNoSecurityCode) {
     done.bookingDate = d(2026, 12, 9);
     done.payment.card = {"A LEE", "************1111", "12/28", "", "123", ""};
     done.payment.keepCardNumber = true;
+    done.payment.pricingRate = season;
     done.payment.total = 10;
     done.pricedRows = bookings::pricedRows(conn(), nb.bookingNo);
 
@@ -361,3 +365,163 @@ TEST_F(BookingRows, RemovalsAsShownKeepWhatWasChangedSince) {
 }
 
 }  // namespace
+
+// Set-up removes what a completed booking is priced with while the booking is changed:
+// the automatic pricing never prices its rooms at nothing; the change is refused, saying
+// why, and the booking keeps its stay, its amounts and its money lines (mend 102).
+TEST_F(BookingRows, ABookingWhoseRatesAreGoneKeepsItsAmounts) {
+    const qint64 type = addRoomType("Double"), single = addRoomType("Single");
+    const qint64 room = addRoom("OAK", type), other = addRoom("ELM", single);
+    struct Case {
+        const char* what;
+        std::function<void(qint64 season)> setup;  // at "desk A"
+        const char* why;
+    };
+    const Case cases[] = {
+        {"the season deleted", [&](qint64 season) { setup::deleteSeason(conn(), season); },
+         "the season it is priced with no longer exists"},
+        {"the room type's rate deleted",
+         [&](qint64 season) {
+             setup::deleteRoomRate(
+                 conn(), count("Select RoomRateNo From RoomRates Where RoomTypeID = ? And SeasonID = ?", {type, season}));
+         },
+         "the season \"Winter\" has no rate for the room type \"Double\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 season = addSeason("Winter");
+        addRate(type, season, 70, 0);
+        addRate(single, season, 40, 0);
+        const qint64 b = addBooking(addCustomer("Ann", "Lee"), "2026-12-10", "2026-12-13");
+        addGuest(b, room);
+        conn().execute("Update Payments Set PricingRate = ?, Discount = 0, Deposit = 15 Where BookingNo = ?", {season, b});
+        bookings::repriceIfCompleted(conn(), b, settings);
+        ASSERT_DOUBLE_EQ(db::toDouble(conn().scalar("Select Total From Payments Where BookingNo = ?", {b})), 210.0);
+        const QVariantMap paymentBefore = conn().open("Select * From Payments Where BookingNo = ?", {b}).rowValues();
+        const QVariantMap bookingBefore = conn().open("Select * From Bookings Where BookingNo = ?", {b}).rowValues();
+        const double linesBefore =
+            db::toDouble(conn().scalar("Select Sum(Total) From RoomFinancial Where BookingNo = ?", {b}));
+        ASSERT_DOUBLE_EQ(linesBefore, 210.0);
+
+        c.setup(season);
+
+        // At "desk B": a fourth night, a second room, an extra, the room taken out.
+        bookings::BookingFields f;
+        f.bookDate = d(2026, 12, 10);
+        f.leaveDate = d(2026, 12, 14);
+        f.status = 1;
+        const std::function<void()> changes[] = {
+            [&] { bookings::writeBookingRow(conn(), b, f, bookingBefore, settings); },
+            [&] { bookings::saveGuest(conn(), b, other, "Bo", 1, 0, {}, settings); },
+            [&] { bookings::addExtra(conn(), b, "Cot", 10, settings); },
+        };
+        for (const auto& change : changes) {
+            try {
+                change();
+                ADD_FAILURE() << "the change was written";
+            } catch (const bookings::Unpriceable& e) {
+                EXPECT_TRUE(e.description().contains(c.why)) << e.description().toStdString();
+                EXPECT_TRUE(e.description().contains("has not been saved and the booking keeps its amounts"));
+            }
+            EXPECT_EQ(conn().open("Select * From Payments Where BookingNo = ?", {b}).rowValues(), paymentBefore);
+            EXPECT_EQ(conn().open("Select * From Bookings Where BookingNo = ?", {b}).rowValues(), bookingBefore);
+            EXPECT_EQ(count("Select Count(*) From Guests Where BookingNo = ?", {b}), 1);
+            EXPECT_EQ(count("Select Count(*) From Extras Where BookingNo = ?", {b}), 0);
+            EXPECT_DOUBLE_EQ(db::toDouble(conn().scalar("Select Sum(Total) From RoomFinancial Where BookingNo = ?", {b})),
+                             linesBefore);
+        }
+        // OK would rebuild its money lines from the rates that are gone: refused too.
+        bookings::Completion done;
+        done.bookingNo = b;
+        done.customerNo = db::toLong(bookingBefore.value("CustomerNo"));
+        done.customer[1] = "Ann";
+        done.customer[2] = "Lee";
+        done.booking.bookDate = d(2026, 12, 10);
+        done.booking.leaveDate = d(2026, 12, 13);
+        done.booking.status = 1;
+        done.payment.pricingRate = season;
+        done.payment.total = 210;
+        done.pricedRows = bookings::pricedRows(conn(), b);
+        bookings::RowsAsRead asRead;
+        asRead.booking = bookingBefore;
+        asRead.payment = paymentBefore;
+        EXPECT_THROW(bookings::completeBooking(conn(), done, asRead, settings), bookings::Unpriceable);
+        EXPECT_DOUBLE_EQ(db::toDouble(conn().scalar("Select Sum(Total) From RoomFinancial Where BookingNo = ?", {b})),
+                         linesBefore);
+        // A booking without rooms needs no rate: taking the last room out prices the stay
+        // from what is left (nothing).
+        bookings::removeRoom(conn(), b, room, settings);
+        EXPECT_DOUBLE_EQ(db::toDouble(conn().scalar("Select Total From Payments Where BookingNo = ?", {b})), 0.0);
+        bookings::deleteBooking(conn(), b, 0);
+        conn().execute("Delete From RoomRates");
+        conn().execute("Delete From Seasons");
+    }
+}
+
+// Deleting a room in set-up prices the bookings that held it again (mend 40); one whose
+// other rooms have no rate any more is not priced at nothing: the deletion is refused.
+TEST_F(BookingRows, ARoomIsNotDeletedWhenABookingCouldNotBePricedWithoutIt) {
+    const qint64 type = addRoomType("Double"), single = addRoomType("Single");
+    const qint64 room = addRoom("OAK", type), other = addRoom("ELM", single);
+    const qint64 season = addSeason("Winter");
+    addRate(type, season, 70, 0);
+    const qint64 b = addBooking(addCustomer("Ann", "Lee"), "2026-12-10", "2026-12-11");
+    addGuest(b, room);
+    addGuest(b, other);
+    conn().execute("Update Payments Set PricingRate = ?, Total = 110 Where BookingNo = ?", {season, b});
+    EXPECT_THROW(bookings::deleteRoom(conn(), room, settings), bookings::Unpriceable);
+    EXPECT_EQ(count("Select Count(*) From Rooms Where RoomNo = ?", {room}), 1);
+    EXPECT_EQ(count("Select Count(*) From Guests Where BookingNo = ?", {b}), 2);
+    EXPECT_DOUBLE_EQ(db::toDouble(conn().scalar("Select Total From Payments Where BookingNo = ?", {b})), 110.0);
+}
+
+// Rooms taken out of use earn nothing: every amount of an Un-Available booking is 0 when
+// it is saved or priced again, whatever was worked out before, and its money lines bring
+// no revenue (mend 103). A payment taken stays, owed back in Balance.
+TEST_F(BookingRows, AnUnAvailableBookingIsSavedWithZeroAmounts) {
+    const qint64 type = addRoomType("Double");
+    const qint64 room = addRoom("OAK", type);
+    const qint64 season = addSeason("Winter");
+    addRate(type, season, 91, 0);
+    settings.taxable = true;
+    settings.taxRate = 20;
+    bookings::BookingFields f;
+    f.bookDate = d(2026, 12, 9);
+    f.leaveDate = d(2026, 12, 10);
+    bookings::NewBooking nb = bookings::createProvisionalBooking(conn(), f, room);
+    bookings::Completion done;
+    done.bookingNo = nb.bookingNo;
+    done.customerNo = nb.customerNo;
+    done.customer[1] = "Out";
+    done.customer[2] = "Of use";
+    done.booking = f;
+    done.booking.status = bookings::UnavailableStatus;
+    done.payment.pricingRate = season;
+    // As Calc left them before the status was chosen.
+    done.payment.subTotal = 91;
+    done.payment.tax = 20;
+    done.payment.taxContent = 18.2;
+    done.payment.total = 0;
+    done.payment.deposit = 5;
+    done.pricedRows = bookings::pricedRows(conn(), nb.bookingNo);
+    ASSERT_EQ(bookings::completeBooking(conn(), done, nb.rows, settings), bookings::CompletionResult::Saved);
+    auto expectNoCharge = [&] {
+        db::Recordset p = conn().open("Select * From Payments Where BookingNo = ?", {nb.bookingNo});
+        for (const char* column : {"SubTotal", "Tax", "TaxContent", "Total"})
+            EXPECT_DOUBLE_EQ(p[column].toDouble(), 0.0) << column;
+        EXPECT_DOUBLE_EQ(p["Balance"].toDouble(), -5.0);
+        EXPECT_EQ(count("Select Count(*) From RoomFinancial Where BookingNo = ?", {nb.bookingNo}), 1);
+        db::Recordset line = conn().open("Select * From RoomFinancial Where BookingNo = ?", {nb.bookingNo});
+        for (const char* column : {"Subtotal", "TaxContent", "Total"})
+            EXPECT_DOUBLE_EQ(line[column].toDouble(), 0.0) << column;
+    };
+    expectNoCharge();
+    // A second night priced again; and even with its season gone nothing is refused.
+    const QVariantMap asRead = conn().open("Select * From Bookings Where BookingNo = ?", {nb.bookingNo}).rowValues();
+    setup::deleteSeason(conn(), season);
+    bookings::BookingFields longer = done.booking;
+    longer.customerNo = nb.customerNo;
+    longer.leaveDate = d(2026, 12, 11);
+    bookings::writeBookingRow(conn(), nb.bookingNo, longer, asRead, settings);
+    expectNoCharge();
+}

@@ -367,10 +367,10 @@ TEST_F(Session, TheStatusWrittenWithTheStay) {
                       s == &fresh ? bookings::ProvisionalStatus : chosen);
         }
     }
-    // Un-Available costs nothing only for a booking of nobody yet.
+    // Un-Available costs nothing, whoever the booking is for (mend 103).
     EXPECT_TRUE(fresh.costsNothing(2));
     EXPECT_FALSE(fresh.costsNothing(1));
-    EXPECT_FALSE(loaded.costsNothing(2));
+    EXPECT_TRUE(loaded.costsNothing(2));
 }
 
 // OK's checks of the entries, in their order: the first that fails refuses, on its tab.

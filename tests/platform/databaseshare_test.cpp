@@ -68,6 +68,38 @@ TEST(FileSystems, LocksReachOtherMachinesOnlyWhereTheMountSaysSo) {
     }
 }
 
+// A type the program knows nothing of is neither called safe in silence nor unsafe: it
+// is named in a milder notice (mend 105).
+TEST(FileSystems, AnUnknownTypeIsNamedInAMilderNotice) {
+    struct Case {
+        QByteArray type, source;
+        bool known;
+    };
+    const Case cases[] = {{"9p", "hostshare", false},
+                          {"virtiofs", "hotel", false},
+                          {"vboxsf", "hotel", false},
+                          {"ext4", "/dev/sda1", true},
+                          {"cifs", "//server/hotel", true},
+                          {"nfs4", "server:/hotel", true},
+                          {"fuse.sshfs", "root@host:/srv", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type.constData());
+        const QByteArray info =
+            mountLine("/", "ext4", "/dev/sda1", "rw", "rw") + mountLine("/srv/hotel", c.type, c.source, "rw", "rw");
+        const db::FileSystem fs = db::fileSystemOf("/srv/hotel/data.mdb", info);
+        EXPECT_EQ(fs.known, c.known);
+        const QString notice = db::unknownShareNotice("/srv/hotel/data.mdb", fs);
+        if (c.known) {
+            EXPECT_EQ(notice, "");
+        } else {
+            EXPECT_TRUE(fs.passesLocks()) << "not the warning of a file system that keeps locks";
+            for (const QString& part : {QString::fromLatin1(c.type), QStringLiteral("/srv/hotel/data.mdb"),
+                                        QStringLiteral("does not know"), QStringLiteral("From this machine alone")})
+                EXPECT_TRUE(notice.contains(part)) << part.toStdString() << "\n" << notice.toStdString();
+        }
+    }
+}
+
 TEST(FileSystems, TheMountThatHoldsThePathIsTheDeepestAndTheLast) {
     const QByteArray info = mountLine("/", "ext4", "/dev/sda1", "rw", "rw") +
                             mountLine("/mnt", "fuse.sshfs", "a:/", "rw", "rw") +

@@ -343,20 +343,37 @@ TEST_F(Startup, NullSettingsDoNotStopTheStartUp) {
     EXPECT_TRUE(app::LoggedIn) << "the start-up goes on to the login";
 }
 
-TEST_F(Startup, ADatabaseThatCannotBeOpenedLeavesEveryCommandDisabled) {
+// A path with a typo: the user is told what to do, can still leave and read the help,
+// and every command that needs the database says why it cannot run.
+TEST_F(Startup, ADatabaseThatCannotBeOpenedLeavesExitAndHelpUsable) {
     app::DatabaseFilePath = QDir(dir()).filePath("elsewhere/data.mdb");
     app::LoggedIn = false;
     app::UserAccessLevel = 0;
     prompts.expectMessage(QStringLiteral("Could not find file '%1'.").arg(app::DatabaseFilePath),
                           prompts::Icon::Information, "Database Path");
-    prompts.expectMessageContaining("The database is not open.");
+    // Named once, by the connection; then what to do.
+    prompts.expectMessage(
+        "Quorvel cannot start work without its database file.\n\nCheck the path to the database "
+        "file with Networking, or, when the file lies on a network share, that the share is "
+        "connected; then start Quorvel again. Until then only Exit and Help can be used.");
     mdiMainForm::start();
     ASSERT_TRUE(mdiMainForm::isLoaded());
     mdiMainForm& m = mdiMainForm::instance();
     for (const char* menu : {"mnuFile", "mnuReception", "mnuView", "mnuPrint", "mnuSettings", "mnuWindow", "mnuHelp"})
-        EXPECT_FALSE(m.topMenu(menu)->menuAction()->isEnabled()) << menu;
-    EXPECT_FALSE(m.toolbarButton("Booking")->isEnabled());
+        EXPECT_TRUE(m.topMenu(menu)->menuAction()->isEnabled()) << menu;
     EXPECT_FALSE(app::LoggedIn) << "no login ran on a database that is not there";
+    for (const char* command : {"mnuNewBooking", "mnuLogOff", "mnuGeneralSettings", "mnuCustomerRecords"}) {
+        SCOPED_TRACE(command);
+        prompts.expectMessageContaining(
+            "The database file could not be opened when Quorvel started, so this cannot "
+            "be done.");
+        m.runCommand(command);
+        prompts.verify();
+    }
+    EXPECT_FALSE(app::LoggedIn);
+    // Exit still ends the program.
+    m.runCommand("mnuExit");
+    EXPECT_EQ(g_ends, 1);
 }
 
 TEST_F(Startup, ShutDownOffersTheBackupOnlyWhenAPathIsSet) {

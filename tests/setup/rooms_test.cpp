@@ -172,8 +172,9 @@ protected:
         addVenueBooking(addGuest(b, r101));
         addVenueBooking(addGuest(b, r102));
         addVenueBooking(addGuest(addBooking(), r101));
-        addRate(dbl, addSeason("Winter"), 80, 20);
-        conn().insert("Payments", {"BookingNo", "Total"}, {b, 240.0});
+        const qint64 winter = addSeason("Winter");
+        addRate(dbl, winter, 80, 20);
+        conn().insert("Payments", {"BookingNo", "Total", "PricingRate"}, {b, 240.0, winter});
     }
     // Removes it as a user would; failure: the message expected after the question.
     void remove101(const QString& failure = {}) {

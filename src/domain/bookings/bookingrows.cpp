@@ -97,6 +97,14 @@ StayTaken::StayTaken() : db::Error(RoomConflictMessage) {}
 
 RoomGone::RoomGone() : db::Error(roomGoneMessage()) {}
 
+Unpriceable::Unpriceable(qint64 bookingNo, const QString& why)
+    : db::Error(QStringLiteral("Booking No: %1 cannot be priced, because %2, so this change has not been saved and "
+                               "the booking keeps its amounts.\nChoose a season that has a rate for each of its rooms "
+                               "(or enter the missing rate in Room Rates), click Calc and OK, then make the change "
+                               "again.")
+                    .arg(bookingNo)
+                    .arg(why)) {}
+
 QVariantMap writeBookingRow(db::Connection& c, qint64 bookingNo, const BookingFields& f, const QVariantMap& asRead,
                             const hotel::Settings& settings, QVariantMap* repriced) {
     // The write lock from the start: no other desk can book a room on a new night, or
@@ -145,16 +153,26 @@ QVariantMap repriceIfCompleted(db::Connection& c, qint64 bookingNo, const hotel:
     const db::Recordset p =
         c.open(QStringLiteral("Select PricingRate, Discount, Deposit From Payments Where BookingNo = ?"), {bookingNo});
     if (p.eof()) return {};
-    pricing::StayInput in;
-    in.rates = pricing::seasonRates(c, bookingNo, db::toLong(p.value(0)));
-    in.extrasTotal = pricing::extrasTotal(c, bookingNo);
-    const QDate from = db::toDate(b.value(0)), to = db::toDate(b.value(1));
-    in.nights = from.isValid() && to.isValid() && from < to ? int(from.daysTo(to)) : 0;
-    in.discount = int(db::toLong(p.value(1)));
-    in.roomCalculation = settings.roomCalculation;
-    in.taxable = settings.taxable;
-    in.taxRate = settings.taxRate;
-    const pricing::Charges ch = pricing::stayCharges(in);
+    // Rooms taken out of use earn nothing, whatever they hold.
+    const bool noCharge = db::toLong(b.value(2)) == UnavailableStatus;
+    const qint64 season = db::toLong(p.value(0));
+    // Rates that are gone would price the stay at nothing: the stored amounts stay.
+    if (!noCharge)
+        if (const std::optional<QString> why = pricing::whyUnpriced(c, bookingNo, season))
+            throw Unpriceable(bookingNo, *why);
+    pricing::Charges ch;
+    if (!noCharge) {
+        pricing::StayInput in;
+        in.rates = pricing::seasonRates(c, bookingNo, season);
+        in.extrasTotal = pricing::extrasTotal(c, bookingNo);
+        const QDate from = db::toDate(b.value(0)), to = db::toDate(b.value(1));
+        in.nights = from.isValid() && to.isValid() && from < to ? int(from.daysTo(to)) : 0;
+        in.discount = int(db::toLong(p.value(1)));
+        in.roomCalculation = settings.roomCalculation;
+        in.taxable = settings.taxable;
+        in.taxRate = settings.taxRate;
+        ch = pricing::stayCharges(in);
+    }
     // The amounts as the window's boxes hold them: two decimals.
     const double total = money::round2(ch.total);
     const QVariantMap money = {{QStringLiteral("SubTotal"), ch.subtotal},
@@ -381,7 +399,15 @@ CompletionResult completeBooking(db::Connection& c, const Completion& done, cons
     writeAsRead(c, QStringLiteral("Bookings"), QStringLiteral("BookingNo = ?"), {done.bookingNo}, booking, asRead.booking,
                 goneMessage(done.bookingNo), changedMessage(done.bookingNo, QStringLiteral("booking details")));
 
-    const PaymentFields& p = done.payment;
+    PaymentFields p = done.payment;
+    if (f.status == UnavailableStatus) {
+        // No charge: nothing of a price worked out before the status was chosen is kept.
+        p.subTotal = p.tax = p.taxContent = p.total = 0;
+        p.balance = -p.deposit;
+    } else if (const std::optional<QString> why = pricing::whyUnpriced(c, done.bookingNo, p.pricingRate)) {
+        // Its money lines would price its rooms at nothing.
+        throw Unpriceable(done.bookingNo, *why);
+    }
     db::ColumnValues payment = {{QStringLiteral("PricingRate"), p.pricingRate},
                                 {QStringLiteral("Discount"), p.discount},
                                 {QStringLiteral("PayMethod"), p.payMethod}};

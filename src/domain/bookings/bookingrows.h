@@ -21,6 +21,8 @@ namespace bookings {
 inline const QString PlaceholderSurname = QStringLiteral("New booking");
 // BookingStatus of a booking that is still being entered.
 constexpr int ProvisionalStatus = 3;
+// BookingStatus of rooms taken out of use: no charge, so every amount is 0 (mend 103).
+constexpr int UnavailableStatus = 2;
 
 // The customer columns the booking window shows, in the order of its boxes.
 inline constexpr std::array<const char*, 11> CustomerColumns = {"Title",    "Firstname", "Surname",     "HouseNo",
@@ -82,6 +84,14 @@ public:
     RoomGone();
 };
 
+// A completed booking that would have to be priced from rates that are not there (its
+// season removed, or a rate of one of its room types in that season): nothing of the
+// change is written and the booking keeps its amounts (mend 102).
+class Unpriceable : public db::Error {
+public:
+    Unpriceable(qint64 bookingNo, const QString& why);
+};
+
 // Writes fields to the booking's Bookings row (BookingDate untouched) in one transaction
 // that holds the write lock from its start, provided the row still holds what asRead
 // says. A row that is gone is a db::Conflict (gone(), goneMessage); one changed at
@@ -100,9 +110,11 @@ QString pricedRows(db::Connection& c, qint64 bookingNo);
 // A completed booking (status other than 3) priced again from what the file holds: the
 // stored stay, rooms, guests and extras at the stored season and discount, as Calc works
 // it out; Payments gets SubTotal, Tax, TaxContent, Total and Balance (Total less the
-// amount paid), and the money lines are rebuilt. Runs inside the caller's transaction,
-// or in one of its own. Returns the money columns written; empty (nothing written) for a
-// provisional booking or one that is gone.
+// amount paid), and the money lines are rebuilt. An Un-Available booking is priced at 0
+// whatever it holds. One whose rooms have no rate in its season is an Unpriceable:
+// nothing is written. Runs inside the caller's transaction, or in one of its own.
+// Returns the money columns written; empty (nothing written) for a provisional booking
+// or one that is gone.
 QVariantMap repriceIfCompleted(db::Connection& c, qint64 bookingNo, const hotel::Settings& settings);
 
 // Adds an extra to a booking that is still there (a booking gone is a db::Conflict with
@@ -205,7 +217,10 @@ enum class CompletionResult { Saved, RoomTaken };
 // nights. A booking that is gone, a row that is missing or one changed at another desk
 // since the window read it (asRead), and rooms, guests or extras that are no longer
 // those the amounts were worked out from (pricedRows), are a db::Conflict; nothing is
-// saved then either. An empty text written where asRead holds Null stays Null.
+// saved then either. An empty text written where asRead holds Null stays Null. An
+// Un-Available booking is saved with every amount 0 (Balance: 0 less the amount paid),
+// whatever the window worked out; any other whose rooms have no rate in the chosen season
+// is an Unpriceable, since its money lines would price them at nothing.
 CompletionResult completeBooking(db::Connection& c, const Completion& done, const RowsAsRead& asRead,
                                  const hotel::Settings& settings);
 

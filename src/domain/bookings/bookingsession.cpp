@@ -166,6 +166,8 @@ BookingSession::StayResult BookingSession::writeStay(db::Connection& c, BookingF
     } catch (const StayTaken& e) {
         // Nothing was written: the stay as stored stays.
         return {StayWrite::Taken, e.description()};
+    } catch (const Unpriceable& e) {
+        return {StayWrite::Unpriced, e.description()};
     } catch (const db::Conflict& e) {
         // Said once; every later write would only say it again.
         changedElsewhere_ = true;
@@ -216,6 +218,10 @@ BookingSession::Priced BookingSession::price(db::Connection& c, qint64 season, i
     // Read before the rates: a change at another desk in between makes OK refuse, never
     // pass a price for rooms the booking no longer has.
     const QString priced = pricedRows(c, bookingNo_);
+    if (const std::optional<QString> why = pricing::whyUnpriced(c, bookingNo_, season))
+        throw db::Error(QStringLiteral("The stay cannot be priced, because %1.\nChoose a season that has a rate for "
+                                       "each of its rooms, or enter the missing rate in Room Rates.")
+                            .arg(*why));
     pricing::StayInput in;
     in.rates = pricing::seasonRates(c, bookingNo_, season);
     in.extrasTotal = pricing::extrasTotal(c, bookingNo_);

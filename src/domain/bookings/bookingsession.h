@@ -124,9 +124,10 @@ public:
     int statusToWrite(int chosen) const;
     enum class StayWrite {
         Written,
-        Skipped,  // nothing to write: not writable, or changed elsewhere before
-        Taken,    // another booking holds a room on a new night: the stay as stored stays
-        Refused,  // changed or removed at another desk (said once)
+        Skipped,   // nothing to write: not writable, or changed elsewhere before
+        Taken,     // another booking holds a room on a new night: the stay as stored stays
+        Unpriced,  // its rates are gone (Unpriceable): the stay and amounts as stored stay
+        Refused,   // changed or removed at another desk (said once)
     };
     struct StayResult {
         StayWrite outcome = StayWrite::Skipped;
@@ -153,7 +154,8 @@ public:
         int nights = 0, discount = 0;
         pricing::Charges charges;
     };
-    // Prices the stay as Calc does (noting the rooms, guests and extras priced).
+    // Prices the stay as Calc does (noting the rooms, guests and extras priced). Rooms
+    // without a rate in the season are a db::Error saying so: they are never priced at 0.
     Priced price(db::Connection& c, qint64 season, int nights, int discount, const hotel::Settings& settings);
     const Priced& lastPriced() const { return priced_; }
     // A total set by hand (Price Adj.).
@@ -161,9 +163,9 @@ public:
     // The amounts were set to 0 (status Un-Available for a booking of nobody yet): the
     // rooms, guests and extras they price are those the file holds now.
     void amountsSetToZero(db::Connection& c);
-    // The status rule for the amounts: Un-Available (2) for a booking of nobody yet
-    // (its placeholder) costs nothing.
-    bool costsNothing(int chosenStatus) const { return chosenStatus == 2 && placeholder_; }
+    // The status rule for the amounts: Un-Available costs nothing, whoever the booking
+    // is for (mend 103).
+    static bool costsNothing(int chosenStatus) { return chosenStatus == UnavailableStatus; }
 
     // The Paid box's rule: a Paid that is no number becomes "0" (paid), and Balance is
     // Total (0 when no number) less Paid.

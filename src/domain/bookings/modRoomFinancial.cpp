@@ -1,5 +1,6 @@
 #include "domain/bookings/modRoomFinancial.h"
 
+#include "domain/bookings/bookingrows.h"
 #include "domain/values.h"
 #include "platform/money.h"
 
@@ -40,14 +41,18 @@ void BuildRoomFinancial(db::Connection& c, qint64 bookingNo, const hotel::Settin
         c.open(QStringLiteral("Select RoomName, RoomType, PerPersonSubTotal, PerRoomSubTotal, Days, Tax, "
                               "Discount From qRoomFinancial Where BookingNo = ? Order By BookingNo, RoomName"),
                {bookingNo});
+    // Rooms taken out of use earn nothing (mend 103): their lines are 0.
+    const bool noCharge = db::toLong(c.scalar(QStringLiteral("Select Status From Bookings Where BookingNo = ?"),
+                                              {bookingNo})) == bookings::UnavailableStatus;
     const bool perPerson = settings.roomCalculation == 1;
     const bool taxable = settings.taxable;
     for (; !rs.eof(); rs.moveNext()) {
         const double price =
             db::toDouble(rs.value(perPerson ? QStringLiteral("PerPersonSubTotal") : QStringLiteral("PerRoomSubTotal")));
-        const Line line = priceLine(price, int(db::toLong(rs.value(QStringLiteral("Days")))),
-                                    db::toDouble(rs.value(QStringLiteral("Discount"))), taxable,
-                                    db::toDouble(rs.value(QStringLiteral("Tax"))));
+        const Line line = noCharge ? Line{}
+                                   : priceLine(price, int(db::toLong(rs.value(QStringLiteral("Days")))),
+                                               db::toDouble(rs.value(QStringLiteral("Discount"))), taxable,
+                                               db::toDouble(rs.value(QStringLiteral("Tax"))));
         AddRoomFinancialLine(c, bookingNo, NullToString(rs.value(QStringLiteral("RoomName"))),
                              NullToString(rs.value(QStringLiteral("RoomType"))), line);
     }

@@ -3,6 +3,8 @@
 #include "platform/dates.h"
 #include "platform/money.h"
 
+#include <QStringList>
+
 namespace pricing {
 
 double perNight(const NightlyRates& rates, int roomCalculation) {
@@ -61,6 +63,26 @@ NightlyRates seasonRates(db::Connection& c, qint64 bookingNo, qint64 seasonId) {
     r.adultRateCount = db::toDouble(rs.value(QStringLiteral("AdultRateCount")));
     r.childRateCount = db::toDouble(rs.value(QStringLiteral("ChildRateCount")));
     return r;
+}
+
+std::optional<QString> whyUnpriced(const db::Connection& c, qint64 bookingNo, qint64 seasonId) {
+    // The rooms the pricing views price (a guest row of a room that is there), less those
+    // whose type has a rate in the season.
+    QStringList types;
+    for (db::Recordset rs = c.open(QStringLiteral("Select Distinct ifnull(rt.RoomType, '') From Guests g "
+                                                  "Join Rooms r On r.RoomNo = g.RoomNo "
+                                                  "Left Join RoomTypes rt On rt.RoomTypeID = r.RoomTypeID "
+                                                  "Where g.BookingNo = ? And Not Exists (Select 1 From RoomRates rr "
+                                                  "Where rr.RoomTypeID = r.RoomTypeID And rr.SeasonID = ?) Order By 1"),
+                                   {bookingNo, seasonId});
+         !rs.eof(); rs.moveNext())
+        types << QStringLiteral("\"%1\"").arg(db::toText(rs.value(0)));
+    if (types.isEmpty()) return std::nullopt;
+    const QVariant season = c.scalar(QStringLiteral("Select SeasonName From Seasons Where SeasonID = ?"), {seasonId});
+    if (season.isNull())
+        return QStringLiteral("the season it is priced with no longer exists (it may have been removed in set-up)");
+    return QStringLiteral("the season \"%1\" has no rate for the room type %2")
+        .arg(db::toText(season), types.join(QStringLiteral(", ")));
 }
 
 double extrasTotal(db::Connection& c, qint64 bookingNo) {

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace pricing {
 
 // A booking's rooms in one season, summed over its rooms: the rooms' nightly rates
@@ -72,6 +74,10 @@ QList<Discount> discounts();
 // The summed rates of the booking's rooms in the season (qTotalRoomCosts); zeros when
 // the rooms have no rate in that season or the season is negative.
 NightlyRates seasonRates(db::Connection& c, qint64 bookingNo, qint64 seasonId);
+// Why the booking's rooms cannot be priced in the season: the season no longer exists,
+// or a type of its rooms has no rate in it (the views would price those rooms at 0).
+// Nothing when every room has a rate, or the booking holds no room.
+std::optional<QString> whyUnpriced(const db::Connection& c, qint64 bookingNo, qint64 seasonId);
 // Sum of the booking's extras; 0 when it has none.
 double extrasTotal(db::Connection& c, qint64 bookingNo);
 
