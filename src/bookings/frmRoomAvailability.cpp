@@ -36,10 +36,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -147,31 +145,6 @@ void selectCode(QComboBox* box, const QVariant& stored) {
         }
     box->setCurrentIndex(0);
 }
-
-// The notes box: quotes are refused with a beep, whether typed, pasted or dropped; its
-// length limit is the shared one (textrules::limit).
-class NotesBox : public QPlainTextEdit {
-public:
-    using QPlainTextEdit::QPlainTextEdit;
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override {
-        const QString t = e->text();
-        const bool inserts = !t.isEmpty() && (t.at(0).isPrint() || t.at(0) == QLatin1Char('\r'));
-        if (inserts && textrules::hasRefused(t, textrules::Quotes)) {
-            prompts::beep();
-            return;
-        }
-        QPlainTextEdit::keyPressEvent(e);
-    }
-    void insertFromMimeData(const QMimeData* source) override {
-        if (!source || !source->hasText()) return;
-        const QString text = source->text();
-        const QString clean = textrules::withoutRefused(text, textrules::Quotes);
-        if (clean != text) prompts::beep();
-        insertPlainText(clean);
-    }
-};
 
 // Why a new booking could not be written, in plain words beside the engine's own (its
 // "unable to open database file" means the journal beside an open file could not be made).
@@ -486,7 +459,7 @@ void frmRoomAvailability::buildBooking() {
 
 void frmRoomAvailability::buildPayment() {
     fraBookingNotes = group(QStringLiteral("Booking Notes"), fraPayment, "fraBookingNotes");
-    txtNotes = new NotesBox(fraBookingNotes);
+    txtNotes = textrules::quotelessNotes(fraBookingNotes);
     txtNotes->setObjectName(QStringLiteral("txtNotes"));
     txtNotes->setTabChangesFocus(true);
     // The row's 1000 characters bound what the user types; a longer stored note loads whole.
