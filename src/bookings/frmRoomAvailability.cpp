@@ -640,14 +640,6 @@ void frmRoomAvailability::loadinitialdata(qint64 bookingNo, int roomNo, qint64 c
             loadExistingBooking();
         else
             createNewBooking();
-    } catch (const bookings::RoomGone& e) {
-        creationFailed_ = true;
-        prompts::inform(e.description());
-    } catch (const bookings::StayTaken&) {
-        creationFailed_ = true;
-        prompts::inform(
-            QStringLiteral("The room chosen was booked at another desk for these dates after it was shown "
-                           "here, so no new booking has been started.\nPlease choose another room."));
     } catch (const db::Error& e) {
         if (bookingNo == 0 && !session_.recordReady()) {
             // Nothing was written and there is nothing to show: the opener opens no window.
@@ -704,7 +696,19 @@ void frmRoomAvailability::createNewBooking() {
     f.adults = countOf(txtAdults, QStringLiteral("Adults"));
     f.children = countOf(txtChildren, QStringLiteral("Children"));
     f.cars = countOf(txtCars, QStringLiteral("Cars"));
-    session_.create(connection_.get(), f, session_.roomNo());
+    switch (session_.create(connection_.get(), f, session_.roomNo())) {
+    case bookings::NewBooking::Outcome::Written: break;
+    case bookings::NewBooking::Outcome::RoomGone:
+        creationFailed_ = true;
+        prompts::inform(bookings::roomGoneMessage());
+        return;
+    case bookings::NewBooking::Outcome::RoomTaken:
+        creationFailed_ = true;
+        prompts::inform(
+            QStringLiteral("The room chosen was booked at another desk for these dates after it was shown "
+                           "here, so no new booking has been started.\nPlease choose another room."));
+        return;
+    }
     setWindowTitle(QStringLiteral("Booking No: %1").arg(session_.bookingNo()));
     refreshData();
 }
