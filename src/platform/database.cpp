@@ -27,6 +27,13 @@ QString Unreachable::describe(const QString& work, bool aSave) const {
     return text(path_, reason_, aSave && saving_ == Saving::NoChange ? Saving::NotSaved : saving_, work);
 }
 
+QString failureText(const app::Failure& e, bool change, const QString& what) {
+    if (const auto* u = dynamic_cast<const Unreachable*>(&e))
+        return change ? u->describe(what.isEmpty() ? QStringLiteral("this change") : what, true)
+                      : Unreachable(u->path(), u->reason(), Unreachable::Saving::NoChange).description();
+    return e.description();
+}
+
 QString Unreachable::text(const QString& path_, const QString& reason_, Saving saving_, const QString& work) {
     QStringList lines{QStringLiteral("The database file %1 cannot be reached: its folder or network share is "
                                      "unavailable (%2).")

@@ -108,6 +108,7 @@ struct Batch {
     qint64 saved = 0;
     qint64 line = 0;      // the line of the last record looked at: with a stop, the one not saved
     QString description;  // Failed: why it was not saved
+    bool unreachable = false;  // Failed: the database file could not be reached
 };
 
 // Saves the first count of records in one transaction and gives how many it saved. One
@@ -124,7 +125,8 @@ qsizetype saveAgain(db::Connection& c, const QStringList& columns, const QList<c
             for (; i < count; ++i) insertCustomer(c, columns, records.at(i));
         } catch (const db::Error& e) {
             b->line = records.at(i).line;
-            b->description = e.description();
+            b->description = db::failureText(e, false);
+            b->unreachable = dynamic_cast<const db::Unreachable*>(&e) != nullptr;
             count = i;
             continue;
         }
@@ -162,7 +164,8 @@ Batch saveBatch(db::Connection& c, Records& records, const QStringList& columns,
                 insertCustomer(c, columns, *r);
             } catch (const db::Error& e) {
                 b.stop = Batch::Failed;
-                b.description = e.description();
+                b.description = db::failureText(e, false);
+                b.unreachable = dynamic_cast<const db::Unreachable*>(&e) != nullptr;
                 break;
             }
             heldChars += sizeOf(*r);
@@ -243,7 +246,8 @@ ImportResult importFrom(db::Connection& c, const QString& path, const std::funct
         } catch (const db::Error& e) {
             result.kind = ImportResult::Failed;
             result.line = shown;
-            result.description = e.description();
+            result.description = db::failureText(e, false);
+            result.unreachable = dynamic_cast<const db::Unreachable*>(&e) != nullptr;
             return result;
         }
         result.imported += b.saved;
@@ -251,6 +255,7 @@ ImportResult importFrom(db::Connection& c, const QString& path, const std::funct
             result.kind = b.stop == Batch::BadLine ? ImportResult::BadLine : ImportResult::Failed;
             result.line = b.line;
             result.description = b.description;
+            result.unreachable = b.unreachable;
             return result;
         }
         lastLine = b.line;

@@ -38,6 +38,7 @@ struct ImportResult {
     qint64 line = 0;      // BadLine and Failed: the line to resume from; 0 when nothing was read
     qint64 imported = 0;  // customers saved
     QString description;  // Failed: what went wrong
+    bool unreachable = false;  // Failed: the database file could not be reached
 };
 
 // How much one transaction of an import may hold: customers are committed in batches
