@@ -19,7 +19,9 @@ class Blink : public BookingWindowTest {
 protected:
     void SetUp() override {
         BookingWindowTest::SetUp();
-        room = addRoom("7", addRoomType("Double"));
+        const qint64 type = addRoomType("Double");
+        room = addRoom("7", type);
+        addRate(type, addSeason("Winter"), 45.5);
         folder = QFileInfo(dbPath).absolutePath();
     }
     void TearDown() override {
@@ -73,6 +75,7 @@ TEST_F(Blink, AFailedReadIsNeverTakenForABookingThatIsGone) {
     });
     w.cmdAddRooms->click();
     prompts.verify();
+    prompts.expectMessageContaining("Total:");
     w.cmdCalculateTotalStay->click();
     prompts.verify();
     w.txtNewPayment[7]->setText(w.txtNewPayment[6]->text());
