@@ -63,8 +63,7 @@ void UpDown::mouseReleaseEvent(QMouseEvent* event) {
 void UpDown::timerEvent(QTimerEvent* event) {
     if (held_ && prompts::messagesShown() != messagesAtPress_) {
         // The release went to the message box: the arrow is let go of here instead.
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), QPointF(), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), QPointF(), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(this, &release);
         return;
     }

@@ -130,8 +130,7 @@ TEST_F(Blink, HoldingTheNightsArrowDuringABlinkGivesOneMessage) {
     opt.initFrom(arrows);
     opt.rect = arrows->rect();
     opt.subControls = QStyle::SC_SpinBoxUp;
-    const QPoint up =
-        arrows->style()->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxUp, arrows).center();
+    const QPoint up = arrows->style()->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxUp, arrows).center();
     const QVariant leaveBefore = conn().scalar("Select LeaveDate From Bookings Where BookingNo = ?", {w.bookingNo()});
     away();
     const qsizetype from = prompts.messages().size();

@@ -1017,8 +1017,14 @@ TEST_F(StayDesks, RandomStepsWithBlinksNeverTakeAFailedReadForAGoneBooking) {
                               ? QString("new %1").arg(rooms[qsizetype(rng.bounded(3))])
                               : QString("open %1").arg(all[qsizetype(rng.bounded(quint32(all.size())))]);
             } else {
-                const QStringList choices = {"nights+", "nights-", "assign " + roomNames[rng.bounded(3)],
-                                             "remove " + roomNames[rng.bounded(3)], "calc", "ok", "complete", "close"};
+                const QStringList choices = {"nights+",
+                                             "nights-",
+                                             "assign " + roomNames[rng.bounded(3)],
+                                             "remove " + roomNames[rng.bounded(3)],
+                                             "calc",
+                                             "ok",
+                                             "complete",
+                                             "close"};
                 command = choices[qsizetype(rng.bounded(quint32(choices.size())))];
             }
             const QList<qint64> before = completed();
@@ -1028,7 +1034,8 @@ TEST_F(StayDesks, RandomStepsWithBlinksNeverTakeAFailedReadForAGoneBooking) {
             if (blink) ASSERT_TRUE(QDir().rename(folder + ".away", folder));
             ASSERT_TRUE(stepped) << d.report().toStdString();
             history << QString("%1%2: %3 -> %4 %5")
-                           .arg(&d == &a ? "A" : "B", blink ? " (blink)" : "", command, d.state, d.said.join(" | ").left(100));
+                           .arg(&d == &a ? "A" : "B", blink ? " (blink)" : "", command, d.state,
+                                d.said.join(" | ").left(100));
             const std::string trail = history.join("\n").toStdString();
             ASSERT_EQ(doubleBooked().toStdString(), "") << trail;
             ASSERT_EQ(moneyOutOfStep().toStdString(), "") << trail;

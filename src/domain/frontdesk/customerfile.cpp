@@ -106,8 +106,8 @@ private:
 struct Batch {
     enum Stop { None, BadLine, Failed } stop = None;
     qint64 saved = 0;
-    qint64 line = 0;      // the line of the last record looked at: with a stop, the one not saved
-    QString description;  // Failed: why it was not saved
+    qint64 line = 0;           // the line of the last record looked at: with a stop, the one not saved
+    QString description;       // Failed: why it was not saved
     bool unreachable = false;  // Failed: the database file could not be reached
 };
 
