@@ -135,7 +135,10 @@ bool unreachableErrno(int err) {
 // now (the share was mounted again), or the system said the share has gone. Drops h.
 bool lostFile(Handle& h, int rc) {
     const int primary = rc & 0xff;
-    if (primary != SQLITE_IOERR && primary != SQLITE_CANTOPEN) return false;
+    // The engine calls a write to a file whose path no longer leads to it (its folder
+    // hidden or renamed) read-only: that file is lost too.
+    const bool moved = sqlite3_extended_errcode(h.db) == SQLITE_READONLY_DBMOVED;
+    if (primary != SQLITE_IOERR && primary != SQLITE_CANTOPEN && !moved) return false;
     const int sys = sqlite3_system_errno(h.db);
     struct stat st {};
     QString reason;
