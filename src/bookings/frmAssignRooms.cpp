@@ -131,7 +131,7 @@ Found frmAssignRooms::refreshList() {
         // What could not be read is not gone: the lists stay as they were, and nothing is
         // assigned from them until they can be read again.
         cmdAssign->setEnabled(false);
-        prompts::tellListUnread(e);
+        prompts::tellListUnread(e, ListView1->topLevelItemCount() + ListView2->topLevelItemCount() > 0);
         return Found::Unread;
     }
     const bool there = rooms.there;

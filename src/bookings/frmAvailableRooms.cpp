@@ -154,7 +154,7 @@ void frmAvailableRooms::refreshData() {
             ListView1->setUpdatesEnabled(true);
         }
     } catch (const db::Error& e) {
-        prompts::tellListUnread(e);
+        prompts::tellListUnread(e, ListView1->topLevelItemCount() > 0);
         return;
     }
     const QString caption = QStringLiteral("Available Rooms, ") + dates::periodCaption(today) + QStringLiteral(" - ") +

@@ -127,7 +127,7 @@ void frmServices::refreshList() {
         connection_.open();
         extras = bookings::bookingExtras(connection_.get(), bookingNo_);
     } catch (const db::Error& e) {
-        prompts::tellListUnread(e);
+        prompts::tellListUnread(e, ListView2->topLevelItemCount() > 0);
         return;
     }
     list_->clear();

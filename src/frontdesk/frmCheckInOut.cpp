@@ -165,7 +165,7 @@ void frmCheckInOut::refreshData() {
         fillList(list1_, lists.arrivals);
         fillList(list2_, lists.inHouse);
     } catch (const db::Error& e) {
-        prompts::tellListUnread(e);
+        prompts::tellListUnread(e, ListView1->topLevelItemCount() + ListView2->topLevelItemCount() > 0);
     }
     // The guest the buttons still act on is shown selected wherever it is listed now.
     if (selectedBookingNo != 0) {

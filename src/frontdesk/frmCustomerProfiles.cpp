@@ -137,7 +137,7 @@ void frmCustomerProfiles::refreshData() {
         list_->sortBy(1, list_->sortAscending());
     } catch (const db::Error& e) {
         mark_ = {};
-        prompts::tellListUnread(e);
+        prompts::tellListUnread(e, ListView1->topLevelItemCount() > 0);
     }
 }
 

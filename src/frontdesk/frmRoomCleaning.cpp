@@ -88,7 +88,7 @@ void frmRoomCleaning::refreshData() {
     try {
         rs = frontdesk::roomStatusList(connection_.open());
     } catch (const db::Error& e) {
-        prompts::tellListUnread(e);
+        prompts::tellListUnread(e, ListView1->topLevelItemCount() > 0);
         return;
     }
     list_->clear();  // forgets the selected room too

@@ -132,7 +132,7 @@ void frmAssignVenues::refreshVenueBookingList() {
     try {
         listed = venuebookings::listOf(connection_.open(), BookingNo);
     } catch (const db::Error& e) {
-        prompts::tellListUnread(e);
+        prompts::tellListUnread(e, lstVenueDetails->topLevelItemCount() > 0);
         return;
     }
     list_->clear();

@@ -42,8 +42,9 @@ enum class Work { Read, Change };
 // reached says too whether it was saved (db::failureText).
 void tellFailure(const app::Failure& e, Work work, const QString& what = {});
 // A list that could not read the file says so once, and that it keeps the rows it showed
-// before (kept) or shows none until it can be read; nothing is taken as gone for it.
-void tellListUnread(const app::Failure& e, bool kept = true);
+// before (kept: it has rows) or shows none until it can be read; nothing is taken as
+// gone for it.
+void tellListUnread(const app::Failure& e, bool kept);
 // How many message boxes have been shown so far: a control that repeats a step while it
 // is held (an arrow) stops once one has been shown.
 int messagesShown();
