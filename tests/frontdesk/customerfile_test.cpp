@@ -4,6 +4,7 @@
 #include "frontdesk/modCustomerFile.h"
 #include "support/smalldisk.h"
 
+#include <QFileInfo>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -693,6 +694,25 @@ TEST_F(CustomerFile, ALineRefusedAfterLaterLinesWereSavedTakesThemBack) {
     EXPECT_EQ(again.imported, 3);
     EXPECT_EQ(count("Select Count(*) From Customers"), 4);
     EXPECT_EQ(count("Select Count(Distinct Surname) From Customers"), 4);
+// The folder of the database file goes away after the first batch: the import stops
+// there, says the file cannot be reached (nothing to correct), and names the line to go
+// on from; the first batch stays saved.
+TEST_F(CustomerFile, AnImportStoppedByABlinkSaysTheFileCannotBeReached) {
+    const QString folder = QFileInfo(dbPath).absolutePath();
+    const customerfile::ImportResult r = customerfile::importFrom(
+        conn(), file("in.csv", numberedLines(8)),
+        [&](int line) {
+            if (line == 4) ASSERT_TRUE(QDir().rename(folder, folder + ".away"));
+        },
+        customerfile::ImportBatches{3});
+    ASSERT_TRUE(QDir().rename(folder + ".away", folder));
+    EXPECT_EQ(r.kind, customerfile::ImportResult::Failed);
+    EXPECT_TRUE(r.unreachable);
+    EXPECT_EQ(r.line, 4);
+    EXPECT_EQ(r.imported, 3);
+    EXPECT_TRUE(r.description.contains("cannot be reached")) << r.description.toStdString();
+    EXPECT_FALSE(r.description.contains("Nothing of")) << "the batches before are saved";
+    EXPECT_EQ(surnames(), numberedSurnames(3));
 }
 
 TEST_F(CustomerFile, AFailureBeyondTheFirstBatchNamesItsLineInTheWindow) {

@@ -129,6 +129,7 @@ struct Stop {
     ImportResult::Kind kind = ImportResult::Imported;
     qint64 line = 0;
     QString description;
+    bool unreachable = false;  // Failed: the database file could not be reached
 };
 
 // Reads the file's records into the stage until the end or the first record that cannot
@@ -229,6 +230,7 @@ void saveStaged(db::Connection& c, Stop* stop, qint64* saved, const std::functio
         std::vector<Run> added;
         int i = 0;
         QString why;
+        bool unreachable = false;
         qint64 failed = 0;
         try {
             QElapsedTimer clock;
@@ -249,7 +251,8 @@ void saveStaged(db::Connection& c, Stop* stop, qint64* saved, const std::functio
                     added.back().last = place;
                 } catch (const db::Error& e) {
                     failed = db::toLong(batch.valueAt(i, 1));
-                    why = e.description();
+                    why = db::failureText(e, false);
+                    unreachable = dynamic_cast<const db::Unreachable*>(&e) != nullptr;
                     break;
                 }
                 after = place;
@@ -267,7 +270,8 @@ void saveStaged(db::Connection& c, Stop* stop, qint64* saved, const std::functio
             }
         } catch (const db::Error& e) {
             // The begin or commit: nothing of the batch is saved.
-            why = e.description();
+            why = db::failureText(e, false);
+            unreachable = dynamic_cast<const db::Unreachable*>(&e) != nullptr;
             failed = LLONG_MAX;
             for (int k = 0; k < batch.recordCount(); ++k) failed = std::min(failed, db::toLong(batch.valueAt(k, 1)));
         }
@@ -275,6 +279,7 @@ void saveStaged(db::Connection& c, Stop* stop, qint64* saved, const std::functio
         stop->kind = ImportResult::Failed;
         stop->line = failed;
         stop->description = why;
+        stop->unreachable = unreachable;
         below = failed;
         takeBack(c, runs, failed);
         *saved = db::toLong(c.scalar(QStringLiteral("Select Count(*) From importstage.Sorted s Join importstage.Lines l On l.Line = s.Line "
@@ -361,6 +366,7 @@ ImportResult importFrom(db::Connection& c, const QString& path, const std::funct
             result.kind = stop.kind;
             result.line = stop.line;
             result.description = stop.description;
+            result.unreachable = stop.unreachable;
             return result;
         }
         if (lastLine > 0) show(lastLine);  // the last line
@@ -369,7 +375,8 @@ ImportResult importFrom(db::Connection& c, const QString& path, const std::funct
         // the one a failure named, is saved.
         result.kind = ImportResult::Failed;
         result.line = result.line > 0 ? result.line : 1;
-        result.description = e.description();
+        result.description = db::failureText(e, false);
+        result.unreachable = dynamic_cast<const db::Unreachable*>(&e) != nullptr;
         return result;
     }
     return result;

@@ -35,9 +35,10 @@ bool exportTo(const db::Connection& c, const QString& path, int* count, QString*
 // customer once.
 struct ImportResult {
     enum Kind { Imported, NoData, BadLine, Failed } kind = Imported;
-    qint64 line = 0;      // BadLine and Failed: the line to resume from; 0 when nothing was read
-    qint64 imported = 0;  // customers saved
-    QString description;  // Failed: what went wrong
+    qint64 line = 0;           // BadLine and Failed: the line to resume from; 0 when nothing was read
+    qint64 imported = 0;       // customers saved
+    QString description;       // Failed: what went wrong
+    bool unreachable = false;  // Failed: the database file could not be reached
 };
 
 // How much one transaction of an import may hold: customers are committed in batches
