@@ -1116,6 +1116,9 @@ TEST_F(StayDesks, AnUnAvailableBookingBringsNoRevenue) {
             ASSERT_TRUE(desk.step("close"));
         }
         bookings::deleteBooking(conn(), b, 0);
+    }
+}
+
 // The same random steps with the folder of the file away for some of them (a "blink"):
 // besides the rules above, a completed booking is never removed, and no booking is said
 // to be gone while the file holds it.
