@@ -137,29 +137,31 @@ void frmAssignRoom::countChanged() {
     if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->clearTotal();
 }
 
-bool frmAssignRoom::loadinitialdata(qint64 bookingNo, qint64 roomNo) {
+Found frmAssignRoom::loadinitialdata(qint64 bookingNo, qint64 roomNo) {
     bookingNo_ = bookingNo;
     roomNo_ = roomNo;
     txtGuestName->clear();
     txtAdults->setText(QStringLiteral("1"));
     txtChildren->setText(QStringLiteral("0"));
     asRead_.clear();
-    bool there = true;
+    Found found = Found::There;
     try {
         connection_.open();
         const bookings::RoomGuest g = bookings::roomGuest(connection_.get(), bookingNo, roomNo);
-        there = g.bookingThere;
+        if (!g.bookingThere) found = Found::Gone;
         asRead_ = g.asRead;
         // An empty column leaves its box as it was.
         if (g.guestName) txtGuestName->setText(*g.guestName);
         if (g.adults) txtAdults->setText(QString::number(*g.adults));
         if (g.children) txtChildren->setText(QString::number(*g.children));
     } catch (const app::Failure& e) {
-        prompts::inform(e.description());
+        // The room is opened to be assigned or changed: nothing of that is saved.
+        prompts::tellFailure(e, prompts::Work::Change);
+        return Found::Unread;
     }
     UpDownAdults->followBuddy();
     UpDownChildren->followBuddy();
-    return there;
+    return found;
 }
 
 void frmAssignRoom::cmdAssign_Click() {
@@ -178,6 +180,9 @@ void frmAssignRoom::cmdAssign_Click() {
         saved = bookings::saveGuest(connection_.get(), bookingNo_, roomNo_, name, adults, children, asRead_,
                                     app::HotelSettings, &repriced);
         connection_.close();
+    } catch (const db::Error& e) {
+        prompts::tellFailure(e, prompts::Work::Change);
+        return;
     } catch (const app::Failure& e) {
         prompts::inform(e.description());
         return;

@@ -21,10 +21,11 @@ public:
     frmAssignRoom();
     ~frmAssignRoom() override;
 
-    // Shows the room's Guests row, or an empty name with 1 adult and 0 children. False
+    // Shows the room's Guests row, or an empty name with 1 adult and 0 children. Gone
     // when the booking is gone (cancelled at another desk): the opener says so and shows
-    // no window.
-    bool loadinitialdata(qint64 bookingNo, qint64 roomNo);
+    // no window; Unread when the file could not be read: this has said so, and the opener
+    // shows no window.
+    Found loadinitialdata(qint64 bookingNo, qint64 roomNo);
 
     qint64 bookingNo() const { return bookingNo_; }
     qint64 roomNo() const { return roomNo_; }

@@ -112,7 +112,7 @@ frmAssignRooms::~frmAssignRooms() = default;
 qint64 frmAssignRooms::selectedFreeRoom() const { return freeList_->selectedKey(); }
 qint64 frmAssignRooms::selectedAssignedRoom() const { return assignedList_->selectedKey(); }
 
-bool frmAssignRooms::loadinitialdata(qint64 bookingNo) {
+Found frmAssignRooms::loadinitialdata(qint64 bookingNo) {
     bookingNo_ = bookingNo;
     freeList_->setColumns(
         {QStringLiteral("Room No"), QStringLiteral("Room Name"), QStringLiteral("Room Type"), QStringLiteral("Attribute")},
@@ -122,45 +122,49 @@ bool frmAssignRooms::loadinitialdata(qint64 bookingNo) {
     return refreshList();
 }
 
-bool frmAssignRooms::refreshList() {
-    bool there = false;
-    int roomsAssigned = 0;
+Found frmAssignRooms::refreshList() {
+    bookings::BookingRooms rooms;
     try {
-        freeList_->clear();
-        assignedList_->clear();
-        listedGuests_.clear();
         connection_.open();
-        const bookings::BookingRooms rooms = bookings::bookingRooms(connection_.get(), bookingNo_);
-        there = rooms.there;
-        if (there) {
-            arrival_ = rooms.arrival;
-            departure_ = rooms.departure;
-            roomsWanted_ = rooms.roomsWanted;
-            for (const QStringList& row : rooms.free) freeList_->addRow(row);
-            if (!rooms.free.isEmpty()) freeList_->sortBy(kRoomNameColumn, freeList_->sortAscending());
-            roomsAssigned = int(rooms.assigned.size());
-            for (const QStringList& row : rooms.assigned) assignedList_->addRow(row);
-            if (roomsAssigned > 0) assignedList_->sortBy(kRoomNameColumn, assignedList_->sortAscending());
-            listedGuests_ = rooms.guests;
-        }
-
-        // Nothing is picked after a refresh, and no row may look as if it were.
-        for (QTreeWidget* t : {ListView1, ListView2}) {
-            t->clearSelection();
-            t->setCurrentItem(nullptr);
-        }
-
-        if (frmRoomAvailability::isShown()) frmRoomAvailability::loaded()->refreshData();
-
-        // No more rooms than the booking wants, until one is removed or the count raised;
-        // none for a booking that is gone.
-        cmdAssign->setEnabled(there && roomsAssigned < roomsWanted_);
-        lblRoomsToAssign->setText(QStringLiteral("Total number of rooms to assign: %1").arg(there ? roomsWanted_ : 0));
-        lblRoomsAssigned->setText(QStringLiteral("Total number of assigned rooms: %1").arg(roomsAssigned));
-    } catch (const db::Error& e) {
-        prompts::inform(e.description());
+        rooms = bookings::bookingRooms(connection_.get(), bookingNo_);
+    } catch (const app::Failure& e) {
+        // What could not be read is not gone: the lists stay as they were, and nothing is
+        // assigned from them until they can be read again.
+        cmdAssign->setEnabled(false);
+        prompts::tellListUnread(e, ListView1->topLevelItemCount() + ListView2->topLevelItemCount() > 0);
+        return Found::Unread;
     }
-    return there;
+    const bool there = rooms.there;
+    int roomsAssigned = 0;
+    freeList_->clear();
+    assignedList_->clear();
+    listedGuests_.clear();
+    if (there) {
+        arrival_ = rooms.arrival;
+        departure_ = rooms.departure;
+        roomsWanted_ = rooms.roomsWanted;
+        for (const QStringList& row : rooms.free) freeList_->addRow(row);
+        if (!rooms.free.isEmpty()) freeList_->sortBy(kRoomNameColumn, freeList_->sortAscending());
+        roomsAssigned = int(rooms.assigned.size());
+        for (const QStringList& row : rooms.assigned) assignedList_->addRow(row);
+        if (roomsAssigned > 0) assignedList_->sortBy(kRoomNameColumn, assignedList_->sortAscending());
+        listedGuests_ = rooms.guests;
+    }
+
+    // Nothing is picked after a refresh, and no row may look as if it were.
+    for (QTreeWidget* t : {ListView1, ListView2}) {
+        t->clearSelection();
+        t->setCurrentItem(nullptr);
+    }
+
+    if (frmRoomAvailability::isShown()) frmRoomAvailability::loaded()->refreshData();
+
+    // No more rooms than the booking wants, until one is removed or the count raised;
+    // none for a booking that is gone.
+    cmdAssign->setEnabled(there && roomsAssigned < roomsWanted_);
+    lblRoomsToAssign->setText(QStringLiteral("Total number of rooms to assign: %1").arg(there ? roomsWanted_ : 0));
+    lblRoomsAssigned->setText(QStringLiteral("Total number of assigned rooms: %1").arg(roomsAssigned));
+    return there ? Found::There : Found::Gone;
 }
 
 void frmAssignRooms::clearBookingTotal() {
@@ -169,11 +173,16 @@ void frmAssignRooms::clearBookingTotal() {
 
 void frmAssignRooms::editRoom(qint64 roomNo) {
     frmAssignRoom& room = frmAssignRoom::instance();
-    if (room.loadinitialdata(bookingNo_, roomNo)) {
-        prompts::showModal(room);
-    } else {
+    switch (room.loadinitialdata(bookingNo_, roomNo)) {
+    case Found::There: prompts::showModal(room); break;
+    case Found::Gone:
         frmAssignRoom::unload();
         prompts::inform(bookings::goneMessage(bookingNo_));
+        break;
+    case Found::Unread:
+        // Told once by the room's dialog; the lists stay as they are.
+        frmAssignRoom::unload();
+        return;
     }
     refreshList();
 }
@@ -207,8 +216,8 @@ void frmAssignRooms::cmdRemove_Click() {
             bookings::removeListedRoom(connection_.get(), bookingNo_, room, listedGuests_.value(room), app::HotelSettings);
         changed = done.changed;
         if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->moneyRepriced(done.repriced);
-    } catch (const db::Error& e) {
-        prompts::inform(e.description());
+    } catch (const app::Failure& e) {
+        prompts::tellFailure(e, prompts::Work::Change);
         return;
     }
     refreshList();
@@ -232,8 +241,8 @@ void frmAssignRooms::cmdRemoveAll_Click() {
         // Every room the booking holds, listed here or not.
         const QVariantMap repriced = bookings::removeAllRooms(connection_.get(), bookingNo_, app::HotelSettings);
         if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->moneyRepriced(repriced);
-    } catch (const db::Error& e) {
-        prompts::inform(e.description());
+    } catch (const app::Failure& e) {
+        prompts::tellFailure(e, prompts::Work::Change);
         return;
     }
     refreshList();

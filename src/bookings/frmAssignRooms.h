@@ -24,13 +24,15 @@ public:
     frmAssignRooms();
     ~frmAssignRooms() override;
 
-    // Lists the rooms for the booking's stay (refreshList). False when the booking is
-    // gone (cancelled at another desk): the opener says so and shows no window.
-    bool loadinitialdata(qint64 bookingNo);
+    // Lists the rooms for the booking's stay (refreshList). Gone when the booking is gone
+    // (cancelled at another desk): the opener says so and shows no window. Unread when
+    // the file could not be read: this has said so, and the opener shows no window.
+    Found loadinitialdata(qint64 bookingNo);
     // Reads the booking's stay and wanted number of rooms again, lists the free and the
-    // assigned rooms and refreshes the booking window. False when the booking is gone:
-    // the lists are empty then and nothing can be assigned.
-    bool refreshList();
+    // assigned rooms and refreshes the booking window. Gone when the booking is gone: the
+    // lists are empty then and nothing can be assigned. Unread when the file could not be
+    // read: this says so, the lists keep what they showed and nothing can be assigned.
+    Found refreshList();
 
     qint64 bookingNo() const { return bookingNo_; }
     QDate arrival() const { return arrival_; }

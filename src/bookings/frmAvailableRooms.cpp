@@ -135,7 +135,6 @@ void frmAvailableRooms::loadinitialdata() {
 }
 
 void frmAvailableRooms::refreshData() {
-    list_->clear();
     const QDate today = sysclock::today();
     // The period is what the boxes say; a window left open past midnight keeps its From.
     const QDate from = dates::fromShort(txtBookFrom->text());
@@ -147,6 +146,7 @@ void frmAvailableRooms::refreshData() {
         rows.reserve(free.size());
         for (const bookings::AvailableRoom& r : free)
             rows << QStringList{QString::number(r.roomNo), r.roomName, r.roomType, r.attribute, lastBooked(r.lastBooked)};
+        list_->clear();
         {
             // Sorting once at the end is enough.
             ListView1->setUpdatesEnabled(false);
@@ -155,7 +155,7 @@ void frmAvailableRooms::refreshData() {
             ListView1->setUpdatesEnabled(true);
         }
     } catch (const db::Error& e) {
-        prompts::inform(e.description());
+        prompts::tellListUnread(e, ListView1->topLevelItemCount() > 0);
         return;
     }
     const QString caption = QStringLiteral("Available Rooms, ") + dates::periodCaption(today) + QStringLiteral(" - ") +

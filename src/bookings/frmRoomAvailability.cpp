@@ -748,8 +748,13 @@ bool frmRoomAvailability::updateBookingRecord() {
             return false;
         case bookings::BookingSession::StayWrite::Refused: prompts::inform(r.message); break;
         }
+    } catch (const db::Unreachable& e) {
+        // Nothing of the new stay is in the file: the boxes go back to the stay it holds.
+        showError(e, prompts::Work::Change);
+        showStoredStay();
+        return false;
     } catch (const app::Failure& e) {
-        showError(e);
+        showError(e, prompts::Work::Change);
     }
     return true;
 }
@@ -766,11 +771,11 @@ void frmRoomAvailability::showStoredStay() {
     showCount(txtNights, UpDownNights, from.daysTo(to));
 }
 
-void frmRoomAvailability::showError(const app::Failure& e) {
+void frmRoomAvailability::showError(const app::Failure& e, prompts::Work work) {
     // A connection that could not open has shown why when it was made; every use of it
     // then fails for that same reason.
     if (connectionHasTold()) return;
-    prompts::inform(e.description());
+    prompts::tellFailure(e, work);
 }
 
 void frmRoomAvailability::tellUnsaved(const db::Unreachable& e) {
@@ -878,7 +883,7 @@ void frmRoomAvailability::cmdOverride_Click() {
         balanceFollowsTotal();
         txtNewPayment[7]->setFocus();
     } catch (const app::Failure& e) {
-        showError(e);
+        showError(e, prompts::Work::Change);
     }
 }
 
@@ -981,7 +986,7 @@ void frmRoomAvailability::cboStatus_Click() {
         connection_.open();
         session_.amountsSetToZero(connection_.get());
     } catch (const app::Failure& e) {
-        showError(e);
+        showError(e, prompts::Work::Change);
     }
 }
 
@@ -1235,10 +1240,17 @@ bool frmRoomAvailability::mayWrite() {
 void frmRoomAvailability::cmdAddRooms_Click() {
     if (!mayWrite()) return;
     frmAssignRooms& rooms = frmAssignRooms::instance();
-    if (!rooms.loadinitialdata(session_.bookingNo())) {
+    switch (rooms.loadinitialdata(session_.bookingNo())) {
+    case Found::There: break;
+    case Found::Gone:
+        // Only a read that worked and found no booking says it is gone.
         frmAssignRooms::unload();
         session_.foundGone();
         prompts::inform(bookings::goneMessage(session_.bookingNo()));
+        return;
+    case Found::Unread:
+        // Told; the window goes on with the booking as it holds it.
+        frmAssignRooms::unload();
         return;
     }
     prompts::showModal(rooms);
@@ -1247,10 +1259,17 @@ void frmRoomAvailability::cmdAddRooms_Click() {
 void frmRoomAvailability::cmdAddExtras_Click() {
     if (!mayWrite()) return;
     frmServices& extras = frmServices::instance();
-    if (!extras.loadinitialdata(session_.bookingNo())) {
+    switch (extras.loadinitialdata(session_.bookingNo())) {
+    case Found::There: break;
+    case Found::Gone:
+        // Only a read that worked and found no booking says it is gone.
         frmServices::unload();
         session_.foundGone();
         prompts::inform(bookings::goneMessage(session_.bookingNo()));
+        return;
+    case Found::Unread:
+        // Told; the window goes on with the booking as it holds it.
+        frmServices::unload();
         return;
     }
     prompts::showModal(extras);
@@ -1322,9 +1341,9 @@ std::optional<bookings::Removal> frmRoomAvailability::deleteBooking(bool closing
         connection_.close();
     } catch (const db::Error& e) {
         if (failure)
-            *failure = e.description();
+            *failure = db::failureText(e, true);
         else
-            showError(e);
+            showError(e, prompts::Work::Change);
         return std::nullopt;
     }
     if (*done != bookings::Removal::Removed && *done != bookings::Removal::Gone) return done;

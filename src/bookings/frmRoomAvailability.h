@@ -1,5 +1,6 @@
 #pragma once
 #include "core/windowconnection.h"
+#include "platform/desktop/prompts.h"
 #include "platform/failure.h"
 #include "domain/bookings/bookingrows.h"
 #include "domain/bookings/bookingsession.h"
@@ -257,12 +258,13 @@ private:
     // The other open windows that show bookings are brought up to date.
     void refreshOpenWindows();
 
-    // A database error, said once: a connection that could not open has said why already.
     // OK's failure on a file that cannot be reached, saying whether the booking is saved.
     void tellUnsaved(const db::Unreachable& e);
     // The window's connection could not open and has said why.
     bool connectionHasTold();
-    void showError(const app::Failure& e);
+    // A database error, said once: a connection that could not open has said why already.
+    // A change says too whether it was saved when the file could not be reached.
+    void showError(const app::Failure& e, prompts::Work work = prompts::Work::Read);
     // The stay boxes show the stay as the row holds it.
     void showStoredStay();
 

@@ -106,37 +106,39 @@ frmServices::~frmServices() = default;
 
 qint64 frmServices::selectedExtra() const { return list_->selectedKey(); }
 
-bool frmServices::loadinitialdata(qint64 bookingNo) {
+Found frmServices::loadinitialdata(qint64 bookingNo) {
     bookingNo_ = bookingNo;
     list_->setColumns({QStringLiteral("Extra No"), QStringLiteral("Service Name"), QStringLiteral("Rate")}, {0, 0.7, 0.22});
     lblRate->setText(QStringLiteral("Rate (") + app::HotelSettings.currencySymbol + QStringLiteral(")"));
-    bool there = true;
     try {
         connection_.open();
-        there = bookings::bookingExists(connection_.get(), bookingNo);
+        if (!bookings::bookingExists(connection_.get(), bookingNo)) return Found::Gone;
     } catch (const db::Error& e) {
-        prompts::inform(e.description());
+        prompts::tellFailure(e, prompts::Work::Read);
+        return Found::Unread;
     }
     refreshList();
-    return there;
+    return Found::There;
 }
 
 void frmServices::refreshList() {
+    QList<bookings::ExtraLine> extras;
     try {
-        list_->clear();
         connection_.open();
-        const QList<bookings::ExtraLine> extras = bookings::bookingExtras(connection_.get(), bookingNo_);
-        const bool any = !extras.isEmpty();
-        for (const bookings::ExtraLine& x : extras)
-            list_->addRow({QString::number(x.extraNo), x.serviceName,
-                           x.rate ? app::HotelSettings.currencySymbol + money::plain(*x.rate) : QString()});
-        if (any) list_->sortBy(kServiceNameColumn, true);
-        ListView2->clearSelection();
-        ListView2->setCurrentItem(nullptr);
-        if (frmRoomAvailability::isShown()) frmRoomAvailability::loaded()->refreshData();
+        extras = bookings::bookingExtras(connection_.get(), bookingNo_);
     } catch (const db::Error& e) {
-        prompts::inform(e.description());
+        prompts::tellListUnread(e, ListView2->topLevelItemCount() > 0);
+        return;
     }
+    list_->clear();
+    const bool any = !extras.isEmpty();
+    for (const bookings::ExtraLine& x : extras)
+        list_->addRow({QString::number(x.extraNo), x.serviceName,
+                       x.rate ? app::HotelSettings.currencySymbol + money::plain(*x.rate) : QString()});
+    if (any) list_->sortBy(kServiceNameColumn, true);
+    ListView2->clearSelection();
+    ListView2->setCurrentItem(nullptr);
+    if (frmRoomAvailability::isShown()) frmRoomAvailability::loaded()->refreshData();
 }
 
 void frmServices::clearBookingTotal() {
@@ -163,7 +165,7 @@ void frmServices::cmdInsert_Click() {
         const QVariantMap repriced = bookings::addExtra(connection_.get(), bookingNo_, name, rate, app::HotelSettings);
         if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->moneyRepriced(repriced);
     } catch (const db::Error& e) {
-        prompts::inform(e.description());
+        prompts::tellFailure(e, prompts::Work::Change);
         return;
     }
     txtServiceName->clear();
@@ -182,7 +184,7 @@ void frmServices::cmdDelete_Click() {
         const QVariantMap repriced = bookings::removeExtra(connection_.get(), bookingNo_, extra, app::HotelSettings);
         if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->moneyRepriced(repriced);
     } catch (const db::Error& e) {
-        prompts::inform(e.description());
+        prompts::tellFailure(e, prompts::Work::Change);
         return;
     }
     refreshList();

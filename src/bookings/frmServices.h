@@ -23,11 +23,13 @@ public:
     frmServices();
     ~frmServices() override;
 
-    // Lists the booking's extras. False when the booking is gone (cancelled at another
-    // desk): the opener says so and shows no window.
-    bool loadinitialdata(qint64 bookingNo);
+    // Lists the booking's extras. Gone when the booking is gone (cancelled at another
+    // desk): the opener says so and shows no window; Unread when the file could not be
+    // read: this has said so, and the opener shows no window.
+    Found loadinitialdata(qint64 bookingNo);
     // Lists the booking's extras again (in service-name order) and refreshes the
-    // booking window while it is shown.
+    // booking window while it is shown. A list that could not be read says so and keeps
+    // what it showed.
     void refreshList();
 
     qint64 bookingNo() const { return bookingNo_; }

@@ -1,6 +1,10 @@
 #include "bookings/updown.h"
 
+#include "platform/desktop/prompts.h"
+
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
@@ -43,4 +47,25 @@ QSize UpDown::minimumSizeHint() const { return sizeHint(); }
 QValidator::State UpDown::validate(QString& input, int& pos) const {
     Q_UNUSED(pos);
     return input == textFromValue(value()) ? QValidator::Acceptable : QValidator::Invalid;
+}
+
+void UpDown::mousePressEvent(QMouseEvent* event) {
+    held_ = true;
+    messagesAtPress_ = prompts::messagesShown();
+    QSpinBox::mousePressEvent(event);
+}
+
+void UpDown::mouseReleaseEvent(QMouseEvent* event) {
+    held_ = false;
+    QSpinBox::mouseReleaseEvent(event);
+}
+
+void UpDown::timerEvent(QTimerEvent* event) {
+    if (held_ && prompts::messagesShown() != messagesAtPress_) {
+        // The release went to the message box: the arrow is let go of here instead.
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), QPointF(), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(this, &release);
+        return;
+    }
+    QSpinBox::timerEvent(event);
 }

@@ -20,9 +20,16 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    // An arrow held down steps again and again; once a step has shown a message (the
+    // file could not be reached) it steps no more, so one click gives one message.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
     // Nothing can be typed: the arrows are the only way to change the number.
     QValidator::State validate(QString& input, int& pos) const override;
 
 private:
     QLineEdit* buddy_;
+    bool held_ = false;
+    int messagesAtPress_ = 0;
 };

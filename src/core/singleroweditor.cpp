@@ -65,7 +65,7 @@ bool SingleRowEditor::cmdSave_Click() {
         if (!saveRow()) return false;
     } catch (const db::Error& e) {
         // The edits stay on screen with Save enabled, so the user can try again.
-        prompts::inform(e.description());
+        prompts::tellFailure(e, prompts::Work::Change);
         return false;
     }
     SetEditable(false);
@@ -114,7 +114,13 @@ void SingleRowEditor::watch(QPlainTextEdit* box) {
 
 void SingleRowEditor::changed() { cmdSave->setEnabled(true); }
 
-void SingleRowEditor::loadingDone() { cmdSave->setEnabled(false); }
+void SingleRowEditor::loadingDone() {
+    cmdSave->setEnabled(false);
+    // Values that could not be read are not offered for editing: the boxes would be
+    // blank, not the saved details.
+    cmdEdit->setEnabled(row_.wasRead());
+    if (!row_.wasRead()) SetEditable(false);
+}
 
 db::Connection& SingleRowEditor::openConnection() { return connection_.open(); }
 

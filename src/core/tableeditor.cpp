@@ -205,7 +205,7 @@ void TableEditor::refreshList() {
             list_->sortBy(sortColumn(), list_->sortAscending());
         }
     } catch (const db::Error& e) {
-        prompts::inform(e.description());
+        prompts::tellListUnread(e, false);
     }
     list_->forgetSelection();
 }
@@ -232,7 +232,7 @@ bool TableEditor::askText(const QString& prompt, QString* answer) {
 
 bool TableEditor::askEdit() { return askText(texts_.editPrompt, &editAnswer); }
 
-void TableEditor::insertFailed(const db::Error& e) { prompts::inform(e.description()); }
+void TableEditor::insertFailed(const db::Error& e) { prompts::tellFailure(e, prompts::Work::Change); }
 
 void TableEditor::cmdInsert_Click() {
     if (!supervisorOnly()) return;
@@ -276,7 +276,7 @@ void TableEditor::cmdEdit_Click() {
                                                             "edit it again if it still needs changing.")));
         return;
     } catch (const db::Error& e) {
-        prompts::inform(e.description());
+        prompts::tellFailure(e, prompts::Work::Change);
         return;
     }
     focusHome();
@@ -321,7 +321,7 @@ void TableEditor::cmdDelete_Click() {
         return;
     } catch (const db::Error& e) {
         // Rolled back: the row and everything hanging on it are still there.
-        prompts::inform(e.description());
+        prompts::tellFailure(e, prompts::Work::Change);
         return;
     }
     focusHome();

@@ -5,6 +5,10 @@
 
 #include <memory>
 
+// What a window's read of its row found. Unread: the file could not be read, and the
+// window has said so; that is never taken for Gone, which only a read that worked finds.
+enum class Found { There, Gone, Unread };
+
 class WindowConnection {
 public:
     // A fresh connection. The new one is made before the old one goes, so the shared

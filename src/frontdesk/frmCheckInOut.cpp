@@ -158,15 +158,15 @@ void frmCheckInOut::loadinitialdata(int tab) {
 }
 
 void frmCheckInOut::refreshData() {
-    list1_->clear();
-    list2_->clear();
     try {
         // Both lists from one moment: a guest checked in at another desk meanwhile is in one.
         const frontdesk::GuestLists lists = frontdesk::guestLists(connection_.open(), sysclock::today());
+        list1_->clear();
+        list2_->clear();
         fillList(list1_, lists.arrivals);
         fillList(list2_, lists.inHouse);
     } catch (const db::Error& e) {
-        prompts::inform(e.description());
+        prompts::tellListUnread(e, ListView1->topLevelItemCount() + ListView2->topLevelItemCount() > 0);
     }
     // The guest the buttons still act on is shown selected wherever it is listed now.
     if (selectedBookingNo != 0) {

@@ -172,14 +172,14 @@ void frmCustomerDetails::SetEditable(bool flag) {
 
 void frmCustomerDetails::loadinitialdata(qint64 customerNo) {
     customerNo_ = customerNo;
-    found_ = false;
+    found_ = Found::Unread;
     record_ = {};
     list_->setColumns({QStringLiteral("Booking No"), QStringLiteral("Booking Dates")}, {0.3, 0.62});
     QString name;
     try {
         const std::optional<customers::Details> details = customers::readDetails(connection_.open(), customerNo);
-        found_ = details.has_value();
-        if (found_) {
+        found_ = details ? Found::There : Found::Gone;
+        if (details) {
             record_ = *details;
             const QVariantMap& row = record_.asRead;
             name = textrules::trimBlanks(db::toText(row.value(QStringLiteral("Firstname"))) + QStringLiteral(" ") +
@@ -190,7 +190,7 @@ void frmCustomerDetails::loadinitialdata(qint64 customerNo) {
             }
         }
     } catch (const db::Error& e) {
-        prompts::inform(e.description());
+        prompts::tellFailure(e, prompts::Work::Read);
         return;
     }
     for (size_t i = 0; i < txtCustomerDetails.size(); ++i) {

@@ -31,9 +31,9 @@ public:
     void refreshData();
 
     qint64 customerNo() const { return customerNo_; }
-    // False when loadinitialdata found no such customer (deleted at another desk): its
-    // openers then show no window.
-    bool found() const { return found_; }
+    // What loadinitialdata found: Gone, no such customer (deleted at another desk), or
+    // Unread, the file could not be read (told): its openers then show no window.
+    Found found() const { return found_; }
     qint64 selectedBooking() const;
     ListView* list() const { return list_; }
 
@@ -76,7 +76,7 @@ private:
     WindowConnection connection_;
     ListView* list_ = nullptr;
     qint64 customerNo_ = 0;
-    bool found_ = false;
+    Found found_ = Found::Unread;
     // The customer's record as it was read (or last saved), so that a save notices a
     // change made at another desk in the meantime.
     customers::Details record_;

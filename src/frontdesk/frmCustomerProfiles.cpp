@@ -113,14 +113,14 @@ void frmCustomerProfiles::loadinitialdata() {
 }
 
 void frmCustomerProfiles::refreshData() {
-    list_->clear();
-    listed_.clear();
     try {
         connection_.open();
         db::Connection& c = connection_.get();
         // A page near the one shown is read from its rows; every customer is counted
         // only when the page asked for is past the last one.
         customers::Page page = customers::loadPage(c, app::CustomerPage, mark_);
+        list_->clear();
+        listed_.clear();
         mark_ = page.mark;
         // No customers: the page and the caption stay as they were.
         if (page.pageNo == 0) return;
@@ -138,7 +138,7 @@ void frmCustomerProfiles::refreshData() {
         list_->sortBy(1, list_->sortAscending());
     } catch (const db::Error& e) {
         mark_ = {};
-        prompts::inform(e.description());
+        prompts::tellListUnread(e, ListView1->topLevelItemCount() > 0);
     }
 }
 
@@ -160,7 +160,12 @@ void frmCustomerProfiles::cmdSelect_Click() {
     }
     frmCustomerDetails& record = frmCustomerDetails::instance();
     record.loadinitialdata(customer);
-    if (!record.found()) {
+    if (record.found() == Found::Unread) {
+        // Told: a read that failed says nothing of the customer.
+        frmCustomerDetails::unload();
+        return;
+    }
+    if (record.found() == Found::Gone) {
         // Deleted at another desk since the list was read: no window for a row that is not there.
         frmCustomerDetails::unload();
         prompts::inform(bookings::customerGoneMessage());

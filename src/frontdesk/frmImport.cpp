@@ -149,6 +149,18 @@ void frmImport::cmdImport_Click() {
                         resumeFrom(r.line));
         break;
     case R::Failed: {
+        if (r.unreachable) {
+            // Nothing to correct: the file went away part-way.
+            prompts::inform(r.description + QStringLiteral("\n\n") +
+                            (r.imported > 0 ? QStringLiteral("The customers before line %1 have been saved (%2); import "
+                                                             "the customers from line %1 onwards once the file can be "
+                                                             "reached.")
+                                                  .arg(r.line)
+                                                  .arg(r.imported)
+                                            : QStringLiteral("No customer has been saved; import the file again once "
+                                                             "the database file can be reached.")));
+            break;
+        }
         QString text = QStringLiteral("An unexpected error has occurred.\n") + r.description;
         // The customers before the failing line are saved; importing them again would
         // add them twice.

@@ -88,8 +88,7 @@ void frmRoomCleaning::refreshData() {
     try {
         rs = frontdesk::roomStatusList(connection_.open());
     } catch (const db::Error& e) {
-        // The list keeps what it had.
-        prompts::inform(e.description());
+        prompts::tellListUnread(e, ListView1->topLevelItemCount() > 0);
         return;
     }
     list_->clear();  // forgets the selected room too
@@ -116,7 +115,7 @@ void frmRoomCleaning::setRoomState(const QString& state) {
     try {
         frontdesk::setRoomState(connection_.open(), room, state);
     } catch (const db::Error& e) {
-        prompts::inform(e.description());
+        prompts::tellFailure(e, prompts::Work::Change);
         return;
     }
     refreshData();

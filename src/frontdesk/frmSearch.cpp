@@ -175,7 +175,12 @@ void frmSearch::cmdSelect_Click() {
     }
     frmCustomerDetails& record = frmCustomerDetails::instance();
     record.loadinitialdata(customer);
-    if (!record.found()) {
+    if (record.found() == Found::Unread) {
+        // Told: a read that failed says nothing of the customer.
+        frmCustomerDetails::unload();
+        return;
+    }
+    if (record.found() == Found::Gone) {
         // Deleted at another desk since the list was read: no window for a row that is not there.
         frmCustomerDetails::unload();
         prompts::inform(bookings::customerGoneMessage());

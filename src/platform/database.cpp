@@ -28,6 +28,13 @@ QString Unreachable::describe(const QString& work, bool aSave) const {
     return text(path_, reason_, aSave && saving_ == Saving::NoChange ? Saving::NotSaved : saving_, work);
 }
 
+QString failureText(const app::Failure& e, bool change, const QString& what) {
+    if (const auto* u = dynamic_cast<const Unreachable*>(&e))
+        return change ? u->describe(what.isEmpty() ? QStringLiteral("this change") : what, true)
+                      : Unreachable(u->path(), u->reason(), Unreachable::Saving::NoChange).description();
+    return e.description();
+}
+
 QString Unreachable::text(const QString& path_, const QString& reason_, Saving saving_, const QString& work) {
     QStringList lines{QStringLiteral("The database file %1 cannot be reached: its folder or network share is "
                                      "unavailable (%2).")
@@ -145,7 +152,10 @@ bool unreachableErrno(int err) {
 // now (the share was mounted again), or the system said the share has gone. Drops h.
 bool lostFile(Handle& h, int rc) {
     const int primary = rc & 0xff;
-    if (primary != SQLITE_IOERR && primary != SQLITE_CANTOPEN) return false;
+    // The engine calls a write to a file whose path no longer leads to it (its folder
+    // hidden or renamed) read-only: that file is lost too.
+    const bool moved = sqlite3_extended_errcode(h.db) == SQLITE_READONLY_DBMOVED;
+    if (primary != SQLITE_IOERR && primary != SQLITE_CANTOPEN && !moved) return false;
     const int sys = sqlite3_system_errno(h.db);
     struct stat st {};
     QString reason;

@@ -59,6 +59,7 @@ public:
     Unreachable(const QString& path, const QString& reason, Saving saving, int code = 0);
     Saving saving() const { return saving_; }
     QString path() const { return path_; }
+    QString reason() const { return reason_; }
     // The message for a piece of work ("this booking"): that the file cannot be reached,
     // what this means for the work, and what to do. description() names "this change".
     // For a save whose own transaction had not begun (the file was lost at an earlier
@@ -71,6 +72,14 @@ private:
     QString reason_;
     Saving saving_;
 };
+
+// The words for a failure of a piece of work. For a change (change true) that met a
+// database file that cannot be reached they also say whether the change was saved:
+// nothing of it when the file was lost before its own transaction began. For a read, or
+// work whose caller says itself what was saved (change false), only that the file
+// cannot be reached.
+// what names the change ("this backup"); "this change" when empty.
+QString failureText(const app::Failure& e, bool change, const QString& what = {});
 
 using Params = QVariantList;
 // Columns with their values, in the order they are written.

@@ -473,7 +473,7 @@ void mdiMainForm::shutDown() {
         try {
             BackupDatabase();
         } catch (const db::Error& e) {
-            prompts::inform(e.description());
+            prompts::tellFailure(e, prompts::Work::Change, QStringLiteral("this backup"));
         }
     }
     connection_.close();

@@ -21,10 +21,16 @@ public:
     }
     void showVenueAssignment(qint64 bookingNo) override {
         frmAssignVenues& venues = frmAssignVenues::instance();
-        if (!venues.loadinitialdata(bookingNo)) {
+        switch (venues.loadinitialdata(bookingNo)) {
+        case Found::There: break;
+        case Found::Gone:
             // Cancelled at another desk: no window for a booking that is not there.
             frmAssignVenues::unload();
             prompts::inform(bookings::goneMessage(bookingNo));
+            return;
+        case Found::Unread:
+            // Told; a read that failed says nothing of the booking.
+            frmAssignVenues::unload();
             return;
         }
         prompts::showModal(venues);

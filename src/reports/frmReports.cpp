@@ -371,7 +371,8 @@ void frmReports::cmdExport_Click() {
         if (path.isEmpty()) return;
         ExtractRecordsetData(rows, def.exportHeader, path);
     } catch (const db::Error& e) {
-        prompts::inform(e.description());
+        // The export file is replaced only once every line is written.
+        prompts::inform(db::failureText(e, false) + QStringLiteral("\nNothing has been exported."));
     }
 }
 
@@ -404,7 +405,7 @@ void frmReports::ExtractRecordsetData(const reportqueries::Selection& selection,
             prompts::breathe();
         }
     } catch (const db::Error& e) {
-        prompts::inform(e.description());
+        prompts::inform(db::failureText(e, false) + QStringLiteral("\nNothing has been exported."));
         return;
     }
     if (count == 0) {

@@ -306,7 +306,7 @@ void frmSettings::cmdBackupNow_Click() {
     try {
         BackupDatabase();
     } catch (const db::Error& e) {
-        prompts::inform(e.description());
+        prompts::tellFailure(e, prompts::Work::Change, QStringLiteral("this backup"));
         return;
     }
     prompts::inform(QStringLiteral("Backup has completed successfully!"));

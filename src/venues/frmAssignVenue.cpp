@@ -163,7 +163,7 @@ QTime frmAssignVenue::arriveTime() const {
     return QTime(t.hour(), t.minute(), t.second());
 }
 
-bool frmAssignVenue::loadinitialdata(qint64 bookingNo, qint64 venueBookingNo) {
+Found frmAssignVenue::loadinitialdata(qint64 bookingNo, qint64 venueBookingNo) {
     BookingNo = bookingNo;
     VenueBookingNo = venueBookingNo;
     asRead_.clear();
@@ -198,11 +198,11 @@ bool frmAssignVenue::loadinitialdata(qint64 bookingNo, qint64 venueBookingNo) {
         cboArriveDate->setCurrentIndex(-1);
 
         if (VenueBookingNo != 0) loadVenueBooking();
-        return days.has_value();
+        return days ? Found::There : Found::Gone;
     } catch (const db::Error& e) {
-        prompts::inform(e.description());
+        prompts::tellFailure(e, prompts::Work::Change);
+        return Found::Unread;
     }
-    return true;
 }
 
 void frmAssignVenue::loadVenueBooking() {

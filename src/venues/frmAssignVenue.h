@@ -27,9 +27,10 @@ public:
     ~frmAssignVenue() override;
 
     // venueBookingNo 0 prepares a new venue booking; any other loads that one.
-    // False when the booking is gone (cancelled at another desk): the opener says so and
-    // shows no window.
-    bool loadinitialdata(qint64 bookingNo, qint64 venueBookingNo);
+    // Gone when the booking is gone (cancelled at another desk): the opener says so and
+    // shows no window; Unread when the file could not be read: this has said so, and the
+    // opener shows no window.
+    Found loadinitialdata(qint64 bookingNo, qint64 venueBookingNo);
 
     qint64 bookingNo() const { return BookingNo; }
     qint64 venueBookingNo() const { return VenueBookingNo; }

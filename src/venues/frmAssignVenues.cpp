@@ -111,30 +111,34 @@ void frmAssignVenues::keyPressEvent(QKeyEvent* e) {
 
 qint64 frmAssignVenues::selectedVenueBookingNo() const { return list_->selectedKey(); }
 
-bool frmAssignVenues::loadinitialdata(qint64 bookingNo) {
+Found frmAssignVenues::loadinitialdata(qint64 bookingNo) {
     BookingNo = bookingNo;
     list_->setColumns({QStringLiteral("Venue Booking No"), QStringLiteral("Guest Name"), QStringLiteral("Venue"),
                        QStringLiteral("Detail"), QStringLiteral("Arrive Date"), QStringLiteral("Arrive Time")},
                       {0, 0.25, 0.18, 0.18, 0.17, 0.17});
+    try {
+        if (!bookings::bookingExists(connection_.open(), bookingNo)) return Found::Gone;
+    } catch (const db::Error& e) {
+        prompts::tellFailure(e, prompts::Work::Read);
+        return Found::Unread;
+    }
     refreshVenueBookingList();
     lstVenueDetails->setFocus();
-    try {
-        return bookings::bookingExists(connection_.open(), bookingNo);
-    } catch (const db::Error&) {
-        return true;  // the list has said why it could not be read
-    }
+    return Found::There;
 }
 
 void frmAssignVenues::refreshVenueBookingList() {
-    list_->clear();
+    QList<venuebookings::Listed> listed;
     try {
-        for (const venuebookings::Listed& v : venuebookings::listOf(connection_.open(), BookingNo))
-            list_->addRow({QString::number(v.venueBookingNo), v.guestName, v.venueName, v.description,
-                           dayText(v.arriveDate), timeText(v.arriveTime)});
+        listed = venuebookings::listOf(connection_.open(), BookingNo);
     } catch (const db::Error& e) {
-        prompts::inform(e.description());
+        prompts::tellListUnread(e, lstVenueDetails->topLevelItemCount() > 0);
         return;
     }
+    list_->clear();
+    for (const venuebookings::Listed& v : listed)
+        list_->addRow({QString::number(v.venueBookingNo), v.guestName, v.venueName, v.description,
+                       dayText(v.arriveDate), timeText(v.arriveTime)});
     // The booking window's venue list shows the same venue bookings.
     if (frmRoomAvailability::isShown()) frmRoomAvailability::loaded()->refreshData();
     list_->forgetSelection();
@@ -142,11 +146,16 @@ void frmAssignVenues::refreshVenueBookingList() {
 
 void frmAssignVenues::editVenueBooking(qint64 venueBookingNo) {
     frmAssignVenue& editor = frmAssignVenue::instance();
-    if (editor.loadinitialdata(BookingNo, venueBookingNo)) {
-        prompts::showModal(editor);
-    } else {
+    switch (editor.loadinitialdata(BookingNo, venueBookingNo)) {
+    case Found::There: prompts::showModal(editor); break;
+    case Found::Gone:
         frmAssignVenue::unload();
         prompts::inform(bookings::goneMessage(BookingNo));
+        break;
+    case Found::Unread:
+        // Told once by the dialog; the list stays as it is.
+        frmAssignVenue::unload();
+        return;
     }
     // Saved or cancelled, the list is read again.
     refreshVenueBookingList();

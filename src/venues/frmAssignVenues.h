@@ -20,9 +20,10 @@ public:
     frmAssignVenues();
     ~frmAssignVenues() override;
 
-    // Lists the booking's venue bookings. False when the booking is gone (cancelled at
-    // another desk): the opener says so and shows no window.
-    bool loadinitialdata(qint64 bookingNo);
+    // Lists the booking's venue bookings. Gone when the booking is gone (cancelled at
+    // another desk): the opener says so and shows no window; Unread when the file could
+    // not be read: this has said so, and the opener shows no window.
+    Found loadinitialdata(qint64 bookingNo);
 
     qint64 bookingNo() const { return BookingNo; }
     // The venue booking of the row last picked; 0 when none.

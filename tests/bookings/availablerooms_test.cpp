@@ -393,9 +393,11 @@ TEST_F(AvailableRooms, FailuresAreShownAndTheWindowStaysOpen) {
     conn().execute("Drop View qAvailableRooms");
     prompts.expectMessageContaining("qAvailableRooms");
     w.cmdRefresh->click();
+    prompts.verify();
     EXPECT_EQ(prompts.lastIcon(), prompts::Icon::Information);
+    EXPECT_TRUE(prompts.messages().last().contains("it shows what was read before"));
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.ListView1->topLevelItemCount(), 0);
+    EXPECT_EQ(w.ListView1->topLevelItemCount(), 1) << "the rooms read before, said so";
 
     // A box that holds no date.
     w.txtBookTo->setText("soon");

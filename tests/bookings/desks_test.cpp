@@ -21,6 +21,9 @@
 
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QRandomGenerator>
@@ -1113,6 +1116,82 @@ TEST_F(StayDesks, AnUnAvailableBookingBringsNoRevenue) {
             ASSERT_TRUE(desk.step("close"));
         }
         bookings::deleteBooking(conn(), b, 0);
+    }
+}
+
+// The same random steps with the folder of the file away for some of them (a "blink"):
+// besides the rules above, a completed booking is never removed, and no booking is said
+// to be gone while the file holds it.
+TEST_F(StayDesks, RandomStepsWithBlinksNeverTakeAFailedReadForAGoneBooking) {
+    const QStringList roomNames = {"1", "2", "3"};
+    const QString folder = QFileInfo(dbPath).absolutePath();
+    const QRegularExpression gone("Booking No: (\\d+) no longer exists");
+    auto completed = [this] {
+        QList<qint64> keys;
+        for (db::Recordset rs = conn().open("Select BookingNo From Bookings Where Status <> 3"); !rs.eof(); rs.moveNext())
+            keys << rs.value(0).toLongLong();
+        return keys;
+    };
+    for (const quint32 seed : {5u, 33u, 808u}) {
+        SCOPED_TRACE(seed);
+        conn().execute("Delete From RoomFinancial");
+        conn().execute("Delete From Guests");
+        conn().execute("Delete From Payments");
+        conn().execute("Delete From Bookings");
+        pricedBooking(namedCustomer(), "2026-12-10", "2026-12-11", {rooms[0]});
+        pricedBooking(namedCustomer(), "2026-12-11", "2026-12-12", {rooms[0], rooms[1]});
+        QRandomGenerator rng(seed);
+        Driven a(dbPath), b(dbPath);
+        ASSERT_TRUE(a.started() && b.started());
+        Driven* desk[2] = {&a, &b};
+        desk[0]->state = desk[1]->state = "closed";
+        QStringList history;
+        for (int i = 0; i < 40; ++i) {
+            Driven& d = *desk[rng.bounded(2)];
+            QString command;
+            if (!d.isOpen()) {
+                QList<qint64> all;
+                for (db::Recordset rs = conn().open("Select BookingNo From Bookings"); !rs.eof(); rs.moveNext())
+                    all << rs.value(0).toLongLong();
+                command = all.isEmpty() || rng.bounded(5) == 0
+                              ? QString("new %1").arg(rooms[qsizetype(rng.bounded(3))])
+                              : QString("open %1").arg(all[qsizetype(rng.bounded(quint32(all.size())))]);
+            } else {
+                const QStringList choices = {"nights+",
+                                             "nights-",
+                                             "assign " + roomNames[rng.bounded(3)],
+                                             "remove " + roomNames[rng.bounded(3)],
+                                             "calc",
+                                             "ok",
+                                             "complete",
+                                             "close"};
+                command = choices[qsizetype(rng.bounded(quint32(choices.size())))];
+            }
+            const QList<qint64> before = completed();
+            const bool blink = rng.bounded(3) == 0;
+            if (blink) ASSERT_TRUE(QDir().rename(folder, folder + ".away"));
+            const bool stepped = d.step(command);
+            if (blink) ASSERT_TRUE(QDir().rename(folder + ".away", folder));
+            ASSERT_TRUE(stepped) << d.report().toStdString();
+            history << QString("%1%2: %3 -> %4 %5")
+                           .arg(&d == &a ? "A" : "B", blink ? " (blink)" : "", command, d.state,
+                                d.said.join(" | ").left(100));
+            const std::string trail = history.join("\n").toStdString();
+            ASSERT_EQ(doubleBooked().toStdString(), "") << trail;
+            ASSERT_EQ(moneyOutOfStep().toStdString(), "") << trail;
+            const QList<qint64> after = completed();
+            for (qint64 k : before) ASSERT_TRUE(after.contains(k)) << "booking " << k << " removed\n" << trail;
+            for (const QString& m : d.said) {
+                const QRegularExpressionMatch found = gone.match(m);
+                if (found.hasMatch())
+                    ASSERT_EQ(count("Select Count(*) From Bookings Where BookingNo = ?", {found.captured(1).toLongLong()}), 0)
+                        << trail;
+            }
+        }
+        for (Driven* d : desk) d->step("close");
+        EXPECT_EQ(doubleBooked().toStdString(), "");
+        EXPECT_EQ(moneyOutOfStep().toStdString(), "");
+        EXPECT_EQ(orphans(), 0);
     }
 }
 

@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QMdiArea>
@@ -641,6 +643,26 @@ TEST_F(CheckOutFinalInvoice, WithoutInvoiceDataOrWithAnUncompletedPaymentTheChec
     w.cmdCheckOut->click();
     EXPECT_EQ(checkIn(guest), "No");
     EXPECT_EQ(w.ListView2->topLevelItemCount(), 0);
+}
+
+// Refresh while the folder of the database file is away: it says the lists could not be
+// read and keeps them, so Check In then acts on the guest still listed once the file is
+// back, not "Please select a guest to check in!".
+TEST_F(CheckInOut, ARefreshThatCouldNotReadKeepsTheListsAndSaysSo) {
+    const qint64 r101 = addRoom("101", "Vacant");
+    const qint64 b = addBooking("2026-12-09", "2026-12-12");
+    const qint64 g = addGuest(b, r101, "Ann");
+    frmCheckInOut& w = open(frmCheckInOut::CheckInTab);
+    click(w.ListView1, b, r101);
+    const QString folder = QFileInfo(dbPath).absolutePath();
+    ASSERT_TRUE(QDir().rename(folder, folder + ".away"));
+    prompts.expectMessageContaining("it shows what was read before");
+    w.cmdRefresh->click();
+    prompts.verify();
+    ASSERT_TRUE(QDir().rename(folder + ".away", folder));
+    EXPECT_NE(row(w.ListView1, b, r101), nullptr);
+    w.cmdCheckIn->click();
+    EXPECT_EQ(checkIn(g), "Yes");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "frontdesk/modCustomerFile.h"
 #include "support/smalldisk.h"
 
+#include <QFileInfo>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -68,8 +69,6 @@ protected:
         w.txtFileName->setText(path);
         w.cmdImport->click();
     }
-    // The saved surnames in customer-number order: the import numbers a file's customers
-    // in surname order (mend 95).
     QStringList surnames() {
         QStringList out;
         db::Recordset rs = conn().open("Select Surname From Customers Order By CustomerNo");
@@ -264,16 +263,16 @@ struct ImportCase {
 
 TEST_F(CustomerFile, ImportReportsSuccessNoDataOrTheLineToResumeFrom) {
     const QList<ImportCase> cases = {
-        {"two good lines", Good1 + Good2, imported(2), {"Lee", "Smith"}},
+        {"two good lines", Good1 + Good2, imported(2), {"Smith", "Lee"}},
         {"LF line ends",
          QByteArray(Good1).replace("\r\n", "\n") + QByteArray(Good2).replace("\r\n", "\n"),
          imported(2),
-         {"Lee", "Smith"}},
-        {"no final line end", Good1 + QByteArray(Good2).chopped(2), imported(2), {"Lee", "Smith"}},
+         {"Smith", "Lee"}},
+        {"no final line end", Good1 + QByteArray(Good2).chopped(2), imported(2), {"Smith", "Lee"}},
         {"empty file", QByteArray(), "The selected file contains no data!", {}},
         {"only a byte-order mark", QByteArray("\xEF\xBB\xBF"), "The selected file contains no data!", {}},
         {"blank line in the middle", Good1 + "\r\n" + Good2, badLine(2), {"Smith"}},
-        {"twelve fields on line 3", Good1 + Good2 + Twelve, badLine(3), {"Lee", "Smith"}},
+        {"twelve fields on line 3", Good1 + Good2 + Twelve, badLine(3), {"Smith", "Lee"}},
         {"bad first line", Twelve + Good1, badLine(1), {}},
         {"ten fields", QByteArray("a,b,c,d,e,f,g,h,i,j\r\n"), badLine(1), {}},
         {"quote left open", Good1 + "Mr,\"Bob,Bell,1,a,b,c,d,e,f,g\r\n" + Good2, badLine(2), {"Smith"}},
@@ -340,7 +339,7 @@ TEST_F(CustomerFile, ImportReadsAFileAsUtf8OnlyWhenAllOfItIs) {
         importFile(file("in.csv", c.bytes));
         const QList<QStringList> table = customersTable();
         ASSERT_EQ(table.size(), c.customers);
-        EXPECT_TRUE(table.contains(c.last));
+        EXPECT_EQ(table.last(), c.last);
         for (const QStringList& row : table)
             for (const QString& field : row) ASSERT_FALSE(field.contains(QChar(0xFFFD))) << field.toStdString();
         prompts.verify();
@@ -573,7 +572,6 @@ TEST_F(CustomerFile, ImportingAgainFromTheLineTheMessageNamesSavesEveryCustomerO
         if (!c.fix.isEmpty()) expected << "Fixed";
         expected << "A4"
                  << "A5";
-        expected.sort();
         prompts.expectMessage(imported(int(expected.size() - surnames().size())));
         importFile(file("rest.csv", rest));
         EXPECT_EQ(surnames(), expected);
@@ -590,7 +588,7 @@ TEST_F(CustomerFile, ADatabaseFailurePartWayKeepsTheLinesBeforeAndSaysWhereToRes
         "An unexpected error has occurred.\ncustomer refused\n\n"
         "Please correct the error and import customers from line: 3 onwards.");
     importFile(file("in.csv", Good1 + Good2 + bad + Good1));
-    EXPECT_EQ(surnames(), (QStringList{"Lee", "Smith"}));
+    EXPECT_EQ(surnames(), (QStringList{"Smith", "Lee"}));
     EXPECT_FALSE(frmImport::instance().lblRecordImport->isVisible());
 }
 
@@ -644,9 +642,7 @@ TEST_F(CustomerFile, ALineThatFailsInAnyPlaceOfABatchKeepsEveryLineBeforeIt) {
             }
             EXPECT_EQ(surnames(), numberedSurnames(k - 1));
             EXPECT_EQ(shown.value(0), 1);
-            // Once before each batch that saves or fails (a bad line is found before any is
-            // saved).
-            EXPECT_EQ(shown.size(), f.trigger ? (k - 1) / 3 + 1 : std::max(1, (k + 1) / 3));
+            EXPECT_EQ(shown.size(), (k - 1) / 3 + 1) << "once before each batch";
         }
     }
     conn().execute("Drop Trigger If Exists refuse");
@@ -669,30 +665,25 @@ TEST_F(CustomerFile, ALineThatFailsInAnyPlaceOfABatchKeepsEveryLineBeforeIt) {
     EXPECT_EQ(shown, QList<int>({1, 2, 3, 4}));
 }
 
-// Customers are saved in surname order (mend 95), so a line refused late in that order may
-// come early in the file: the customers of the lines after it that earlier batches saved
-// are taken back, and importing again from the line named saves every customer once.
-TEST_F(CustomerFile, ALineRefusedAfterLaterLinesWereSavedTakesThemBack) {
-    conn().execute(
-        "Create Trigger refuse Before Insert On Customers When New.Surname = 'Zed' "
-        "Begin Select Raise(Abort, 'refused'); End");
-    const QByteArray bytes = "Mr,A,Ash,1,,,,,,,\r\nMr,Z,Zed,2,,,,,,,\r\nMr,B,Bee,3,,,,,,,\r\nMr,C,Cox,4,,,,,,,\r\n";
-    for (int lines : {1, 2, 3, 1000}) {
-        SCOPED_TRACE(testing::Message() << lines << " lines a batch");
-        conn().execute("Delete From Customers");
-        const customerfile::ImportResult r =
-            customerfile::importFrom(conn(), file("in.csv", bytes), {}, customerfile::ImportBatches{lines, INT_MAX});
-        EXPECT_EQ(r.kind, customerfile::ImportResult::Failed);
-        EXPECT_EQ(r.line, 2);
-        EXPECT_EQ(r.imported, 1);
-        EXPECT_EQ(surnames(), QStringList{"Ash"});
-    }
-    conn().execute("Drop Trigger refuse");
-    const customerfile::ImportResult again =
-        customerfile::importFrom(conn(), file("rest.csv", bytes.mid(bytes.indexOf('\n') + 1)));
-    EXPECT_EQ(again.imported, 3);
-    EXPECT_EQ(count("Select Count(*) From Customers"), 4);
-    EXPECT_EQ(count("Select Count(Distinct Surname) From Customers"), 4);
+// The folder of the database file goes away after the first batch: the import stops
+// there, says the file cannot be reached (nothing to correct), and names the line to go
+// on from; the first batch stays saved.
+TEST_F(CustomerFile, AnImportStoppedByABlinkSaysTheFileCannotBeReached) {
+    const QString folder = QFileInfo(dbPath).absolutePath();
+    const customerfile::ImportResult r = customerfile::importFrom(
+        conn(), file("in.csv", numberedLines(8)),
+        [&](int line) {
+            if (line == 4) ASSERT_TRUE(QDir().rename(folder, folder + ".away"));
+        },
+        customerfile::ImportBatches{3});
+    ASSERT_TRUE(QDir().rename(folder + ".away", folder));
+    EXPECT_EQ(r.kind, customerfile::ImportResult::Failed);
+    EXPECT_TRUE(r.unreachable);
+    EXPECT_EQ(r.line, 4);
+    EXPECT_EQ(r.imported, 3);
+    EXPECT_TRUE(r.description.contains("cannot be reached")) << r.description.toStdString();
+    EXPECT_FALSE(r.description.contains("Nothing of")) << "the batches before are saved";
+    EXPECT_EQ(surnames(), numberedSurnames(3));
 }
 
 TEST_F(CustomerFile, AFailureBeyondTheFirstBatchNamesItsLineInTheWindow) {
@@ -704,8 +695,7 @@ TEST_F(CustomerFile, AFailureBeyondTheFirstBatchNamesItsLineInTheWindow) {
         "Please correct the error and import customers from line: 1501 onwards.");
     importFile(file("in.csv", numberedLines(2500)));
     EXPECT_EQ(count("Select Count(*) From Customers"), 1500);
-    EXPECT_EQ(count("Select Count(*) From Customers Where Surname In ('S1500', 'S1501')"), 1);
-    EXPECT_EQ(count("Select Count(*) From Customers Where Surname = 'S1'"), 1);
+    EXPECT_EQ(surnames().last(), "S1500");
     frmImport& w = frmImport::instance();
     EXPECT_FALSE(w.lblRecordImport->isVisible());
     EXPECT_TRUE(w.cmdImport->isEnabled());

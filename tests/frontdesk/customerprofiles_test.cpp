@@ -5,6 +5,9 @@
 #include "domain/frontdesk/customers.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QMdiSubWindow>
@@ -379,6 +382,37 @@ TEST_F(CustomerList, PagesAmongTensOfThousandsOfCustomers) {
     EXPECT_EQ(app::CustomerPage, 991);  // 1000, back ten, forward one
     EXPECT_EQ(caption(w), "Customer Records, Page: 991");
     EXPECT_EQ(w.ListView1->topLevelItem(0)->text(1), "S29701, F29701");
+}
+
+// The folder of the database file away: Refresh says the list could not be read and keeps
+// its rows, and Select says the file cannot be reached, never that the customer was
+// deleted; once the file is back the record opens.
+TEST_F(CustomerList, DuringABlinkTheListAndTheRecordSayTheFileCannotBeReached) {
+    const qint64 ann = addCustomer("Ann", "Lee");
+    frmCustomerProfiles& w = open();
+    const QString folder = QFileInfo(dbPath).absolutePath();
+    ASSERT_TRUE(QDir().rename(folder, folder + ".away"));
+    prompts.expectMessageContaining("it shows what was read before");
+    w.cmdRefresh->click();
+    prompts.verify();
+    ASSERT_EQ(w.ListView1->topLevelItemCount(), 1);
+
+    clickRow(w.ListView1, QString::number(ann));
+    const qsizetype from = prompts.messages().size();
+    prompts.expectMessageContaining("cannot be reached");
+    w.cmdSelect->click();
+    prompts.verify();
+    EXPECT_EQ(prompts.messages().size() - from, 1);
+    EXPECT_FALSE(prompts.messages().last().contains("deleted"));
+    EXPECT_EQ(w.ListView1->topLevelItemCount(), 1);
+
+    ASSERT_TRUE(QDir().rename(folder + ".away", folder));
+    prompts.expectModal("frmCustomerDetails", [ann](QDialog& d) {
+        EXPECT_EQ(static_cast<frmCustomerDetails&>(d).customerNo(), ann);
+        return 0;
+    });
+    w.cmdSelect->click();
+    prompts.verify();
 }
 
 }  // namespace

@@ -307,20 +307,25 @@ TEST_F(LetterSettings, ALetterThatCannotBeReadShowsEmptyBoxesNotThePreviousOne) 
 
     w.TabStrip1->setCurrentIndex(0);
     ASSERT_EQ(shown(w), Letter1);
+    // A save that fails says why and keeps the edits.
+    fill(w, Texts);
     conn().execute("Drop Table Letters");
+    prompts.expectMessageContaining("Letters");
+    w.cmdSave->click();
+    prompts.verify();
+    EXPECT_EQ(shown(w), Texts.join('|').toStdString());
+    EXPECT_TRUE(w.cmdSave->isEnabled());
+
+    // A letter that cannot be read: empty boxes, and nothing offered for editing.
+    prompts.expectMessage(SaveQuestion, prompts::Answer::No);
     prompts.expectMessageContaining("Letters");
     w.TabStrip1->setCurrentIndex(2);
     prompts.verify();
     EXPECT_EQ(w.letterShown(), 3);
     EXPECT_EQ(shown(w), "|||");  // letter 1's texts would be saved as letter 3's
     EXPECT_FALSE(w.cmdSave->isEnabled());
-
-    // A save then fails with its description and keeps the edits.
-    fill(w, Texts);
-    prompts.expectMessageContaining("Letters");
-    w.cmdSave->click();
-    EXPECT_EQ(shown(w), Texts.join('|').toStdString());
-    EXPECT_TRUE(w.cmdSave->isEnabled());
+    EXPECT_FALSE(w.cmdEdit->isEnabled());
+    EXPECT_TRUE(editable(w, false));
 }
 
 TEST_F(LetterSettings, EachBoxHoldsAtMost255CharactersHoweverTheTextArrives) {

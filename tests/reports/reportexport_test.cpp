@@ -207,14 +207,15 @@ TEST_F(ReportExport, AFailureIsReportedAndNeverAsSuccess) {
     conn().execute("Drop View qRoomStatus");
     select(w, "Room Status Report");
     prompts.expectSaveFile(kept);
-    prompts.expectMessage("no such table: qRoomStatus", prompts::Icon::Information, "");
+    prompts.expectMessage("no such table: qRoomStatus\nNothing has been exported.", prompts::Icon::Information, "");
     w.cmdExport->click();
     EXPECT_EQ(read(kept), "an earlier export\r\n");
 
     // A period box that holds no date: reported before any dialog opens.
     select(w, "Customer Payments Report");
     w.txtBookTo->setText("32/12/2026");
-    prompts.expectMessage("The period to look at does not have a valid start and end date.", prompts::Icon::Information, "");
+    prompts.expectMessage("The period to look at does not have a valid start and end date.\nNothing has been exported.",
+                          prompts::Icon::Information, "");
     w.cmdExport->click();
 
     EXPECT_FALSE(prompts.messages().contains("Report exported successfully!"));
@@ -257,7 +258,7 @@ TEST_F(ReportExport, WhileWritingTheCursorWaitsAndTheWindowStaysAndBeforeAMessag
     conn().execute("Drop View qRoomStatus");
     select(w, "Room Status Report");
     prompts.expectSaveFile(file("rooms.csv"));
-    prompts.expectMessage("no such table: qRoomStatus", prompts::Icon::Information, "");
+    prompts.expectMessage("no such table: qRoomStatus\nNothing has been exported.", prompts::Icon::Information, "");
     w.cmdExport->click();
 
     EXPECT_EQ(prompts.messages().size(), 4);

@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -566,6 +567,40 @@ TEST_F(SettingsWindow, HelpOpensItsPage) {
     open().cmdHelp->click();
     ASSERT_EQ(l.urls.size(), 1);
     EXPECT_EQ(l.urls[0].toLocalFile(), QDir(dir()).filePath("help/generalsettings.html"));
+}
+
+// System Configuration while the folder of the database file is away: opened then, it
+// says why and offers no Edit over boxes that were never read; its Save then says that
+// nothing was saved and keeps the edits; opened again once the file is back, it reads them.
+TEST_F(SettingsWindow, WhileTheFileIsAwayNothingUnreadIsOfferedAndASaveSaysItWasNotSaved) {
+    setRow("$", 0, 0, 17.5, "");
+    const QString folder = QFileInfo(dbPath).absolutePath();
+    const std::string before = row();
+
+    frmSettings& w = openForEditing();
+    retype(w.txtCurrency, "EUR");
+    ASSERT_TRUE(QDir().rename(folder, folder + ".away"));
+    prompts.expectMessageContaining("Nothing of this change has been saved.");
+    w.cmdSave->click();
+    prompts.verify();
+    EXPECT_EQ(w.txtCurrency->text(), "EUR");
+    EXPECT_TRUE(w.cmdSave->isEnabled());
+    frmSettings::unload();
+    flushDeletes();
+
+    prompts.expectMessageContaining("cannot be reached");
+    frmSettings& away = open();
+    prompts.verify();
+    EXPECT_FALSE(away.cmdEdit->isEnabled());
+    EXPECT_FALSE(away.txtCurrency->isEnabled());
+    frmSettings::unload();
+    flushDeletes();
+
+    ASSERT_TRUE(QDir().rename(folder + ".away", folder));
+    EXPECT_EQ(row(), before);
+    frmSettings& back = open();
+    EXPECT_TRUE(back.cmdEdit->isEnabled());
+    EXPECT_EQ(back.txtCurrency->text(), "$");
 }
 
 }  // namespace

@@ -74,6 +74,18 @@ QString fieldValue(const QString& field) {
     return textrules::trimBlanks(textrules::userText(field, textrules::Lines::One));
 }
 
+void insertCustomer(db::Connection& c, const QStringList& columns, const csv::Record& r) {
+    db::Params values;
+    for (const QString& f : r.fields) values << fieldValue(f);
+    c.insert(QStringLiteral("Customers"), columns, values);
+}
+
+qsizetype sizeOf(const csv::Record& r) {
+    qsizetype n = 0;
+    for (const QString& f : r.fields) n += f.size();
+    return n;
+}
+
 // The records of the file one at a time, with one to look at before it is taken.
 class Records {
 public:
@@ -93,194 +105,93 @@ private:
     bool has_ = false;
 };
 
-// The file's customers as they are to be saved, in a temporary database of the
-// connection: a file (not memory, however large the import), encrypted with the hotel's
-// key and removed when it is detached. Lines holds a record a line of the file it starts
-// on; Sorted the lines in the order of the surname indexes, so that the saving of a batch
-// touches a few neighbouring pages of each index instead of one page a customer
-// scattered over all of them (mend 95).
-class Stage {
-public:
-    explicit Stage(db::Connection& c) : c_(c), inFile_(c) {
-        c_.execute(QStringLiteral("ATTACH DATABASE '' AS importstage"));
-        // Its commits need no flush to the disk: nothing of it outlives the import.
-        c_.execute(QStringLiteral("PRAGMA importstage.synchronous = OFF"));
-        c_.execute(QStringLiteral("PRAGMA importstage.journal_mode = OFF"));
-        QStringList columns;
-        for (const char* column : CustomerFileColumns) columns << QString::fromLatin1(column) + " TEXT COLLATE NOCASE";
-        c_.execute(QStringLiteral("CREATE TABLE importstage.Lines (Line INTEGER PRIMARY KEY, %1)").arg(columns.join(',')));
-    }
-    ~Stage() {
-        try {
-            c_.execute(QStringLiteral("DETACH DATABASE importstage"));
-        } catch (const db::Error&) {}
-    }
-    Stage(const Stage&) = delete;
-    Stage& operator=(const Stage&) = delete;
-
-private:
-    db::Connection& c_;
-    db::TemporaryInFile inFile_;
+// What one batch did: its first `saved` records are saved and committed.
+struct Batch {
+    enum Stop { None, BadLine, Failed } stop = None;
+    qint64 saved = 0;
+    qint64 line = 0;           // the line of the last record looked at: with a stop, the one not saved
+    QString description;       // Failed: why it was not saved
+    bool unreachable = false;  // Failed: the database file could not be reached
 };
 
-// Where the reading of the file stopped: at a record that is no customer line, or one
-// whose field a customer cannot keep; 0 when it read to the end.
-struct Stop {
-    ImportResult::Kind kind = ImportResult::Imported;
-    qint64 line = 0;
-    QString description;
-};
-
-// Reads the file's records into the stage until the end or the first record that cannot
-// be a customer. Writes only the stage: no lock of the hotel's file is taken. progress
-// is called about ten times a second, with no transaction open.
-Stop stageRecords(db::Connection& c, Records& records, const std::function<void(qint64)>& progress) {
-    Stop stop;
-    QString insert = QStringLiteral("INSERT INTO importstage.Lines VALUES (?");
-    for (size_t k = 0; k < CustomerFileColumns.size(); ++k) insert += QStringLiteral(",?");
-    insert += QLatin1Char(')');
-    QElapsedTimer clock;
-    clock.start();
-    bool open = false;
-    db::Params values;
-    while (const csv::Record* r = records.peek()) {
-        if (!open) progress(r->line);
-        if (r->tooLong) {  // mend 100
-            stop = {ImportResult::Failed, r->line,
-                    QStringLiteral("Line %1: the record is more than a million characters long, far longer than "
-                                   "any customer line, so it was not read to its end.")
-                        .arg(r->line)};
-            break;
-        }
-        if (!wellFormed(*r)) {
-            stop = {ImportResult::BadLine, r->line, {}};
-            break;
-        }
-        if (const QString why = unkeptCharacter(*r); !why.isEmpty()) {
-            stop = {ImportResult::Failed, r->line, why};
-            break;
-        }
-        if (!open) {
-            c.execute(QStringLiteral("BEGIN"));  // deferred: the hotel's file is only read
-            open = true;
-            clock.restart();
-        }
-        values.clear();
-        values << r->line;
-        for (const QString& f : r->fields) values << fieldValue(f);
-        c.execute(insert, values);
-        records.take();
-        if (clock.elapsed() >= 100) {
-            c.execute(QStringLiteral("COMMIT"));
-            open = false;
-        }
-    }
-    if (open) c.execute(QStringLiteral("COMMIT"));
-    return stop;
-}
-
-// Customers saved in one run of consecutive numbers: the staged lines below `below`
-// whose place in the sorted order is after `after` and at most `last`, in that order,
-// numbered from firstNo.
-struct Run {
-    qint64 after = 0, last = 0, below = 0, firstNo = 0;
-};
-
-// Takes back the saved customers of lines from `line` on, so that what is saved is
-// every line before it and nothing of it or after it.
-void takeBack(db::Connection& c, const std::vector<Run>& runs, qint64 line) {
-    db::Transaction t(c);
-    for (const Run& run : runs) {
-        db::Cursor rows =
-            c.cursor(QStringLiteral("Select l.Line From importstage.Sorted s Join importstage.Lines l On l.Line = s.Line "
-                                    "Where s.rowid > ? And s.rowid <= ? And l.Line < ? Order By s.rowid"),
-                     {run.after, run.last, run.below});
-        for (qint64 no = run.firstNo; rows.next(); ++no)
-            if (rows.whole(0) >= line) c.execute(QStringLiteral("Delete From Customers Where CustomerNo = ?"), {no});
-    }
-    t.commit();
-}
-
-// Saves the staged lines below stop.line (every line when it is 0) in batches of about
-// limits.maxMillis in the sorted order. A line the database refuses, or a batch whose
-// begin or commit fails, ends the import at the lowest line not saved: the batch is
-// undone, the customers of later lines saved by earlier batches are taken back, and the
-// saving goes on with the lines before it. progress gets the number of the record
-// being saved, between batches.
-void saveStaged(db::Connection& c, Stop* stop, qint64* saved, const std::function<void(qint64)>& progress,
-                const ImportBatches& limits) {
-    c.execute(
-        QStringLiteral("CREATE TABLE importstage.Sorted AS Select Line From importstage.Lines "
-                       "Order By Surname, Firstname, Title, Line"));
-    const int take = std::min(limits.maxLines, 2000);
-    QStringList columns;
-    for (const char* column : CustomerFileColumns) columns << QString::fromLatin1(column);
-    std::vector<Run> runs;
-    qint64 below = stop->line > 0 ? stop->line : LLONG_MAX;
-    qint64 done = 0;  // the place in the sorted order of the last line saved or passed
-    *saved = 0;
+// Saves the first count of records in one transaction and gives how many it saved. One
+// that is refused undoes the transaction, and those before it are saved again in a
+// fresh one: a failing statement may leave part of its work behind (a trigger that fails
+// after writing) or the engine may drop the whole transaction with it (a full disk, a
+// trigger that rolls back). The refused one's line and why are kept in b.
+qsizetype saveAgain(db::Connection& c, const QStringList& columns, const QList<csv::Record>& records, qsizetype count,
+                    Batch* b) {
     for (;;) {
-        const db::Recordset batch = c.open(QStringLiteral("Select s.rowid As Place, l.* From importstage.Sorted s "
-                                                          "Join importstage.Lines l On l.Line = s.Line "
-                                                          "Where s.rowid > ? And l.Line < ? Order By s.rowid Limit ?"),
-                                           {done, below, take});
-        if (batch.recordCount() == 0) return;
-        if (progress) progress(*saved + 1);
-        std::vector<Run> added;
-        int i = 0;
-        QString why;
-        qint64 failed = 0;
+        db::Transaction t(c);
+        qsizetype i = 0;
         try {
-            QElapsedTimer clock;
-            clock.start();
-            db::Transaction t(c);
-            qint64 after = done;
-            qint64 nextNo = 0;
-            for (; i < batch.recordCount(); ++i) {
-                db::Params values;
-                for (int k = 0; k < columns.size(); ++k) values << batch.valueAt(i, k + 2);
-                const qint64 place = db::toLong(batch.valueAt(i, 0));
-                try {
-                    const qint64 no = c.insert(QStringLiteral("Customers"), columns, values);
-                    // A new run where the numbers are not consecutive (a trigger that adds
-                    // customers of its own).
-                    if (added.empty() || no != nextNo) added.push_back({after, place, below, no});
-                    nextNo = no + 1;
-                    added.back().last = place;
-                } catch (const db::Error& e) {
-                    failed = db::toLong(batch.valueAt(i, 1));
-                    why = e.description();
-                    break;
-                }
-                after = place;
-                if (clock.elapsed() >= limits.maxMillis) {
-                    ++i;
-                    break;
-                }
-            }
-            if (failed == 0) {
-                t.commit();
-                done = after;
-                *saved += i;
-                runs.insert(runs.end(), added.begin(), added.end());
-                continue;
-            }
+            for (; i < count; ++i) insertCustomer(c, columns, records.at(i));
         } catch (const db::Error& e) {
-            // The begin or commit: nothing of the batch is saved.
-            why = e.description();
-            failed = LLONG_MAX;
-            for (int k = 0; k < batch.recordCount(); ++k) failed = std::min(failed, db::toLong(batch.valueAt(k, 1)));
+            b->line = records.at(i).line;
+            b->description = db::failureText(e, false);
+            b->unreachable = dynamic_cast<const db::Unreachable*>(&e) != nullptr;
+            count = i;
+            continue;
         }
-        // The first failure of an import, or one of a line before it.
-        stop->kind = ImportResult::Failed;
-        stop->line = failed;
-        stop->description = why;
-        below = failed;
-        takeBack(c, runs, failed);
-        *saved = db::toLong(c.scalar(QStringLiteral("Select Count(*) From importstage.Sorted s Join importstage.Lines l On l.Line = s.Line "
-                                                    "Where s.rowid <= ? And l.Line < ?"),
-                                     {done, below}));
+        t.commit();
+        return count;
     }
+}
+
+// Saves records in one transaction until the file ends, a record is not a customer
+// line, the database refuses one, or the batch's limits. A begin or commit that fails
+// throws: nothing of the batch is saved. A refused record undoes the batch, whose
+// records before it are then saved again (saveAgain); the batch holds them for that, and
+// its limits bound what it holds. A savepoint a line would do the same at three times
+// the cost of the import, and a failure comes at most once an import.
+Batch saveBatch(db::Connection& c, Records& records, const QStringList& columns, const ImportBatches& limits) {
+    Batch b;
+    QList<csv::Record> held;
+    qsizetype heldChars = 0;
+    {
+        QElapsedTimer clock;
+        clock.start();
+        db::Transaction batch(c);
+        while (const csv::Record* r = records.peek()) {
+            b.line = r->line;
+            if (r->tooLong) {  // mend 100
+                b.stop = Batch::Failed;
+                b.description = QStringLiteral(
+                                    "Line %1: the record is more than a million characters long, far longer than "
+                                    "any customer line, so it was not read to its end.")
+                                    .arg(r->line);
+                break;
+            }
+            if (!wellFormed(*r)) {
+                b.stop = Batch::BadLine;
+                break;
+            }
+            if (const QString why = unkeptCharacter(*r); !why.isEmpty()) {
+                b.stop = Batch::Failed;
+                b.description = why;
+                break;
+            }
+            try {
+                insertCustomer(c, columns, *r);
+            } catch (const db::Error& e) {
+                b.stop = Batch::Failed;
+                b.description = db::failureText(e, false);
+                b.unreachable = dynamic_cast<const db::Unreachable*>(&e) != nullptr;
+                break;
+            }
+            heldChars += sizeOf(*r);
+            held << records.take();
+            if (held.size() >= limits.maxLines || clock.elapsed() >= limits.maxMillis || heldChars >= limits.maxChars)
+                break;
+        }
+        if (b.stop != Batch::Failed) {
+            batch.commit();
+            b.saved = held.size();
+            return b;
+        }
+    }
+    b.saved = saveAgain(c, columns, held, held.size(), &b);
+    return b;
 }
 
 }  // namespace
@@ -344,34 +255,41 @@ ImportResult importFrom(db::Connection& c, const QString& path, const std::funct
         }
         return result;
     }
-    try {
-        const Stage stage(c);
-        qint64 shown = 0;
-        const auto show = [&](qint64 n) {
-            if (progress && n != shown) progress(shown = n);
-        };
-        Stop stop = stageRecords(c, records, show);
-        if (stop.line == 0 && !reader.errorString().isEmpty()) {
-            // Every record before the one that could not be read is saved.
-            stop = {ImportResult::Failed, reader.nextLine(), reader.errorString()};
-        }
-        const qint64 lastLine = db::toLong(c.scalar(QStringLiteral("Select Max(Line) From importstage.Lines")));
-        saveStaged(c, &stop, &result.imported, show, limits);
-        if (stop.line > 0) {
-            result.kind = stop.kind;
-            result.line = stop.line;
-            result.description = stop.description;
+    QStringList columns;
+    for (const char* column : CustomerFileColumns) columns << QString::fromLatin1(column);
+    qint64 shown = 0;
+    qint64 lastLine = 0;
+    while (const csv::Record* next = records.peek()) {
+        shown = next->line;
+        if (progress) progress(shown);  // between batches: no transaction is open
+        Batch b;
+        try {
+            b = saveBatch(c, records, columns, limits);
+        } catch (const db::Error& e) {
+            result.kind = ImportResult::Failed;
+            result.line = shown;
+            result.description = db::failureText(e, false);
+            result.unreachable = dynamic_cast<const db::Unreachable*>(&e) != nullptr;
             return result;
         }
-        if (lastLine > 0) show(lastLine);  // the last line
-    } catch (const db::Error& e) {
-        // The stage could not be made or read: nothing of the file, or every line before
-        // the one a failure named, is saved.
+        result.imported += b.saved;
+        if (b.stop != Batch::None) {
+            result.kind = b.stop == Batch::BadLine ? ImportResult::BadLine : ImportResult::Failed;
+            result.line = b.line;
+            result.description = b.description;
+            result.unreachable = b.unreachable;
+            return result;
+        }
+        lastLine = b.line;
+    }
+    if (!reader.errorString().isEmpty()) {
+        // Every record before the one that could not be read is saved.
         result.kind = ImportResult::Failed;
-        result.line = result.line > 0 ? result.line : 1;
-        result.description = e.description();
+        result.line = reader.nextLine();
+        result.description = reader.errorString();
         return result;
     }
+    if (progress && shown != lastLine) progress(lastLine);  // the last line
     return result;
 }
 

@@ -35,19 +35,21 @@ bool exportTo(const db::Connection& c, const QString& path, int* count, QString*
 // customer once.
 struct ImportResult {
     enum Kind { Imported, NoData, BadLine, Failed } kind = Imported;
-    qint64 line = 0;      // BadLine and Failed: the line to resume from; 0 when nothing was read
-    qint64 imported = 0;  // customers saved
-    QString description;  // Failed: what went wrong
+    qint64 line = 0;           // BadLine and Failed: the line to resume from; 0 when nothing was read
+    qint64 imported = 0;       // customers saved
+    QString description;       // Failed: what went wrong
+    bool unreachable = false;  // Failed: the database file could not be reached
 };
 
 // How much one transaction of an import may hold: customers are committed in batches
 // of about maxMillis of work, so other desks wait on the write lock for a tenth of a
 // second at most and the progress label is redrawn about ten times a second. maxLines
-// bounds a batch by its count as well (the tests place batch boundaries with it); a
-// batch never holds more than 2,000, which it reads from the stage before it begins.
+// bounds a batch by its count as well (the tests place batch boundaries with it), and
+// maxChars the text a batch holds (it is kept until the batch is committed).
 struct ImportBatches {
     int maxLines = INT_MAX;
     int maxMillis = 100;
+    qsizetype maxChars = qsizetype(4) << 20;
 };
 
 // Reads path and saves its customers, stopping at the first record that has other than
@@ -58,13 +60,10 @@ struct ImportBatches {
 // with the file. A record longer than a million characters ends the import as a bad
 // line. A field holding a control character, or a character that changes the direction
 // of writing, is refused with its line and field (domain/textrules.h); a line break or a
-// tab in a field is saved as a space. The records are read first into a temporary
-// stage (a file, not memory), then saved in the order of the surname indexes in batches;
-// a refused record undoes its batch, the records of later lines that earlier batches
-// saved are taken back, and those before it are saved. progress is called when no
-// transaction is open: with the line reached while the file is read, then with the
-// number of the customer being saved before each batch, and at the end with the last
-// record's line.
+// tab in a field is saved as a space. Records are committed in batches; a refused record
+// undoes its batch, whose records before it are then saved again. progress is called
+// between batches, when no transaction is open, with the line the next batch starts at,
+// and at the end with the last record's line.
 ImportResult importFrom(db::Connection& c, const QString& path, const std::function<void(qint64)>& progress = {},
                         const ImportBatches& limits = {});
 

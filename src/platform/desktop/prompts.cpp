@@ -1,6 +1,7 @@
 #include "platform/desktop/prompts.h"
 
 #include "platform/appstate.h"
+#include "platform/database.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -79,8 +80,23 @@ Responder& responder() {
 void setResponder(Responder* r) { g_custom = r; }
 void setParentWindow(QWidget* w) { g_parent = w; }
 
+static int g_messagesShown = 0;
+
 Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title) {
+    ++g_messagesShown;
     return responder().message(text, buttons, icon, titleOr(title));
+}
+
+int messagesShown() { return g_messagesShown; }
+
+void tellFailure(const app::Failure& e, Work work, const QString& what) {
+    inform(db::failureText(e, work == Work::Change, what));
+}
+
+void tellListUnread(const app::Failure& e, bool kept) {
+    inform(db::failureText(e, false) +
+           (kept ? QStringLiteral("\nThe list could not be read again: it shows what was read before, until it can be.")
+                 : QStringLiteral("\nThe list could not be read: it shows nothing until it can be.")));
 }
 
 bool askYesNo(const QString& text, Icon icon, const QString& title) {

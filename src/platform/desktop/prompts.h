@@ -3,6 +3,10 @@
 // so that tests can script the answers.
 #include <QString>
 
+namespace app {
+class Failure;
+}
+
 class QDialog;
 class QWidget;
 
@@ -32,6 +36,18 @@ Answer msgBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Ic
 inline void inform(const QString& text, const QString& title = {}) {
     msgBox(text, Buttons::Ok, Icon::Information, title);
 }
+// What a piece of work that failed was: a read of the file, or a change of it.
+enum class Work { Read, Change };
+// Tells a failure in one notice: a change that met a database file that cannot be
+// reached says too whether it was saved (db::failureText).
+void tellFailure(const app::Failure& e, Work work, const QString& what = {});
+// A list that could not read the file says so once, and that it keeps the rows it showed
+// before (kept: it has rows) or shows none until it can be read; nothing is taken as
+// gone for it.
+void tellListUnread(const app::Failure& e, bool kept);
+// How many message boxes have been shown so far: a control that repeats a step while it
+// is held (an arrow) stops once one has been shown.
+int messagesShown();
 // A Yes/No question; true only for Yes.
 bool askYesNo(const QString& text, Icon icon = Icon::Question, const QString& title = {});
 
