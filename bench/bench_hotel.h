@@ -129,7 +129,7 @@ struct Desk {
         sysclock::setFixed(QDateTime(QDate(2026, 12, 9), QTime(10, 0)));
         app::DatabaseFilePath = hotel().path;
         app::UserAccessLevel = app::ReadEdit;
-        app::CurrencySymbol = QStringLiteral("£");
+        app::HotelSettings.currencySymbol = QStringLiteral("£");
         app::CalendarDayOffset = 0;
         keep = std::make_unique<clsDBConnection>(hotel().path);
     }

@@ -81,7 +81,7 @@ void BM_BookingWindowLoad(benchmark::State& state) {
     prompts::setResponder(&quiet);
     app::DatabaseFilePath = hotel().path;
     app::UserAccessLevel = app::ReadEdit;
-    app::CurrencySymbol = QStringLiteral("£");
+    app::HotelSettings.currencySymbol = QStringLiteral("£");
     clsDBConnection keep(hotel().path);  // as in the running program, the file is open already
     const qint64 booking = hotel().sampleBooking;
     for (auto _ : state) {

@@ -112,7 +112,7 @@ struct Desk {
         prompts::setResponder(&responder);
         sysclock::setFixed(QDateTime(QDate(2026, 12, 9), QTime(10, 0)));
         app::DatabaseFilePath = benchdata::hotel().path;
-        app::CurrencySymbol = QStringLiteral("£");
+        app::HotelSettings.currencySymbol = QStringLiteral("£");
         keep = std::make_unique<clsDBConnection>(benchdata::hotel().path);
     }
     ~Desk() { prompts::setResponder(nullptr); }

@@ -534,7 +534,7 @@ void BM_Start(benchmark::State& state) {
     qputenv("QUORVEL_INSTANCE_LOCK", QDir(lock.path()).filePath(QStringLiteral("instance.lock")).toUtf8());
     app::setEndProgramHook([] {});
     app::DatabaseFilePath = file;
-    app::BackupPath.clear();
+    app::HotelSettings.backupPath.clear();
     slowshare::use(true, share ? 1500 : 0);
     long long operations = 0;
     const int handles = db::handlesOpened();
@@ -545,7 +545,7 @@ void BM_Start(benchmark::State& state) {
         state.PauseTiming();
         operations += slowshare::operations() - before;
         if (!mdiMainForm::isLoaded() || !app::LoggedIn) state.SkipWithError("the main window did not load");
-        app::BackupPath.clear();
+        app::HotelSettings.backupPath.clear();
         mdiMainForm::unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
@@ -586,7 +586,7 @@ void BM_FirstStartClearsCardData(benchmark::State& state) {
                 "CardSecurity = '987'"));
         }
         app::DatabaseFilePath = file;
-        app::BackupPath.clear();
+        app::HotelSettings.backupPath.clear();
         slowshare::use(true, 0);
         const long long before = slowshare::operations();
         benchdata::resetPeak();
@@ -602,7 +602,7 @@ void BM_FirstStartClearsCardData(benchmark::State& state) {
             state.counters["masked"] = double(db::toLong(cn.rConnection().scalar(
                 QStringLiteral("Select Count(*) From Payments Where CardNumber Like '**** **** **** %'"))));
         }
-        app::BackupPath.clear();
+        app::HotelSettings.backupPath.clear();
         mdiMainForm::unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();

@@ -178,7 +178,7 @@ void frmAssignRoom::cmdAssign_Click() {
         }
         connection_.open();
         saved = bookings::saveGuest(connection_.get(), bookingNo_, roomNo_, name, adults, children, asRead_,
-                                    app::hotelSettings(), &repriced);
+                                    app::HotelSettings, &repriced);
         connection_.close();
     } catch (const db::Error& e) {
         prompts::tellFailure(e, prompts::Work::Change);

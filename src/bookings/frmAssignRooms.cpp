@@ -212,8 +212,8 @@ void frmAssignRooms::cmdRemove_Click() {
     bool changed = false;
     try {
         connection_.open();
-        const bookings::ListedRoomRemoval done = bookings::removeListedRoom(
-            connection_.get(), bookingNo_, room, listedGuests_.value(room), app::hotelSettings());
+        const bookings::ListedRoomRemoval done =
+            bookings::removeListedRoom(connection_.get(), bookingNo_, room, listedGuests_.value(room), app::HotelSettings);
         changed = done.changed;
         if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->moneyRepriced(done.repriced);
     } catch (const app::Failure& e) {
@@ -239,7 +239,7 @@ void frmAssignRooms::cmdRemoveAll_Click() {
     try {
         connection_.open();
         // Every room the booking holds, listed here or not.
-        const QVariantMap repriced = bookings::removeAllRooms(connection_.get(), bookingNo_, app::hotelSettings());
+        const QVariantMap repriced = bookings::removeAllRooms(connection_.get(), bookingNo_, app::HotelSettings);
         if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->moneyRepriced(repriced);
     } catch (const app::Failure& e) {
         prompts::tellFailure(e, prompts::Work::Change);

@@ -73,7 +73,7 @@ QPushButton* pictureButton(QWidget* parent, const char* name, const QIcon& icon,
 // An amount of the summary line; one not entered yet (a provisional booking) shows as nothing.
 QString amount(const QVariant& v) {
     if (!v.isValid() || v.isNull() || db::toText(v).trimmed().isEmpty()) return {};
-    return money::withSymbol(db::toDouble(v));
+    return money::withSymbol(app::HotelSettings.currencySymbol, db::toDouble(v));
 }
 
 }  // namespace

@@ -36,10 +36,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -147,31 +145,6 @@ void selectCode(QComboBox* box, const QVariant& stored) {
         }
     box->setCurrentIndex(0);
 }
-
-// The notes box: quotes are refused with a beep, whether typed, pasted or dropped; its
-// length limit is the shared one (textrules::limit).
-class NotesBox : public QPlainTextEdit {
-public:
-    using QPlainTextEdit::QPlainTextEdit;
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override {
-        const QString t = e->text();
-        const bool inserts = !t.isEmpty() && (t.at(0).isPrint() || t.at(0) == QLatin1Char('\r'));
-        if (inserts && textrules::hasRefused(t, textrules::Quotes)) {
-            prompts::beep();
-            return;
-        }
-        QPlainTextEdit::keyPressEvent(e);
-    }
-    void insertFromMimeData(const QMimeData* source) override {
-        if (!source || !source->hasText()) return;
-        const QString text = source->text();
-        const QString clean = textrules::withoutRefused(text, textrules::Quotes);
-        if (clean != text) prompts::beep();
-        insertPlainText(clean);
-    }
-};
 
 // Why a new booking could not be written, in plain words beside the engine's own (its
 // "unable to open database file" means the journal beside an open file could not be made).
@@ -486,7 +459,7 @@ void frmRoomAvailability::buildBooking() {
 
 void frmRoomAvailability::buildPayment() {
     fraBookingNotes = group(QStringLiteral("Booking Notes"), fraPayment, "fraBookingNotes");
-    txtNotes = new NotesBox(fraBookingNotes);
+    txtNotes = textrules::quotelessNotes(fraBookingNotes);
     txtNotes->setObjectName(QStringLiteral("txtNotes"));
     txtNotes->setTabChangesFocus(true);
     // The row's 1000 characters bound what the user types; a longer stored note loads whole.
@@ -654,9 +627,9 @@ void frmRoomAvailability::loadinitialdata(qint64 bookingNo, int roomNo, qint64 c
         }
         cboPaymentMethod_Click();
 
-        lblTotal->setText(QStringLiteral("* Total (") + app::CurrencySymbol + QStringLiteral(")"));
-        lblDeposit->setText(QStringLiteral("* Paid (") + app::CurrencySymbol + QStringLiteral(")"));
-        lblBalance->setText(QStringLiteral("* Balance (") + app::CurrencySymbol + QStringLiteral(")"));
+        lblTotal->setText(QStringLiteral("* Total (") + app::HotelSettings.currencySymbol + QStringLiteral(")"));
+        lblDeposit->setText(QStringLiteral("* Paid (") + app::HotelSettings.currencySymbol + QStringLiteral(")"));
+        lblBalance->setText(QStringLiteral("* Balance (") + app::HotelSettings.currencySymbol + QStringLiteral(")"));
 
         roomList_->setColumns({QStringLiteral("Room Name"), QStringLiteral("Guest Name")}, {0.35, 0.57});
         venueList_->setColumns({QStringLiteral("Guest Name"), QStringLiteral("Venue"), QStringLiteral("Detail")},
@@ -667,14 +640,6 @@ void frmRoomAvailability::loadinitialdata(qint64 bookingNo, int roomNo, qint64 c
             loadExistingBooking();
         else
             createNewBooking();
-    } catch (const bookings::RoomGone& e) {
-        creationFailed_ = true;
-        prompts::inform(e.description());
-    } catch (const bookings::StayTaken&) {
-        creationFailed_ = true;
-        prompts::inform(
-            QStringLiteral("The room chosen was booked at another desk for these dates after it was shown "
-                           "here, so no new booking has been started.\nPlease choose another room."));
     } catch (const db::Error& e) {
         if (bookingNo == 0 && !session_.recordReady()) {
             // Nothing was written and there is nothing to show: the opener opens no window.
@@ -731,7 +696,19 @@ void frmRoomAvailability::createNewBooking() {
     f.adults = countOf(txtAdults, QStringLiteral("Adults"));
     f.children = countOf(txtChildren, QStringLiteral("Children"));
     f.cars = countOf(txtCars, QStringLiteral("Cars"));
-    session_.create(connection_.get(), f, session_.roomNo());
+    switch (session_.create(connection_.get(), f, session_.roomNo())) {
+    case bookings::NewBooking::Outcome::Written: break;
+    case bookings::NewBooking::Outcome::RoomGone:
+        creationFailed_ = true;
+        prompts::inform(bookings::roomGoneMessage());
+        return;
+    case bookings::NewBooking::Outcome::RoomTaken:
+        creationFailed_ = true;
+        prompts::inform(
+            QStringLiteral("The room chosen was booked at another desk for these dates after it was shown "
+                           "here, so no new booking has been started.\nPlease choose another room."));
+        return;
+    }
     setWindowTitle(QStringLiteral("Booking No: %1").arg(session_.bookingNo()));
     refreshData();
 }
@@ -759,7 +736,7 @@ bool frmRoomAvailability::updateBookingRecord() {
     try {
         connection_.open();
         const bookings::BookingSession::StayResult r =
-            session_.writeStay(connection_.get(), bookingFields(), app::hotelSettings());
+            session_.writeStay(connection_.get(), bookingFields(), app::HotelSettings);
         switch (r.outcome) {
         case bookings::BookingSession::StayWrite::Written:
         case bookings::BookingSession::StayWrite::Skipped: break;
@@ -820,8 +797,7 @@ void frmRoomAvailability::returnExistingCustomer(qint64 customerNo) {
     if (app::UserAccessLevel < app::ReadEdit || !session_.recordReady() || session_.removed()) return;
     try {
         connection_.open();
-        const QVariantMap chosen =
-            session_.pickCustomer(connection_.get(), customerNo, bookingFields(), app::hotelSettings());
+        const QVariantMap chosen = session_.pickCustomer(connection_.get(), customerNo, bookingFields(), app::HotelSettings);
         // The booking's own placeholder was picked: the boxes keep what was typed.
         if (chosen.isEmpty()) return;
         // Every box shows the chosen customer, an empty column as an empty box, so that
@@ -841,7 +817,7 @@ void frmRoomAvailability::refreshData() {
         venueList_->clear();
         extrasList_->clear();
         connection_.open();
-        const bookings::BookingLists lists = session_.readLists(connection_.get(), app::hotelSettings());
+        const bookings::BookingLists lists = session_.readLists(connection_.get(), app::HotelSettings);
         for (const QStringList& row : lists.rooms) roomList_->addRow(row);
         for (const QStringList& row : lists.venues) venueList_->addRow(row);
         for (const QStringList& row : lists.extras) extrasList_->addRow(row);
@@ -863,7 +839,7 @@ void frmRoomAvailability::calculateRoomCharges() {
     const int nights = countOf(txtNights, QStringLiteral("Nights"));
     const int discount = selectedCode(cboDiscount, QStringLiteral("discount"));
     const bookings::BookingSession::Priced priced =
-        session_.price(connection_.get(), season, nights, discount, app::hotelSettings());
+        session_.price(connection_.get(), season, nights, discount, app::HotelSettings);
     // Rooms taken out of use are saved at no charge, whatever their price.
     const bool noCharge = cboStatus->currentIndex() >= 0 && session_.costsNothing(cboStatus->currentData().toInt());
     txtNewPayment[6]->setText(money::format(noCharge ? 0.0 : priced.charges.total));
@@ -884,11 +860,11 @@ void frmRoomAvailability::cmdCalculateTotalStay_Click() {
         b.adults = chargeAdults_;
         b.children = chargeChildren_;
         b.season = cboPricingRate->currentText();
-        b.rooms = pricing::roomTypeLines(c, b.bookingNo, priced.season, app::RoomCalculation);
+        b.rooms = pricing::roomTypeLines(c, b.bookingNo, priced.season, app::HotelSettings.roomCalculation);
         b.extras = pricing::extrasLines(c, b.bookingNo);
         b.discount = priced.discount;
         b.charges = priced.charges;
-        b.currency = app::CurrencySymbol;
+        b.currency = app::HotelSettings.currencySymbol;
         prompts::msgBox(pricing::breakdownText(b), prompts::Buttons::Ok, prompts::Icon::Information);
         txtNewPayment[7]->setFocus();
     } catch (const app::Failure& e) {
@@ -902,7 +878,7 @@ void frmRoomAvailability::cmdOverride_Click() {
         double total = 0;
         if (!money::parse(answer, &total)) return;
         connection_.open();
-        session_.priceAdjusted(connection_.get(), total, app::hotelSettings());
+        session_.priceAdjusted(connection_.get(), total, app::HotelSettings);
         txtNewPayment[6]->setText(money::format(total));
         balanceFollowsTotal();
         txtNewPayment[7]->setFocus();
@@ -1176,7 +1152,7 @@ void frmRoomAvailability::cmdCompleteBooking_Click() {
         const bookings::Completion rows = completionRows();
         arrival = rows.booking.bookDate;
         connection_.open();
-        result = session_.complete(connection_.get(), rows, app::hotelSettings());
+        result = session_.complete(connection_.get(), rows, app::HotelSettings);
     } catch (const db::Unreachable& e) {
         tellUnsaved(e);
         return;

@@ -109,7 +109,7 @@ qint64 frmServices::selectedExtra() const { return list_->selectedKey(); }
 Found frmServices::loadinitialdata(qint64 bookingNo) {
     bookingNo_ = bookingNo;
     list_->setColumns({QStringLiteral("Extra No"), QStringLiteral("Service Name"), QStringLiteral("Rate")}, {0, 0.7, 0.22});
-    lblRate->setText(QStringLiteral("Rate (") + app::CurrencySymbol + QStringLiteral(")"));
+    lblRate->setText(QStringLiteral("Rate (") + app::HotelSettings.currencySymbol + QStringLiteral(")"));
     try {
         connection_.open();
         if (!bookings::bookingExists(connection_.get(), bookingNo)) return Found::Gone;
@@ -134,7 +134,7 @@ void frmServices::refreshList() {
     const bool any = !extras.isEmpty();
     for (const bookings::ExtraLine& x : extras)
         list_->addRow({QString::number(x.extraNo), x.serviceName,
-                       x.rate ? app::CurrencySymbol + money::plain(*x.rate) : QString()});
+                       x.rate ? app::HotelSettings.currencySymbol + money::plain(*x.rate) : QString()});
     if (any) list_->sortBy(kServiceNameColumn, true);
     ListView2->clearSelection();
     ListView2->setCurrentItem(nullptr);
@@ -162,7 +162,7 @@ void frmServices::cmdInsert_Click() {
     try {
         connection_.open();
         // Only to a booking that is still there (it may have been cancelled at another desk).
-        const QVariantMap repriced = bookings::addExtra(connection_.get(), bookingNo_, name, rate, app::hotelSettings());
+        const QVariantMap repriced = bookings::addExtra(connection_.get(), bookingNo_, name, rate, app::HotelSettings);
         if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->moneyRepriced(repriced);
     } catch (const db::Error& e) {
         prompts::tellFailure(e, prompts::Work::Change);
@@ -181,7 +181,7 @@ void frmServices::cmdDelete_Click() {
     try {
         connection_.open();
         // An extra is never changed once added: its key picks the row the list showed, or none.
-        const QVariantMap repriced = bookings::removeExtra(connection_.get(), bookingNo_, extra, app::hotelSettings());
+        const QVariantMap repriced = bookings::removeExtra(connection_.get(), bookingNo_, extra, app::HotelSettings);
         if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->moneyRepriced(repriced);
     } catch (const db::Error& e) {
         prompts::tellFailure(e, prompts::Work::Change);

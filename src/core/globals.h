@@ -14,18 +14,10 @@ inline QString UserPassword;         // the logged-in user's row as stored: a ha
 inline int UserAccessLevel = 0;      // 1 Read Only, 2 Read/Edit, 3 Supervisor; 0 before a login
 inline bool NoUsersDefined = false;  // the Logon table was empty at the last login
 
-// Settings read once at start-up (they take effect at the next start), but BackupPath,
-// which the configuration window changes at once. CurrencySymbol is in
-// platform/appstate.h, beside the money format that shows it.
-inline int RoomCalculation = 0;  // 0 Per Room, 1 Per Person
-inline int Taxable = 0;          // 0 No, 1 Yes
-inline double TaxRate = 0;       // percent
-inline QString BackupPath;       // empty: no backup offer at exit
-
-// The settings above (and the currency symbol) as the value the hotel's rules are given.
-hotel::Settings hotelSettings();
-// Takes the settings read at start-up.
-void setHotelSettings(const hotel::Settings& s);
+// The hotel's settings, read once at start-up (they take effect at the next start), but
+// the backup path, which the configuration window changes at once. The hotel's rules are
+// given this value; money::withSymbol is given its currency symbol.
+inline hotel::Settings HotelSettings;
 
 inline int CalendarDayOffset = 0;  // days from today to the bookings calendar's first day
 inline int OpenWindowCount = 0;    // child windows entered in the Window list

@@ -9,7 +9,7 @@ QString BackupFileName(const QString& backupPath, const QDate& day) { return bac
 
 void BackupDatabase() {
     const QString source = app::databaseFile();
-    const QString target = backup::target(source, app::BackupPath, sysclock::today());
+    const QString target = backup::target(source, app::HotelSettings.backupPath, sysclock::today());
     clsDBConnection from(source);
     backup::copyTo(from.rConnection(), target);
 }

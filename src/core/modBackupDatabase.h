@@ -8,7 +8,7 @@
 // component, then "_", the date as YYYYMMDD and ".mdb".
 QString BackupFileName(const QString& backupPath, const QDate& day);
 
-// Copies the database file (app::databaseFile()) to BackupFileName(app::BackupPath, today)
+// Copies the database file (app::databaseFile()) to BackupFileName(app::HotelSettings.backupPath, today)
 // as backup::backUp does. A database file that cannot be opened is said under "Database
 // Path", as every window's connection says it. Throws db::Error with a description on
 // failure; reports nothing else itself.

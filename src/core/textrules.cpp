@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -220,5 +221,42 @@ int limitOf(const QObject* box) {
 }
 
 void applyToTyped(QLineEdit* box, const QString& refused, Case c) { new TypedRule(box, refused, c); }
+
+namespace {
+
+class QuotelessNotes : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (hasRefused(e->text(), Quotes)) {
+            prompts::beep();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(e);
+    }
+    void insertFromMimeData(const QMimeData* source) override {
+        if (!source || !source->hasText()) return;
+        const QString text = source->text();
+        const QString clean = withoutRefused(text, Quotes);
+        if (clean != text) prompts::beep();
+        insertPlainText(clean);
+    }
+    void inputMethodEvent(QInputMethodEvent* e) override {
+        if (hasRefused(e->commitString(), Quotes)) {
+            QInputMethodEvent clean(e->preeditString(), e->attributes());
+            clean.setCommitString(withoutRefused(e->commitString(), Quotes), e->replacementStart(), e->replacementLength());
+            prompts::beep();
+            QPlainTextEdit::inputMethodEvent(&clean);
+            return;
+        }
+        QPlainTextEdit::inputMethodEvent(e);
+    }
+};
+
+}  // namespace
+
+QPlainTextEdit* quotelessNotes(QWidget* parent) { return new QuotelessNotes(parent); }
 
 }  // namespace textrules

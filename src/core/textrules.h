@@ -40,4 +40,9 @@ void limit(QPlainTextEdit* box, int maxLength);
 // The limit given to a box; 0 when it has none.
 int limitOf(const QObject* box);
 
+// A box for notes of several lines (a booking's, a venue booking's) that refuses " and '
+// with a beep, whether typed, pasted, dropped or composed; text the program sets is
+// left as it is.
+QPlainTextEdit* quotelessNotes(QWidget* parent);
+
 }  // namespace textrules

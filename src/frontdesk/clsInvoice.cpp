@@ -8,7 +8,7 @@ clsInvoice::~clsInvoice() = default;
 
 void clsInvoice::PrepareCustomerInvoice(int LetterID, int Taxable, qint64 BookingNo) {
     const std::optional<invoice::Letter> letter =
-        invoice::build(connection_.open(), LetterID, Taxable == 1, BookingNo, app::hotelSettings(), app::UserName);
+        invoice::build(connection_.open(), LetterID, Taxable == 1, BookingNo, app::HotelSettings, app::UserName);
     if (!letter) {
         prompts::inform(
             QStringLiteral("There is no invoice available.\n"

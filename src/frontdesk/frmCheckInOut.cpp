@@ -30,6 +30,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -240,7 +241,7 @@ void frmCheckInOut::cmdCheckOut_Click() {
         // Ask first, then write: no question while the rows are locked.
         if (balance > 0) {
             const QString text = QStringLiteral("This customers bill has not been paid.\n\nThere is ") +
-                                 money::withSymbol(balance) +
+                                 money::withSymbol(app::HotelSettings.currencySymbol, balance) +
                                  QStringLiteral(" left to pay.\n\nDo you still wish to check out this customer?");
             if (!prompts::askYesNo(text, prompts::Icon::Exclamation, QStringLiteral("Booking No: ") + QString::number(b)))
                 return;
@@ -267,7 +268,7 @@ void frmCheckInOut::cmdCheckOut_Click() {
 
 void frmCheckInOut::printFinalInvoice() {
     clsInvoice invoice;
-    invoice.PrepareCustomerInvoice(clsInvoice::FinalInvoice, app::Taxable == 1 ? 1 : 0, selectedBookingNo);
+    invoice.PrepareCustomerInvoice(clsInvoice::FinalInvoice, app::HotelSettings.taxable ? 1 : 0, selectedBookingNo);
     if (invoice.ReturnNoInvoice()) return;
     const QString letter = invoice.ReturnCompleteInvoiceReport();
 
@@ -308,33 +309,21 @@ void frmCheckInOut::resizeEvent(QResizeEvent* e) {
 }
 
 void frmCheckInOut::layoutControls() {
-    const int W = width();
-    const int H = height();
-    const int listWidth = std::max(0, W - px(500));
-    const int listHeight = std::max(0, H - px(2130));
-    for (QTreeWidget* list : {ListView1, ListView2}) list->setGeometry(px(200), px(550), listWidth, listHeight);
-    tabGuest->setGeometry(px(100), px(100), std::max(0, W - px(300)), listHeight + px(580));
-    const int frameWidth = std::max(0, W - px(300));
+    // The list page of the other child windows, twice: one list and options frame a tab.
     const int frameHeight = px(855);
-    for (QGroupBox* frame : {fraOptionsIn, fraOptionsOut})
-        frame->setGeometry(px(100), listHeight + px(700), frameWidth, frameHeight);
+    int frameWidth = 0;
+    for (auto [list, frame] : {std::pair<QWidget*, QWidget*>{ListView1, fraOptionsIn}, {ListView2, fraOptionsOut}})
+        frameWidth = layoutListPage(tabGuest, list, frame, 855);
     list1_->layoutColumns();
     list2_->layoutColumns();
 
     const int buttonWidth = px(1095);
-    const int buttonHeight = std::max(px(375), cmdClose->sizeHint().height());
+    const int buttonHeight = ChildForm::buttonHeight(cmdClose);
     const int buttonTop = std::min(px(300), frameHeight - buttonHeight - 4);
-    auto place = [&](QPushButton* b, int fromRight) {
-        b->setGeometry(frameWidth - px(fromRight), buttonTop, buttonWidth, buttonHeight);
-    };
-    place(cmdClose, 1240);
-    place(cmdHelp, 2435);
-    place(cmdRefresh, 3630);
-    place(cmdCheckIn, 4825);
-    place(cmdCloseOut, 1240);
-    place(cmdHelpOut, 2435);
-    place(cmdRefreshOut, 3630);
-    place(cmdCheckOut, 4825);
+    placeRightButtons(cmdClose, cmdHelp, cmdRefresh, frameWidth, buttonTop);
+    placeRightButtons(cmdCloseOut, cmdHelpOut, cmdRefreshOut, frameWidth, buttonTop);
+    for (QPushButton* b : {cmdCheckIn, cmdCheckOut})
+        b->setGeometry(frameWidth - px(4825), buttonTop, buttonWidth, buttonHeight);
 
     const int imageSize = 32;
     for (QLabel* image : {Image1, Image2})

@@ -9,9 +9,6 @@ namespace app {
 // the installation folder. Set once at start-up from the machine store's "DBPath".
 inline QString DatabaseFilePath;
 
-// The hotel's currency symbol, read from Settings at start-up; money::withSymbol shows it.
-inline QString CurrencySymbol;
-
 // The folder the program runs from (the executable's folder unless a test sets it).
 QString installDir();
 void setInstallDir(const QString& dir);

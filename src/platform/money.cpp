@@ -1,7 +1,5 @@
 #include "platform/money.h"
 
-#include "platform/appstate.h"
-
 #include <QLocale>
 
 #include <cmath>
@@ -34,7 +32,7 @@ double round2(double v) {
 
 QString format(double v) { return QLocale().toString(round2(v), 'f', 2); }
 
-QString withSymbol(double v) { return app::CurrencySymbol + format(v); }
+QString withSymbol(const QString& symbol, double v) { return symbol + format(v); }
 
 QString plain(double v) {
     QString s = QString::number(v, 'g', 15);

@@ -9,8 +9,8 @@ namespace money {
 double round2(double v);
 // Two decimals with the locale's grouping: "1,234.50".
 QString format(double v);
-// The currency symbol (app::CurrencySymbol) followed by format(v).
-QString withSymbol(double v);
+// The hotel's currency symbol followed by format(v).
+QString withSymbol(const QString& symbol, double v);
 // Up to 15 significant digits, no grouping, no trailing zeros: "45.5", "120".
 QString plain(double v);
 // Reads a number typed by a user (the locale's decimal point, grouping allowed,

@@ -261,8 +261,8 @@ bool mdiMainForm::loadForm() {
         // A Null reads as empty or 0 rather than stopping the start-up.
         bool found = false;
         const hotel::Settings settings = hotel::readSettings(connection_.get(), &found);
-        if (found) app::setHotelSettings(settings);
-        startup::removeBackupLeftovers(app::BackupPath);
+        if (found) app::HotelSettings = settings;
+        startup::removeBackupLeftovers(app::HotelSettings.backupPath);
         StatusBar1Panel1->setText(dates::longDate(sysclock::today()));
     } catch (const db::Error& e) {
         // The menus stay as the start left them, so the user can still leave and read
@@ -468,7 +468,7 @@ void mdiMainForm::tile(Qt::Orientation stacking) {
 void mdiMainForm::shutDown() {
     if (shutDownDone_) return;
     shutDownDone_ = true;
-    if (!app::BackupPath.isEmpty() &&
+    if (!app::HotelSettings.backupPath.isEmpty() &&
         prompts::askYesNo(QStringLiteral("Would you like to backup the database?"), prompts::Icon::Information)) {
         try {
             BackupDatabase();

@@ -342,7 +342,7 @@ void frmReports::showReport(int code) {
     header.control(QStringLiteral("lblAddress")).setCaption(HotelAddress);
     report::Section& pageHeader = rpt.section(QStringLiteral("Section2"));
     for (const hotelreports::Heading& h : def.headings)
-        pageHeader.control(h.control).setCaption(hotelreports::headingText(h, app::CurrencySymbol));
+        pageHeader.control(h.control).setCaption(hotelreports::headingText(h, app::HotelSettings.currencySymbol));
     report::Section& detail = rpt.section(QStringLiteral("Section1"));
     for (const hotelreports::Binding& b : def.detail) detail.control(b.control).setDataField(b.field);
     if (def.period)
@@ -351,7 +351,7 @@ void frmReports::showReport(int code) {
     footer.control(QStringLiteral("lblRecCount")).setCaption(QString::number(rowCount) + def.countSuffix);
     for (const hotelreports::Binding& b : def.sums) footer.control(b.control).setDataField(b.field);
     if (def.taxCell)
-        footer.control(QStringLiteral("lblSumTax")).setCaption(money::plain(app::TaxRate) + QStringLiteral("%"));
+        footer.control(QStringLiteral("lblSumTax")).setCaption(money::plain(app::HotelSettings.taxRate) + QStringLiteral("%"));
     busy.reset();
     rpt.show(this);
 }

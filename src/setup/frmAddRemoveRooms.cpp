@@ -103,5 +103,5 @@ QVariantList frmAddRemoveRooms::editValues() const {
 
 void frmAddRemoveRooms::deleteRows(db::Connection& c, qint64 key) {
     // The room's booking lines go with it, and the bookings that held it are priced again.
-    bookings::deleteRoom(c, key, app::hotelSettings());
+    bookings::deleteRoom(c, key, app::HotelSettings);
 }

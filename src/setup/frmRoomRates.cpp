@@ -21,7 +21,7 @@ void fill(QComboBox* list, const QList<setup::Choice>& choices) {
 
 QString amount(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return {};
-    return app::CurrencySymbol + money::plain(db::toDouble(v));
+    return app::HotelSettings.currencySymbol + money::plain(db::toDouble(v));
 }
 
 }  // namespace
@@ -85,8 +85,9 @@ void frmRoomRates::loadLookups(db::Connection& c) {
     fill(cboRoomType, setup::roomTypeChoices(c));
     fill(cboSeasons, setup::seasonChoices(c));
     // The same labels whatever the pricing method.
-    lblAdultRate->setText(QStringLiteral("Adult Rate / Room Rate (") + app::CurrencySymbol + QStringLiteral(")"));
-    lblChildRate->setText(QStringLiteral("Child Rate (") + app::CurrencySymbol + QStringLiteral(")"));
+    lblAdultRate->setText(QStringLiteral("Adult Rate / Room Rate (") + app::HotelSettings.currencySymbol +
+                          QStringLiteral(")"));
+    lblChildRate->setText(QStringLiteral("Child Rate (") + app::HotelSettings.currencySymbol + QStringLiteral(")"));
 }
 
 QStringList frmRoomRates::rowTexts(const db::Recordset& rs) const {

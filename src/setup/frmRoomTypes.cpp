@@ -67,5 +67,5 @@ QVariantList frmRoomTypes::editValues() const {
 void frmRoomTypes::deleteRows(db::Connection& c, qint64 key) {
     // The type's rooms go with their booking lines and rates, and the bookings that held
     // them are priced again.
-    bookings::deleteRoomType(c, key, app::hotelSettings());
+    bookings::deleteRoomType(c, key, app::HotelSettings);
 }

@@ -270,13 +270,13 @@ bool frmSettings::saveRow() {
         return false;
     }
     // The backup path takes effect at once: the backup offer at exit uses it.
-    app::BackupPath = txtBackupPath->text().trimmed();
+    app::HotelSettings.backupPath = txtBackupPath->text().trimmed();
 
     writeRow(openConnection(), {{QStringLiteral("CurrencySymbol"), txtCurrency->text().trimmed()},
                                 {QStringLiteral("RoomCalculation"), cboCalculation->currentData().toInt()},
                                 {QStringLiteral("Taxable"), cboTaxable->currentData().toInt()},
                                 {QStringLiteral("TaxRate"), taxRate},
-                                {QStringLiteral("BackupPath"), app::BackupPath}});
+                                {QStringLiteral("BackupPath"), app::HotelSettings.backupPath}});
     return true;
 }
 
@@ -302,7 +302,7 @@ void frmSettings::cmdBackupNow_Click() {
                            prompts::Icon::Information))
         return;
     // For the rest of the session, whether or not the settings are saved.
-    app::BackupPath = path;
+    app::HotelSettings.backupPath = path;
     try {
         BackupDatabase();
     } catch (const db::Error& e) {

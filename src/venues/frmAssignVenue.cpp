@@ -17,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -34,40 +33,6 @@ const QString kChanged = QStringLiteral(
 const QString kGone = QStringLiteral(
     "The guest or the venue detail chosen is no longer in the database.\n"
     "Please cancel and open this window again.");
-
-// The notes box: " and ' are refused with a beep, whether typed, pasted, dropped or
-// composed. Text the program sets is left as it is.
-class NotesBox : public QPlainTextEdit {
-public:
-    using QPlainTextEdit::QPlainTextEdit;
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override {
-        if (textrules::hasRefused(e->text(), textrules::Quotes)) {
-            prompts::beep();
-            return;
-        }
-        QPlainTextEdit::keyPressEvent(e);
-    }
-    void insertFromMimeData(const QMimeData* source) override {
-        if (!source || !source->hasText()) return;
-        const QString text = source->text();
-        const QString clean = textrules::withoutRefused(text, textrules::Quotes);
-        if (clean != text) prompts::beep();
-        insertPlainText(clean);
-    }
-    void inputMethodEvent(QInputMethodEvent* e) override {
-        if (textrules::hasRefused(e->commitString(), textrules::Quotes)) {
-            QInputMethodEvent clean(e->preeditString(), e->attributes());
-            clean.setCommitString(textrules::withoutRefused(e->commitString(), textrules::Quotes),
-                                  e->replacementStart(), e->replacementLength());
-            prompts::beep();
-            QPlainTextEdit::inputMethodEvent(&clean);
-            return;
-        }
-        QPlainTextEdit::inputMethodEvent(e);
-    }
-};
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, QWidget* buddy) {
     return formparts::label(parent, QString::fromLatin1(name), text, buddy);
@@ -110,7 +75,7 @@ frmAssignVenue::frmAssignVenue() {
     DTArriveTime->setObjectName(QStringLiteral("DTArriveTime"));
     DTArriveTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     DTArriveTime->setTime(QTime(0, 0));
-    txtNotes = new NotesBox(f);
+    txtNotes = textrules::quotelessNotes(f);
     txtNotes->setObjectName(QStringLiteral("txtNotes"));
     txtNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtNotes->setTabChangesFocus(true);

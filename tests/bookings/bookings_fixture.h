@@ -10,9 +10,9 @@ protected:
     void SetUp() override {
         HotelRows<QuorvelTest>::SetUp();
         app::UserAccessLevel = app::ReadEdit;
-        app::CurrencySymbol = QStringLiteral("£");
-        app::RoomCalculation = 0;
-        app::Taxable = 0;
-        app::TaxRate = 0;
+        app::HotelSettings.currencySymbol = QStringLiteral("£");
+        app::HotelSettings.roomCalculation = 0;
+        app::HotelSettings.taxable = false;
+        app::HotelSettings.taxRate = 0;
     }
 };

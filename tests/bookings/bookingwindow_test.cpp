@@ -507,8 +507,8 @@ TEST_F(BookingWindow, CalcPricesTheStayAndShowsTheBreakdown) {
     EXPECT_TRUE(w.txtNewPayment[6]->text().isEmpty());
     w.cboPricingRate->setCurrentIndex(0);
     w.txtNewPayment[7]->setText("50");
-    app::Taxable = 1;
-    app::TaxRate = 17.5;
+    app::HotelSettings.taxable = true;
+    app::HotelSettings.taxRate = 17.5;
     w.calculateRoomCharges();
     EXPECT_EQ(w.txtNewPayment[6]->text(), shown::numbers("188.00"));  // 160 + 28 tax
     EXPECT_DOUBLE_EQ(w.taxContent(), 28);
@@ -518,8 +518,8 @@ TEST_F(BookingWindow, CalcPricesTheStayAndShowsTheBreakdown) {
 }
 
 TEST_F(BookingWindow, PriceAdjustmentWorksTheTaxBackOut) {
-    app::Taxable = 1;
-    app::TaxRate = 20;
+    app::HotelSettings.taxable = true;
+    app::HotelSettings.taxRate = 20;
     frmRoomAvailability& w = openNew();
     w.txtNewPayment[7]->setText("20");
 

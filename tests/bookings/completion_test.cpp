@@ -161,8 +161,8 @@ TEST_F(Completion, ChecksRefuseInOrderOnTheirTabAndSaveNothing) {
 }
 
 TEST_F(Completion, ANewBookingIsSavedWithItsRowsAndMoneyLines) {
-    app::Taxable = 1;
-    app::TaxRate = 17.5;
+    app::HotelSettings.taxable = true;
+    app::HotelSettings.taxRate = 17.5;
     frmRoomAvailability& w = ready();
     const qint64 b = w.bookingNo();
     const qint64 c = w.customerNo();

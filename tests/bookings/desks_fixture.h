@@ -108,7 +108,7 @@ protected:
                        "Deposit", "Balance"},
                       {b, season, 0, 0, total, 0.0, 0.0, total, 10.0, total - 10});
         for (qint64 r : roomsHeld) addGuest(b, r);
-        modRoomFinancial::BuildRoomFinancial(conn(), b, app::hotelSettings());
+        modRoomFinancial::BuildRoomFinancial(conn(), b, app::HotelSettings);
         return b;
     }
     qint64 namedCustomer() { return addCustomer("Ann", "Lee"); }

@@ -44,10 +44,10 @@ const QString kChangedElsewhere = "were changed at another desk after this windo
 
 void frontDeskUser() {
     app::UserAccessLevel = app::ReadEdit;
-    app::CurrencySymbol = QStringLiteral("£");
-    app::RoomCalculation = 0;
-    app::Taxable = 0;
-    app::TaxRate = 0;
+    app::HotelSettings.currencySymbol = QStringLiteral("£");
+    app::HotelSettings.roomCalculation = 0;
+    app::HotelSettings.taxable = false;
+    app::HotelSettings.taxRate = 0;
 }
 
 // Windows go before the process does.

@@ -13,7 +13,7 @@ namespace {
 class EndToEnd : public BookingWindowTest {};
 
 TEST_F(EndToEnd, NewBookingFromTheMainWindowToTheDatabase) {
-    app::RoomCalculation = 1;  // per person, so the guest counts price the stay
+    app::HotelSettings.roomCalculation = 1;  // per person, so the guest counts price the stay
     const qint64 type = addRoomType("Family");
     const qint64 season = addSeason("Winter");
     addRate(type, season, 40, 10);

@@ -57,7 +57,7 @@ protected:
     void SetUp() override {
         QuorvelTest::SetUp();
         QDir(dir()).mkpath("backups");
-        app::BackupPath = QDir(dir()).filePath("backups/hotel.mdb");
+        app::HotelSettings.backupPath = QDir(dir()).filePath("backups/hotel.mdb");
         copy = QDir(dir()).filePath("backups/hotel_20261209.mdb");
         // Enough rows for a file of several hundred pages.
         db::Transaction t(conn());
@@ -67,7 +67,7 @@ protected:
         t.commit();
     }
     void TearDown() override {
-        app::BackupPath.clear();
+        app::HotelSettings.backupPath.clear();
         QuorvelTest::TearDown();
     }
     QStringList backupFolder() const {

@@ -175,4 +175,23 @@ TEST_F(TextRules, ANotesBoxKeepsLineBreaksButNoOtherControlCharacter) {
     EXPECT_EQ(notes->toPlainText(), text(u"ab c\ndef"));
 }
 
+TEST_F(TextRules, TheNotesBoxRefusesQuotesHoweverTheyCome) {
+    QWidget window;
+    QPlainTextEdit* notes = textrules::quotelessNotes(&window);
+    textrules::guardBoxes(&window);
+    window.show();
+    notes->setFocus();
+    QTest::keyClicks(notes, "Tom's");
+    QApplication::clipboard()->setText(" \"big\" day");
+    notes->paste();
+    QInputMethodEvent composed;
+    composed.setCommitString("'!");
+    QApplication::sendEvent(notes, &composed);
+    EXPECT_EQ(notes->toPlainText(), "Toms big day!");
+    EXPECT_EQ(prompts.beeps(), 3) << "a beep for the key, the paste and the composed text";
+    // The program's own text is kept as it is.
+    notes->setPlainText("O'Neil's \"party\"");
+    EXPECT_EQ(notes->toPlainText(), "O'Neil's \"party\"");
+}
+
 }  // namespace

@@ -291,7 +291,7 @@ TEST_F(BookingRows, AProvisionalBookingGetsItsRoomOnlyWhileItIsFree) {
     bookings::BookingFields f;
     f.bookDate = d(2026, 12, 11);
     f.leaveDate = d(2026, 12, 13);
-    EXPECT_THROW(bookings::createProvisionalBooking(conn(), f, room), bookings::StayTaken);
+    EXPECT_EQ(bookings::createProvisionalBooking(conn(), f, room).outcome, bookings::NewBooking::Outcome::RoomTaken);
     EXPECT_EQ(QString::number(count("Select Count(*) From Bookings")) + "/" +
                   QString::number(count("Select Count(*) From Customers")),
               before);

@@ -48,8 +48,8 @@ protected:
         QuorvelTest::SetUp();
         app::OpenWindowCount = 0;
         app::UserAccessLevel = app::ReadEdit;
-        app::CurrencySymbol = QStringLiteral("£");
-        app::Taxable = 0;
+        app::HotelSettings.currencySymbol = QStringLiteral("£");
+        app::HotelSettings.taxable = false;
         app::UserName = QStringLiteral("Jane Porter");
         launcher::setLauncher(&browser);
         type = conn().insert("RoomTypes", {"RoomType", "HotelNo"}, {"Double", 1});
@@ -607,7 +607,7 @@ protected:
 TEST_F(CheckOutFinalInvoice, IsPreviewedAfterTheCheckOutWithTheTaxChoiceOfTheSettings) {
     for (int taxable : {0, 1}) {
         SCOPED_TRACE(taxable);
-        app::Taxable = taxable;
+        app::HotelSettings.taxable = taxable == 1;
         conn().execute("Update Guests Set CheckIn = 'Yes'");
         QStringList letter, address;
         expectPreview(&letter, &address);

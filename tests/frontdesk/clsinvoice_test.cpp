@@ -141,7 +141,7 @@ TEST_F(InvoiceTest, LettersTaxDiscountAndPricingCases) {
     };
     for (const LetterCase& c : cases) {
         SCOPED_TRACE(c.what);
-        app::RoomCalculation = c.roomCalculation;
+        app::HotelSettings.roomCalculation = c.roomCalculation;
         setPayment("Discount", c.discount);
         setPayment("Tax", c.tax);
         clsInvoice inv;

@@ -12,9 +12,9 @@ class InvoiceTest : public QuorvelTest {
 protected:
     void SetUp() override {
         QuorvelTest::SetUp();
-        app::CurrencySymbol = QStringLiteral("£");
-        app::RoomCalculation = 0;
-        app::Taxable = 0;
+        app::HotelSettings.currencySymbol = QStringLiteral("£");
+        app::HotelSettings.roomCalculation = 0;
+        app::HotelSettings.taxable = false;
         app::UserName = QStringLiteral("Jane Porter");
         db::Connection& c = conn();
         c.execute(

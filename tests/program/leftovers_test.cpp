@@ -32,7 +32,7 @@ DESK_WORKER(exportCustomers) {
 }
 
 DESK_WORKER(backUp) {
-    app::BackupPath = desk.args.value(0);
+    app::HotelSettings.backupPath = desk.args.value(0);
     desk.tell("ready");
     if (!desk.await()) return 1;
     BackupDatabase();
@@ -74,7 +74,7 @@ protected:
         app::setEndProgramHook([] {});
     }
     void TearDown() override {
-        app::BackupPath.clear();  // no backup question at the shut-down
+        app::HotelSettings.backupPath.clear();  // no backup question at the shut-down
         mdiMainForm::unload();
         flushDeletes();
         app::setEndProgramHook(nullptr);

@@ -83,7 +83,7 @@ protected:
         app::UserPassword.clear();
         app::UserAccessLevel = 0;
         app::NoUsersDefined = false;
-        app::BackupPath.clear();
+        app::HotelSettings.backupPath.clear();
     }
     void TearDown() override {
         frmLogin::unload();
@@ -361,7 +361,7 @@ TEST_F(Login, LogOffKeepsThePreviousUserUntilTheNextLoginSucceeds) {
 TEST_F(Login, CancelEndsTheProgramThroughTheShutDown) {
     addUser("BOB", "SECRET", 3);
     QDir(dir()).mkpath("b");
-    app::BackupPath = QDir(dir()).filePath("b/hotel.mdb");
+    app::HotelSettings.backupPath = QDir(dir()).filePath("b/hotel.mdb");
     mdiMainForm::instance();
     prompts.expectModal("frmLogin", [&](QDialog& d) {
         prompts.expectMessage("Would you like to backup the database?", prompts::Answer::No);

@@ -68,7 +68,7 @@ protected:
         QuorvelTest::SetUp();
         qputenv("QUORVEL_INSTANCE_LOCK", QDir(dir()).filePath("instance.lock").toUtf8());
         app::setEndProgramHook([] {});
-        app::BackupPath.clear();
+        app::HotelSettings.backupPath.clear();
         app::OpenWindowCount = 0;
         launcher::setLauncher(&browser);
         mdiMainForm::start();

@@ -43,8 +43,8 @@ protected:
         qputenv("QUORVEL_INSTANCE_LOCK", lockPath.toUtf8());
         g_ends = 0;
         app::setEndProgramHook(countEnd);
-        app::BackupPath.clear();
-        app::CurrencySymbol.clear();
+        app::HotelSettings.backupPath.clear();
+        app::HotelSettings.currencySymbol.clear();
     }
     void TearDown() override {
         mdiMainForm::unload();
@@ -76,7 +76,7 @@ TEST(BackupName, DropsOnlyTheLastComponentsExtension) {
 
 TEST_F(Startup, BackupIsAValidCopyAndReplacesTheSameDaysCopy) {
     QDir(dir()).mkpath("backups");
-    app::BackupPath = QDir(dir()).filePath("backups/hotel.mdb");
+    app::HotelSettings.backupPath = QDir(dir()).filePath("backups/hotel.mdb");
     const QString copy = QDir(dir()).filePath("backups/hotel_20261209.mdb");
     conn().execute("Update Hotels Set Name = 'First' Where HotelNo = 1");
     BackupDatabase();
@@ -104,7 +104,7 @@ TEST_F(Startup, ABackupIsNoMoreReadableThanTheDatabaseAndAFullDiskKeepsTheOldCop
     ASSERT_EQ(::chmod(dbPath.toUtf8().constData(), 0600), 0);
     SmallDisk disk(QDir(dir()).filePath("backups"), 512 * 1024);
     const QString folder = disk.mounted() ? disk.path() : QDir(dir()).filePath("backups");
-    app::BackupPath = QDir(folder).filePath("hotel.mdb");
+    app::HotelSettings.backupPath = QDir(folder).filePath("hotel.mdb");
     const QString copy = QDir(folder).filePath("hotel_20261209.mdb");
     // An earlier copy readable by everyone is replaced by one that is not.
     QFile old(copy);
@@ -149,13 +149,13 @@ TEST_F(Startup, ABackupIsNoMoreReadableThanTheDatabaseAndAFullDiskKeepsTheOldCop
 
 TEST_F(Startup, BackupRefusesBadTargets) {
     // A missing folder.
-    app::BackupPath = QDir(dir()).filePath("missing/hotel.mdb");
+    app::HotelSettings.backupPath = QDir(dir()).filePath("missing/hotel.mdb");
     EXPECT_THROW(BackupDatabase(), db::Error);
     // The database itself.
     const QString self = QDir(dir()).filePath("hotel_20261209.mdb");
     ASSERT_TRUE(QFile::copy(dbPath, self));
     app::DatabaseFilePath = self;
-    app::BackupPath = QDir(dir()).filePath("hotel.mdb");
+    app::HotelSettings.backupPath = QDir(dir()).filePath("hotel.mdb");
     try {
         BackupDatabase();
         FAIL() << "a backup over the database itself must be refused";
@@ -231,11 +231,11 @@ TEST_F(Startup, LoadingReadsTheSettingsAndLogsInWhenNoUserExists) {
         "BackupPath = Null Where SettingsID = 1");
     mdiMainForm::start();
     ASSERT_TRUE(mdiMainForm::isLoaded());
-    EXPECT_EQ(app::CurrencySymbol, "$");
-    EXPECT_EQ(app::RoomCalculation, 1);
-    EXPECT_EQ(app::Taxable, 1);
-    EXPECT_DOUBLE_EQ(app::TaxRate, 17.5);
-    EXPECT_EQ(app::BackupPath, "") << "a Null backup path reads as empty";
+    EXPECT_EQ(app::HotelSettings.currencySymbol, "$");
+    EXPECT_EQ(app::HotelSettings.roomCalculation, 1);
+    EXPECT_TRUE(app::HotelSettings.taxable);
+    EXPECT_DOUBLE_EQ(app::HotelSettings.taxRate, 17.5);
+    EXPECT_EQ(app::HotelSettings.backupPath, "") << "a Null backup path reads as empty";
     EXPECT_EQ(mdiMainForm::instance().StatusBar1Panel1->text(), shown::longDate(QDate(2026, 12, 9)));
     EXPECT_TRUE(app::LoggedIn);
     EXPECT_EQ(app::UserName, "Supervisor");
@@ -260,7 +260,7 @@ TEST_F(Startup, CardDataOfAnEarlierVersionGoesAtTheFirstStartFromTheFileAndLater
     EXPECT_TRUE(app::LoggedIn);
     EXPECT_EQ(db::toText(conn().scalar("Select CardNumber From Payments Where BookingNo = 1")), "**** **** **** 9012");
     QDir(dir()).mkpath("backups");
-    app::BackupPath = QDir(dir()).filePath("backups/hotel.mdb");
+    app::HotelSettings.backupPath = QDir(dir()).filePath("backups/hotel.mdb");
     BackupDatabase();
     clsDBConnection backup(QDir(dir()).filePath("backups/hotel_20261209.mdb"));
     for (const QByteArray& pages : {testsupport::decryptedPages(conn()), testsupport::decryptedPages(backup.rConnection())})
@@ -338,8 +338,8 @@ TEST_F(Startup, ALongClearingOfCardDataIsToldToTheUser) {
 TEST_F(Startup, NullSettingsDoNotStopTheStartUp) {
     conn().execute("Update Settings Set CurrencySymbol = Null, RoomCalculation = Null, Taxable = Null, TaxRate = Null");
     mdiMainForm::start();
-    EXPECT_EQ(app::CurrencySymbol, "");
-    EXPECT_EQ(app::TaxRate, 0.0);
+    EXPECT_EQ(app::HotelSettings.currencySymbol, "");
+    EXPECT_EQ(app::HotelSettings.taxRate, 0.0);
     EXPECT_TRUE(app::LoggedIn) << "the start-up goes on to the login";
 }
 

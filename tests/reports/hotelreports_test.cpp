@@ -390,7 +390,7 @@ TEST_F(ReportsTest, NullsPrintAsNothingAndSumAsNothing) {
     conn().insert("VenueBookings", {"GuestNo"}, {g});
     conn().insert("Customers", {"Surname"}, {null});
     conn().execute("Update Hotels Set Name = Null, Address1 = Null, Town = Null, County = Null, Postcode = Null");
-    app::TaxRate = 0;
+    app::HotelSettings.taxRate = 0;
 
     frmReports& w = open();
     for (const hotelreports::Definition& d : hotelreports::definitions()) {
@@ -492,7 +492,7 @@ TEST_F(HotelReports, EveryPreviewIsBuiltAfreshFromTheDataAndSettingsOfTheMoment)
 
     // Another report in between, then the same one again with other data and no symbol.
     ASSERT_TRUE(preview(w, "Room Status Report", "rptRoomStatus").has_value());
-    app::CurrencySymbol.clear();
+    app::HotelSettings.currencySymbol.clear();
     conn().execute("Update Payments Set Total = 12, Deposit = 0, Balance = 12 Where BookingNo = 2");
     doc = preview(w, "Customer Payments Report", "rptCustomerPayments");
     ASSERT_TRUE(doc.has_value());
@@ -530,7 +530,7 @@ TEST_F(HotelReports, AFailureWhileBuildingIsShownAndTheWindowStaysOpen) {
 // within the space left of the address, and headings with a three-letter currency.
 TEST_F(ReportsTest, NoTextIsCutOffOrPrintedOverOtherText) {
     REQUIRE_LAYOUT_FONT();
-    app::CurrencySymbol = "CHF";
+    app::HotelSettings.currencySymbol = "CHF";
     setHotel("The Grange Country House Hotel and Spa", "Upper Ditchling Road", "Brighton and Hove", "East Sussex", "BN1 9QQ",
              "+44 1273 000000", "reservations@thegrange-countryhouse.example", "www.thegrange-countryhouse.example");
     const qint64 type = addRoomType("Executive Twin Suite");

@@ -28,16 +28,16 @@ class ReportsTest : public QuorvelTest {
 protected:
     void SetUp() override {
         QuorvelTest::SetUp();
-        app::CurrencySymbol = QStringLiteral("£");
-        app::TaxRate = 17.5;
+        app::HotelSettings.currencySymbol = QStringLiteral("£");
+        app::HotelSettings.taxRate = 17.5;
     }
     void TearDown() override {
         frmReports::unload();
         hotelreports::unloadLayouts();
         mdiMainForm::unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        app::CurrencySymbol.clear();
-        app::TaxRate = 0;
+        app::HotelSettings.currencySymbol.clear();
+        app::HotelSettings.taxRate = 0;
         QuorvelTest::TearDown();
     }
 

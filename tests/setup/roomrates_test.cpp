@@ -37,9 +37,9 @@ TEST_F(RoomRates, WindowShowsItsListsLabelsAndRatesWithTheSymbol) {
     addRate(dbl, winter, 50, 12.5);
     addRate(single, winter, 45.5, 0);
     conn().insert("RoomRates", {"RoomTypeID", "SeasonID"}, {single, winter + 1});  // amounts never entered
-    app::RoomCalculation = 1;  // the labels read the same whatever the pricing method
+    app::HotelSettings.roomCalculation = 1;  // the labels read the same whatever the pricing method
     frmRoomRates& w = open<frmRoomRates>();
-    app::RoomCalculation = 0;
+    app::HotelSettings.roomCalculation = 0;
     EXPECT_EQ(w.windowTitle(), "Room Rates");
     EXPECT_EQ(w.Label8->text(), "Add / Remove Room Rates");
     EXPECT_EQ(w.Frame1->title(), "New Room Rate");

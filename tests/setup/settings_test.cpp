@@ -84,11 +84,11 @@ protected:
     void SetUp() override {
         QuorvelTest::SetUp();
         app::UserAccessLevel = app::Supervisor;
-        app::BackupPath.clear();
-        app::CurrencySymbol = "$";
-        app::RoomCalculation = 0;
-        app::Taxable = 0;
-        app::TaxRate = 5;
+        app::HotelSettings.backupPath.clear();
+        app::HotelSettings.currencySymbol = "$";
+        app::HotelSettings.roomCalculation = 0;
+        app::HotelSettings.taxable = false;
+        app::HotelSettings.taxRate = 5;
     }
     void TearDown() override {
         frmSettings::unload();
@@ -98,9 +98,9 @@ protected:
         flushDeletes();
         launcher::setLauncher(nullptr);
         app::UserAccessLevel = 0;
-        app::BackupPath.clear();
-        app::CurrencySymbol.clear();
-        app::TaxRate = 0;
+        app::HotelSettings.backupPath.clear();
+        app::HotelSettings.currencySymbol.clear();
+        app::HotelSettings.taxRate = 0;
         QuorvelTest::TearDown();
     }
 
@@ -278,12 +278,12 @@ TEST_F(SettingsWindow, SaveWritesTheRowAndOnlyTheBackupPathTakesEffectAtOnce) {
     prompts.expectMessage(Restart, prompts::Icon::Information, "Brantmoor 2");
     w.cmdSave->click();
     EXPECT_EQ(row(), "EUR|1|1|17.5|/srv/backups/hotel.mdb");
-    EXPECT_EQ(app::BackupPath, "/srv/backups/hotel.mdb");
+    EXPECT_EQ(app::HotelSettings.backupPath, "/srv/backups/hotel.mdb");
     // The others are read at the next start.
-    EXPECT_EQ(app::CurrencySymbol, "$");
-    EXPECT_EQ(app::RoomCalculation, 0);
-    EXPECT_EQ(app::Taxable, 0);
-    EXPECT_EQ(app::TaxRate, 5);
+    EXPECT_EQ(app::HotelSettings.currencySymbol, "$");
+    EXPECT_EQ(app::HotelSettings.roomCalculation, 0);
+    EXPECT_FALSE(app::HotelSettings.taxable);
+    EXPECT_EQ(app::HotelSettings.taxRate, 5);
     EXPECT_TRUE(allEnabled(values(w), false));
     EXPECT_FALSE(w.cmdBrowse->isEnabled());
     EXPECT_FALSE(w.cmdBackupNow->isEnabled());
@@ -338,7 +338,7 @@ TEST_F(SettingsWindow, TaxRateAndCurrencyChecks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.currency) + "/" + c.rate);
         setRow("$", 0, 0, 5, "");
-        app::BackupPath = "/old/path.mdb";
+        app::HotelSettings.backupPath = "/old/path.mdb";
         frmSettings& w = openForEditing();
         retype(w.txtCurrency, c.currency);
         retype(w.txtTaxRate, c.rate);
@@ -349,12 +349,12 @@ TEST_F(SettingsWindow, TaxRateAndCurrencyChecks) {
         EXPECT_EQ(row(), c.stored);
         if (c.message) {
             // Nothing taken over, the edits stay editable.
-            EXPECT_EQ(app::BackupPath, "/old/path.mdb");
+            EXPECT_EQ(app::HotelSettings.backupPath, "/old/path.mdb");
             EXPECT_TRUE(allEnabled(values(w), true));
             EXPECT_TRUE(w.cmdSave->isEnabled());
             EXPECT_EQ(w.focusWidget(), QString(c.message).startsWith("Tax") ? w.txtTaxRate : w.txtCurrency);
         } else {
-            EXPECT_EQ(app::BackupPath, "/new/path.mdb");
+            EXPECT_EQ(app::HotelSettings.backupPath, "/new/path.mdb");
         }
         frmSettings::unload();
         prompts.verify();
@@ -394,12 +394,12 @@ TEST_F(SettingsWindow, StoredValuesLongerThanTheBoxesTakeAreShownAndSavedWhole) 
 
 TEST_F(SettingsWindow, BlankBackupPathClearsTheBackupOfferAtOnce) {
     setRow("$", 0, 0, 5, "/srv/hotel.mdb");
-    app::BackupPath = "/srv/hotel.mdb";
+    app::HotelSettings.backupPath = "/srv/hotel.mdb";
     frmSettings& w = openForEditing();
     retype(w.txtBackupPath, "   ");
     prompts.expectMessage(Restart);
     w.cmdSave->click();
-    EXPECT_EQ(app::BackupPath, "");
+    EXPECT_EQ(app::HotelSettings.backupPath, "");
     EXPECT_EQ(row(), "$|0|0|5|");
 }
 
@@ -417,7 +417,7 @@ TEST_F(SettingsWindow, SaveRefusedToOthersAndAMissingRowIsReported) {
     typeKeys(w.txtBackupPath, "/srv/new.mdb");
     prompts.expectMessageContaining("EOF");  // the layer's "no current record"
     w.cmdSave->click();
-    EXPECT_EQ(app::BackupPath, "/srv/new.mdb");  // set before the write failed
+    EXPECT_EQ(app::HotelSettings.backupPath, "/srv/new.mdb");  // set before the write failed
     EXPECT_TRUE(w.cmdSave->isEnabled());
     EXPECT_TRUE(allEnabled(values(w), true));
 }
@@ -483,7 +483,7 @@ TEST_F(SettingsWindow, BackupNowCopiesToTheDatedNameWithoutSaving) {
     typeKeys(w.txtBackupPath, folder + "/hotel.mdb ");
     prompts.expectMessage(BackupQuestion, prompts::Icon::Information, "Brantmoor 2", prompts::Answer::No);
     w.cmdBackupNow->click();
-    EXPECT_EQ(app::BackupPath, "");
+    EXPECT_EQ(app::HotelSettings.backupPath, "");
 
     conn().execute("Update Hotels Set Name = 'Copied' Where HotelNo = 1");
     prompts.expectMessage(BackupQuestion, prompts::Answer::Yes);
@@ -496,7 +496,7 @@ TEST_F(SettingsWindow, BackupNowCopiesToTheDatedNameWithoutSaving) {
         EXPECT_EQ(db::toText(c.rConnection().scalar("Select Name From Hotels Where HotelNo = 1")), "Copied");
     }
     // For the rest of the session, while the row keeps its old value.
-    EXPECT_EQ(app::BackupPath, folder + "/hotel.mdb");
+    EXPECT_EQ(app::HotelSettings.backupPath, folder + "/hotel.mdb");
     EXPECT_EQ(row(), "£|0|0|20|");
     EXPECT_TRUE(w.cmdSave->isEnabled());
 }
@@ -509,7 +509,7 @@ TEST_F(SettingsWindow, AFailedBackupShowsWhyAndNoSuccess) {
     prompts.expectMessageContaining("does not exist");
     w.cmdBackupNow->click();
     EXPECT_FALSE(QFile::exists(QDir(dir()).filePath("missing/hotel_20261209.mdb")));
-    EXPECT_EQ(app::BackupPath, path);
+    EXPECT_EQ(app::HotelSettings.backupPath, path);
 }
 
 TEST_F(SettingsWindow, BrowsePutsTheChosenFileIntoTheBox) {

@@ -98,13 +98,13 @@ protected:
     void SetUp() override {
         QuorvelTest::SetUp();
         app::UserAccessLevel = app::Supervisor;
-        app::CurrencySymbol = QStringLiteral("\u00a3");
+        app::HotelSettings.currencySymbol = QStringLiteral("\u00a3");
     }
     void TearDown() override {
         forms::unloadAll();
         flushDeletes();
         app::UserAccessLevel = 0;
-        app::CurrencySymbol.clear();
+        app::HotelSettings.currencySymbol.clear();
         QuorvelTest::TearDown();
     }
 

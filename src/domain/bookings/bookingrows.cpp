@@ -9,6 +9,11 @@
 namespace bookings {
 
 NewBooking createProvisionalBooking(db::Connection& c, const BookingFields& f, qint64 roomNo) {
+    auto refused = [](NewBooking::Outcome why) {
+        NewBooking none;
+        none.outcome = why;
+        return none;
+    };
     NewBooking nb;
     db::Transaction t(c);
     // The customer comes first because the booking points at it; the guest and payment
@@ -21,10 +26,10 @@ NewBooking createProvisionalBooking(db::Connection& c, const BookingFields& f, q
                   QStringLiteral("ChildrenCount"), QStringLiteral("CarCount")},
                  {nb.customerNo, f.bookDate, f.leaveDate, ProvisionalStatus, f.rooms, f.adults, f.children, f.cars});
     // The room was listed free a moment ago; another desk may have taken it, or removed
-    // it, since.
-    if (roomNo != 0 && !roomExists(c, roomNo)) throw RoomGone();
+    // it, since. Returning without the commit writes nothing.
+    if (roomNo != 0 && !roomExists(c, roomNo)) return refused(NewBooking::Outcome::RoomGone);
     if (roomNo != 0 && occupancy::busyKeys(c, f.bookDate, f.leaveDate, occupancy::Key::RoomNo).contains(roomNo))
-        throw StayTaken();
+        return refused(NewBooking::Outcome::RoomTaken);
     if (roomNo != 0)
         c.insert(QStringLiteral("Guests"),
                  {QStringLiteral("BookingNo"), QStringLiteral("GuestName"), QStringLiteral("CheckIn"),
@@ -94,8 +99,6 @@ db::ColumnValues bookingValues(qint64 customerNo, const BookingFields& f) {
 }  // namespace
 
 StayTaken::StayTaken() : db::Error(RoomConflictMessage) {}
-
-RoomGone::RoomGone() : db::Error(roomGoneMessage()) {}
 
 Unpriceable::Unpriceable(qint64 bookingNo, const QString& why)
     : db::Error(QStringLiteral("Booking No: %1 cannot be priced, because %2, so this change has not been saved and "

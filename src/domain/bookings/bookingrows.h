@@ -56,6 +56,10 @@ struct RowsAsRead {
 QString heldRows(const db::Connection& c, qint64 bookingNo);
 
 struct NewBooking {
+    // Written, or what refused it (nothing is written then): another booking holds the
+    // room on one of the nights, or the room was removed at another desk.
+    enum class Outcome { Written, RoomTaken, RoomGone };
+    Outcome outcome = Outcome::Written;
     qint64 customerNo = 0;
     qint64 bookingNo = 0;
     RowsAsRead rows;  // the rows just written
@@ -66,8 +70,8 @@ struct NewBooking {
 // the dates and counts of fields; its customer, status and notes are ignored), a
 // Guests row "No Name" for roomNo unless it is 0, and the Payments row holding only
 // BookingNo. All or nothing, under the write lock: a room another booking holds on one
-// of the nights is a StayTaken, one that is gone a RoomGone (both declared below), and
-// nothing is written.
+// of the nights, or one that is gone, is the outcome (RoomTaken, RoomGone), and nothing
+// is written; a db::Error only when the file could not be written.
 NewBooking createProvisionalBooking(db::Connection& c, const BookingFields& fields, qint64 roomNo);
 
 // A change of stay refused because another booking holds one of the booking's rooms on
@@ -75,13 +79,6 @@ NewBooking createProvisionalBooking(db::Connection& c, const BookingFields& fiel
 class StayTaken : public db::Error {
 public:
     StayTaken();
-};
-
-// A room chosen for a booking that was removed at another desk; its description is
-// roomGoneMessage.
-class RoomGone : public db::Error {
-public:
-    RoomGone();
 };
 
 // A completed booking that would have to be priced from rates that are not there (its

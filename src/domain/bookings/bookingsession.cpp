@@ -91,10 +91,11 @@ bool BookingSession::load(db::Connection& c, qint64 bookingNo) {
     return true;
 }
 
-void BookingSession::create(db::Connection& c, const BookingFields& fields, qint64 roomNo) {
+NewBooking::Outcome BookingSession::create(db::Connection& c, const BookingFields& fields, qint64 roomNo) {
     roomNo_ = roomNo;
     placeholder_ = true;
     const NewBooking nb = createProvisionalBooking(c, fields, roomNo);
+    if (nb.outcome != NewBooking::Outcome::Written) return nb.outcome;
     customerNo_ = nb.customerNo;
     bookingNo_ = nb.bookingNo;
     asRead_ = nb.rows;
@@ -103,6 +104,7 @@ void BookingSession::create(db::Connection& c, const BookingFields& fields, qint
     storedStatus_ = ProvisionalStatus;
     createdHere_ = true;
     recordReady_ = true;
+    return nb.outcome;
 }
 
 BookingLists BookingSession::readLists(db::Connection& c, const hotel::Settings& settings) {

@@ -75,9 +75,9 @@ public:
     bool load(db::Connection& c, qint64 bookingNo);
     const BookingRead& read() const { return read_; }
     // Writes a new provisional booking for roomNo (0: none) with the dates and counts of
-    // fields (createProvisionalBooking: StayTaken, RoomGone or a db::Error when it could
-    // not be written).
-    void create(db::Connection& c, const BookingFields& fields, qint64 roomNo);
+    // fields (createProvisionalBooking): Written, or what refused it (RoomTaken,
+    // RoomGone: nothing written, no booking held); a db::Error when it could not be written.
+    NewBooking::Outcome create(db::Connection& c, const BookingFields& fields, qint64 roomNo);
     // The lists as the file holds them now; what closing must still find (heldRows) is
     // read with them.
     BookingLists readLists(db::Connection& c, const hotel::Settings& settings);
