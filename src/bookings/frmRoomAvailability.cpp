@@ -1161,7 +1161,8 @@ void frmRoomAvailability::cmdCompleteBooking_Click() {
         return;
     }
     switch (result.outcome) {
-    case bookings::BookingSession::Completed::Refused: prompts::inform(result.message); return;
+    case bookings::BookingSession::Completed::Refused:
+    case bookings::BookingSession::Completed::Unpriced: prompts::inform(result.message); return;
     case bookings::BookingSession::Completed::RoomTaken:
         TabStrip1->setCurrentIndex(int(bookings::BookingTab::Booking));
         prompts::msgBox(result.message, prompts::Buttons::Ok, prompts::Icon::Information);

@@ -197,12 +197,12 @@ TEST_F(BookingRows, CompletionChecksRoomsUnderTheLockAndKeepsNoSecurityCode) {
     // Another desk has given the room to a booking of its own for the second night.
     const qint64 other = addBooking(addCustomer("Bo", "Ray"), "2026-12-10", "2026-12-12");
     const qint64 guest = addGuest(other, room);
-    EXPECT_EQ(bookings::completeBooking(conn(), done, nb.rows, settings), bookings::CompletionResult::RoomTaken);
+    EXPECT_EQ(bookings::completeBooking(conn(), done, nb.rows, settings).outcome, bookings::WriteResult::Outcome::RoomTaken);
     EXPECT_EQ(count("Select Status From Bookings Where BookingNo = ?", {nb.bookingNo}), 3) << "nothing saved";
     EXPECT_EQ(count("Select Count(*) From Customers Where Surname = 'Lee'"), 0);
 
     conn().execute("Delete From Guests Where GuestNo = ?", {guest});
-    EXPECT_EQ(bookings::completeBooking(conn(), done, nb.rows, settings), bookings::CompletionResult::Saved);
+    EXPECT_EQ(bookings::completeBooking(conn(), done, nb.rows, settings).outcome, bookings::WriteResult::Outcome::Written);
     db::Recordset p = conn().open("Select * From Payments Where BookingNo = ?", {nb.bookingNo});
     EXPECT_EQ(p["CardNumber"].toString(), "4111111111111111");
     EXPECT_EQ(p["CardSecurity"].toString(), "");
@@ -445,7 +445,8 @@ TEST_F(BookingRows, ABookingWhoseRatesAreGoneKeepsItsAmounts) {
         bookings::RowsAsRead asRead;
         asRead.booking = bookingBefore;
         asRead.payment = paymentBefore;
-        EXPECT_THROW(bookings::completeBooking(conn(), done, asRead, settings), bookings::Unpriceable);
+        EXPECT_EQ(bookings::completeBooking(conn(), done, asRead, settings).outcome,
+                  bookings::WriteResult::Outcome::Unpriceable);
         EXPECT_DOUBLE_EQ(db::toDouble(conn().scalar("Select Sum(Total) From RoomFinancial Where BookingNo = ?", {b})),
                          linesBefore);
         // A booking without rooms needs no rate: taking the last room out prices the stay
@@ -504,7 +505,7 @@ TEST_F(BookingRows, AnUnAvailableBookingIsSavedWithZeroAmounts) {
     done.payment.total = 0;
     done.payment.deposit = 5;
     done.pricedRows = bookings::pricedRows(conn(), nb.bookingNo);
-    ASSERT_EQ(bookings::completeBooking(conn(), done, nb.rows, settings), bookings::CompletionResult::Saved);
+    ASSERT_EQ(bookings::completeBooking(conn(), done, nb.rows, settings).outcome, bookings::WriteResult::Outcome::Written);
     auto expectNoCharge = [&] {
         db::Recordset p = conn().open("Select * From Payments Where BookingNo = ?", {nb.bookingNo});
         for (const char* column : {"SubTotal", "Tax", "TaxContent", "Total"})

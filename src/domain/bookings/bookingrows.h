@@ -49,6 +49,22 @@ struct RowsAsRead {
     QVariantMap customer, booking, payment;
 };
 
+// What a write of a booking's rows came to: written, or what refused it, with what the
+// user is told (nothing of the write is in the file then). A db::Error is only a failure
+// of the database itself.
+struct WriteResult {
+    enum class Outcome {
+        Written,
+        RoomTaken,    // another booking holds one of its rooms on one of its nights
+        Changed,      // a row changed at another desk since the window read it
+        Gone,         // the booking, or one of its rows, removed at another desk
+        Unpriceable,  // its rooms have no rate in its season (mend 102)
+    };
+    Outcome outcome = Outcome::Written;
+    QString message;  // for every outcome but Written
+    bool written() const { return outcome == Outcome::Written; }
+};
+
 // ---- What a window knows of a booking ----------------------------------------------------
 
 // A booking's rooms, guests, extras and venue bookings, every column of each row, as one
@@ -88,6 +104,8 @@ class Unpriceable : public db::Error {
 public:
     Unpriceable(qint64 bookingNo, const QString& why);
 };
+// What the user is told of it: why (a missing season or rate), and that nothing changed.
+QString unpriceableMessage(qint64 bookingNo, const QString& why);
 
 // Writes fields to the booking's Bookings row (BookingDate untouched) in one transaction
 // that holds the write lock from its start, provided the row still holds what asRead
@@ -206,20 +224,18 @@ struct Completion {
     QString pricedRows;
 };
 
-enum class CompletionResult { Saved, RoomTaken };
-
 // Saves a completed booking in one transaction that holds the write lock from its
 // start: its Customers, Bookings and Payments rows, then its rebuilt RoomFinancial
-// lines. RoomTaken (nothing saved): another booking holds one of its rooms on one of its
-// nights. A booking that is gone, a row that is missing or one changed at another desk
-// since the window read it (asRead), and rooms, guests or extras that are no longer
-// those the amounts were worked out from (pricedRows), are a db::Conflict; nothing is
-// saved then either. An empty text written where asRead holds Null stays Null. An
-// Un-Available booking is saved with every amount 0 (Balance: 0 less the amount paid),
-// whatever the window worked out; any other whose rooms have no rate in the chosen season
-// is an Unpriceable, since its money lines would price them at nothing.
-CompletionResult completeBooking(db::Connection& c, const Completion& done, const RowsAsRead& asRead,
-                                 const hotel::Settings& settings);
+// lines. Refused, with nothing saved: RoomTaken, another booking holds one of its rooms
+// on one of its nights; Gone, the booking or one of its rows is missing; Changed, a row
+// changed at another desk since the window read it (asRead), or rooms, guests or extras
+// that are no longer those the amounts were worked out from (pricedRows); Unpriceable,
+// its rooms have no rate in the chosen season, so its money lines would price them at
+// nothing. An empty text written where asRead holds Null stays Null. An Un-Available
+// booking is saved with every amount 0 (Balance: 0 less the amount paid), whatever the
+// window worked out.
+WriteResult completeBooking(db::Connection& c, const Completion& done, const RowsAsRead& asRead,
+                            const hotel::Settings& settings);
 
 // A card number as the booking window shows it and the file keeps it: every character
 // but a blank or a hyphen is a place, whatever script or form it is written in; of a

@@ -314,23 +314,24 @@ Completion BookingSession::completion(Completion entries, const QDate& today) co
 BookingSession::CompleteResult BookingSession::complete(db::Connection& c, const Completion& rows,
                                                         const hotel::Settings& settings) {
     const bool first = storedStatus_ == ProvisionalStatus;
-    CompletionResult saved = CompletionResult::Saved;
-    try {
-        // Customer, booking, payment and money lines together or not at all: a booking
-        // half saved would stay provisional and go when the window closes.
-        saved = completeBooking(c, rows, asRead_, settings);
-    } catch (const db::Conflict& e) {
+    // Customer, booking, payment and money lines together or not at all: a booking half
+    // saved would stay provisional and go when the window closes.
+    const WriteResult saved = completeBooking(c, rows, asRead_, settings);
+    switch (saved.outcome) {
+    case WriteResult::Outcome::Written: break;
+    // Another desk took a room after OK's checks; nothing was saved.
+    case WriteResult::Outcome::RoomTaken: return {Completed::RoomTaken, saved.message};
+    case WriteResult::Outcome::Unpriceable: return {Completed::Unpriced, saved.message};
+    case WriteResult::Outcome::Changed:
+    case WriteResult::Outcome::Gone:
         changedElsewhere_ = true;
         // What this window changed as it went is in the file all the same.
         return {Completed::Refused,
-                repricedHere_ && !e.gone()
-                    ? e.description() + QStringLiteral("\nThe changes of dates, rooms and extras made in this window are "
-                                                       "in the file, with the booking's charges worked out again for "
-                                                       "them.")
-                    : e.description()};
+                repricedHere_ && saved.outcome == WriteResult::Outcome::Changed
+                    ? saved.message + QStringLiteral("\nThe changes of dates, rooms and extras made in this window are "
+                                                     "in the file, with the booking's charges worked out again for them.")
+                    : saved.message};
     }
-    // Another desk took a room after OK's checks; nothing was saved.
-    if (saved == CompletionResult::RoomTaken) return {Completed::RoomTaken, RoomConflictMessage};
     // From here on the booking is a real one, so closing the window keeps it.
     storedStatus_ = rows.booking.status;
     placeholder_ = false;

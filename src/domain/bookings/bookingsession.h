@@ -192,10 +192,11 @@ public:
         Again,      // saved: a completed booking saved again
         RoomTaken,  // another desk took a room meanwhile; nothing saved
         Refused,    // changed or removed at another desk; nothing of this save written
+        Unpriced,   // its rooms have no rate in the chosen season; nothing saved
     };
     struct CompleteResult {
         Completed outcome = Completed::Refused;
-        QString message;  // for Refused
+        QString message;  // for every outcome but First and Again
     };
     CompleteResult complete(db::Connection& c, const Completion& rows, const hotel::Settings& settings);
 
