@@ -130,7 +130,7 @@ TEST_F(BookingRows, WritingAMissingRowIsAnError) {
     bookings::BookingFields f;
     f.bookDate = d(2026, 12, 9);
     f.leaveDate = d(2026, 12, 10);
-    EXPECT_THROW(bookings::writeBookingRow(conn(), 77, f, {}, settings), db::Error);
+    EXPECT_EQ(bookings::writeBookingRow(conn(), 77, f, {}, settings).outcome, bookings::WriteResult::Outcome::Gone);
 }
 
 // A card number is shown as its last four digits at most, and never whole.
@@ -410,19 +410,25 @@ TEST_F(BookingRows, ABookingWhoseRatesAreGoneKeepsItsAmounts) {
         f.bookDate = d(2026, 12, 10);
         f.leaveDate = d(2026, 12, 14);
         f.status = 1;
-        const std::function<void()> changes[] = {
-            [&] { bookings::writeBookingRow(conn(), b, f, bookingBefore, settings); },
-            [&] { bookings::saveGuest(conn(), b, other, "Bo", 1, 0, {}, settings); },
-            [&] { bookings::addExtra(conn(), b, "Cot", 10, settings); },
-        };
-        for (const auto& change : changes) {
+        // Each gives what refused it, as the user is told.
+        auto thrown = [](const std::function<void()>& change) {
             try {
                 change();
-                ADD_FAILURE() << "the change was written";
             } catch (const bookings::Unpriceable& e) {
-                EXPECT_TRUE(e.description().contains(c.why)) << e.description().toStdString();
-                EXPECT_TRUE(e.description().contains("has not been saved and the booking keeps its amounts"));
+                return bookings::WriteResult{bookings::WriteResult::Outcome::Unpriceable, e.description()};
             }
+            return bookings::WriteResult{};
+        };
+        const std::function<bookings::WriteResult()> changes[] = {
+            [&] { return bookings::writeBookingRow(conn(), b, f, bookingBefore, settings); },
+            [&] { return thrown([&] { bookings::saveGuest(conn(), b, other, "Bo", 1, 0, {}, settings); }); },
+            [&] { return thrown([&] { bookings::addExtra(conn(), b, "Cot", 10, settings); }); },
+        };
+        for (const auto& change : changes) {
+            const bookings::WriteResult r = change();
+            EXPECT_EQ(r.outcome, bookings::WriteResult::Outcome::Unpriceable) << "the change was written";
+            EXPECT_TRUE(r.message.contains(c.why)) << r.message.toStdString();
+            EXPECT_TRUE(r.message.contains("has not been saved and the booking keeps its amounts"));
             EXPECT_EQ(conn().open("Select * From Payments Where BookingNo = ?", {b}).rowValues(), paymentBefore);
             EXPECT_EQ(conn().open("Select * From Bookings Where BookingNo = ?", {b}).rowValues(), bookingBefore);
             EXPECT_EQ(count("Select Count(*) From Guests Where BookingNo = ?", {b}), 1);

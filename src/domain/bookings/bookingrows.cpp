@@ -100,8 +100,6 @@ db::ColumnValues bookingValues(qint64 customerNo, const BookingFields& f) {
 
 }  // namespace
 
-StayTaken::StayTaken() : db::Error(RoomConflictMessage) {}
-
 QString unpriceableMessage(qint64 bookingNo, const QString& why) {
     return QStringLiteral(
                "Booking No: %1 cannot be priced, because %2, so this change has not been saved and "
@@ -114,10 +112,13 @@ QString unpriceableMessage(qint64 bookingNo, const QString& why) {
 
 Unpriceable::Unpriceable(qint64 bookingNo, const QString& why) : db::Error(unpriceableMessage(bookingNo, why)) {}
 
-QVariantMap writeBookingRow(db::Connection& c, qint64 bookingNo, const BookingFields& f, const QVariantMap& asRead,
-                            const hotel::Settings& settings, QVariantMap* repriced) {
+Unpriceable::Unpriceable(const QString& message) : db::Error(message) {}
+
+WriteResult writeBookingRow(db::Connection& c, qint64 bookingNo, const BookingFields& f, const QVariantMap& asRead,
+                            const hotel::Settings& settings) {
     // The write lock from the start: no other desk can book a room on a new night, or
-    // change the row, between the checks and the write.
+    // change the row, between the checks and the write. Returning before the commit
+    // writes nothing.
     db::Transaction t(c);
     QVariantMap stored;
     const WriteResult row = writeAsRead(
@@ -128,17 +129,20 @@ QVariantMap writeBookingRow(db::Connection& c, qint64 bookingNo, const BookingFi
                        "the booking again.")
             .arg(bookingNo),
         {}, &stored);
-    if (!row.written()) throw db::Conflict(row.message, row.outcome == WriteResult::Outcome::Gone);
+    if (!row.written()) return row;
+    WriteResult written;
     const bool newStay = db::toDate(asRead.value(QStringLiteral("BookDate"))) != f.bookDate ||
                          db::toDate(asRead.value(QStringLiteral("LeaveDate"))) != f.leaveDate;
     if (newStay) {
         // A new night for a room the booking holds is an assignment of that room.
-        if (occupancy::roomConflicts(c, bookingNo, f.bookDate, f.leaveDate)) throw StayTaken();
-        const QVariantMap money = repriceIfCompleted(c, bookingNo, settings);
-        if (repriced) *repriced = money;
+        if (occupancy::roomConflicts(c, bookingNo, f.bookDate, f.leaveDate))
+            return {WriteResult::Outcome::RoomTaken, RoomConflictMessage};
+        written = reprice(c, bookingNo, settings);
+        if (!written.written()) return written;
     }
     t.commit();
-    return stored;
+    written.row = stored;
+    return written;
 }
 
 QString pricedRows(db::Connection& c, qint64 bookingNo) {
@@ -158,6 +162,12 @@ QString pricedRows(db::Connection& c, qint64 bookingNo) {
 }
 
 QVariantMap repriceIfCompleted(db::Connection& c, qint64 bookingNo, const hotel::Settings& settings) {
+    const WriteResult r = reprice(c, bookingNo, settings);
+    if (r.outcome == WriteResult::Outcome::Unpriceable) throw Unpriceable(r.message);
+    return r.money;
+}
+
+WriteResult reprice(db::Connection& c, qint64 bookingNo, const hotel::Settings& settings) {
     db::Transaction t(c);
     const db::Recordset b =
         c.open(QStringLiteral("Select BookDate, LeaveDate, Status From Bookings Where BookingNo = ?"), {bookingNo});
@@ -171,7 +181,7 @@ QVariantMap repriceIfCompleted(db::Connection& c, qint64 bookingNo, const hotel:
     // Rates that are gone would price the stay at nothing: the stored amounts stay.
     if (!noCharge)
         if (const std::optional<QString> why = pricing::whyUnpriced(c, bookingNo, season))
-            throw Unpriceable(bookingNo, *why);
+            return {WriteResult::Outcome::Unpriceable, unpriceableMessage(bookingNo, *why)};
     pricing::Charges ch;
     if (!noCharge) {
         pricing::StayInput in;
@@ -199,7 +209,9 @@ QVariantMap repriceIfCompleted(db::Connection& c, qint64 bookingNo, const hotel:
                money.value(QStringLiteral("Balance")), bookingNo});
     modRoomFinancial::BuildRoomFinancial(c, bookingNo, settings);
     t.commit();
-    return money;
+    WriteResult done;
+    done.money = money;
+    return done;
 }
 
 // ---- What a window knows of a booking ------------------------------------------------------

@@ -61,7 +61,9 @@ struct WriteResult {
         Unpriceable,  // its rooms have no rate in its season (mend 102)
     };
     Outcome outcome = Outcome::Written;
-    QString message;  // for every outcome but Written
+    QString message;    // for every outcome but Written
+    QVariantMap row;    // writeBookingRow: the Bookings row as now stored (the next asRead)
+    QVariantMap money;  // the money columns written by pricing a completed booking again
     bool written() const { return outcome == Outcome::Written; }
 };
 
@@ -90,33 +92,28 @@ struct NewBooking {
 // is written; a db::Error only when the file could not be written.
 NewBooking createProvisionalBooking(db::Connection& c, const BookingFields& fields, qint64 roomNo);
 
-// A change of stay refused because another booking holds one of the booking's rooms on
-// one of the new nights; its description is RoomConflictMessage (below).
-class StayTaken : public db::Error {
-public:
-    StayTaken();
-};
-
 // A completed booking that would have to be priced from rates that are not there (its
 // season removed, or a rate of one of its room types in that season): nothing of the
 // change is written and the booking keeps its amounts (mend 102).
 class Unpriceable : public db::Error {
 public:
     Unpriceable(qint64 bookingNo, const QString& why);
+    explicit Unpriceable(const QString& message);
 };
 // What the user is told of it: why (a missing season or rate), and that nothing changed.
 QString unpriceableMessage(qint64 bookingNo, const QString& why);
 
 // Writes fields to the booking's Bookings row (BookingDate untouched) in one transaction
 // that holds the write lock from its start, provided the row still holds what asRead
-// says. A row that is gone is a db::Conflict (gone(), goneMessage); one changed at
-// another desk since it was read a db::Conflict; new dates that give one of the
-// booking's rooms a night another booking holds a StayTaken; nothing is written then.
-// A completed booking whose dates change is priced again in the same transaction
-// (repriceIfCompleted); the money columns written go to *repriced. An empty text written
-// where asRead holds Null stays Null. Returns the row as now stored (the next asRead).
-QVariantMap writeBookingRow(db::Connection& c, qint64 bookingNo, const BookingFields& fields, const QVariantMap& asRead,
-                            const hotel::Settings& settings, QVariantMap* repriced = nullptr);
+// says. Refused, with nothing written: Gone (goneMessage), Changed at another desk since
+// it was read, RoomTaken when the new dates give one of the booking's rooms a night
+// another booking holds (RoomConflictMessage), Unpriceable when a completed booking
+// whose dates change cannot be priced again. Such a booking is priced again in the same
+// transaction (repriceIfCompleted); the money columns written are the result's money.
+// An empty text written where asRead holds Null stays Null. The result's row is the row
+// as now stored (the next asRead).
+WriteResult writeBookingRow(db::Connection& c, qint64 bookingNo, const BookingFields& fields, const QVariantMap& asRead,
+                            const hotel::Settings& settings);
 
 // What a booking's charges are worked out from besides its own row: its rooms with their
 // guest counts, and its extras, as one text that changes whenever one of them changes.
@@ -131,6 +128,9 @@ QString pricedRows(db::Connection& c, qint64 bookingNo);
 // Returns the money columns written; empty (nothing written) for a provisional booking
 // or one that is gone.
 QVariantMap repriceIfCompleted(db::Connection& c, qint64 bookingNo, const hotel::Settings& settings);
+// The same, with a booking that cannot be priced an outcome (Unpriceable, nothing
+// written) and the money columns written in the result.
+WriteResult reprice(db::Connection& c, qint64 bookingNo, const hotel::Settings& settings);
 
 // Adds an extra to a booking that is still there (a booking gone is a db::Conflict with
 // gone(), goneMessage), or removes one by its key; a completed booking is priced again.
