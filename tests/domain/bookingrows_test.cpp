@@ -422,7 +422,7 @@ TEST_F(BookingRows, ABookingWhoseRatesAreGoneKeepsItsAmounts) {
         const std::function<bookings::WriteResult()> changes[] = {
             [&] { return bookings::writeBookingRow(conn(), b, f, bookingBefore, settings); },
             [&] { return thrown([&] { bookings::saveGuest(conn(), b, other, "Bo", 1, 0, {}, settings); }); },
-            [&] { return thrown([&] { bookings::addExtra(conn(), b, "Cot", 10, settings); }); },
+            [&] { return bookings::addExtra(conn(), b, "Cot", 10, settings); },
         };
         for (const auto& change : changes) {
             const bookings::WriteResult r = change();

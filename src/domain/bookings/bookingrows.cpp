@@ -253,28 +253,28 @@ QString heldRows(const db::Connection& c, qint64 bookingNo) {
     return out;
 }
 
-QVariantMap addExtra(db::Connection& c, qint64 bookingNo, const QString& serviceName, double rate,
+WriteResult addExtra(db::Connection& c, qint64 bookingNo, const QString& serviceName, double rate,
                      const hotel::Settings& settings) {
     db::Transaction t(c);
     // An extra is only added to a booking that is still there, so that none is left
-    // without its booking.
-    if (!bookingExists(c, bookingNo)) throw db::Conflict(goneMessage(bookingNo), true);
+    // without its booking. Returning before the commit writes nothing.
+    if (!bookingExists(c, bookingNo)) return {WriteResult::Outcome::Gone, goneMessage(bookingNo)};
     c.insert(QStringLiteral("Extras"), {QStringLiteral("BookingNo"), QStringLiteral("ServiceName"), QStringLiteral("Rate")},
              {bookingNo, serviceName, rate});
     // A completed booking's money follows its extras at once.
-    const QVariantMap money = repriceIfCompleted(c, bookingNo, settings);
-    t.commit();
-    return money;
+    const WriteResult priced = reprice(c, bookingNo, settings);
+    if (priced.written()) t.commit();
+    return priced;
 }
 
-QVariantMap removeExtra(db::Connection& c, qint64 bookingNo, qint64 extraNo, const hotel::Settings& settings) {
+WriteResult removeExtra(db::Connection& c, qint64 bookingNo, qint64 extraNo, const hotel::Settings& settings) {
     db::Transaction t(c);
-    if (!bookingExists(c, bookingNo)) throw db::Conflict(goneMessage(bookingNo), true);
+    if (!bookingExists(c, bookingNo)) return {WriteResult::Outcome::Gone, goneMessage(bookingNo)};
     const bool removed =
         c.execute(QStringLiteral("Delete From Extras Where ExtraNo = ? And BookingNo = ?"), {extraNo, bookingNo}) > 0;
-    const QVariantMap money = removed ? repriceIfCompleted(c, bookingNo, settings) : QVariantMap();
-    t.commit();
-    return money;
+    const WriteResult priced = removed ? reprice(c, bookingNo, settings) : WriteResult();
+    if (priced.written()) t.commit();
+    return priced;
 }
 
 QList<ExtraLine> bookingExtras(const db::Connection& c, qint64 bookingNo) {

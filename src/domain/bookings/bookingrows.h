@@ -132,12 +132,12 @@ QVariantMap repriceIfCompleted(db::Connection& c, qint64 bookingNo, const hotel:
 // written) and the money columns written in the result.
 WriteResult reprice(db::Connection& c, qint64 bookingNo, const hotel::Settings& settings);
 
-// Adds an extra to a booking that is still there (a booking gone is a db::Conflict with
-// gone(), goneMessage), or removes one by its key; a completed booking is priced again.
-// Return the money columns written.
-QVariantMap addExtra(db::Connection& c, qint64 bookingNo, const QString& serviceName, double rate,
+// Adds an extra to a booking that is still there, or removes one by its key; a completed
+// booking is priced again in the same transaction (the result's money). Refused, with
+// nothing written: Gone (goneMessage), or Unpriceable.
+WriteResult addExtra(db::Connection& c, qint64 bookingNo, const QString& serviceName, double rate,
                      const hotel::Settings& settings);
-QVariantMap removeExtra(db::Connection& c, qint64 bookingNo, qint64 extraNo, const hotel::Settings& settings);
+WriteResult removeExtra(db::Connection& c, qint64 bookingNo, qint64 extraNo, const hotel::Settings& settings);
 
 // An extra of a booking as the extras dialog lists it.
 struct ExtraLine {
