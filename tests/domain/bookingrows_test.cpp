@@ -411,17 +411,14 @@ TEST_F(BookingRows, ABookingWhoseRatesAreGoneKeepsItsAmounts) {
         f.leaveDate = d(2026, 12, 14);
         f.status = 1;
         // Each gives what refused it, as the user is told.
-        auto thrown = [](const std::function<void()>& change) {
-            try {
-                change();
-            } catch (const bookings::Unpriceable& e) {
-                return bookings::WriteResult{bookings::WriteResult::Outcome::Unpriceable, e.description()};
-            }
-            return bookings::WriteResult{};
-        };
         const std::function<bookings::WriteResult()> changes[] = {
             [&] { return bookings::writeBookingRow(conn(), b, f, bookingBefore, settings); },
-            [&] { return thrown([&] { bookings::saveGuest(conn(), b, other, "Bo", 1, 0, {}, settings); }); },
+            [&] {
+                bookings::WriteResult priced;
+                EXPECT_EQ(bookings::saveGuest(conn(), b, other, "Bo", 1, 0, {}, settings, &priced),
+                          bookings::GuestSave::Unpriceable);
+                return priced;
+            },
             [&] { return bookings::addExtra(conn(), b, "Cot", 10, settings); },
         };
         for (const auto& change : changes) {

@@ -346,7 +346,7 @@ Removal removeUnfinished(db::Connection& c, qint64 bookingNo, qint64 placeholder
 }
 
 GuestSave saveGuest(db::Connection& c, qint64 bookingNo, qint64 roomNo, const QString& guestName, int adults,
-                    int children, const QVariantMap& asRead, const hotel::Settings& settings, QVariantMap* repriced) {
+                    int children, const QVariantMap& asRead, const hotel::Settings& settings, WriteResult* priced) {
     // The write lock is held from here to the end, so the checks still hold when the
     // row is written: no other desk can book the room or cancel the booking in between.
     db::Transaction t(c);
@@ -384,8 +384,10 @@ GuestSave saveGuest(db::Connection& c, qint64 bookingNo, qint64 roomNo, const QS
     const bool pricedAgain = !there || db::toLong(asRead.value(QStringLiteral("AdultCount"))) != adults ||
                              db::toLong(asRead.value(QStringLiteral("ChildCount"))) != children;
     if (pricedAgain) {
-        const QVariantMap money = repriceIfCompleted(c, bookingNo, settings);
-        if (repriced) *repriced = money;
+        const WriteResult r = reprice(c, bookingNo, settings);
+        if (priced) *priced = r;
+        // Returning before the commit writes nothing.
+        if (!r.written()) return GuestSave::Unpriceable;
     }
     t.commit();
     return GuestSave::Saved;

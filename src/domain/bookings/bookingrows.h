@@ -186,6 +186,7 @@ enum class GuestSave {
     BookingGone,  // the booking was cancelled at another desk
     RoomGone,     // the room was removed at another desk
     Changed,      // the room's row was added, changed or removed at another desk
+    Unpriceable,  // the completed booking has no rates to be priced again with it
 };
 
 // Writes the Guests row of a room of a booking in one transaction that holds the write
@@ -194,9 +195,10 @@ enum class GuestSave {
 // when the room had none. Nothing is written unless the booking still exists, the row
 // is still as read, and (for a room new to the booking) no other booking holds the
 // room on one of this booking's nights as stored now. A completed booking is priced
-// again in the same transaction (its money columns go to *repriced).
+// again in the same transaction (reprice); what that came to goes to *priced: the money
+// columns written, or (Unpriceable, nothing written) what the user is told.
 GuestSave saveGuest(db::Connection& c, qint64 bookingNo, qint64 roomNo, const QString& guestName, int adults, int children,
-                    const QVariantMap& asRead, const hotel::Settings& settings, QVariantMap* repriced = nullptr);
+                    const QVariantMap& asRead, const hotel::Settings& settings, WriteResult* priced = nullptr);
 
 // ---- Completing a booking ---------------------------------------------------------------
 
