@@ -168,7 +168,7 @@ void frmAssignRoom::cmdAssign_Click() {
     const QString typed = txtGuestName->text();
     const QString name = typed.trimmed().isEmpty() ? QStringLiteral("No Name") : textrules::properCase(typed);
     bookings::GuestSave saved = bookings::GuestSave::Saved;
-    QVariantMap repriced;
+    bookings::WriteResult priced;
     try {
         const int adults = countOf(txtAdults, QStringLiteral("adults"));
         const int children = countOf(txtChildren, QStringLiteral("children"));
@@ -178,7 +178,7 @@ void frmAssignRoom::cmdAssign_Click() {
         }
         connection_.open();
         saved = bookings::saveGuest(connection_.get(), bookingNo_, roomNo_, name, adults, children, asRead_,
-                                    app::HotelSettings, &repriced);
+                                    app::HotelSettings, &priced);
         connection_.close();
     } catch (const db::Error& e) {
         prompts::tellFailure(e, prompts::Work::Change);
@@ -191,8 +191,10 @@ void frmAssignRoom::cmdAssign_Click() {
     // rooms list is read again and shows what the other desk did.
     switch (saved) {
     case bookings::GuestSave::Saved:
-        if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->moneyRepriced(repriced);
+        if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->moneyRepriced(priced.money);
         break;
+    // Nothing was written; the dialog stays open with what was entered.
+    case bookings::GuestSave::Unpriceable: prompts::inform(priced.message); return;
     case bookings::GuestSave::RoomTaken: prompts::inform(bookings::RoomConflictMessage); break;
     case bookings::GuestSave::BookingGone: prompts::inform(bookings::goneMessage(bookingNo_)); break;
     case bookings::GuestSave::RoomGone: prompts::inform(bookings::roomGoneMessage()); break;

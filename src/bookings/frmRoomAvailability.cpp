@@ -797,15 +797,19 @@ void frmRoomAvailability::returnExistingCustomer(qint64 customerNo) {
     if (app::UserAccessLevel < app::ReadEdit || !session_.recordReady() || session_.removed()) return;
     try {
         connection_.open();
-        const QVariantMap chosen = session_.pickCustomer(connection_.get(), customerNo, bookingFields(), app::HotelSettings);
+        const bookings::BookingSession::CustomerPick pick =
+            session_.pickCustomer(connection_.get(), customerNo, bookingFields(), app::HotelSettings);
+        switch (pick.outcome) {
         // The booking's own placeholder was picked: the boxes keep what was typed.
-        if (chosen.isEmpty()) return;
+        case bookings::BookingSession::CustomerPick::Nobody: return;
+        case bookings::BookingSession::CustomerPick::Refused: prompts::inform(pick.message); return;
+        case bookings::BookingSession::CustomerPick::Picked: break;
+        }
+        const QVariantMap& chosen = pick.customer;
         // Every box shows the chosen customer, an empty column as an empty box, so that
         // completing the booking never saves the previous text into that customer.
         for (size_t i = 0; i < txtNewCustomer.size(); ++i)
             txtNewCustomer[i]->setText(db::toText(chosen.value(QString::fromLatin1(bookings::CustomerColumns[i]))));
-    } catch (const db::Conflict& e) {
-        prompts::inform(e.description());
     } catch (const app::Failure& e) {
         showError(e);
     }
@@ -1161,7 +1165,8 @@ void frmRoomAvailability::cmdCompleteBooking_Click() {
         return;
     }
     switch (result.outcome) {
-    case bookings::BookingSession::Completed::Refused: prompts::inform(result.message); return;
+    case bookings::BookingSession::Completed::Refused:
+    case bookings::BookingSession::Completed::Unpriced: prompts::inform(result.message); return;
     case bookings::BookingSession::Completed::RoomTaken:
         TabStrip1->setCurrentIndex(int(bookings::BookingTab::Booking));
         prompts::msgBox(result.message, prompts::Buttons::Ok, prompts::Icon::Information);

@@ -162,8 +162,13 @@ void frmServices::cmdInsert_Click() {
     try {
         connection_.open();
         // Only to a booking that is still there (it may have been cancelled at another desk).
-        const QVariantMap repriced = bookings::addExtra(connection_.get(), bookingNo_, name, rate, app::HotelSettings);
-        if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->moneyRepriced(repriced);
+        const bookings::WriteResult r = bookings::addExtra(connection_.get(), bookingNo_, name, rate, app::HotelSettings);
+        // Refused (the booking gone, or its rates): nothing was written.
+        if (!r.written()) {
+            prompts::inform(r.message);
+            return;
+        }
+        if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->moneyRepriced(r.money);
     } catch (const db::Error& e) {
         prompts::tellFailure(e, prompts::Work::Change);
         return;
@@ -181,8 +186,13 @@ void frmServices::cmdDelete_Click() {
     try {
         connection_.open();
         // An extra is never changed once added: its key picks the row the list showed, or none.
-        const QVariantMap repriced = bookings::removeExtra(connection_.get(), bookingNo_, extra, app::HotelSettings);
-        if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->moneyRepriced(repriced);
+        const bookings::WriteResult r = bookings::removeExtra(connection_.get(), bookingNo_, extra, app::HotelSettings);
+        // Refused (the booking gone, or its rates): nothing was written.
+        if (!r.written()) {
+            prompts::inform(r.message);
+            return;
+        }
+        if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->moneyRepriced(r.money);
     } catch (const db::Error& e) {
         prompts::tellFailure(e, prompts::Work::Change);
         return;

@@ -130,7 +130,7 @@ TEST_F(BookingRows, WritingAMissingRowIsAnError) {
     bookings::BookingFields f;
     f.bookDate = d(2026, 12, 9);
     f.leaveDate = d(2026, 12, 10);
-    EXPECT_THROW(bookings::writeBookingRow(conn(), 77, f, {}, settings), db::Error);
+    EXPECT_EQ(bookings::writeBookingRow(conn(), 77, f, {}, settings).outcome, bookings::WriteResult::Outcome::Gone);
 }
 
 // A card number is shown as its last four digits at most, and never whole.
@@ -197,12 +197,12 @@ TEST_F(BookingRows, CompletionChecksRoomsUnderTheLockAndKeepsNoSecurityCode) {
     // Another desk has given the room to a booking of its own for the second night.
     const qint64 other = addBooking(addCustomer("Bo", "Ray"), "2026-12-10", "2026-12-12");
     const qint64 guest = addGuest(other, room);
-    EXPECT_EQ(bookings::completeBooking(conn(), done, nb.rows, settings), bookings::CompletionResult::RoomTaken);
+    EXPECT_EQ(bookings::completeBooking(conn(), done, nb.rows, settings).outcome, bookings::WriteResult::Outcome::RoomTaken);
     EXPECT_EQ(count("Select Status From Bookings Where BookingNo = ?", {nb.bookingNo}), 3) << "nothing saved";
     EXPECT_EQ(count("Select Count(*) From Customers Where Surname = 'Lee'"), 0);
 
     conn().execute("Delete From Guests Where GuestNo = ?", {guest});
-    EXPECT_EQ(bookings::completeBooking(conn(), done, nb.rows, settings), bookings::CompletionResult::Saved);
+    EXPECT_EQ(bookings::completeBooking(conn(), done, nb.rows, settings).outcome, bookings::WriteResult::Outcome::Written);
     db::Recordset p = conn().open("Select * From Payments Where BookingNo = ?", {nb.bookingNo});
     EXPECT_EQ(p["CardNumber"].toString(), "4111111111111111");
     EXPECT_EQ(p["CardSecurity"].toString(), "");
@@ -410,19 +410,22 @@ TEST_F(BookingRows, ABookingWhoseRatesAreGoneKeepsItsAmounts) {
         f.bookDate = d(2026, 12, 10);
         f.leaveDate = d(2026, 12, 14);
         f.status = 1;
-        const std::function<void()> changes[] = {
-            [&] { bookings::writeBookingRow(conn(), b, f, bookingBefore, settings); },
-            [&] { bookings::saveGuest(conn(), b, other, "Bo", 1, 0, {}, settings); },
-            [&] { bookings::addExtra(conn(), b, "Cot", 10, settings); },
+        // Each gives what refused it, as the user is told.
+        const std::function<bookings::WriteResult()> changes[] = {
+            [&] { return bookings::writeBookingRow(conn(), b, f, bookingBefore, settings); },
+            [&] {
+                bookings::WriteResult priced;
+                EXPECT_EQ(bookings::saveGuest(conn(), b, other, "Bo", 1, 0, {}, settings, &priced),
+                          bookings::GuestSave::Unpriceable);
+                return priced;
+            },
+            [&] { return bookings::addExtra(conn(), b, "Cot", 10, settings); },
         };
         for (const auto& change : changes) {
-            try {
-                change();
-                ADD_FAILURE() << "the change was written";
-            } catch (const bookings::Unpriceable& e) {
-                EXPECT_TRUE(e.description().contains(c.why)) << e.description().toStdString();
-                EXPECT_TRUE(e.description().contains("has not been saved and the booking keeps its amounts"));
-            }
+            const bookings::WriteResult r = change();
+            EXPECT_EQ(r.outcome, bookings::WriteResult::Outcome::Unpriceable) << "the change was written";
+            EXPECT_TRUE(r.message.contains(c.why)) << r.message.toStdString();
+            EXPECT_TRUE(r.message.contains("has not been saved and the booking keeps its amounts"));
             EXPECT_EQ(conn().open("Select * From Payments Where BookingNo = ?", {b}).rowValues(), paymentBefore);
             EXPECT_EQ(conn().open("Select * From Bookings Where BookingNo = ?", {b}).rowValues(), bookingBefore);
             EXPECT_EQ(count("Select Count(*) From Guests Where BookingNo = ?", {b}), 1);
@@ -445,7 +448,8 @@ TEST_F(BookingRows, ABookingWhoseRatesAreGoneKeepsItsAmounts) {
         bookings::RowsAsRead asRead;
         asRead.booking = bookingBefore;
         asRead.payment = paymentBefore;
-        EXPECT_THROW(bookings::completeBooking(conn(), done, asRead, settings), bookings::Unpriceable);
+        EXPECT_EQ(bookings::completeBooking(conn(), done, asRead, settings).outcome,
+                  bookings::WriteResult::Outcome::Unpriceable);
         EXPECT_DOUBLE_EQ(db::toDouble(conn().scalar("Select Sum(Total) From RoomFinancial Where BookingNo = ?", {b})),
                          linesBefore);
         // A booking without rooms needs no rate: taking the last room out prices the stay
@@ -504,7 +508,7 @@ TEST_F(BookingRows, AnUnAvailableBookingIsSavedWithZeroAmounts) {
     done.payment.total = 0;
     done.payment.deposit = 5;
     done.pricedRows = bookings::pricedRows(conn(), nb.bookingNo);
-    ASSERT_EQ(bookings::completeBooking(conn(), done, nb.rows, settings), bookings::CompletionResult::Saved);
+    ASSERT_EQ(bookings::completeBooking(conn(), done, nb.rows, settings).outcome, bookings::WriteResult::Outcome::Written);
     auto expectNoCharge = [&] {
         db::Recordset p = conn().open("Select * From Payments Where BookingNo = ?", {nb.bookingNo});
         for (const char* column : {"SubTotal", "Tax", "TaxContent", "Total"})

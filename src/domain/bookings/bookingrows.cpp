@@ -59,12 +59,12 @@ QString changedMessage(qint64 bookingNo, const QString& what) {
 bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 // Writes values to the one row where picks, provided the columns written still hold
-// what asRead says (the row as the window read it). A row that is gone is a db::Error
-// saying gone; one changed at another desk a db::Conflict saying changed. skip: a column
-// written without that check. Returns the row as now stored.
-QVariantMap writeAsRead(db::Connection& c, const QString& table, const QString& where, const db::Params& params,
+// what asRead says (the row as the window read it): Gone with the text gone, or Changed
+// with the text changed, writes nothing. skip: a column written without that check.
+// *stored: the row as now stored.
+WriteResult writeAsRead(db::Connection& c, const QString& table, const QString& where, const db::Params& params,
                         const db::ColumnValues& values, const QVariantMap& asRead, const QString& gone,
-                        const QString& changed, const QString& skip = {}) {
+                        const QString& changed, const QString& skip = {}, QVariantMap* stored = nullptr) {
     QVariantMap check;
     if (!asRead.isEmpty())
         for (const auto& v : values)
@@ -77,11 +77,13 @@ QVariantMap writeAsRead(db::Connection& c, const QString& table, const QString& 
             isNull(asRead.value(v.first)))
             v.second = QVariant();
     try {
-        return c.updateRow(table, where, params, written, check);
+        const QVariantMap row = c.updateRow(table, where, params, written, check);
+        if (stored) *stored = row;
     } catch (const db::Conflict& e) {
-        if (e.gone()) throw db::Conflict(gone, true);
-        throw db::Conflict(changed);
+        if (e.gone()) return {WriteResult::Outcome::Gone, gone};
+        return {WriteResult::Outcome::Changed, changed};
     }
+    return {};
 }
 
 db::ColumnValues bookingValues(qint64 customerNo, const BookingFields& f) {
@@ -98,38 +100,49 @@ db::ColumnValues bookingValues(qint64 customerNo, const BookingFields& f) {
 
 }  // namespace
 
-StayTaken::StayTaken() : db::Error(RoomConflictMessage) {}
+QString unpriceableMessage(qint64 bookingNo, const QString& why) {
+    return QStringLiteral(
+               "Booking No: %1 cannot be priced, because %2, so this change has not been saved and "
+               "the booking keeps its amounts.\nChoose a season that has a rate for each of its rooms "
+               "(or enter the missing rate in Room Rates), click Calc and OK, then make the change "
+               "again.")
+        .arg(bookingNo)
+        .arg(why);
+}
 
-Unpriceable::Unpriceable(qint64 bookingNo, const QString& why)
-    : db::Error(QStringLiteral("Booking No: %1 cannot be priced, because %2, so this change has not been saved and "
-                               "the booking keeps its amounts.\nChoose a season that has a rate for each of its rooms "
-                               "(or enter the missing rate in Room Rates), click Calc and OK, then make the change "
-                               "again.")
-                    .arg(bookingNo)
-                    .arg(why)) {}
+Unpriceable::Unpriceable(qint64 bookingNo, const QString& why) : db::Error(unpriceableMessage(bookingNo, why)) {}
 
-QVariantMap writeBookingRow(db::Connection& c, qint64 bookingNo, const BookingFields& f, const QVariantMap& asRead,
-                            const hotel::Settings& settings, QVariantMap* repriced) {
+Unpriceable::Unpriceable(const QString& message) : db::Error(message) {}
+
+WriteResult writeBookingRow(db::Connection& c, qint64 bookingNo, const BookingFields& f, const QVariantMap& asRead,
+                            const hotel::Settings& settings) {
     // The write lock from the start: no other desk can book a room on a new night, or
-    // change the row, between the checks and the write.
+    // change the row, between the checks and the write. Returning before the commit
+    // writes nothing.
     db::Transaction t(c);
-    const QVariantMap stored = writeAsRead(
+    QVariantMap stored;
+    const WriteResult row = writeAsRead(
         c, QStringLiteral("Bookings"), QStringLiteral("BookingNo = ?"), {bookingNo}, bookingValues(f.customerNo, f),
         asRead, goneMessage(bookingNo),
         QStringLiteral("Booking No: %1 was changed at another desk after this window read it, so this change has not "
                        "been written; the booking keeps what the other desk saved.\nPlease close this window and open "
                        "the booking again.")
-            .arg(bookingNo));
+            .arg(bookingNo),
+        {}, &stored);
+    if (!row.written()) return row;
+    WriteResult written;
     const bool newStay = db::toDate(asRead.value(QStringLiteral("BookDate"))) != f.bookDate ||
                          db::toDate(asRead.value(QStringLiteral("LeaveDate"))) != f.leaveDate;
     if (newStay) {
         // A new night for a room the booking holds is an assignment of that room.
-        if (occupancy::roomConflicts(c, bookingNo, f.bookDate, f.leaveDate)) throw StayTaken();
-        const QVariantMap money = repriceIfCompleted(c, bookingNo, settings);
-        if (repriced) *repriced = money;
+        if (occupancy::roomConflicts(c, bookingNo, f.bookDate, f.leaveDate))
+            return {WriteResult::Outcome::RoomTaken, RoomConflictMessage};
+        written = reprice(c, bookingNo, settings);
+        if (!written.written()) return written;
     }
     t.commit();
-    return stored;
+    written.row = stored;
+    return written;
 }
 
 QString pricedRows(db::Connection& c, qint64 bookingNo) {
@@ -149,6 +162,12 @@ QString pricedRows(db::Connection& c, qint64 bookingNo) {
 }
 
 QVariantMap repriceIfCompleted(db::Connection& c, qint64 bookingNo, const hotel::Settings& settings) {
+    const WriteResult r = reprice(c, bookingNo, settings);
+    if (r.outcome == WriteResult::Outcome::Unpriceable) throw Unpriceable(r.message);
+    return r.money;
+}
+
+WriteResult reprice(db::Connection& c, qint64 bookingNo, const hotel::Settings& settings) {
     db::Transaction t(c);
     const db::Recordset b =
         c.open(QStringLiteral("Select BookDate, LeaveDate, Status From Bookings Where BookingNo = ?"), {bookingNo});
@@ -162,7 +181,7 @@ QVariantMap repriceIfCompleted(db::Connection& c, qint64 bookingNo, const hotel:
     // Rates that are gone would price the stay at nothing: the stored amounts stay.
     if (!noCharge)
         if (const std::optional<QString> why = pricing::whyUnpriced(c, bookingNo, season))
-            throw Unpriceable(bookingNo, *why);
+            return {WriteResult::Outcome::Unpriceable, unpriceableMessage(bookingNo, *why)};
     pricing::Charges ch;
     if (!noCharge) {
         pricing::StayInput in;
@@ -190,7 +209,9 @@ QVariantMap repriceIfCompleted(db::Connection& c, qint64 bookingNo, const hotel:
                money.value(QStringLiteral("Balance")), bookingNo});
     modRoomFinancial::BuildRoomFinancial(c, bookingNo, settings);
     t.commit();
-    return money;
+    WriteResult done;
+    done.money = money;
+    return done;
 }
 
 // ---- What a window knows of a booking ------------------------------------------------------
@@ -232,28 +253,28 @@ QString heldRows(const db::Connection& c, qint64 bookingNo) {
     return out;
 }
 
-QVariantMap addExtra(db::Connection& c, qint64 bookingNo, const QString& serviceName, double rate,
+WriteResult addExtra(db::Connection& c, qint64 bookingNo, const QString& serviceName, double rate,
                      const hotel::Settings& settings) {
     db::Transaction t(c);
     // An extra is only added to a booking that is still there, so that none is left
-    // without its booking.
-    if (!bookingExists(c, bookingNo)) throw db::Conflict(goneMessage(bookingNo), true);
+    // without its booking. Returning before the commit writes nothing.
+    if (!bookingExists(c, bookingNo)) return {WriteResult::Outcome::Gone, goneMessage(bookingNo)};
     c.insert(QStringLiteral("Extras"), {QStringLiteral("BookingNo"), QStringLiteral("ServiceName"), QStringLiteral("Rate")},
              {bookingNo, serviceName, rate});
     // A completed booking's money follows its extras at once.
-    const QVariantMap money = repriceIfCompleted(c, bookingNo, settings);
-    t.commit();
-    return money;
+    const WriteResult priced = reprice(c, bookingNo, settings);
+    if (priced.written()) t.commit();
+    return priced;
 }
 
-QVariantMap removeExtra(db::Connection& c, qint64 bookingNo, qint64 extraNo, const hotel::Settings& settings) {
+WriteResult removeExtra(db::Connection& c, qint64 bookingNo, qint64 extraNo, const hotel::Settings& settings) {
     db::Transaction t(c);
-    if (!bookingExists(c, bookingNo)) throw db::Conflict(goneMessage(bookingNo), true);
+    if (!bookingExists(c, bookingNo)) return {WriteResult::Outcome::Gone, goneMessage(bookingNo)};
     const bool removed =
         c.execute(QStringLiteral("Delete From Extras Where ExtraNo = ? And BookingNo = ?"), {extraNo, bookingNo}) > 0;
-    const QVariantMap money = removed ? repriceIfCompleted(c, bookingNo, settings) : QVariantMap();
-    t.commit();
-    return money;
+    const WriteResult priced = removed ? reprice(c, bookingNo, settings) : WriteResult();
+    if (priced.written()) t.commit();
+    return priced;
 }
 
 QList<ExtraLine> bookingExtras(const db::Connection& c, qint64 bookingNo) {
@@ -325,7 +346,7 @@ Removal removeUnfinished(db::Connection& c, qint64 bookingNo, qint64 placeholder
 }
 
 GuestSave saveGuest(db::Connection& c, qint64 bookingNo, qint64 roomNo, const QString& guestName, int adults,
-                    int children, const QVariantMap& asRead, const hotel::Settings& settings, QVariantMap* repriced) {
+                    int children, const QVariantMap& asRead, const hotel::Settings& settings, WriteResult* priced) {
     // The write lock is held from here to the end, so the checks still hold when the
     // row is written: no other desk can book the room or cancel the booking in between.
     db::Transaction t(c);
@@ -363,26 +384,29 @@ GuestSave saveGuest(db::Connection& c, qint64 bookingNo, qint64 roomNo, const QS
     const bool pricedAgain = !there || db::toLong(asRead.value(QStringLiteral("AdultCount"))) != adults ||
                              db::toLong(asRead.value(QStringLiteral("ChildCount"))) != children;
     if (pricedAgain) {
-        const QVariantMap money = repriceIfCompleted(c, bookingNo, settings);
-        if (repriced) *repriced = money;
+        const WriteResult r = reprice(c, bookingNo, settings);
+        if (priced) *priced = r;
+        // Returning before the commit writes nothing.
+        if (!r.written()) return GuestSave::Unpriceable;
     }
     t.commit();
     return GuestSave::Saved;
 }
 
-CompletionResult completeBooking(db::Connection& c, const Completion& done, const RowsAsRead& asRead,
-                                 const hotel::Settings& settings) {
+WriteResult completeBooking(db::Connection& c, const Completion& done, const RowsAsRead& asRead,
+                            const hotel::Settings& settings) {
     db::Transaction t(c);
     const BookingFields& f = done.booking;
     // Checked again here, under the write lock: no other desk can take a room between
     // this check and the save.
     if (db::toLong(c.scalar(QStringLiteral("Select Count(*) From Bookings Where BookingNo = ?"), {done.bookingNo})) == 0)
-        throw db::Conflict(goneMessage(done.bookingNo), true);
-    if (occupancy::roomConflicts(c, done.bookingNo, f.bookDate, f.leaveDate)) return CompletionResult::RoomTaken;
+        return {WriteResult::Outcome::Gone, goneMessage(done.bookingNo)};
+    if (occupancy::roomConflicts(c, done.bookingNo, f.bookDate, f.leaveDate))
+        return {WriteResult::Outcome::RoomTaken, RoomConflictMessage};
     // The amounts saved are those worked out from the rooms, guests and extras the file
     // holds now, or the save would call a wrong price a success.
     if (pricedRows(c, done.bookingNo) != done.pricedRows)
-        throw db::Conflict(changedMessage(done.bookingNo, QStringLiteral("rooms, guests or extras")));
+        return {WriteResult::Outcome::Changed, changedMessage(done.bookingNo, QStringLiteral("rooms, guests or extras"))};
 
     auto gone = [&done](const char* what) {
         return QStringLiteral("The %1 of Booking No: %2 no longer exists; it may have been deleted at another desk.")
@@ -393,14 +417,21 @@ CompletionResult completeBooking(db::Connection& c, const Completion& done, cons
     db::ColumnValues customer;
     for (size_t i = 0; i < CustomerColumns.size(); ++i)
         customer.append({QString::fromLatin1(CustomerColumns[i]), done.customer[i]});
-    writeAsRead(c, QStringLiteral("Customers"), QStringLiteral("CustomerNo = ?"), {done.customerNo}, customer,
-                asRead.customer, gone("customer"), changedMessage(done.bookingNo, QStringLiteral("customer details")));
+    // Returning before the commit writes nothing.
+    if (WriteResult r = writeAsRead(c, QStringLiteral("Customers"), QStringLiteral("CustomerNo = ?"), {done.customerNo},
+                                    customer, asRead.customer, gone("customer"),
+                                    changedMessage(done.bookingNo, QStringLiteral("customer details")));
+        !r.written())
+        return r;
 
     db::ColumnValues booking = bookingValues(done.customerNo, f);
     // The day the booking was made: its first completion.
     if (done.bookingDate.isValid()) booking.insert(1, {QStringLiteral("BookingDate"), done.bookingDate});
-    writeAsRead(c, QStringLiteral("Bookings"), QStringLiteral("BookingNo = ?"), {done.bookingNo}, booking, asRead.booking,
-                goneMessage(done.bookingNo), changedMessage(done.bookingNo, QStringLiteral("booking details")));
+    if (WriteResult r = writeAsRead(c, QStringLiteral("Bookings"), QStringLiteral("BookingNo = ?"), {done.bookingNo},
+                                    booking, asRead.booking, goneMessage(done.bookingNo),
+                                    changedMessage(done.bookingNo, QStringLiteral("booking details")));
+        !r.written())
+        return r;
 
     PaymentFields p = done.payment;
     if (f.status == UnavailableStatus) {
@@ -409,7 +440,7 @@ CompletionResult completeBooking(db::Connection& c, const Completion& done, cons
         p.balance = -p.deposit;
     } else if (const std::optional<QString> why = pricing::whyUnpriced(c, done.bookingNo, p.pricingRate)) {
         // Its money lines would price its rooms at nothing.
-        throw Unpriceable(done.bookingNo, *why);
+        return {WriteResult::Outcome::Unpriceable, unpriceableMessage(done.bookingNo, *why)};
     }
     db::ColumnValues payment = {{QStringLiteral("PricingRate"), p.pricingRate},
                                 {QStringLiteral("Discount"), p.discount},
@@ -427,13 +458,16 @@ CompletionResult completeBooking(db::Connection& c, const Completion& done, cons
                                 {QStringLiteral("TaxContent"), p.taxContent}, {QStringLiteral("Total"), p.total},
                                 {QStringLiteral("Deposit"), p.deposit},       {QStringLiteral("Balance"), p.balance}};
     // Clearing a security code loses nothing, so it is written without the check.
-    writeAsRead(c, QStringLiteral("Payments"), QStringLiteral("BookingNo = ?"), {done.bookingNo}, payment,
-                asRead.payment, gone("payment record"),
-                changedMessage(done.bookingNo, QStringLiteral("payment details")), QStringLiteral("CardSecurity"));
+    if (WriteResult r = writeAsRead(c, QStringLiteral("Payments"), QStringLiteral("BookingNo = ?"), {done.bookingNo},
+                                    payment, asRead.payment, gone("payment record"),
+                                    changedMessage(done.bookingNo, QStringLiteral("payment details")),
+                                    QStringLiteral("CardSecurity"));
+        !r.written())
+        return r;
 
     modRoomFinancial::BuildRoomFinancial(c, done.bookingNo, settings);
     t.commit();
-    return CompletionResult::Saved;
+    return {};
 }
 
 QString maskedCardNumber(const QString& stored) {

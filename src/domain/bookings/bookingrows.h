@@ -49,6 +49,24 @@ struct RowsAsRead {
     QVariantMap customer, booking, payment;
 };
 
+// What a write of a booking's rows came to: written, or what refused it, with what the
+// user is told (nothing of the write is in the file then). A db::Error is only a failure
+// of the database itself.
+struct WriteResult {
+    enum class Outcome {
+        Written,
+        RoomTaken,    // another booking holds one of its rooms on one of its nights
+        Changed,      // a row changed at another desk since the window read it
+        Gone,         // the booking, or one of its rows, removed at another desk
+        Unpriceable,  // its rooms have no rate in its season (mend 102)
+    };
+    Outcome outcome = Outcome::Written;
+    QString message;    // for every outcome but Written
+    QVariantMap row;    // writeBookingRow: the Bookings row as now stored (the next asRead)
+    QVariantMap money;  // the money columns written by pricing a completed booking again
+    bool written() const { return outcome == Outcome::Written; }
+};
+
 // ---- What a window knows of a booking ----------------------------------------------------
 
 // A booking's rooms, guests, extras and venue bookings, every column of each row, as one
@@ -74,31 +92,28 @@ struct NewBooking {
 // is written; a db::Error only when the file could not be written.
 NewBooking createProvisionalBooking(db::Connection& c, const BookingFields& fields, qint64 roomNo);
 
-// A change of stay refused because another booking holds one of the booking's rooms on
-// one of the new nights; its description is RoomConflictMessage (below).
-class StayTaken : public db::Error {
-public:
-    StayTaken();
-};
-
 // A completed booking that would have to be priced from rates that are not there (its
 // season removed, or a rate of one of its room types in that season): nothing of the
 // change is written and the booking keeps its amounts (mend 102).
 class Unpriceable : public db::Error {
 public:
     Unpriceable(qint64 bookingNo, const QString& why);
+    explicit Unpriceable(const QString& message);
 };
+// What the user is told of it: why (a missing season or rate), and that nothing changed.
+QString unpriceableMessage(qint64 bookingNo, const QString& why);
 
 // Writes fields to the booking's Bookings row (BookingDate untouched) in one transaction
 // that holds the write lock from its start, provided the row still holds what asRead
-// says. A row that is gone is a db::Conflict (gone(), goneMessage); one changed at
-// another desk since it was read a db::Conflict; new dates that give one of the
-// booking's rooms a night another booking holds a StayTaken; nothing is written then.
-// A completed booking whose dates change is priced again in the same transaction
-// (repriceIfCompleted); the money columns written go to *repriced. An empty text written
-// where asRead holds Null stays Null. Returns the row as now stored (the next asRead).
-QVariantMap writeBookingRow(db::Connection& c, qint64 bookingNo, const BookingFields& fields, const QVariantMap& asRead,
-                            const hotel::Settings& settings, QVariantMap* repriced = nullptr);
+// says. Refused, with nothing written: Gone (goneMessage), Changed at another desk since
+// it was read, RoomTaken when the new dates give one of the booking's rooms a night
+// another booking holds (RoomConflictMessage), Unpriceable when a completed booking
+// whose dates change cannot be priced again. Such a booking is priced again in the same
+// transaction (repriceIfCompleted); the money columns written are the result's money.
+// An empty text written where asRead holds Null stays Null. The result's row is the row
+// as now stored (the next asRead).
+WriteResult writeBookingRow(db::Connection& c, qint64 bookingNo, const BookingFields& fields, const QVariantMap& asRead,
+                            const hotel::Settings& settings);
 
 // What a booking's charges are worked out from besides its own row: its rooms with their
 // guest counts, and its extras, as one text that changes whenever one of them changes.
@@ -113,13 +128,16 @@ QString pricedRows(db::Connection& c, qint64 bookingNo);
 // Returns the money columns written; empty (nothing written) for a provisional booking
 // or one that is gone.
 QVariantMap repriceIfCompleted(db::Connection& c, qint64 bookingNo, const hotel::Settings& settings);
+// The same, with a booking that cannot be priced an outcome (Unpriceable, nothing
+// written) and the money columns written in the result.
+WriteResult reprice(db::Connection& c, qint64 bookingNo, const hotel::Settings& settings);
 
-// Adds an extra to a booking that is still there (a booking gone is a db::Conflict with
-// gone(), goneMessage), or removes one by its key; a completed booking is priced again.
-// Return the money columns written.
-QVariantMap addExtra(db::Connection& c, qint64 bookingNo, const QString& serviceName, double rate,
+// Adds an extra to a booking that is still there, or removes one by its key; a completed
+// booking is priced again in the same transaction (the result's money). Refused, with
+// nothing written: Gone (goneMessage), or Unpriceable.
+WriteResult addExtra(db::Connection& c, qint64 bookingNo, const QString& serviceName, double rate,
                      const hotel::Settings& settings);
-QVariantMap removeExtra(db::Connection& c, qint64 bookingNo, qint64 extraNo, const hotel::Settings& settings);
+WriteResult removeExtra(db::Connection& c, qint64 bookingNo, qint64 extraNo, const hotel::Settings& settings);
 
 // An extra of a booking as the extras dialog lists it.
 struct ExtraLine {
@@ -168,6 +186,7 @@ enum class GuestSave {
     BookingGone,  // the booking was cancelled at another desk
     RoomGone,     // the room was removed at another desk
     Changed,      // the room's row was added, changed or removed at another desk
+    Unpriceable,  // the completed booking has no rates to be priced again with it
 };
 
 // Writes the Guests row of a room of a booking in one transaction that holds the write
@@ -176,9 +195,10 @@ enum class GuestSave {
 // when the room had none. Nothing is written unless the booking still exists, the row
 // is still as read, and (for a room new to the booking) no other booking holds the
 // room on one of this booking's nights as stored now. A completed booking is priced
-// again in the same transaction (its money columns go to *repriced).
+// again in the same transaction (reprice); what that came to goes to *priced: the money
+// columns written, or (Unpriceable, nothing written) what the user is told.
 GuestSave saveGuest(db::Connection& c, qint64 bookingNo, qint64 roomNo, const QString& guestName, int adults, int children,
-                    const QVariantMap& asRead, const hotel::Settings& settings, QVariantMap* repriced = nullptr);
+                    const QVariantMap& asRead, const hotel::Settings& settings, WriteResult* priced = nullptr);
 
 // ---- Completing a booking ---------------------------------------------------------------
 
@@ -206,20 +226,18 @@ struct Completion {
     QString pricedRows;
 };
 
-enum class CompletionResult { Saved, RoomTaken };
-
 // Saves a completed booking in one transaction that holds the write lock from its
 // start: its Customers, Bookings and Payments rows, then its rebuilt RoomFinancial
-// lines. RoomTaken (nothing saved): another booking holds one of its rooms on one of its
-// nights. A booking that is gone, a row that is missing or one changed at another desk
-// since the window read it (asRead), and rooms, guests or extras that are no longer
-// those the amounts were worked out from (pricedRows), are a db::Conflict; nothing is
-// saved then either. An empty text written where asRead holds Null stays Null. An
-// Un-Available booking is saved with every amount 0 (Balance: 0 less the amount paid),
-// whatever the window worked out; any other whose rooms have no rate in the chosen season
-// is an Unpriceable, since its money lines would price them at nothing.
-CompletionResult completeBooking(db::Connection& c, const Completion& done, const RowsAsRead& asRead,
-                                 const hotel::Settings& settings);
+// lines. Refused, with nothing saved: RoomTaken, another booking holds one of its rooms
+// on one of its nights; Gone, the booking or one of its rows is missing; Changed, a row
+// changed at another desk since the window read it (asRead), or rooms, guests or extras
+// that are no longer those the amounts were worked out from (pricedRows); Unpriceable,
+// its rooms have no rate in the chosen season, so its money lines would price them at
+// nothing. An empty text written where asRead holds Null stays Null. An Un-Available
+// booking is saved with every amount 0 (Balance: 0 less the amount paid), whatever the
+// window worked out.
+WriteResult completeBooking(db::Connection& c, const Completion& done, const RowsAsRead& asRead,
+                            const hotel::Settings& settings);
 
 // A card number as the booking window shows it and the file keeps it: every character
 // but a blank or a hyphen is a place, whatever script or form it is written in; of a

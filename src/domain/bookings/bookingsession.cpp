@@ -161,20 +161,21 @@ BookingSession::StayResult BookingSession::writeStay(db::Connection& c, BookingF
     if (!recordReady_ || removed_ || changedElsewhere_) return {};
     fields.customerNo = customerNo_;
     fields.status = statusToWrite(fields.status);
-    try {
-        QVariantMap repriced;
-        asRead_.booking = writeBookingRow(c, bookingNo_, fields, asRead_.booking, settings, &repriced);
-        moneyRepriced(repriced);
-    } catch (const StayTaken& e) {
-        // Nothing was written: the stay as stored stays.
-        return {StayWrite::Taken, e.description()};
-    } catch (const Unpriceable& e) {
-        return {StayWrite::Unpriced, e.description()};
-    } catch (const db::Conflict& e) {
+    const WriteResult r = writeBookingRow(c, bookingNo_, fields, asRead_.booking, settings);
+    switch (r.outcome) {
+    case WriteResult::Outcome::Written:
+        asRead_.booking = r.row;
+        moneyRepriced(r.money);
+        break;
+    // Nothing was written: the stay as stored stays.
+    case WriteResult::Outcome::RoomTaken: return {StayWrite::Taken, r.message};
+    case WriteResult::Outcome::Unpriceable: return {StayWrite::Unpriced, r.message};
+    case WriteResult::Outcome::Changed:
+    case WriteResult::Outcome::Gone:
         // Said once; every later write would only say it again.
         changedElsewhere_ = true;
-        if (e.gone()) goneElsewhere_ = true;
-        return {StayWrite::Refused, e.description()};
+        if (r.outcome == WriteResult::Outcome::Gone) goneElsewhere_ = true;
+        return {StayWrite::Refused, r.message};
     }
     return {StayWrite::Written, QString()};
 }
@@ -183,31 +184,32 @@ QDate BookingSession::storedFrom() const { return db::toDate(asRead_.booking.val
 
 QDate BookingSession::storedTo() const { return db::toDate(asRead_.booking.value(QStringLiteral("LeaveDate"))); }
 
-QVariantMap BookingSession::pickCustomer(db::Connection& c, qint64 customerNo, BookingFields fields,
-                                         const hotel::Settings& settings) {
+BookingSession::CustomerPick BookingSession::pickCustomer(db::Connection& c, qint64 customerNo, BookingFields fields,
+                                                          const hotel::Settings& settings) {
     // The booking's own placeholder was picked: there is nobody else to attach.
     if (placeholder_ && customerNo == customerNo_) return {};
     const db::Recordset rs = c.open(QStringLiteral("Select * From Customers Where CustomerNo = ?"), {customerNo});
-    if (rs.eof()) throw db::Error(customerGoneMessage());
+    if (rs.eof()) return {CustomerPick::Refused, customerGoneMessage()};
     fields.customerNo = customerNo;
     fields.status = statusToWrite(fields.status);
-    QVariantMap booking;
-    try {
-        // The booking moves to the chosen customer before the placeholder goes.
+    {
+        // The booking moves to the chosen customer before the placeholder goes; returning
+        // before the commit writes nothing.
         db::Transaction t(c);
-        booking = writeBookingRow(c, bookingNo_, fields, asRead_.booking, settings);
+        const WriteResult r = writeBookingRow(c, bookingNo_, fields, asRead_.booking, settings);
+        if (r.outcome == WriteResult::Outcome::Changed || r.outcome == WriteResult::Outcome::Gone) {
+            changedElsewhere_ = true;
+            if (r.outcome == WriteResult::Outcome::Gone) goneElsewhere_ = true;
+        }
+        if (!r.written()) return {CustomerPick::Refused, r.message};
         if (placeholder_) deletePlaceholderCustomer(c, customerNo_);
         t.commit();
-    } catch (const db::Conflict& e) {
-        changedElsewhere_ = true;
-        if (e.gone()) goneElsewhere_ = true;
-        throw;
+        asRead_.booking = r.row;
     }
-    asRead_.booking = booking;
     asRead_.customer = rs.rowValues();
     customerNo_ = customerNo;
     placeholder_ = false;
-    return rs.rowValues();
+    return {CustomerPick::Picked, QString(), rs.rowValues()};
 }
 
 void BookingSession::moneyRepriced(const QVariantMap& money) {
@@ -314,23 +316,24 @@ Completion BookingSession::completion(Completion entries, const QDate& today) co
 BookingSession::CompleteResult BookingSession::complete(db::Connection& c, const Completion& rows,
                                                         const hotel::Settings& settings) {
     const bool first = storedStatus_ == ProvisionalStatus;
-    CompletionResult saved = CompletionResult::Saved;
-    try {
-        // Customer, booking, payment and money lines together or not at all: a booking
-        // half saved would stay provisional and go when the window closes.
-        saved = completeBooking(c, rows, asRead_, settings);
-    } catch (const db::Conflict& e) {
+    // Customer, booking, payment and money lines together or not at all: a booking half
+    // saved would stay provisional and go when the window closes.
+    const WriteResult saved = completeBooking(c, rows, asRead_, settings);
+    switch (saved.outcome) {
+    case WriteResult::Outcome::Written: break;
+    // Another desk took a room after OK's checks; nothing was saved.
+    case WriteResult::Outcome::RoomTaken: return {Completed::RoomTaken, saved.message};
+    case WriteResult::Outcome::Unpriceable: return {Completed::Unpriced, saved.message};
+    case WriteResult::Outcome::Changed:
+    case WriteResult::Outcome::Gone:
         changedElsewhere_ = true;
         // What this window changed as it went is in the file all the same.
         return {Completed::Refused,
-                repricedHere_ && !e.gone()
-                    ? e.description() + QStringLiteral("\nThe changes of dates, rooms and extras made in this window are "
-                                                       "in the file, with the booking's charges worked out again for "
-                                                       "them.")
-                    : e.description()};
+                repricedHere_ && saved.outcome == WriteResult::Outcome::Changed
+                    ? saved.message + QStringLiteral("\nThe changes of dates, rooms and extras made in this window are "
+                                                     "in the file, with the booking's charges worked out again for them.")
+                    : saved.message};
     }
-    // Another desk took a room after OK's checks; nothing was saved.
-    if (saved == CompletionResult::RoomTaken) return {Completed::RoomTaken, RoomConflictMessage};
     // From here on the booking is a real one, so closing the window keeps it.
     storedStatus_ = rows.booking.status;
     placeholder_ = false;

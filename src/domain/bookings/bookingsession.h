@@ -140,11 +140,17 @@ public:
     QDate storedFrom() const;
     QDate storedTo() const;
 
-    // Moves the booking to another customer; returns that customer's row (every column
-    // by name), or an empty map when the booking's own placeholder was picked (nothing
-    // to do). A customer gone is a db::Error (customerGoneMessage); a booking changed or
-    // removed at another desk a db::Conflict.
-    QVariantMap pickCustomer(db::Connection& c, qint64 customerNo, BookingFields fields, const hotel::Settings& settings);
+    // Moves the booking to another customer (writeBookingRow). Nobody: the booking's own
+    // placeholder was picked, nothing to do. Refused, with what the user is told and
+    // nothing written: the customer is gone (customerGoneMessage), or the booking was
+    // changed or removed at another desk, or its stay could not be written.
+    struct CustomerPick {
+        enum Outcome { Nobody, Picked, Refused };
+        Outcome outcome = Nobody;
+        QString message;       // for Refused
+        QVariantMap customer;  // for Picked: the customer's row, every column by name
+    };
+    CustomerPick pickCustomer(db::Connection& c, qint64 customerNo, BookingFields fields, const hotel::Settings& settings);
 
     // ---- Money -----------------------------------------------------------------------
     // A dialog's change priced the completed booking again: these columns are now stored.
@@ -192,10 +198,11 @@ public:
         Again,      // saved: a completed booking saved again
         RoomTaken,  // another desk took a room meanwhile; nothing saved
         Refused,    // changed or removed at another desk; nothing of this save written
+        Unpriced,   // its rooms have no rate in the chosen season; nothing saved
     };
     struct CompleteResult {
         Completed outcome = Completed::Refused;
-        QString message;  // for Refused
+        QString message;  // for every outcome but First and Again
     };
     CompleteResult complete(db::Connection& c, const Completion& rows, const hotel::Settings& settings);
 
