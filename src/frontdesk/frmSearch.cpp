@@ -152,15 +152,12 @@ void frmSearch::cmdSearch_Click() {
     if (column.isEmpty()) return;
     try {
         // "%" and "_" typed in the text keep their meaning as wildcards here.
-        db::Recordset rs = customers::search(connection_.open(), column, text);
-        if (rs.eof()) {
+        const QList<customers::Found> found = customers::search(connection_.open(), column, text);
+        if (found.isEmpty()) {
             prompts::inform(QStringLiteral("Your search has returned no results."));
             return;
         }
-        for (; !rs.eof(); rs.moveNext())
-            list_->addRow(
-                {NullToString(rs.value(QStringLiteral("CustomerNo"))), NullToString(rs.value(QStringLiteral("Title"))),
-                 NullToString(rs.value(QStringLiteral("Firstname"))), NullToString(rs.value(QStringLiteral("Surname")))});
+        for (const customers::Found& f : found) list_->addRow({f.customerNo, f.title, f.firstname, f.surname});
         list_->sortBy(0, ascending_);
     } catch (const db::Error& e) {
         prompts::inform(e.description());

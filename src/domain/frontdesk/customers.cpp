@@ -237,15 +237,21 @@ QList<BookingLine> bookingsOf(const db::Connection& c, qint64 customerNo) {
     return out;
 }
 
-db::Recordset search(const db::Connection& c, const QString& column, const QString& typed) {
+QList<Found> search(const db::Connection& c, const QString& column, const QString& typed) {
     // Only the customer's own columns are ever named in the query.
     bool known = false;
     for (const char* name : CustomerFileColumns) known = known || column == QLatin1String(name);
     if (!known) throw db::Error(QStringLiteral("Customers cannot be searched by %1.").arg(column));
     const textrules::Match m = textrules::beginsWith(column, typed, textrules::Wildcards::Active);
-    return c.open(QStringLiteral("SELECT CustomerNo, Title, Firstname, Surname FROM Customers WHERE ") + m.condition +
-                      QStringLiteral(" ORDER BY Surname"),
-                  m.values);
+    QList<Found> found;
+    for (db::Recordset rs = c.open(QStringLiteral("SELECT CustomerNo, Title, Firstname, Surname FROM Customers WHERE ") +
+                                       m.condition + QStringLiteral(" ORDER BY Surname"),
+                                   m.values);
+         !rs.eof(); rs.moveNext())
+        found.append(
+            {NullToString(rs.value(QStringLiteral("CustomerNo"))), NullToString(rs.value(QStringLiteral("Title"))),
+             NullToString(rs.value(QStringLiteral("Firstname"))), NullToString(rs.value(QStringLiteral("Surname")))});
+    return found;
 }
 
 }  // namespace customers

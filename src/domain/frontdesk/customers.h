@@ -92,9 +92,14 @@ struct BookingLine {
 // The customer's bookings, earliest arrival first (booking number among equal dates).
 QList<BookingLine> bookingsOf(const db::Connection& c, qint64 customerNo);
 
+// One customer the search found, each value as its text.
+struct Found {
+    QString customerNo, title, firstname, surname;
+};
+
 // The customers whose column (one of CustomerFileColumns) begins with typed, without
-// regard to case (textrules::beginsWith; "%" and "_" typed are wildcards): CustomerNo,
-// Title, Firstname and Surname, in surname order. Any other column is a db::Error.
-db::Recordset search(const db::Connection& c, const QString& column, const QString& typed);
+// regard to case (textrules::beginsWith; "%" and "_" typed are wildcards): number,
+// title, first name and surname, in surname order. Any other column is a db::Error.
+QList<Found> search(const db::Connection& c, const QString& column, const QString& typed);
 
 }  // namespace customers
