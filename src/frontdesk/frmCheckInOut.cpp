@@ -177,15 +177,10 @@ void frmCheckInOut::refreshData() {
     }
 }
 
-void frmCheckInOut::fillList(ListView* list, const db::Recordset& rs) {
-    db::Recordset rows = rs;
-    for (; !rows.eof(); rows.moveNext()) {
-        list->addRow(
-            {NullToString(rows.value(QStringLiteral("BookingNo"))), NullToString(rows.value(QStringLiteral("RoomNo"))),
-             shownDate(rows.value(QStringLiteral("BookDate"))), shownDate(rows.value(QStringLiteral("LeaveDate"))),
-             NullToString(rows.value(QStringLiteral("Name"))), NullToString(rows.value(QStringLiteral("GuestName"))),
-             NullToString(rows.value(QStringLiteral("RoomName"))), NullToString(rows.value(QStringLiteral("CheckIn")))});
-    }
+void frmCheckInOut::fillList(ListView* list, const QList<frontdesk::GuestRow>& rows) {
+    for (const frontdesk::GuestRow& r : rows)
+        list->addRow({r.bookingNo, r.roomNo, shownDate(r.bookDate), shownDate(r.leaveDate), r.name, r.guestName,
+                      r.roomName, r.checkIn});
 }
 
 void frmCheckInOut::rowClicked(QTreeWidgetItem* item) {
