@@ -391,7 +391,7 @@ void frmPrintLetters::cmdSendEmail_Click() {
     showProgress();
     const HideAtEnd hide{PrintProgressBar};
     try {
-        const EmailSettings settings = EmailSettings::fromRow(letterdata::senderSettings(connection_.open()));
+        const EmailSettings settings = letterdata::senderSettings(connection_.open());
 
         sendFailed_ = false;
         sendStopped_ = false;
