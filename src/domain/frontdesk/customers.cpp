@@ -87,7 +87,12 @@ Page made(int pageNo, db::Recordset rows, const Stamp& now) {
         p.mark.lastSurname = rows.valueAt(last, rows.fieldIndex(QStringLiteral("Surname")));
         p.mark.lastNo = db::toLong(rows.valueAt(last, rows.fieldIndex(QStringLiteral("CustomerNo"))));
     }
-    p.rows = std::move(rows);
+    for (; !rows.eof(); rows.moveNext())
+        p.rows.append({db::toLong(rows.value(QStringLiteral("CustomerNo"))),
+                       NullToString(rows.value(QStringLiteral("CustomerNo"))), rows.value(QStringLiteral("Name")),
+                       rows.value(QStringLiteral("Town")), rows.value(QStringLiteral("County")),
+                       rows.value(QStringLiteral("TelNo")), rows.value(QStringLiteral("EmailAddress")),
+                       rows.value(QStringLiteral("FirstBook")), rows.value(QStringLiteral("LastBook")), rows.rowValues()});
     return p;
 }
 

@@ -37,9 +37,18 @@ struct PageMark {
     Stamp stamp;
 };
 
+// One customer of a page: the number and what the list shows, as stored, and the whole
+// row as read (every column, Recordset::rowValues), which deleteAsListed compares with.
+struct PageRow {
+    qint64 customerNo = 0;
+    QString number;  // the customer number as its text
+    QVariant name, town, county, telNo, emailAddress, firstBook, lastBook;
+    QVariantMap asListed;
+};
+
 struct Page {
     int pageNo = 0;  // 0: there are no customers
-    db::Recordset rows;
+    QList<PageRow> rows;
     PageMark mark;
 };
 
@@ -61,7 +70,7 @@ enum class Deletion {
 
 // Deletes a customer with its bookings and everything hanging on them
 // (bookings::deleteCustomer), only while its row of qCustomerProfiles is exactly as the
-// list showed it (listed: every column, Recordset::rowValues): the user confirmed the
+// list showed it (listed: PageRow::asListed): the user confirmed the
 // removal of the customer and the bookings they saw, so one renamed, or given a booking,
 // at another desk since is kept. Checked and deleted in one transaction that holds the
 // write lock from its start.
