@@ -216,6 +216,17 @@ QVariantMap fileColumns(const QVariantMap& row) {
 
 }  // namespace
 
+QVariantList Details::fields() const {
+    QVariantList out;
+    for (const char* column : CustomerFileColumns) out.append(asRead.value(QString::fromLatin1(column)));
+    return out;
+}
+
+QString Details::name() const {
+    return textrules::trimBlanks(db::toText(asRead.value(QStringLiteral("Firstname"))) + QStringLiteral(" ") +
+                                 db::toText(asRead.value(QStringLiteral("Surname"))));
+}
+
 std::optional<Details> readDetails(const db::Connection& c, qint64 customerNo) {
     const db::Recordset rs = c.open(QStringLiteral("Select * From Customers Where CustomerNo = ?"), {customerNo});
     if (rs.eof()) return std::nullopt;

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QVariantMap>
 
 #include <optional>
@@ -81,6 +82,11 @@ Deletion deleteAsListed(db::Connection& c, qint64 customerNo, const QVariantMap&
 struct Details {
     qint64 customerNo = 0;
     QVariantMap asRead;
+
+    // The stored values in the order of CustomerFileColumns.
+    QVariantList fields() const;
+    // First name and surname, as the window's caption names the customer.
+    QString name() const;
 };
 
 // The customer's record; none when there is no such customer (deleted at another desk).
