@@ -268,18 +268,13 @@ void frmCheckInOut::printFinalInvoice() {
     const QString letter = invoice.ReturnCompleteInvoiceReport();
 
     reportRecordset_ = invoice::hotelRecord(connection_.open());
-    QString address;
-    QString logo;
-    if (!reportRecordset_->eof()) {
-        address = rptCustomerInvoice::addressBlock(*reportRecordset_);
-        logo = NullToString(reportRecordset_->value(QStringLiteral("InvoiceLogo")));
-    }
+    const invoice::Letterhead head = invoice::letterhead(*reportRecordset_);
     rptCustomerInvoice& report = rptCustomerInvoice::instance();
     report.setDataSource(*reportRecordset_, QString());
     // The letter prints once per Hotels row; without the row it still prints once.
     if (reportRecordset_->eof()) report.clearDataSource();
-    loadInvoiceLogo(logo);
-    report.section(QStringLiteral("Section4")).control(QStringLiteral("lblAddress")).setCaption(address);
+    loadInvoiceLogo(head.logo);
+    report.section(QStringLiteral("Section4")).control(QStringLiteral("lblAddress")).setCaption(head.address);
     report.section(QStringLiteral("Section1")).control(QStringLiteral("lblInvoice")).setCaption(letter);
     report.show(this);
 }
