@@ -10,6 +10,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <array>
 #include <optional>
 
 namespace customers {
@@ -106,6 +107,24 @@ struct BookingLine {
 
 // The customer's bookings, earliest arrival first (booking number among equal dates).
 QList<BookingLine> bookingsOf(const db::Connection& c, qint64 customerNo);
+
+// What the search window offers to search in: its name there and the column searched.
+struct SearchArea {
+    const char* name;
+    const char* column;
+};
+inline constexpr std::array<SearchArea, 10> SearchAreas = {{
+    {"First name", "Firstname"},
+    {"Surname", "Surname"},
+    {"House number", "HouseNo"},
+    {"Address 1", "Address1"},
+    {"Address 2", "Address2"},
+    {"City", "Town"},
+    {"County", "County"},
+    {"Postcode", "Postcode"},
+    {"Telephone number", "TelNo"},
+    {"Email address", "EmailAddress"},
+}};
 
 // One customer the search found, each value as its text.
 struct Found {
