@@ -198,9 +198,9 @@ void TableEditor::refreshList() {
     try {
         openConnection();
         // Edit and Delete compare with the rows as read here: as the user saw them.
-        db::Recordset rs = rows_.read(connection());
-        if (rs.recordCount() > 0) {
-            for (rs.moveFirst(); !rs.eof(); rs.moveNext()) list_->addRow(rowTexts(rs));
+        const QList<QVariantList> rows = rows_.read(connection());
+        if (!rows.isEmpty()) {
+            for (const QVariantList& row : rows) list_->addRow(rowTexts(row));
             // An empty table leaves the sort settings as they were.
             list_->sortBy(sortColumn(), list_->sortAscending());
         }

@@ -94,8 +94,9 @@ protected:
     // ---- what each editor gives ----
     // Fills the drop-down lists (once per opening); the connection is fresh.
     virtual void loadLookups(db::Connection&) {}
-    // The texts of one row of the table's list query, key first.
-    virtual QStringList rowTexts(const db::Recordset& rs) const = 0;
+    // The texts of one listed row, key first, from the values of the table's listed
+    // columns (setup::Table::listed, in its order).
+    virtual QStringList rowTexts(const QVariantList& row) const = 0;
     // The column the list is sorted on after every refill (the name).
     virtual int sortColumn() const { return 1; }
 

@@ -177,15 +177,10 @@ void frmCheckInOut::refreshData() {
     }
 }
 
-void frmCheckInOut::fillList(ListView* list, const db::Recordset& rs) {
-    db::Recordset rows = rs;
-    for (; !rows.eof(); rows.moveNext()) {
-        list->addRow(
-            {NullToString(rows.value(QStringLiteral("BookingNo"))), NullToString(rows.value(QStringLiteral("RoomNo"))),
-             shownDate(rows.value(QStringLiteral("BookDate"))), shownDate(rows.value(QStringLiteral("LeaveDate"))),
-             NullToString(rows.value(QStringLiteral("Name"))), NullToString(rows.value(QStringLiteral("GuestName"))),
-             NullToString(rows.value(QStringLiteral("RoomName"))), NullToString(rows.value(QStringLiteral("CheckIn")))});
-    }
+void frmCheckInOut::fillList(ListView* list, const QList<frontdesk::GuestRow>& rows) {
+    for (const frontdesk::GuestRow& r : rows)
+        list->addRow({r.bookingNo, r.roomNo, shownDate(r.bookDate), shownDate(r.leaveDate), r.name, r.guestName,
+                      r.roomName, r.checkIn});
 }
 
 void frmCheckInOut::rowClicked(QTreeWidgetItem* item) {
@@ -273,18 +268,13 @@ void frmCheckInOut::printFinalInvoice() {
     const QString letter = invoice.ReturnCompleteInvoiceReport();
 
     reportRecordset_ = invoice::hotelRecord(connection_.open());
-    QString address;
-    QString logo;
-    if (!reportRecordset_->eof()) {
-        address = rptCustomerInvoice::addressBlock(*reportRecordset_);
-        logo = NullToString(reportRecordset_->value(QStringLiteral("InvoiceLogo")));
-    }
+    const invoice::Letterhead head = invoice::letterhead(*reportRecordset_);
     rptCustomerInvoice& report = rptCustomerInvoice::instance();
     report.setDataSource(*reportRecordset_, QString());
     // The letter prints once per Hotels row; without the row it still prints once.
     if (reportRecordset_->eof()) report.clearDataSource();
-    loadInvoiceLogo(logo);
-    report.section(QStringLiteral("Section4")).control(QStringLiteral("lblAddress")).setCaption(address);
+    loadInvoiceLogo(head.logo);
+    report.section(QStringLiteral("Section4")).control(QStringLiteral("lblAddress")).setCaption(head.address);
     report.section(QStringLiteral("Section1")).control(QStringLiteral("lblInvoice")).setCaption(letter);
     report.show(this);
 }

@@ -2,6 +2,7 @@
 #include "core/windowconnection.h"
 #include "core/childform.h"
 #include "core/forms.h"
+#include "domain/frontdesk/checkinout.h"
 #include "platform/database.h"
 
 #include <QSize>
@@ -69,7 +70,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    void fillList(ListView* list, const db::Recordset& rs);
+    void fillList(ListView* list, const QList<frontdesk::GuestRow>& rows);
     void rowClicked(QTreeWidgetItem* item);
     void printFinalInvoice();
     void loadInvoiceLogo(const QString& path);

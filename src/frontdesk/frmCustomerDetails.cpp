@@ -181,11 +181,10 @@ void frmCustomerDetails::loadinitialdata(qint64 customerNo) {
         found_ = details ? Found::There : Found::Gone;
         if (details) {
             record_ = *details;
-            const QVariantMap& row = record_.asRead;
-            name = textrules::trimBlanks(db::toText(row.value(QStringLiteral("Firstname"))) + QStringLiteral(" ") +
-                                         db::toText(row.value(QStringLiteral("Surname"))));
+            name = record_.name();
+            const QVariantList fields = record_.fields();
             for (size_t i = 0; i < txtCustomerDetails.size(); ++i) {
-                const QVariant v = row.value(QString::fromLatin1(CustomerFileColumns[i]));
+                const QVariant& v = fields[qsizetype(i)];
                 if (!v.isNull()) txtCustomerDetails[i]->setText(NullToString(v));
             }
         }

@@ -124,16 +124,12 @@ void frmCustomerProfiles::refreshData() {
         mark_ = page.mark;
         // No customers: the page and the caption stay as they were.
         if (page.pageNo == 0) return;
-        db::Recordset& rs = page.rows;
         app::CustomerPage = page.pageNo;
         tabCustomer->setTabText(0, QStringLiteral("Customer Records, Page: %1").arg(app::CustomerPage));
-        for (; !rs.eof(); rs.moveNext()) {
-            listed_.insert(db::toLong(rs.value(QStringLiteral("CustomerNo"))), rs.rowValues());
-            list_->addRow({NullToString(rs.value(QStringLiteral("CustomerNo"))), shown(rs.value(QStringLiteral("Name"))),
-                           shown(rs.value(QStringLiteral("Town"))), shown(rs.value(QStringLiteral("County"))),
-                           shown(rs.value(QStringLiteral("TelNo"))), shown(rs.value(QStringLiteral("EmailAddress"))),
-                           shownDate(rs.value(QStringLiteral("FirstBook"))),
-                           shownDate(rs.value(QStringLiteral("LastBook")))});
+        for (const customers::PageRow& r : page.rows) {
+            listed_.insert(r.customerNo, r.asListed);
+            list_->addRow({r.number, shown(r.name), shown(r.town), shown(r.county), shown(r.telNo),
+                           shown(r.emailAddress), shownDate(r.firstBook), shownDate(r.lastBook)});
         }
         list_->sortBy(1, list_->sortAscending());
     } catch (const db::Error& e) {

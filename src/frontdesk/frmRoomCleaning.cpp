@@ -84,20 +84,16 @@ void frmRoomCleaning::loadinitialdata() {
 }
 
 void frmRoomCleaning::refreshData() {
-    db::Recordset rs;
+    QList<frontdesk::RoomStatusRow> rows;
     try {
-        rs = frontdesk::roomStatusList(connection_.open());
+        rows = frontdesk::roomStatusList(connection_.open());
     } catch (const db::Error& e) {
         prompts::tellListUnread(e, ListView1->topLevelItemCount() > 0);
         return;
     }
     list_->clear();  // forgets the selected room too
-    for (; !rs.eof(); rs.moveNext()) {
-        list_->addRow(
-            {NullToString(rs.value(QStringLiteral("RoomNo"))), NullToString(rs.value(QStringLiteral("RoomName"))),
-             NullToString(rs.value(QStringLiteral("RoomType"))), NullToString(rs.value(QStringLiteral("Attribute"))),
-             NullToString(rs.value(QStringLiteral("State")))});
-    }
+    for (const frontdesk::RoomStatusRow& r : rows)
+        list_->addRow({r.roomNo, r.roomName, r.roomType, r.attribute, r.state});
     // By room name, in the order the last header click left.
     list_->sortBy(1, list_->sortAscending());
 }

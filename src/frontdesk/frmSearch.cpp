@@ -21,26 +21,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <array>
-#include <utility>
-
-namespace {
-
-const std::array<std::pair<const char*, const char*>, 10> kAreas = {{
-    {"First name", "Firstname"},
-    {"Surname", "Surname"},
-    {"House number", "HouseNo"},
-    {"Address 1", "Address1"},
-    {"Address 2", "Address2"},
-    {"City", "Town"},
-    {"County", "County"},
-    {"Postcode", "Postcode"},
-    {"Telephone number", "TelNo"},
-    {"Email address", "EmailAddress"},
-}};
-
-}  // namespace
-
 frmSearch::frmSearch() {
     setObjectName(QStringLiteral("frmSearch"));
     setWindowTitle(QStringLiteral("Search Database"));
@@ -120,8 +100,8 @@ frmSearch::~frmSearch() = default;
 qint64 frmSearch::selectedCustomer() const { return selectedCustomer_; }
 
 QString frmSearch::columnOf(const QString& area) {
-    for (const auto& a : kAreas)
-        if (area == QLatin1String(a.first)) return QString::fromLatin1(a.second);
+    for (const customers::SearchArea& a : customers::SearchAreas)
+        if (area == QLatin1String(a.name)) return QString::fromLatin1(a.column);
     return {};
 }
 
@@ -134,7 +114,7 @@ void frmSearch::setColumns() {
 void frmSearch::loadinitialdata() {
     setColumns();
     cboSearchArea->clear();
-    for (const auto& a : kAreas) cboSearchArea->addItem(QString::fromLatin1(a.first));
+    for (const customers::SearchArea& a : customers::SearchAreas) cboSearchArea->addItem(QString::fromLatin1(a.name));
     cboSearchArea->setCurrentIndex(0);
 }
 
@@ -152,15 +132,12 @@ void frmSearch::cmdSearch_Click() {
     if (column.isEmpty()) return;
     try {
         // "%" and "_" typed in the text keep their meaning as wildcards here.
-        db::Recordset rs = customers::search(connection_.open(), column, text);
-        if (rs.eof()) {
+        const QList<customers::Found> found = customers::search(connection_.open(), column, text);
+        if (found.isEmpty()) {
             prompts::inform(QStringLiteral("Your search has returned no results."));
             return;
         }
-        for (; !rs.eof(); rs.moveNext())
-            list_->addRow(
-                {NullToString(rs.value(QStringLiteral("CustomerNo"))), NullToString(rs.value(QStringLiteral("Title"))),
-                 NullToString(rs.value(QStringLiteral("Firstname"))), NullToString(rs.value(QStringLiteral("Surname")))});
+        for (const customers::Found& f : found) list_->addRow({f.customerNo, f.title, f.firstname, f.surname});
         list_->sortBy(0, ascending_);
     } catch (const db::Error& e) {
         prompts::inform(e.description());

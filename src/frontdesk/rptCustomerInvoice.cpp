@@ -11,8 +11,6 @@ std::unique_ptr<rptCustomerInvoice>& shared() {
     return instance;
 }
 
-const QString CRLF = QStringLiteral("\r\n");
-
 }  // namespace
 
 rptCustomerInvoice::rptCustomerInvoice()
@@ -59,26 +57,6 @@ rptCustomerInvoice& rptCustomerInvoice::instance() {
 bool rptCustomerInvoice::isLoaded() { return shared() != nullptr; }
 
 void rptCustomerInvoice::unload() { shared().reset(); }
-
-QString rptCustomerInvoice::addressBlock(const db::Recordset& hotels) {
-    auto field = [&](const char* column) { return db::toText(hotels.value(QLatin1String(column))); };
-    QString block;
-    auto always = [&](const char* column) { block += field(column) + CRLF; };
-    auto ifAny = [&](const char* column) {
-        if (!field(column).isEmpty()) block += field(column) + CRLF;
-    };
-    always("Name");
-    always("Address1");
-    ifAny("Address2");
-    always("Town");
-    always("County");
-    always("Postcode");
-    ifAny("TelNo");
-    ifAny("EmailAddress");
-    ifAny("WebsiteAddress");
-    block += CRLF + CRLF + CRLF;
-    return block;
-}
 
 void rptCustomerInvoice::loadInvoiceLogo(const QString& path) {
     // The shared instance would otherwise keep an earlier logo that the hotel has

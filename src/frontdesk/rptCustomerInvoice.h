@@ -4,7 +4,7 @@
 // the user prints it. One shared instance; whoever shows it fills it first:
 //   rpt.setDataSource(hotels);                  the detail prints once per Hotels row
 //   rpt.loadInvoiceLogo(path);
-//   rpt.section("Section4").control("lblAddress").setCaption(addressBlock);
+//   rpt.section("Section4").control("lblAddress").setCaption(invoice::letterhead(hotels).address);
 //   rpt.section("Section1").control("lblInvoice").setCaption(letterText);
 //   rpt.show(parent);                           modal; returns when the preview closes
 #include "platform/desktop/report.h"
@@ -17,12 +17,6 @@ public:
     static rptCustomerInvoice& instance();
     static bool isLoaded();
     static void unload();
-
-    // The hotel's address block of the current row of a Hotels recordset: Name,
-    // Address1, Address2 (only when not empty), Town, County, Postcode, TelNo,
-    // EmailAddress and WebsiteAddress (each only when not empty), each followed by
-    // CR LF, then three more CR LF. Null counts as empty.
-    static QString addressBlock(const db::Recordset& hotels);
 
     // Puts the picture at path into imgLogo. An empty path, a missing file or one that
     // is no picture leaves the invoice without a logo, without a message.

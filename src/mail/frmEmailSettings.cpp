@@ -21,19 +21,6 @@
 // ---------------------------------------------------------------------------
 // Sending with the e-mail settings
 
-EmailSettings EmailSettings::fromRow(const db::Recordset& rs) {
-    EmailSettings s;
-    if (rs.eof()) return s;
-    s.fromName = NullToString(rs.value(QStringLiteral("FromName")));
-    s.fromAddress = NullToString(rs.value(QStringLiteral("FromAddress")));
-    s.smtpHost = NullToString(rs.value(QStringLiteral("SmtpHost")));
-    s.userName = NullToString(rs.value(QStringLiteral("UserName")));
-    s.password = NullToString(rs.value(QStringLiteral("Password")));
-    s.popHost = NullToString(rs.value(QStringLiteral("PopHost")));
-    s.popAuthentication = emailsending::isTrue(rs.value(QStringLiteral("PopAuthentication")));
-    return s;
-}
-
 namespace emailsending {
 namespace {
 
@@ -43,15 +30,6 @@ std::function<void(clsSendMail&)>& hook() {
 }
 
 }  // namespace
-
-bool isTrue(const QVariant& value) {
-    if (!value.isValid() || value.isNull()) return false;
-    const QString text = value.toString().trimmed();
-    if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
-    bool ok = false;
-    const double n = text.toDouble(&ok);
-    return ok && n != 0;
-}
 
 void prepare(clsSendMail& mail, const EmailSettings& s, const QString& recipient, const QString& recipientName,
              const QString& subject, const QString& message) {
@@ -204,7 +182,7 @@ void frmEmailSettings::loadinitialdata() {
         const db::Recordset rs = readRow(openConnection());
         if (!rs.eof()) {
             for (int i = 0; i < 6; ++i) txtEmail[i]->setText(NullToString(rs.value(QString::fromLatin1(Columns[i]))));
-            chkPopAuthentication->setChecked(emailsending::isTrue(rs.value(QStringLiteral("PopAuthentication"))));
+            chkPopAuthentication->setChecked(letterdata::isTrue(rs.value(QStringLiteral("PopAuthentication"))));
         }
     } catch (const db::Error& e) {
         prompts::inform(e.description());

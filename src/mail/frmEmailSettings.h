@@ -1,6 +1,7 @@
 #pragma once
 #include "core/forms.h"
 #include "core/singleroweditor.h"
+#include "domain/mail/letterdata.h"
 
 #include <QDialog>
 #include <QString>
@@ -18,30 +19,7 @@ class QListWidget;
 class QTimer;
 class clsSendMail;
 
-namespace db {
-class Recordset;
-}
-
-// What an e-mail of the program goes out with: the Emails row (invoices) or the boxes
-// of the settings window (its test).
-struct EmailSettings {
-    QString fromName;
-    QString fromAddress;
-    QString smtpHost;
-    QString userName;
-    QString password;
-    QString popHost;
-    bool popAuthentication = false;
-
-    // The current row of the Emails table; a Null reads as empty (or not ticked),
-    // and so does a missing row: the mail client then names what is missing.
-    static EmailSettings fromRow(const db::Recordset& rs);
-};
-
 namespace emailsending {
-
-// A stored Yes/No value: 1, -1 or the text "True" is True; Null, 0 and other text False.
-bool isTrue(const QVariant& value);
 
 // Sets up a mail client for one sending, always the same properties in the same order.
 // The log-on to the SMTP server is used only when both user name and password are

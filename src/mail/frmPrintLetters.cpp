@@ -269,17 +269,13 @@ void frmPrintLetters::cmdPreview_Click() {
     if (!prepareInvoice()) return;
     try {
         hotels_ = invoice::hotelRecord(connection_.open());
-        QString logo;
-        hotelAddress_.clear();
-        if (!hotels_.eof()) {
-            hotelAddress_ = rptCustomerInvoice::addressBlock(hotels_);
-            logo = NullToString(hotels_.value(QStringLiteral("InvoiceLogo")));
-        }
+        const invoice::Letterhead head = invoice::letterhead(hotels_);
+        hotelAddress_ = head.address;
         rptCustomerInvoice& report = rptCustomerInvoice::instance();
         report.setDataSource(hotels_, QString());
         // The letter prints once per Hotels row; without the row it still prints once.
         if (hotels_.eof()) report.clearDataSource();
-        loadInvoiceLogo(logo);
+        loadInvoiceLogo(head.logo);
         report.section(QStringLiteral("Section4")).control(QStringLiteral("lblAddress")).setCaption(hotelAddress_);
         report.section(QStringLiteral("Section1")).control(QStringLiteral("lblInvoice")).setCaption(completeInvoiceReport_);
         report.show(this);
@@ -391,7 +387,7 @@ void frmPrintLetters::cmdSendEmail_Click() {
     showProgress();
     const HideAtEnd hide{PrintProgressBar};
     try {
-        const EmailSettings settings = EmailSettings::fromRow(letterdata::senderSettings(connection_.open()));
+        const EmailSettings settings = letterdata::senderSettings(connection_.open());
 
         sendFailed_ = false;
         sendStopped_ = false;

@@ -64,10 +64,8 @@ void frmAddRemoveRooms::loadLookups(db::Connection& c) {
     if (cboRoomType->count() > 0) cboRoomType->setCurrentIndex(0);
 }
 
-QStringList frmAddRemoveRooms::rowTexts(const db::Recordset& rs) const {
-    return {db::toText(rs.value(QStringLiteral("RoomNo"))), db::toText(rs.value(QStringLiteral("RoomName"))),
-            db::toText(rs.value(QStringLiteral("RoomType"))), db::toText(rs.value(QStringLiteral("Attribute"))),
-            db::toText(rs.value(QStringLiteral("State")))};
+QStringList frmAddRemoveRooms::rowTexts(const QVariantList& row) const {
+    return {db::toText(row[0]), db::toText(row[1]), db::toText(row[2]), db::toText(row[3]), db::toText(row[4])};
 }
 
 bool frmAddRemoveRooms::checkInsert() {

@@ -22,7 +22,7 @@ public:
 
 protected:
     void loadLookups(db::Connection& c) override;
-    QStringList rowTexts(const db::Recordset& rs) const override;
+    QStringList rowTexts(const QVariantList& row) const override;
     bool checkInsert() override;
     bool insertRow(db::Connection& c) override;
     QVariantList editValues() const override;

@@ -90,10 +90,8 @@ void frmRoomRates::loadLookups(db::Connection& c) {
     lblChildRate->setText(QStringLiteral("Child Rate (") + app::HotelSettings.currencySymbol + QStringLiteral(")"));
 }
 
-QStringList frmRoomRates::rowTexts(const db::Recordset& rs) const {
-    return {db::toText(rs.value(QStringLiteral("RoomRateNo"))), db::toText(rs.value(QStringLiteral("RoomType"))),
-            db::toText(rs.value(QStringLiteral("SeasonName"))), amount(rs.value(QStringLiteral("AdultRate"))),
-            amount(rs.value(QStringLiteral("ChildRate")))};
+QStringList frmRoomRates::rowTexts(const QVariantList& row) const {
+    return {db::toText(row[0]), db::toText(row[1]), db::toText(row[2]), amount(row[3]), amount(row[4])};
 }
 
 bool frmRoomRates::checkRate(QLineEdit* box, const QString& emptyMessage) {

@@ -27,7 +27,7 @@ public:
 
 protected:
     void loadLookups(db::Connection& c) override;
-    QStringList rowTexts(const db::Recordset& rs) const override;
+    QStringList rowTexts(const QVariantList& row) const override;
     bool checkInsert() override;
     bool insertRow(db::Connection& c) override;
     bool askEdit() override;

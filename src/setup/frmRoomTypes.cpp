@@ -40,9 +40,7 @@ frmRoomTypes::frmRoomTypes()
     setColumns({QStringLiteral("Room Type ID"), QStringLiteral("Room Type")}, {0, 0.92});
 }
 
-QStringList frmRoomTypes::rowTexts(const db::Recordset& rs) const {
-    return {db::toText(rs.value(QStringLiteral("RoomTypeID"))), db::toText(rs.value(QStringLiteral("RoomType")))};
-}
+QStringList frmRoomTypes::rowTexts(const QVariantList& row) const { return {db::toText(row[0]), db::toText(row[1])}; }
 
 bool frmRoomTypes::checkInsert() {
     if (txtRoomRate->text().trimmed().isEmpty()) {

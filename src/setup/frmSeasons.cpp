@@ -37,9 +37,7 @@ frmSeasons::frmSeasons()
     setColumns({QStringLiteral("Season ID"), QStringLiteral("Season Name")}, {0, 0.92});
 }
 
-QStringList frmSeasons::rowTexts(const db::Recordset& rs) const {
-    return {db::toText(rs.value(QStringLiteral("SeasonID"))), db::toText(rs.value(QStringLiteral("SeasonName")))};
-}
+QStringList frmSeasons::rowTexts(const QVariantList& row) const { return {db::toText(row[0]), db::toText(row[1])}; }
 
 bool frmSeasons::checkInsert() {
     if (txtSeason->text().trimmed().isEmpty()) {

@@ -68,9 +68,8 @@ void frmVenueDetails::loadLookups(db::Connection& c) {
     if (cboVenue->count() > 0) cboVenue->setCurrentIndex(0);
 }
 
-QStringList frmVenueDetails::rowTexts(const db::Recordset& rs) const {
-    return {db::toText(rs.value(QStringLiteral("VenueDetailID"))), NullToString(rs.value(QStringLiteral("VenueName"))),
-            NullToString(rs.value(QStringLiteral("Description")))};
+QStringList frmVenueDetails::rowTexts(const QVariantList& row) const {
+    return {db::toText(row[0]), NullToString(row[1]), NullToString(row[2])};
 }
 
 bool frmVenueDetails::checkInsert() {

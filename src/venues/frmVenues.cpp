@@ -42,9 +42,7 @@ frmVenues::frmVenues()
     setEnterButton(cmdClose);
 }
 
-QStringList frmVenues::rowTexts(const db::Recordset& rs) const {
-    return {db::toText(rs.value(QStringLiteral("VenueID"))), db::toText(rs.value(QStringLiteral("VenueName")))};
-}
+QStringList frmVenues::rowTexts(const QVariantList& row) const { return {db::toText(row[0]), db::toText(row[1])}; }
 
 bool frmVenues::checkInsert() {
     const QString name = txtVenue->text().trimmed();

@@ -16,7 +16,7 @@ public:
     QLineEdit* txtVenue = nullptr;
 
 protected:
-    QStringList rowTexts(const db::Recordset& rs) const override;
+    QStringList rowTexts(const QVariantList& row) const override;
     bool checkInsert() override;
     bool insertRow(db::Connection& c) override;
     QVariantList editValues() const override;

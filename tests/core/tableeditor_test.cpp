@@ -24,12 +24,12 @@ namespace {
 class TestVenues : public TableEditor, public DefaultInstance<TestVenues> {
 public:
     TestVenues()
-        : TableEditor({"Add / Remove Venues", "Add / Remove Venues", "Add or Remove the venues.", "New Venue",
-                       "Current Venues in Database", "Please select a venue to be edited.",
-                       "Please select a venue to be removed.", "Are you sure you want to remove this venue?",
-                       "Please enter the new venue.", "addremovevenues", "venue"},
-                      {"Venues", "VenueID", "Select VenueID, VenueName From Venues Order By VenueName", {"VenueName"}},
-                      ":/tb_rooms.png") {
+        : TableEditor(
+              {"Add / Remove Venues", "Add / Remove Venues", "Add or Remove the venues.", "New Venue",
+               "Current Venues in Database", "Please select a venue to be edited.", "Please select a venue to be removed.",
+               "Are you sure you want to remove this venue?", "Please enter the new venue.", "addremovevenues", "venue"},
+              {"Venues", "VenueID", "Select VenueID, VenueName From Venues Order By VenueName", {"VenueName"}, {"VenueID", "VenueName"}},
+              ":/tb_rooms.png") {
         setObjectName("TestVenues");
         txtVenue = new QLineEdit(Frame1);
         txtVenue->setObjectName("txtVenue");
@@ -50,8 +50,8 @@ public:
 
 protected:
     void loadLookups(db::Connection&) override { ++lookups; }
-    QStringList rowTexts(const db::Recordset& rs) const override {
-        return {db::toText(rs.value("VenueID")), db::toText(rs.value("VenueName")), QString()};
+    QStringList rowTexts(const QVariantList& row) const override {
+        return {db::toText(row[0]), db::toText(row[1]), QString()};
     }
     bool checkInsert() override {
         if (txtVenue->text().trimmed().isEmpty()) {

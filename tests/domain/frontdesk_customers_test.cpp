@@ -59,9 +59,9 @@ TEST_F(CustomerRecord, ASaveIsCheckedAgainstTheRecordAsReadOrAsLastSaved) {
 TEST_F(CustomerRecord, TheSearchNamesOnlyTheCustomersOwnColumns) {
     addCustomer("Ann", "Özil");
     addCustomer("Bob", "Ozzy");
-    db::Recordset found = customers::search(conn(), "Surname", "öz");
-    ASSERT_EQ(found.recordCount(), 1);
-    EXPECT_EQ(found.value("Surname").toString(), "Özil");
+    const QList<customers::Found> found = customers::search(conn(), "Surname", "öz");
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].surname, "Özil");
     for (const char* column : {"CustomerNo", "Surname = Surname Or 1 = 1 --", ""}) {
         SCOPED_TRACE(column);
         EXPECT_THROW(customers::search(conn(), QString::fromUtf8(column), "A"), db::Error);

@@ -14,9 +14,8 @@ TEST_F(RoomStatus, ListedByNameAndSetOutright) {
     addRoom("C3", type);
     const auto listed = [&] {
         QStringList out;
-        for (db::Recordset rs = frontdesk::roomStatusList(conn()); !rs.eof(); rs.moveNext())
-            out << db::toText(rs.value("RoomName")) + " " + db::toText(rs.value("RoomType")) + " " +
-                       db::toText(rs.value("State"));
+        for (const frontdesk::RoomStatusRow& r : frontdesk::roomStatusList(conn()))
+            out << r.roomName + " " + r.roomType + " " + r.state;
         return out;
     };
     EXPECT_EQ(listed(), (QStringList{"A1 Double Occupied", "B2 Double Dirty", "C3 Double Vacant"}));

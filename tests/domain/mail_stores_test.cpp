@@ -54,11 +54,9 @@ TEST_F(MailStores, TheClientReadsItsValuesOnlyWhenTheyAreKept) {
 
 TEST_F(MailStores, InvoicesGoOutWithTheEmailsRow) {
     conn().execute("Delete From Emails");
-    EXPECT_TRUE(letterdata::senderSettings(conn()).eof());
+    EXPECT_TRUE(letterdata::senderSettings(conn()).smtpHost.isEmpty());
     conn().execute("Insert Into Emails (EmailNo, SmtpHost) Values (1, 'smtp.example.org')");
-    db::Recordset rs = letterdata::senderSettings(conn());
-    ASSERT_FALSE(rs.eof());
-    EXPECT_EQ(db::toText(rs.value("SmtpHost")), "smtp.example.org");
+    EXPECT_EQ(letterdata::senderSettings(conn()).smtpHost, "smtp.example.org");
 }
 
 }  // namespace

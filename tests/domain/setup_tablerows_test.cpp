@@ -28,10 +28,10 @@ TEST_F(TableRowsTest, TheListKeepsEveryListedRowAndForgetsThemAtTheNextRead) {
     EXPECT_TRUE(rows.isShown(room));
     EXPECT_TRUE(rows.isShown(other));
     conn().execute("Delete From Rooms Where RoomNo = ?", {other});
-    const db::Recordset rs = rows.read(conn());
-    EXPECT_EQ(rs.recordCount(), 1);
-    EXPECT_FALSE(rs.eof()) << "the rows come back from their first";
-    EXPECT_EQ(db::toText(rs.value("RoomType")), "Double");
+    const QList<QVariantList> listed = rows.read(conn());
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(db::toLong(listed[0][0]), room) << "the rows come back as listed, key first";
+    EXPECT_EQ(db::toText(listed[0][2]), "Double");
     EXPECT_TRUE(rows.isShown(room));
     EXPECT_FALSE(rows.isShown(other));
     rows.forget();

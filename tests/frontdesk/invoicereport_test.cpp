@@ -1,5 +1,6 @@
 // The invoice layout: its design, the hotel's address block, the logo, and the letter
 // as it comes out on paper (read back from the PDF).
+#include "domain/frontdesk/invoice.h"
 #include "frontdesk/clsInvoice.h"
 #include "frontdesk/rptCustomerInvoice.h"
 #include "frontdesk/invoice_fixture.h"
@@ -33,7 +34,7 @@ protected:
         const db::Recordset h = hotels();
         r.setDataSource(h);
         r.loadInvoiceLogo(db::toText(h.value("InvoiceLogo")));
-        r.section("Section4").control("lblAddress").setCaption(rptCustomerInvoice::addressBlock(h));
+        r.section("Section4").control("lblAddress").setCaption(invoice::letterhead(h).address);
         r.section("Section1").control("lblInvoice").setCaption(inv.ReturnCompleteInvoiceReport());
         return r;
     }
@@ -139,7 +140,7 @@ TEST_F(InvoiceReport, TheHotelsAddressBlock) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         conn().execute(c.update);
-        EXPECT_EQ(rptCustomerInvoice::addressBlock(hotels()).toStdString(), std::string(c.block));
+        EXPECT_EQ(invoice::letterhead(hotels()).address.toStdString(), std::string(c.block));
     }
 }
 

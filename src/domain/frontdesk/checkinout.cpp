@@ -2,18 +2,32 @@
 
 #include "domain/bookings/cascades.h"
 #include "domain/bookings/occupancy.h"
+#include "domain/values.h"
 
 namespace frontdesk {
+namespace {
+
+QList<GuestRow> guestRows(db::Recordset rs) {
+    QList<GuestRow> rows;
+    for (; !rs.eof(); rs.moveNext())
+        rows.append({NullToString(rs.value(QStringLiteral("BookingNo"))), NullToString(rs.value(QStringLiteral("RoomNo"))),
+                     rs.value(QStringLiteral("BookDate")), rs.value(QStringLiteral("LeaveDate")),
+                     NullToString(rs.value(QStringLiteral("Name"))), NullToString(rs.value(QStringLiteral("GuestName"))),
+                     NullToString(rs.value(QStringLiteral("RoomName"))), NullToString(rs.value(QStringLiteral("CheckIn")))});
+    return rows;
+}
+
+}  // namespace
 
 GuestLists guestLists(db::Connection& c, const QDate& today) {
     const db::ReadTogether together(c);
     const QString busy = occupancy::busyList(c, today.addDays(-7), today.addDays(7), occupancy::Key::BookingNo);
     GuestLists lists;
     // The busy list holds integer keys only.
-    lists.arrivals = c.open(QStringLiteral("Select * From qHotelCheckins Where BookingNo In (") + busy +
-                            QStringLiteral(") And CheckIn = 'No' Order By BookDate, RoomName"));
-    lists.inHouse =
-        c.open(QStringLiteral("Select * From qHotelCheckins Where CheckIn = 'Yes' Order By LeaveDate Desc, RoomName"));
+    lists.arrivals = guestRows(c.open(QStringLiteral("Select * From qHotelCheckins Where BookingNo In (") + busy +
+                                      QStringLiteral(") And CheckIn = 'No' Order By BookDate, RoomName")));
+    lists.inHouse = guestRows(
+        c.open(QStringLiteral("Select * From qHotelCheckins Where CheckIn = 'Yes' Order By LeaveDate Desc, RoomName")));
     return lists;
 }
 

@@ -4,8 +4,19 @@
 #include "platform/database.h"
 
 #include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariant>
 
 namespace frontdesk {
+
+// One guest of a booking as the check-in and check-out lists show it: texts, and the
+// dates as stored (the window shows them in the system's short form).
+struct GuestRow {
+    QString bookingNo, roomNo;
+    QVariant bookDate, leaveDate;
+    QString name, guestName, roomName, checkIn;
+};
 
 // The rows of qHotelCheckins the check-in and check-out lists show, read as one moment
 // (a guest checked in at another desk meanwhile is in one of them, never in both or
@@ -13,9 +24,9 @@ namespace frontdesk {
 struct GuestLists {
     // Guests not checked in of the bookings with a night from a week before today to a
     // week after it, by arrival and room name.
-    db::Recordset arrivals;
+    QList<GuestRow> arrivals;
     // Every guest checked in, whatever the dates, latest departure first, then room name.
-    db::Recordset inHouse;
+    QList<GuestRow> inHouse;
 };
 GuestLists guestLists(db::Connection& c, const QDate& today);
 

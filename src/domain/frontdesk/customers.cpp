@@ -87,7 +87,12 @@ Page made(int pageNo, db::Recordset rows, const Stamp& now) {
         p.mark.lastSurname = rows.valueAt(last, rows.fieldIndex(QStringLiteral("Surname")));
         p.mark.lastNo = db::toLong(rows.valueAt(last, rows.fieldIndex(QStringLiteral("CustomerNo"))));
     }
-    p.rows = std::move(rows);
+    for (; !rows.eof(); rows.moveNext())
+        p.rows.append({db::toLong(rows.value(QStringLiteral("CustomerNo"))),
+                       NullToString(rows.value(QStringLiteral("CustomerNo"))), rows.value(QStringLiteral("Name")),
+                       rows.value(QStringLiteral("Town")), rows.value(QStringLiteral("County")),
+                       rows.value(QStringLiteral("TelNo")), rows.value(QStringLiteral("EmailAddress")),
+                       rows.value(QStringLiteral("FirstBook")), rows.value(QStringLiteral("LastBook")), rows.rowValues()});
     return p;
 }
 
@@ -211,6 +216,17 @@ QVariantMap fileColumns(const QVariantMap& row) {
 
 }  // namespace
 
+QVariantList Details::fields() const {
+    QVariantList out;
+    for (const char* column : CustomerFileColumns) out.append(asRead.value(QString::fromLatin1(column)));
+    return out;
+}
+
+QString Details::name() const {
+    return textrules::trimBlanks(db::toText(asRead.value(QStringLiteral("Firstname"))) + QStringLiteral(" ") +
+                                 db::toText(asRead.value(QStringLiteral("Surname"))));
+}
+
 std::optional<Details> readDetails(const db::Connection& c, qint64 customerNo) {
     const db::Recordset rs = c.open(QStringLiteral("Select * From Customers Where CustomerNo = ?"), {customerNo});
     if (rs.eof()) return std::nullopt;
@@ -237,15 +253,21 @@ QList<BookingLine> bookingsOf(const db::Connection& c, qint64 customerNo) {
     return out;
 }
 
-db::Recordset search(const db::Connection& c, const QString& column, const QString& typed) {
+QList<Found> search(const db::Connection& c, const QString& column, const QString& typed) {
     // Only the customer's own columns are ever named in the query.
     bool known = false;
     for (const char* name : CustomerFileColumns) known = known || column == QLatin1String(name);
     if (!known) throw db::Error(QStringLiteral("Customers cannot be searched by %1.").arg(column));
     const textrules::Match m = textrules::beginsWith(column, typed, textrules::Wildcards::Active);
-    return c.open(QStringLiteral("SELECT CustomerNo, Title, Firstname, Surname FROM Customers WHERE ") + m.condition +
-                      QStringLiteral(" ORDER BY Surname"),
-                  m.values);
+    QList<Found> found;
+    for (db::Recordset rs = c.open(QStringLiteral("SELECT CustomerNo, Title, Firstname, Surname FROM Customers WHERE ") +
+                                       m.condition + QStringLiteral(" ORDER BY Surname"),
+                                   m.values);
+         !rs.eof(); rs.moveNext())
+        found.append(
+            {NullToString(rs.value(QStringLiteral("CustomerNo"))), NullToString(rs.value(QStringLiteral("Title"))),
+             NullToString(rs.value(QStringLiteral("Firstname"))), NullToString(rs.value(QStringLiteral("Surname")))});
+    return found;
 }
 
 }  // namespace customers

@@ -7,8 +7,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QVariantMap>
 
+#include <array>
 #include <optional>
 
 namespace customers {
@@ -37,9 +39,18 @@ struct PageMark {
     Stamp stamp;
 };
 
+// One customer of a page: the number and what the list shows, as stored, and the whole
+// row as read (every column, Recordset::rowValues), which deleteAsListed compares with.
+struct PageRow {
+    qint64 customerNo = 0;
+    QString number;  // the customer number as its text
+    QVariant name, town, county, telNo, emailAddress, firstBook, lastBook;
+    QVariantMap asListed;
+};
+
 struct Page {
     int pageNo = 0;  // 0: there are no customers
-    db::Recordset rows;
+    QList<PageRow> rows;
     PageMark mark;
 };
 
@@ -61,7 +72,7 @@ enum class Deletion {
 
 // Deletes a customer with its bookings and everything hanging on them
 // (bookings::deleteCustomer), only while its row of qCustomerProfiles is exactly as the
-// list showed it (listed: every column, Recordset::rowValues): the user confirmed the
+// list showed it (listed: PageRow::asListed): the user confirmed the
 // removal of the customer and the bookings they saw, so one renamed, or given a booking,
 // at another desk since is kept. Checked and deleted in one transaction that holds the
 // write lock from its start.
@@ -72,6 +83,11 @@ Deletion deleteAsListed(db::Connection& c, qint64 customerNo, const QVariantMap&
 struct Details {
     qint64 customerNo = 0;
     QVariantMap asRead;
+
+    // The stored values in the order of CustomerFileColumns.
+    QVariantList fields() const;
+    // First name and surname, as the window's caption names the customer.
+    QString name() const;
 };
 
 // The customer's record; none when there is no such customer (deleted at another desk).
@@ -92,9 +108,32 @@ struct BookingLine {
 // The customer's bookings, earliest arrival first (booking number among equal dates).
 QList<BookingLine> bookingsOf(const db::Connection& c, qint64 customerNo);
 
+// What the search window offers to search in: its name there and the column searched.
+struct SearchArea {
+    const char* name;
+    const char* column;
+};
+inline constexpr std::array<SearchArea, 10> SearchAreas = {{
+    {"First name", "Firstname"},
+    {"Surname", "Surname"},
+    {"House number", "HouseNo"},
+    {"Address 1", "Address1"},
+    {"Address 2", "Address2"},
+    {"City", "Town"},
+    {"County", "County"},
+    {"Postcode", "Postcode"},
+    {"Telephone number", "TelNo"},
+    {"Email address", "EmailAddress"},
+}};
+
+// One customer the search found, each value as its text.
+struct Found {
+    QString customerNo, title, firstname, surname;
+};
+
 // The customers whose column (one of CustomerFileColumns) begins with typed, without
-// regard to case (textrules::beginsWith; "%" and "_" typed are wildcards): CustomerNo,
-// Title, Firstname and Surname, in surname order. Any other column is a db::Error.
-db::Recordset search(const db::Connection& c, const QString& column, const QString& typed);
+// regard to case (textrules::beginsWith; "%" and "_" typed are wildcards): number,
+// title, first name and surname, in surname order. Any other column is a db::Error.
+QList<Found> search(const db::Connection& c, const QString& column, const QString& typed);
 
 }  // namespace customers

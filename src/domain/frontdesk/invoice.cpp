@@ -110,6 +110,29 @@ db::Recordset hotelRecord(const db::Connection& c) {
     return c.open(QStringLiteral("Select * From Hotels Where HotelNo = 1"));
 }
 
+Letterhead letterhead(const db::Recordset& hotels) {
+    Letterhead h;
+    if (hotels.eof()) return h;
+    const QString crlf = QStringLiteral("\r\n");
+    auto field = [&](const char* column) { return db::toText(hotels.value(QLatin1String(column))); };
+    auto always = [&](const char* column) { h.address += field(column) + crlf; };
+    auto ifAny = [&](const char* column) {
+        if (!field(column).isEmpty()) h.address += field(column) + crlf;
+    };
+    always("Name");
+    always("Address1");
+    ifAny("Address2");
+    always("Town");
+    always("County");
+    always("Postcode");
+    ifAny("TelNo");
+    ifAny("EmailAddress");
+    ifAny("WebsiteAddress");
+    h.address += crlf + crlf + crlf;
+    h.logo = NullToString(hotels.value(QStringLiteral("InvoiceLogo")));
+    return h;
+}
+
 std::optional<Letter> build(const db::Connection& c, int letterType, bool taxLines, qint64 bookingNo,
                             const hotel::Settings& settings, const QString& userName) {
     const Hotel hotel = hotelOf(c);

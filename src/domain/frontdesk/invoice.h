@@ -41,4 +41,15 @@ QString payMethodName(qint64 code);
 // address, logo. No rows when there is none.
 db::Recordset hotelRecord(const db::Connection& c);
 
+// What the invoice and the letters print at their head from the hotel's row.
+struct Letterhead {
+    // Name, first address line, town, county and postcode on a line each, the second
+    // address line, telephone, e-mail and website only when given, then three empty
+    // lines (CR LF); a Null counts as empty.
+    QString address;
+    QString logo;  // the logo file's path as stored
+};
+// The letterhead of the current row of hotels (hotelRecord); empty past its end.
+Letterhead letterhead(const db::Recordset& hotels);
+
 }  // namespace invoice

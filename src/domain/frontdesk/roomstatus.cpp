@@ -1,9 +1,16 @@
 #include "domain/frontdesk/roomstatus.h"
 
+#include "domain/values.h"
+
 namespace frontdesk {
 
-db::Recordset roomStatusList(const db::Connection& c) {
-    return c.open(QStringLiteral("Select * From qRoomCleaning Order By RoomName"));
+QList<RoomStatusRow> roomStatusList(const db::Connection& c) {
+    QList<RoomStatusRow> rows;
+    for (db::Recordset rs = c.open(QStringLiteral("Select * From qRoomCleaning Order By RoomName")); !rs.eof(); rs.moveNext())
+        rows.append({NullToString(rs.value(QStringLiteral("RoomNo"))), NullToString(rs.value(QStringLiteral("RoomName"))),
+                     NullToString(rs.value(QStringLiteral("RoomType"))),
+                     NullToString(rs.value(QStringLiteral("Attribute"))), NullToString(rs.value(QStringLiteral("State")))});
+    return rows;
 }
 
 void setRoomState(db::Connection& c, qint64 roomNo, const QString& state) {

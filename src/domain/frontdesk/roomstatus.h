@@ -3,12 +3,18 @@
 // shows and sets it.
 #include "platform/database.h"
 
+#include <QList>
 #include <QString>
 
 namespace frontdesk {
 
+// One room as the room status window lists it, each value as its text.
+struct RoomStatusRow {
+    QString roomNo, roomName, roomType, attribute, state;
+};
+
 // Every room with its name, type, attribute and state (qRoomCleaning), by room name.
-db::Recordset roomStatusList(const db::Connection& c);
+QList<RoomStatusRow> roomStatusList(const db::Connection& c);
 
 // Sets the room's state code. The state it had is not the user's to keep: the last desk
 // to act wins. A room removed at another desk is a db::Error and nothing is written.

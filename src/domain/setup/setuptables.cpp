@@ -23,28 +23,34 @@ Table roomTypesTable() {
     return {QStringLiteral("RoomTypes"),
             QStringLiteral("RoomTypeID"),
             QStringLiteral("Select * from RoomTypes"),
-            {QStringLiteral("RoomType")}};
+            {QStringLiteral("RoomType")},
+            {QStringLiteral("RoomTypeID"), QStringLiteral("RoomType")}};
 }
 
 Table roomsTable() {
     return {QStringLiteral("Rooms"),
             QStringLiteral("RoomNo"),
             QStringLiteral("Select * From qRoomTypes Order by RoomName"),
-            {QStringLiteral("RoomName")}};
+            {QStringLiteral("RoomName")},
+            {QStringLiteral("RoomNo"), QStringLiteral("RoomName"), QStringLiteral("RoomType"),
+             QStringLiteral("Attribute"), QStringLiteral("State")}};
 }
 
 Table seasonsTable() {
     return {QStringLiteral("Seasons"),
             QStringLiteral("SeasonID"),
             QStringLiteral("Select * from Seasons"),
-            {QStringLiteral("SeasonName")}};
+            {QStringLiteral("SeasonName")},
+            {QStringLiteral("SeasonID"), QStringLiteral("SeasonName")}};
 }
 
 Table roomRatesTable() {
     return {QStringLiteral("RoomRates"),
             QStringLiteral("RoomRateNo"),
             QStringLiteral("Select * From qRoomRates Order by RoomType, SeasonName"),
-            {QStringLiteral("AdultRate"), QStringLiteral("ChildRate")}};
+            {QStringLiteral("AdultRate"), QStringLiteral("ChildRate")},
+            {QStringLiteral("RoomRateNo"), QStringLiteral("RoomType"), QStringLiteral("SeasonName"),
+             QStringLiteral("AdultRate"), QStringLiteral("ChildRate")}};
 }
 
 QList<Choice> roomTypeChoices(const db::Connection& c) {

@@ -9,21 +9,24 @@ TableRows::TableRows(Table table) : table_(std::move(table)) {}
 
 QString TableRows::where() const { return table_.keyColumn + QStringLiteral(" = ?"); }
 
-db::Recordset TableRows::read(const db::Connection& c) {
+QList<QVariantList> TableRows::read(const db::Connection& c) {
     shown_.clear();
     QStringList own;
     for (db::Recordset cols = c.open(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table_.name)); !cols.eof();
          cols.moveNext())
         own << db::toText(cols.value(QStringLiteral("name")));
+    QList<QVariantList> listed;
     db::Recordset rs = c.open(table_.listSql);
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         QVariantMap row;
         for (const QString& column : own)
             if (rs.hasField(column)) row.insert(column, rs.value(column));
         shown_.insert(db::toLong(rs.value(table_.keyColumn)), row);
+        QVariantList values;
+        for (const QString& column : table_.listed) values.append(rs.value(column));
+        listed.append(values);
     }
-    rs.moveFirst();
-    return rs;
+    return listed;
 }
 
 const QVariantMap& TableRows::shown(qint64 key) const {

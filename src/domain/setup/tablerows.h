@@ -27,6 +27,8 @@ struct Table {
     QString listSql;
     // The columns Edit writes, in the order the editor gives their values.
     QStringList edited;
+    // The columns of the list query each listed row gives its editor, in this order.
+    QStringList listed;
 };
 
 // An entry of a drop-down list: a row's key and the text it is shown by.
@@ -42,8 +44,9 @@ public:
     const Table& table() const { return table_; }
 
     // Reads the list, forgetting the rows read before, and keeps every listed row's
-    // columns of the table as read: Edit and Delete compare with them.
-    db::Recordset read(const db::Connection& c);
+    // columns of the table as read: Edit and Delete compare with them. Each row comes
+    // back as the values of the table's listed columns.
+    QList<QVariantList> read(const db::Connection& c);
     // Forgets the rows read (a refill begins, or it failed).
     void forget() { shown_.clear(); }
     // Whether the last read listed the row of key.

@@ -8,14 +8,16 @@ setup::Table venuesTable() {
     return {QStringLiteral("Venues"),
             QStringLiteral("VenueID"),
             QStringLiteral("Select VenueID, VenueName From Venues Order By VenueName"),
-            {QStringLiteral("VenueName")}};
+            {QStringLiteral("VenueName")},
+            {QStringLiteral("VenueID"), QStringLiteral("VenueName")}};
 }
 
 setup::Table venueDetailsTable() {
     return {QStringLiteral("VenueDetails"),
             QStringLiteral("VenueDetailID"),
             QStringLiteral("Select * From qVenueDetail Order by VenueName, Description"),
-            {QStringLiteral("Description")}};
+            {QStringLiteral("Description")},
+            {QStringLiteral("VenueDetailID"), QStringLiteral("VenueName"), QStringLiteral("Description")}};
 }
 
 QList<setup::Choice> venueChoices(const db::Connection& c) {
