@@ -11,7 +11,8 @@ namespace bookings {
 
 namespace {
 
-// The latest arrival of any booking of each of the rooms (qAvailableRooms' LastBooked).
+// The latest arrival of any booking of each of the rooms (qAvailableRooms' LastBooked),
+// without reading the rooms' histories.
 QHash<qint64, QVariant> lastArrivals(const db::Connection& c, const QList<qint64>& rooms, const QDate& today) {
     QHash<qint64, QVariant> last;
     if (rooms.isEmpty()) return last;
@@ -25,11 +26,47 @@ QHash<qint64, QVariant> lastArrivals(const db::Connection& c, const QList<qint64
     for (qint64 room : rooms)
         if (!last.contains(room)) older << room;
     if (older.isEmpty()) return last;
-    db::Recordset rest =
-        c.open(QStringLiteral("SELECT Guests.RoomNo, max(Bookings.BookDate) AS LastBooked FROM Guests CROSS JOIN Bookings "
-                              "ON Bookings.BookingNo = Guests.BookingNo WHERE Guests.RoomNo In (") +
-               occupancy::joinKeys(older) + QStringLiteral(") GROUP BY Guests.RoomNo"));
-    for (; !rest.eof(); rest.moveNext()) last.insert(db::toLong(rest.value(0)), rest.value(1));
+    // A room of few bookings is read whole; for the others, the newest guest row with
+    // an arrival gives one of the room's arrivals, so its latest lies between that and
+    // `since` (every arrival of these rooms is before `since`).
+    constexpr int Few = 16;
+    QList<qint64> booked, floors;
+    for (qint64 room : older) {
+        const db::Recordset whole = c.open(
+            QStringLiteral("SELECT count(*), max(BookDate) FROM (SELECT Bookings.BookDate FROM Guests CROSS JOIN Bookings "
+                           "ON Bookings.BookingNo = Guests.BookingNo WHERE Guests.RoomNo = ? LIMIT ?)"),
+            {room, Few + 1});
+        if (db::toLong(whole.value(0)) <= Few) {
+            if (!whole.value(1).isNull()) last.insert(room, whole.value(1));
+            continue;
+        }
+        const QVariant floor = c.scalar(
+            QStringLiteral("SELECT Guests.BookingNo FROM Guests CROSS JOIN Bookings ON Bookings.BookingNo = Guests.BookingNo "
+                           "WHERE Guests.RoomNo = ? AND Bookings.BookDate IS NOT NULL ORDER BY Guests.GuestNo DESC LIMIT 1"),
+            {room});
+        if (floor.isNull()) continue;  // no arrival: Null
+        booked << room;
+        floors << db::toLong(floor);
+    }
+    if (booked.isEmpty()) return last;
+    // Walking the arrivals down from `since` to the earliest of those, the first booking
+    // of a room met is its latest arrival (the one found above at the latest); the walk
+    // stops once every room has its own. It reads the bookings since the rooms were last
+    // booked, never those before.
+    const QVariant lowest = c.scalar(QStringLiteral("SELECT min(BookDate) FROM Bookings WHERE BookingNo IN (") +
+                                     occupancy::joinKeys(floors) + QStringLiteral(")"));
+    int found = 0;
+    for (db::Cursor rows = c.cursor(QStringLiteral("SELECT Guests.RoomNo, Bookings.BookDate FROM Bookings CROSS JOIN Guests "
+                                                   "ON Guests.BookingNo = Bookings.BookingNo WHERE Bookings.BookDate >= ? "
+                                                   "AND Bookings.BookDate < ? AND Guests.RoomNo IN (") +
+                                        occupancy::joinKeys(booked) + QStringLiteral(") ORDER BY Bookings.BookDate DESC"),
+                                    {lowest, since});
+         found < booked.size() && rows.next();) {
+        const qint64 room = db::toLong(rows.value(0));
+        if (last.contains(room)) continue;
+        last.insert(room, rows.value(1));
+        ++found;
+    }
     return last;
 }
 
