@@ -20,7 +20,9 @@
 #include "domain/reports/reportqueries.h"
 #include "domain/settings.h"
 #include "domain/setup/indexes.h"
+#include "domain/setup/users.h"
 #include "domain/setup/setuptables.h"
+#include "domain/setup/singlerow.h"
 #include "domain/setup/tablerows.h"
 #include "domain/venues/venuebookings.h"
 #include "domain/venues/venueday.h"
@@ -371,6 +373,65 @@ void addWindowPaths(std::vector<Path>& all) {
                            return 0;
                        }});
     add(
+        "set-up additions",
+        [](db::Connection& c, qint64, const Slot& s) {
+            undone(c, [&] {
+                const qint64 type = setup::addRoomType(c, QStringLiteral("Loft"));
+                setup::addRoom(c, QStringLiteral("Attic"), type, QString());
+                EXPECT_TRUE(setup::addRoomRate(c, type, setup::addSeason(c, QStringLiteral("Spring")), 50, 10));
+                EXPECT_TRUE(venues::addVenueDetail(c, venues::addVenue(c, QStringLiteral("Garden")), QStringLiteral("Lawn")));
+                EXPECT_TRUE(venues::addVenueDetail(c, s.venue, QStringLiteral("Stage")));
+            });
+            return 0;
+        },
+        Writes);
+    add("the one-row set-up windows, users and log-in", [](db::Connection& c, qint64, const Slot&) {
+        for (setup::SingleRow row : {setup::SingleRow::settings(), setup::SingleRow::hotel(),
+                                     setup::SingleRow::emails(), setup::SingleRow::letter(3)})
+            row.read(c);
+        reportqueries::hotelDetails(c);
+        users::listUsers(c);
+        users::noneDefined(c);
+        return 0;
+    });
+    add("Hotel Reports: the period's bookings", [](db::Connection& c, qint64, const Slot&) {
+        EXPECT_FALSE(occupancy::busyList(c, MonthFrom, MonthTo, occupancy::Key::BookingNo).isEmpty());
+        return 0;
+    });
+    add(
+        "a customer's record saved",
+        [](db::Connection& c, qint64 sample, const Slot&) {
+            undone(c, [&] {
+                const std::optional<customers::Details> d = customers::readDetails(c, customerOf(c, sample));
+                QStringList values;
+                for (const QVariant& v : d->fields()) values << db::toText(v);
+                values[1] = QStringLiteral("Bea");
+                customers::saveDetails(c, *d, values);
+            });
+            return 0;
+        },
+        Writes);
+    add(
+        "booking window: a new booking, Price Adj. and no charge",
+        [](db::Connection& c, qint64 sample, const Slot&) {
+            undone(c, [&] {
+                const qint64 never = db::toLong(c.scalar(QStringLiteral("Select Max(RoomNo) From Rooms")));
+                bookings::BookingSession s;
+                s.begin(0, never, 0);
+                bookings::BookingFields f;
+                f.bookDate = Today;
+                f.leaveDate = Today.addDays(3);
+                EXPECT_EQ(s.create(c, f, never), bookings::NewBooking::Outcome::Written);
+                bookings::BookingSession open;
+                open.begin(sample, 0, 0);
+                EXPECT_TRUE(open.load(c, sample));
+                open.priceAdjusted(c, 321.0, PerRoom);
+                open.amountsSetToZero(c);
+            });
+            return 0;
+        },
+        Writes);
+    add(
         "deleting a season and a rate",
         [](db::Connection& c, qint64, const Slot&) {
             undone(c, [&] {
@@ -670,6 +731,10 @@ TEST_F(HistoryPages, TheFreeRoomsLatestArrivalsAreThoseOfTheView) {
               {idle - 1, first});
     c.execute(QStringLiteral("Delete From Bookings Where BookingNo = (Select Max(BookingNo) From Guests Where RoomNo = ?)"),
               {idle - 2});
+    // And a room of few bookings, long ago.
+    c.execute(QStringLiteral("Delete From Guests Where RoomNo = ? And (BookingNo % 40 <> 0 Or BookingNo In (Select "
+                             "BookingNo From Bookings Where BookDate >= ?))"),
+              {idle - 3, db::dateText(Today.addYears(-2))});
     int compared = 0, idleSeen = 0;
     for (QDate day = Today.addYears(-3); day <= Today.addDays(40); day = day.addDays(17)) {
         QHash<qint64, QString> view;
@@ -679,7 +744,7 @@ TEST_F(HistoryPages, TheFreeRoomsLatestArrivalsAreThoseOfTheView) {
             ASSERT_EQ(db::toText(r.lastBooked) + QString::number(r.lastBooked.typeId()), view.value(r.roomNo))
                 << qPrintable(db::dateText(day)) << " room " << r.roomNo;
             ++compared;
-            if (r.roomNo >= idle) ++idleSeen;
+            if (r.roomNo >= idle || r.roomNo == idle - 3) ++idleSeen;
         }
     }
     EXPECT_GT(compared, 100);

@@ -26,33 +26,44 @@ QHash<qint64, QVariant> lastArrivals(const db::Connection& c, const QList<qint64
     for (qint64 room : rooms)
         if (!last.contains(room)) older << room;
     if (older.isEmpty()) return last;
-    // A room of few bookings is read whole; for the others, the newest guest row with
-    // an arrival gives one of the room's arrivals, so its latest lies between that and
-    // `since` (every arrival of these rooms is before `since`).
-    constexpr int Few = 16;
-    QList<qint64> booked, floors;
+    // The newest guest row of each with an arrival gives one of the room's arrivals (a
+    // room without one has none: Null), so its latest lies between that and `since`:
+    // the arrivals from `since` down to it hold it (walked below, shared by the rooms).
+    // Which is cheaper is the room's choice: its own bookings read whole cost about two
+    // pages each (its guest row and its booking, each on a page of its own), the walk
+    // about a page for every eleven bookings the hotel has had since (the arrival index
+    // and the guests' index), estimated by the bookings numbered after that row's. Its
+    // bookings are counted only as far as that choice needs.
+    constexpr qint64 WalkedPerOwn = 26;
+    const qint64 newestNo = db::toLong(c.scalar(QStringLiteral("SELECT max(BookingNo) FROM Bookings")));
+    QList<qint64> booked, floors, whole;
     for (qint64 room : older) {
-        const db::Recordset whole = c.open(
-            QStringLiteral("SELECT count(*), max(BookDate) FROM (SELECT Bookings.BookDate FROM Guests CROSS JOIN Bookings "
-                           "ON Bookings.BookingNo = Guests.BookingNo WHERE Guests.RoomNo = ? LIMIT ?)"),
-            {room, Few + 1});
-        if (db::toLong(whole.value(0)) <= Few) {
-            if (!whole.value(1).isNull()) last.insert(room, whole.value(1));
-            continue;
-        }
         const QVariant floor = c.scalar(
             QStringLiteral("SELECT Guests.BookingNo FROM Guests CROSS JOIN Bookings ON Bookings.BookingNo = Guests.BookingNo "
                            "WHERE Guests.RoomNo = ? AND Bookings.BookDate IS NOT NULL ORDER BY Guests.GuestNo DESC LIMIT 1"),
             {room});
-        if (floor.isNull()) continue;  // no arrival: Null
-        booked << room;
-        floors << db::toLong(floor);
+        if (floor.isNull()) continue;
+        const qint64 enough = (newestNo - db::toLong(floor)) / WalkedPerOwn + 1;
+        const qint64 own = db::toLong(c.scalar(
+            QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM Guests WHERE RoomNo = ? LIMIT ?)"), {room, enough}));
+        if (own < enough) {
+            whole << room;
+        } else {
+            booked << room;
+            floors << db::toLong(floor);
+        }
     }
+    if (!whole.isEmpty())
+        for (db::Recordset rs = c.open(QStringLiteral("SELECT Guests.RoomNo, max(Bookings.BookDate) FROM Guests CROSS JOIN Bookings ON "
+                                                      "Bookings.BookingNo = Guests.BookingNo WHERE Guests.RoomNo IN (") +
+                                       occupancy::joinKeys(whole) + QStringLiteral(") GROUP BY Guests.RoomNo"));
+             !rs.eof(); rs.moveNext())
+            last.insert(db::toLong(rs.value(0)), rs.value(1));
     if (booked.isEmpty()) return last;
-    // Walking the arrivals down from `since` to the earliest of those, the first booking
-    // of a room met is its latest arrival (the one found above at the latest); the walk
-    // stops once every room has its own. It reads the bookings since the rooms were last
-    // booked, never those before.
+    // Walking the arrivals down from `since` to the earliest of those arrivals, the first
+    // booking met of each room is its latest (the one found above comes at the latest);
+    // the walk stops once every room has its own. It reads the bookings since the rooms
+    // were last booked, never those before.
     const QVariant lowest = c.scalar(QStringLiteral("SELECT min(BookDate) FROM Bookings WHERE BookingNo IN (") +
                                      occupancy::joinKeys(floors) + QStringLiteral(")"));
     int found = 0;
@@ -86,6 +97,7 @@ QList<FreeRoomType> freeRoomTypes(db::Connection& c, const QDate& from, const QD
 }
 
 QList<AvailableRoom> availableRooms(db::Connection& c, const QDate& from, const QDate& to, const QDate& today) {
+    const db::ReadTogether together(c);  // the free rooms and their arrivals as of one moment
     const QList<qint64> busy = occupancy::busyKeys(c, from, to, occupancy::Key::RoomNo);
     // A room held by several bookings comes once per booking; once is enough for Not In.
     QList<qint64> taken(QSet<qint64>(busy.cbegin(), busy.cend()).values());
