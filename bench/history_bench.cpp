@@ -295,6 +295,22 @@ void BM_PagesAvailability14NightsIdleRoomsAsBefore(benchmark::State& state) {
 }
 BENCHMARK(BM_PagesAvailability14NightsIdleRoomsAsBefore)->Iterations(1);
 
+// --- The customer search in each of its areas --------------------------------------
+
+// The first three letters of a customer's entry in the area (customers::SearchAreas).
+void BM_PagesCustomerSearch(benchmark::State& state) {
+    const customers::SearchArea& area = customers::SearchAreas.at(std::size_t(state.range(0)));
+    pages(state, [&area](db::Connection& c) {
+        const QString typed =
+            db::toText(
+                c.scalar(QStringLiteral("Select %1 From Customers Where CustomerNo = 7").arg(QLatin1String(area.column))))
+                .left(3);
+        benchmark::DoNotOptimize(customers::search(c, QString::fromLatin1(area.column), typed));
+    });
+    state.SetLabel(area.name);
+}
+BENCHMARK(BM_PagesCustomerSearch)->DenseRange(0, 9)->Iterations(1)->ArgName("area");
+
 // --- Every report of a month -------------------------------------------------------
 
 void BM_PagesReport(benchmark::State& state) {
