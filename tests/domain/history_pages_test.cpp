@@ -100,7 +100,7 @@ struct Slot {
     QTime time;
     qint64 clear = 0;
 };
-Slot slotOf(const db::Connection& c) {
+Slot slotOf(db::Connection& c) {
     const db::Recordset rs =
         c.open(QStringLiteral("Select BookingNo, GuestNo, VenueDetailID, VenueID, ArriveDate, ArriveTime From qVenueBookings "
                               "Where ArriveDate >= ? And ArriveDate < ? And BookingNo Is Not Null "
@@ -114,12 +114,11 @@ Slot slotOf(const db::Connection& c) {
     s.venue = db::toLong(rs.value(3));
     s.day = db::toDate(rs.value(4));
     s.time = db::toTime(rs.value(5));
-    db::Connection& rw = const_cast<db::Connection&>(c);
     for (db::Recordset b = c.open(QStringLiteral("Select BookingNo, BookDate, LeaveDate From Bookings Where BookDate >= ? "
                                                  "Order By BookingNo"),
                                   {db::dateText(MonthFrom.addDays(14))});
          !b.eof() && !s.clear; b.moveNext())
-        if (!occupancy::roomConflicts(rw, db::toLong(b.value(0)), db::toDate(b.value(1)), db::toDate(b.value(2))))
+        if (!occupancy::roomConflicts(c, db::toLong(b.value(0)), db::toDate(b.value(1)), db::toDate(b.value(2))))
             s.clear = db::toLong(b.value(0));
     return s;
 }
