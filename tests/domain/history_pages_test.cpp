@@ -132,8 +132,8 @@ struct Path {
     // Runs the path; the rows it shows when they may grow with the years (the reports of
     // the whole history), else 0.
     std::function<qint64(db::Connection&, qint64 sample, const Slot&)> run;
-    // A report of the whole history (the customers' loyalty, every room's history): it
-    // may read as many more pages as the older hotel has more bookings.
+    // A path through the whole history (the customers' loyalty, every room's history, a
+    // room's deletion): it may read as many more pages as the older hotel has more bookings.
     bool history = false;
     // Each row shown looks up its own bookings through an index (a customer's first and
     // last stay): in the younger hotel the rows share that index's pages, in an older one
@@ -159,7 +159,7 @@ qint64 roomOf(const db::Connection& c, qint64 bookingNo) {
     return db::toLong(c.scalar(QStringLiteral("Select Min(RoomNo) From Guests Where BookingNo = ?"), {bookingNo}));
 }
 
-// The customer rows are the same in both hotels (generated first, from the same seed).
+// Priced per room, without tax.
 const hotel::Settings PerRoom{0, false, 0, QStringLiteral("£"), QString()};
 
 // The windows' other reads and writes: the booking window's and its dialogs', the front
@@ -189,6 +189,7 @@ void addWindowPaths(std::vector<Path>& all) {
             return qint64(shown.rows.size() + customers::loadPage(c, 31, shown.mark).rows.size());
         },
         PageARow);
+    // The customers are the same in both hotels (generated first, from the same seed).
     for (const customers::SearchArea& area : customers::SearchAreas)
         all.push_back(
             {QStringLiteral("customer search, %1").arg(QString::fromLatin1(area.name)),
