@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QSet>
+
 #include <functional>
 
 namespace {
@@ -208,6 +210,106 @@ void BM_PagesAvailability14Nights(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_PagesAvailability14Nights)->Iterations(1);
+
+// --- The free rooms' last arrivals, with idle rooms -----------------------------------
+
+// A copy of the hotel whose last room was never booked and whose last but one has had
+// no arrival for the three months before today (their guest rows of that time removed).
+QString idleCopy() {
+    const QString copy = hotel().path + QStringLiteral(".idle");
+    if (!QFile::exists(copy)) {
+        QFile::copy(hotel().path, copy + QStringLiteral(".making"));
+        {
+            clsDBConnection cn(copy + QStringLiteral(".making"));
+            db::Connection& c = cn.rConnection();
+            const qint64 last = db::toLong(c.scalar(QStringLiteral("Select Max(RoomNo) From Rooms")));
+            const QString guests =
+                QStringLiteral(
+                    "From Guests Where RoomNo = %1 Or (RoomNo = %2 And BookingNo In (Select BookingNo From Bookings "
+                    "Where BookDate >= '%3'))")
+                    .arg(last)
+                    .arg(last - 1)
+                    .arg(db::dateText(Today.addDays(-91)));
+            c.execute(QStringLiteral("Delete From VenueBookings Where GuestNo In (Select GuestNo ") + guests +
+                      QStringLiteral(")"));
+            c.execute(QStringLiteral("Delete ") + guests);
+        }
+        QFile::rename(copy + QStringLiteral(".making"), copy);
+    }
+    return copy;
+}
+
+void pagesOnIdleCopy(benchmark::State& state, const std::function<void(db::Connection&)>& action) {
+    const QString copy = idleCopy();
+    slowshare::use(true, 0);
+    {
+        clsDBConnection cn(copy);
+        db::Connection& c = cn.rConnection();
+        long long reads = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            sqlite3_db_release_memory(c.raw());
+            const long long before = slowshare::operations();
+            state.ResumeTiming();
+            action(c);
+            reads += slowshare::operations() - before;
+        }
+        state.counters["fileReads"] = double(reads) / double(state.iterations());
+    }
+    slowshare::use(false);
+}
+
+void BM_PagesAvailability14NightsIdleRooms(benchmark::State& state) {
+    pagesOnIdleCopy(state, [](db::Connection& c) {
+        benchmark::DoNotOptimize(bookings::availableRooms(c, Today, Today.addDays(14), Today));
+    });
+}
+BENCHMARK(BM_PagesAvailability14NightsIdleRooms)->Iterations(1);
+
+// The same scan as it was: the last arrivals of the rooms not booked in the last month
+// from their whole history.
+void BM_PagesAvailability14NightsIdleRoomsAsBefore(benchmark::State& state) {
+    pagesOnIdleCopy(state, [](db::Connection& c) {
+        const QList<qint64> busy = occupancy::busyKeys(c, Today, Today.addDays(14), occupancy::Key::RoomNo);
+        QList<qint64> free;
+        for (db::Cursor rows = c.cursor(QStringLiteral("SELECT RoomNo, RoomName, RoomType, Attribute From qAvailableRooms "
+                                                       "Where RoomNo Not In (") +
+                                        occupancy::joinKeys(busy) + QStringLiteral(")"));
+             rows.next();)
+            free << db::toLong(rows.value(0));
+        QSet<qint64> recent;
+        for (db::Cursor rows = c.cursor(QStringLiteral("SELECT Guests.RoomNo, max(Bookings.BookDate) FROM Bookings CROSS JOIN "
+                                                       "Guests ON Guests.BookingNo = Bookings.BookingNo WHERE "
+                                                       "Bookings.BookDate >= ? GROUP BY Guests.RoomNo"),
+                                        {db::dateText(Today.addDays(-31))});
+             rows.next();)
+            recent << db::toLong(rows.value(0));
+        QList<qint64> older;
+        for (qint64 room : free)
+            if (!recent.contains(room)) older << room;
+        benchmark::DoNotOptimize(rowsOf(c, QStringLiteral("SELECT Guests.RoomNo, max(Bookings.BookDate) FROM Guests CROSS "
+                                                          "JOIN Bookings ON Bookings.BookingNo = Guests.BookingNo WHERE "
+                                                          "Guests.RoomNo In (") +
+                                               occupancy::joinKeys(older) + QStringLiteral(") GROUP BY Guests.RoomNo")));
+    });
+}
+BENCHMARK(BM_PagesAvailability14NightsIdleRoomsAsBefore)->Iterations(1);
+
+// --- The customer search in each of its areas --------------------------------------
+
+// The first three letters of a customer's entry in the area (customers::SearchAreas).
+void BM_PagesCustomerSearch(benchmark::State& state) {
+    const customers::SearchArea& area = customers::SearchAreas.at(std::size_t(state.range(0)));
+    pages(state, [&area](db::Connection& c) {
+        const QString typed =
+            db::toText(
+                c.scalar(QStringLiteral("Select %1 From Customers Where CustomerNo = 7").arg(QLatin1String(area.column))))
+                .left(3);
+        benchmark::DoNotOptimize(customers::search(c, QString::fromLatin1(area.column), typed));
+    });
+    state.SetLabel(area.name);
+}
+BENCHMARK(BM_PagesCustomerSearch)->DenseRange(0, 9)->Iterations(1)->ArgName("area");
 
 // --- Every report of a month -------------------------------------------------------
 

@@ -141,17 +141,22 @@ qint64 generateHotel(db::Connection& c, const HotelShape& shape) {
     const QDate monthStart(shape.today.year(), shape.today.month(), 1);
     QList<QDate> next;
     for (int r = 0; r < rooms.size(); ++r) next << shape.start.addDays(r % 4);
+    const int firstIdle = int(rooms.size()) - shape.idleRooms;
+    const QDate idleSince = shape.today.addDays(-91);
+    const auto idle = [&](int room, const QDate& day) {
+        return room >= firstIdle && (room == rooms.size() - 1 || day >= idleSince);
+    };
     qint64 sample = 0;
     for (QDate day = shape.start; day < shape.end; day = day.addDays(1)) {
         for (int r = 0; r < rooms.size(); ++r) {
-            if (next[r] > day) continue;
+            if (next[r] > day || idle(r, day)) continue;
             // The room's stay from this day's own numbers, whatever came before.
             QRandomGenerator dice(quint32(day.toJulianDay() * 1009 + r));
             if (dice.bounded(4) == 0) continue;  // free tonight
             const int longStay = int(dice.bounded(2000));
             const int nights = longStay == 0 ? 20 + int(dice.bounded(70)) : 1 + int(dice.bounded(5));
             const QDate leave = day.addDays(nights);
-            const bool twoRooms = dice.bounded(100) < 6;
+            const bool twoRooms = dice.bounded(100) < 6 && !idle((r + 1) % int(rooms.size()), day);
             const bool isSample = twoRooms && !sample && day > monthStart;
             const qint64 b = (booking << qint64(1 + dice.bounded(shape.customers)) << db::dateText(day.addDays(-30))
                                       << db::dateText(day) << db::dateText(leave) << int(dice.bounded(3))

@@ -19,6 +19,9 @@ struct HotelShape {
     QDate start{2017, 1, 1};
     QDate today{2026, 12, 9};  // guests staying on this day are checked in
     QDate end{2027, 6, 30};    // the last day a stay may start
+    // The last rooms stand idle: the very last is never booked, the others have had no
+    // arrival for the three months before today (every other room is booked as ever).
+    int idleRooms = 0;
 };
 
 // Surnames as a hotel's customers have them: a few common ones (Smith about one customer

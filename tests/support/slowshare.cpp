@@ -16,6 +16,7 @@ sqlite3_io_methods g_methods;
 int g_delay = 1500;
 bool g_inUse = false;
 std::atomic<long long> g_operations{0};
+std::atomic<long long> g_reads{0};
 
 struct File {
     sqlite3_file base;
@@ -31,6 +32,7 @@ void wait() {
 
 int xClose(sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); }
 int xRead(sqlite3_file* f, void* p, int n, sqlite3_int64 at) {
+    ++g_reads;
     wait();
     return real(f)->pMethods->xRead(real(f), p, n, at);
 }
@@ -120,5 +122,6 @@ void use(bool slow, int delayMicroseconds) {
 bool inUse() { return g_inUse; }
 
 long long operations() { return g_operations.load(); }
+long long reads() { return g_reads.load(); }
 
 }  // namespace slowshare

@@ -15,5 +15,7 @@ bool inUse();
 
 // Reads and writes through the slow layer so far.
 long long operations();
+// The reads among them.
+long long reads();
 
 }  // namespace slowshare

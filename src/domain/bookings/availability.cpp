@@ -11,7 +11,8 @@ namespace bookings {
 
 namespace {
 
-// The latest arrival of any booking of each of the rooms (qAvailableRooms' LastBooked).
+// The latest arrival of any booking of each of the rooms (qAvailableRooms' LastBooked),
+// without reading the rooms' histories.
 QHash<qint64, QVariant> lastArrivals(const db::Connection& c, const QList<qint64>& rooms, const QDate& today) {
     QHash<qint64, QVariant> last;
     if (rooms.isEmpty()) return last;
@@ -25,11 +26,58 @@ QHash<qint64, QVariant> lastArrivals(const db::Connection& c, const QList<qint64
     for (qint64 room : rooms)
         if (!last.contains(room)) older << room;
     if (older.isEmpty()) return last;
-    db::Recordset rest =
-        c.open(QStringLiteral("SELECT Guests.RoomNo, max(Bookings.BookDate) AS LastBooked FROM Guests CROSS JOIN Bookings "
-                              "ON Bookings.BookingNo = Guests.BookingNo WHERE Guests.RoomNo In (") +
-               occupancy::joinKeys(older) + QStringLiteral(") GROUP BY Guests.RoomNo"));
-    for (; !rest.eof(); rest.moveNext()) last.insert(db::toLong(rest.value(0)), rest.value(1));
+    // The newest guest row of each with an arrival gives one of the room's arrivals (a
+    // room without one has none: Null), so its latest lies between that and `since`:
+    // the arrivals from `since` down to it hold it (walked below, shared by the rooms).
+    // Which is cheaper is the room's choice: its own bookings read whole cost about two
+    // pages each (its guest row and its booking, each on a page of its own), the walk
+    // about a page for every eleven bookings the hotel has had since (the arrival index
+    // and the guests' index), estimated by the bookings numbered after that row's. Its
+    // bookings are counted only as far as that choice needs.
+    constexpr qint64 WalkedPerOwn = 26;
+    const qint64 newestNo = db::toLong(c.scalar(QStringLiteral("SELECT max(BookingNo) FROM Bookings")));
+    QList<qint64> booked, floors, whole;
+    for (qint64 room : older) {
+        const QVariant floor = c.scalar(
+            QStringLiteral("SELECT Guests.BookingNo FROM Guests CROSS JOIN Bookings ON Bookings.BookingNo = Guests.BookingNo "
+                           "WHERE Guests.RoomNo = ? AND Bookings.BookDate IS NOT NULL ORDER BY Guests.GuestNo DESC LIMIT 1"),
+            {room});
+        if (floor.isNull()) continue;
+        const qint64 enough = (newestNo - db::toLong(floor)) / WalkedPerOwn + 1;
+        const qint64 own = db::toLong(c.scalar(
+            QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM Guests WHERE RoomNo = ? LIMIT ?)"), {room, enough}));
+        if (own < enough) {
+            whole << room;
+        } else {
+            booked << room;
+            floors << db::toLong(floor);
+        }
+    }
+    if (!whole.isEmpty())
+        for (db::Recordset rs = c.open(QStringLiteral("SELECT Guests.RoomNo, max(Bookings.BookDate) FROM Guests CROSS JOIN Bookings ON "
+                                                      "Bookings.BookingNo = Guests.BookingNo WHERE Guests.RoomNo IN (") +
+                                       occupancy::joinKeys(whole) + QStringLiteral(") GROUP BY Guests.RoomNo"));
+             !rs.eof(); rs.moveNext())
+            last.insert(db::toLong(rs.value(0)), rs.value(1));
+    if (booked.isEmpty()) return last;
+    // Walking the arrivals down from `since` to the earliest of those arrivals, the first
+    // booking met of each room is its latest (the one found above comes at the latest);
+    // the walk stops once every room has its own. It reads the bookings since the rooms
+    // were last booked, never those before.
+    const QVariant lowest = c.scalar(QStringLiteral("SELECT min(BookDate) FROM Bookings WHERE BookingNo IN (") +
+                                     occupancy::joinKeys(floors) + QStringLiteral(")"));
+    int found = 0;
+    for (db::Cursor rows = c.cursor(QStringLiteral("SELECT Guests.RoomNo, Bookings.BookDate FROM Bookings CROSS JOIN Guests "
+                                                   "ON Guests.BookingNo = Bookings.BookingNo WHERE Bookings.BookDate >= ? "
+                                                   "AND Bookings.BookDate < ? AND Guests.RoomNo IN (") +
+                                        occupancy::joinKeys(booked) + QStringLiteral(") ORDER BY Bookings.BookDate DESC"),
+                                    {lowest, since});
+         found < booked.size() && rows.next();) {
+        const qint64 room = db::toLong(rows.value(0));
+        if (last.contains(room)) continue;
+        last.insert(room, rows.value(1));
+        ++found;
+    }
     return last;
 }
 
@@ -49,6 +97,7 @@ QList<FreeRoomType> freeRoomTypes(db::Connection& c, const QDate& from, const QD
 }
 
 QList<AvailableRoom> availableRooms(db::Connection& c, const QDate& from, const QDate& to, const QDate& today) {
+    const db::ReadTogether together(c);  // the free rooms and their arrivals as of one moment
     const QList<qint64> busy = occupancy::busyKeys(c, from, to, occupancy::Key::RoomNo);
     // A room held by several bookings comes once per booking; once is enough for Not In.
     QList<qint64> taken(QSet<qint64>(busy.cbegin(), busy.cend()).values());

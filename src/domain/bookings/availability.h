@@ -26,8 +26,10 @@ struct AvailableRoom {
 };
 // Every such room, in the file's order. The latest arrivals are found without reading
 // every booking of the hotel's history: the bookings from a month before today (and
-// those ahead) give them for every room booked since, the full history only for the
-// others. Throws db::Error.
+// those ahead) give them for every room booked since; for the others the arrivals are
+// walked down from there to the room's newest booking, so a room idle for a long time
+// costs the hotel's bookings of that time (one never booked, a look-up), never those
+// before. Throws db::Error.
 QList<AvailableRoom> availableRooms(db::Connection& c, const QDate& from, const QDate& to, const QDate& today);
 
 }  // namespace bookings
