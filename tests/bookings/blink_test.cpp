@@ -68,7 +68,7 @@ protected:
         EXPECT_TRUE(w.recordReady());
         EXPECT_EQ(w.txtNewCustomer[0]->text(), "Mrs");
         EXPECT_EQ(w.txtNewCustomer[2]->text(), "Lee");
-        EXPECT_EQ(w.txtBookFrom->text(), "20/12/2026");
+        EXPECT_EQ(w.txtBookFrom->text(), shown::date(2026, 12, 20));
         EXPECT_EQ(w.txtNights->text(), nights);
         EXPECT_EQ(w.txtAdults->text(), "2");
         EXPECT_EQ(w.txtCars->text(), "1");
