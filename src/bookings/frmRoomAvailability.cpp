@@ -151,6 +151,14 @@ void selectCode(QComboBox* box, const QVariant& stored) {
 QString newBookingFailure(const db::Error& e) {
     // SQLite's primary result codes.
     constexpr int kIoError = 10, kReadOnly = 8, kFull = 13, kCannotOpen = 14;
+    // Lost at the commit, the booking may be in the file all the same, with no window on
+    // it: the user is told where it would be.
+    if (const auto* lost = dynamic_cast<const db::Unreachable*>(&e);
+        lost && lost->saving() == db::Unreachable::Saving::MaybeSaved)
+        return lost->describe(QStringLiteral("the new booking")) +
+               QStringLiteral(
+                   "\nIf it was saved, it shows on the bookings calendar as a provisional booking of "
+                   "\"New booking\" that holds its room: open it there and complete it, or click Cancel.");
     QStringList lines{QStringLiteral("No new booking could be started, because it could not be written to the "
                                      "database file %1.")
                           .arg(app::databaseFile())};
