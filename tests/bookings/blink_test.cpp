@@ -5,6 +5,8 @@
 #include "bookings/frmServices.h"
 #include "frontdesk/frmRoomCleaning.h"
 #include "support/shown.h"
+#include "venues/frmAssignVenue.h"
+#include "venues/frmAssignVenues.h"
 #include "window_fixture.h"
 
 #include <QComboBox>
@@ -32,6 +34,8 @@ protected:
         back();
         frmServices::unload();
         frmRoomCleaning::unload();
+        frmAssignVenue::unload();
+        frmAssignVenues::unload();
         BookingWindowTest::TearDown();
     }
     // The folder of the file goes away, and comes back.
@@ -380,6 +384,42 @@ TEST_F(Blink, ClosingOrAGoneBookingAfterABlinkWritesNothing) {
     EXPECT_TRUE(windowGone());
     EXPECT_EQ(count("Select Count(*) From Bookings Where BookingNo = ?", {b}), 0);
     EXPECT_EQ(orphans(), 0);
+}
+
+// The venue bookings and a venue booking during a blink: each says once that the file
+// cannot be reached and opens no window, never that the booking is gone; the booking
+// window goes on, and once the file is back the same buttons open them.
+TEST_F(Blink, TheVenueDialogsOpenOnceTheFileIsBack) {
+    frmRoomAvailability& w = openNew(room);
+    away();
+    qsizetype from = prompts.messages().size();
+    prompts.expectMessageContaining(kUnreachable);
+    w.cmdAddVenues->click();
+    prompts.verify();
+    EXPECT_EQ(prompts.messages().size() - from, 1);
+    EXPECT_EQ(shownSince(from, "no longer exists"), 0);
+    EXPECT_FALSE(frmAssignVenues::isLoaded());
+    back();
+
+    prompts.expectModal("frmAssignVenues", [&](QDialog& d) {
+        auto& venues = static_cast<frmAssignVenues&>(d);
+        away();
+        from = prompts.messages().size();
+        prompts.expectMessageContaining(kUnreachable);
+        venues.cmdAssign->click();
+        EXPECT_EQ(prompts.messages().size() - from, 1);
+        EXPECT_EQ(shownSince(from, "no longer exists"), 0);
+        EXPECT_FALSE(frmAssignVenue::isLoaded());
+        back();
+        prompts.expectModal("frmAssignVenue", [](QDialog&) { return 0; });
+        venues.cmdAssign->click();
+        return 0;
+    });
+    w.cmdAddVenues->click();
+    prompts.verify();
+    EXPECT_TRUE(w.recordReady());
+    EXPECT_FALSE(w.goneElsewhere());
+    EXPECT_FALSE(windowGone());
 }
 
 }  // namespace
