@@ -151,6 +151,14 @@ void selectCode(QComboBox* box, const QVariant& stored) {
 QString newBookingFailure(const db::Error& e) {
     // SQLite's primary result codes.
     constexpr int kIoError = 10, kReadOnly = 8, kFull = 13, kCannotOpen = 14;
+    // Lost at the commit, the booking may be in the file all the same, with no window on
+    // it: the user is told where it would be.
+    if (const auto* lost = dynamic_cast<const db::Unreachable*>(&e);
+        lost && lost->saving() == db::Unreachable::Saving::MaybeSaved)
+        return lost->describe(QStringLiteral("the new booking")) +
+               QStringLiteral(
+                   "\nIf it was saved, it shows on the bookings calendar as a provisional booking of "
+                   "\"New booking\" that holds its room: open it there and complete it, or click Cancel.");
     QStringList lines{QStringLiteral("No new booking could be started, because it could not be written to the "
                                      "database file %1.")
                           .arg(app::databaseFile())};
@@ -240,6 +248,10 @@ frmRoomAvailability::frmRoomAvailability() {
     connect(UpDownNights, &QSpinBox::valueChanged, this, [this](int) { UpDownNights_Change(); });
     connect(UpDownAdults, &QSpinBox::valueChanged, this, [this](int) { UpDownAdults_Change(); });
     connect(UpDownChildren, &QSpinBox::valueChanged, this, [this](int) { UpDownChildren_Change(); });
+    // Rooms and Cars are written as the user moves on; a step of theirs only reads an
+    // unread booking first.
+    for (UpDown* u : {UpDownRooms, UpDownCars})
+        connect(u, &QSpinBox::valueChanged, this, [this, u](int) { arrowStepped(u); });
 
     // Typing rules, for pasted text as well as typed.
     for (QLineEdit* b : txtNewCustomer) {
@@ -597,45 +609,7 @@ void frmRoomAvailability::loadinitialdata(qint64 bookingNo, int roomNo, qint64 c
         // The nights rule works the departure out again, which gives the same date.
         showCount(txtNights, UpDownNights, from.isValid() && to.isValid() ? from.daysTo(to) : 0);
 
-        connection_.open();
-        const QList<pricing::Season> seasons = pricing::seasons(connection_.get());
-        cboPricingRate->clear();
-        for (const pricing::Season& season : seasons) cboPricingRate->addItem(season.name, season.seasonId);
-        if (cboPricingRate->count() > 0) cboPricingRate->setCurrentIndex(0);
-
-        QStringList discounts;
-        QList<int> discountCodes;
-        for (const pricing::Discount& d : pricing::discounts()) {
-            discounts << d.caption;
-            discountCodes << d.percent;
-        }
-        fillCodes(cboDiscount, discounts, discountCodes);
-        fillCodes(cboStatus,
-                  {QString::fromLatin1(kStatuses[0]), QString::fromLatin1(kStatuses[1]), QString::fromLatin1(kStatuses[2])},
-                  {0, 1, 2});
-        QStringList methods;
-        QList<int> methodCodes;
-        for (int i = 0; i < 9; ++i) {
-            methods << QString::fromLatin1(kPaymentMethods[i]);
-            methodCodes << i;
-        }
-        {
-            // Filling the list moves its selection on its own; the rule runs once, for
-            // the entry finally selected.
-            const QSignalBlocker block(cboPaymentMethod);
-            fillCodes(cboPaymentMethod, methods, methodCodes);
-        }
-        cboPaymentMethod_Click();
-
-        lblTotal->setText(QStringLiteral("* Total (") + app::HotelSettings.currencySymbol + QStringLiteral(")"));
-        lblDeposit->setText(QStringLiteral("* Paid (") + app::HotelSettings.currencySymbol + QStringLiteral(")"));
-        lblBalance->setText(QStringLiteral("* Balance (") + app::HotelSettings.currencySymbol + QStringLiteral(")"));
-
-        roomList_->setColumns({QStringLiteral("Room Name"), QStringLiteral("Guest Name")}, {0.35, 0.57});
-        venueList_->setColumns({QStringLiteral("Guest Name"), QStringLiteral("Venue"), QStringLiteral("Detail")},
-                               {0.32, 0.3, 0.3});
-        extrasList_->setColumns({QStringLiteral("Service Name"), QStringLiteral("Rate")}, {0.7, 0.22});
-
+        fillChoices();
         if (bookingNo != 0)
             loadExistingBooking();
         else
@@ -648,18 +622,93 @@ void frmRoomAvailability::loadinitialdata(qint64 bookingNo, int roomNo, qint64 c
             prompts::inform(newBookingFailure(e));
             return;
         }
-        showError(e);
+        if (session_.unread())
+            tellUnread(e, prompts::Work::Read);
+        else
+            showError(e);
     }
 }
 
+void frmRoomAvailability::fillChoices() {
+    // The program's own choices first: a window whose file could not be read still lists them.
+    QStringList discounts;
+    QList<int> discountCodes;
+    for (const pricing::Discount& d : pricing::discounts()) {
+        discounts << d.caption;
+        discountCodes << d.percent;
+    }
+    fillCodes(cboDiscount, discounts, discountCodes);
+    fillCodes(cboStatus,
+              {QString::fromLatin1(kStatuses[0]), QString::fromLatin1(kStatuses[1]), QString::fromLatin1(kStatuses[2])},
+              {0, 1, 2});
+    QStringList methods;
+    QList<int> methodCodes;
+    for (int i = 0; i < 9; ++i) {
+        methods << QString::fromLatin1(kPaymentMethods[i]);
+        methodCodes << i;
+    }
+    {
+        // Filling the list moves its selection on its own; the rule runs once, for
+        // the entry finally selected.
+        const QSignalBlocker block(cboPaymentMethod);
+        fillCodes(cboPaymentMethod, methods, methodCodes);
+    }
+    cboPaymentMethod_Click();
+
+    lblTotal->setText(QStringLiteral("* Total (") + app::HotelSettings.currencySymbol + QStringLiteral(")"));
+    lblDeposit->setText(QStringLiteral("* Paid (") + app::HotelSettings.currencySymbol + QStringLiteral(")"));
+    lblBalance->setText(QStringLiteral("* Balance (") + app::HotelSettings.currencySymbol + QStringLiteral(")"));
+
+    roomList_->setColumns({QStringLiteral("Room Name"), QStringLiteral("Guest Name")}, {0.35, 0.57});
+    venueList_->setColumns({QStringLiteral("Guest Name"), QStringLiteral("Venue"), QStringLiteral("Detail")},
+                           {0.32, 0.3, 0.3});
+    extrasList_->setColumns({QStringLiteral("Service Name"), QStringLiteral("Rate")}, {0.7, 0.22});
+
+    connection_.open();
+    const QList<pricing::Season> seasons = pricing::seasons(connection_.get());
+    cboPricingRate->clear();
+    for (const pricing::Season& season : seasons) cboPricingRate->addItem(season.name, season.seasonId);
+    if (cboPricingRate->count() > 0) cboPricingRate->setCurrentIndex(0);
+}
+
+frmRoomAvailability::Reading frmRoomAvailability::readIfUnread() {
+    if (!session_.unread()) return Reading::AlreadyRead;
+    const Loading loading(loading_);
+    try {
+        // As opening shows it, from empty boxes: nothing shown before the booking was read
+        // stays to be written with it.
+        fillChoices();
+        for (QLineEdit* b : txtNewPayment) b->clear();
+        txtNotes->clear();
+        if (!readExistingBooking()) return Reading::Unread;
+        showLists();
+    } catch (const app::Failure& e) {
+        tellUnread(e, prompts::Work::Change);
+        return Reading::Unread;
+    }
+    return Reading::ReadNow;
+}
+
+void frmRoomAvailability::tellUnread(const app::Failure& e, prompts::Work work) {
+    if (connectionHasTold()) return;
+    QString text = db::failureText(e, work == prompts::Work::Change);
+    if (const std::optional<QString> why = session_.whyNotWritable(); why && session_.unread())
+        text += QStringLiteral("\n") + *why;
+    prompts::inform(text);
+}
+
 void frmRoomAvailability::loadExistingBooking() {
+    if (readExistingBooking()) refreshData();
+}
+
+bool frmRoomAvailability::readExistingBooking() {
     connection_.open();
     if (!session_.load(connection_.get(), session_.bookingNo())) {
         // Cancelled at another desk since it was listed (a calendar cell drawn before):
         // there is nothing to show, and the opener opens no window.
         missing_ = true;
         prompts::inform(bookings::goneMessage(session_.bookingNo()));
-        return;
+        return false;
     }
     const bookings::BookingRead& r = session_.read();
     for (size_t i = 0; i < txtNewCustomer.size(); ++i) txtNewCustomer[i]->setText(r.customer[i]);
@@ -684,7 +733,7 @@ void frmRoomAvailability::loadExistingBooking() {
             if (!r.amounts[i].isNull() && r.amounts[i].isValid())
                 txtNewPayment[6 + i]->setText(money::format(db::toDouble(r.amounts[i])));
     }
-    refreshData();
+    return true;
 }
 
 void frmRoomAvailability::createNewBooking() {
@@ -817,17 +866,21 @@ void frmRoomAvailability::returnExistingCustomer(qint64 customerNo) {
 
 void frmRoomAvailability::refreshData() {
     try {
-        roomList_->clear();
-        venueList_->clear();
-        extrasList_->clear();
-        connection_.open();
-        const bookings::BookingLists lists = session_.readLists(connection_.get(), app::HotelSettings);
-        for (const QStringList& row : lists.rooms) roomList_->addRow(row);
-        for (const QStringList& row : lists.venues) venueList_->addRow(row);
-        for (const QStringList& row : lists.extras) extrasList_->addRow(row);
+        showLists();
     } catch (const app::Failure& e) {
         showError(e);
     }
+}
+
+void frmRoomAvailability::showLists() {
+    roomList_->clear();
+    venueList_->clear();
+    extrasList_->clear();
+    connection_.open();
+    const bookings::BookingLists lists = session_.readLists(connection_.get(), app::HotelSettings);
+    for (const QStringList& row : lists.rooms) roomList_->addRow(row);
+    for (const QStringList& row : lists.venues) venueList_->addRow(row);
+    for (const QStringList& row : lists.extras) extrasList_->addRow(row);
 }
 
 // ---- Charges -------------------------------------------------------------------------------
@@ -851,6 +904,7 @@ void frmRoomAvailability::calculateRoomCharges() {
 }
 
 void frmRoomAvailability::cmdCalculateTotalStay_Click() {
+    if (readIfUnread() == Reading::Unread) return;
     try {
         pricing::Breakdown b;
         b.customerName = txtNewCustomer[1]->text().trimmed() + QStringLiteral(" ") + txtNewCustomer[2]->text().trimmed();
@@ -877,6 +931,7 @@ void frmRoomAvailability::cmdCalculateTotalStay_Click() {
 }
 
 void frmRoomAvailability::cmdOverride_Click() {
+    if (readIfUnread() == Reading::Unread) return;
     try {
         const QString answer = prompts::inputBox(QStringLiteral("Please enter the new booking total inclusive of VAT."));
         double total = 0;
@@ -977,6 +1032,12 @@ void frmRoomAvailability::cboStatus_Click() {
     // A room taken out of use costs nothing (mend 103). Of a booking of nobody yet
     // nothing is paid either; a payment already taken stays, owed back in Balance.
     if (loading_ != 0) return;
+    if (session_.unread()) {
+        // The status chosen goes on to the booking as read (this runs again for it).
+        const QVariant chosen = cboStatus->currentData();
+        if (readIfUnread() == Reading::ReadNow) selectCode(cboStatus, chosen);
+        return;
+    }
     if (cboStatus->currentIndex() < 0 || !session_.costsNothing(cboStatus->currentData().toInt())) return;
     txtNewPayment[6]->setText(QStringLiteral("0"));
     if (session_.placeholder()) {
@@ -1067,21 +1128,38 @@ void frmRoomAvailability::txtNights_Change() {
 }
 
 void frmRoomAvailability::UpDownNights_Change() {
-    if (updateBookingRecord()) clearTotal();
+    if (arrowStepped(UpDownNights) && updateBookingRecord()) clearTotal();
 }
 
 void frmRoomAvailability::UpDownAdults_Change() {
-    if (updateBookingRecord()) clearTotal();
+    if (arrowStepped(UpDownAdults) && updateBookingRecord()) clearTotal();
 }
 
 void frmRoomAvailability::UpDownChildren_Change() {
-    if (updateBookingRecord()) clearTotal();
+    if (arrowStepped(UpDownChildren) && updateBookingRecord()) clearTotal();
+}
+
+bool frmRoomAvailability::arrowStepped(UpDown* arrows) {
+    if (loading_ != 0 || !session_.unread()) return true;
+    // The number shown before the booking was read is none of the booking's.
+    const int step = arrows->lastStep();
+    if (readIfUnread() == Reading::ReadNow) {
+        // From the number as read; this comes back here with the booking read.
+        arrows->stepBy(step);
+    } else {
+        // Nothing was read: the box goes back to what it showed.
+        const Loading loading(loading_);
+        showCount(arrows->buddy(), arrows, arrows->value() - step);
+    }
+    return false;
 }
 
 // ---- Tabs, buttons, closing -----------------------------------------------------------------------
 
 void frmRoomAvailability::TabStrip1_Click() {
-    // The row gets the window's dates and numbers whenever the user moves on.
+    // A booking that could not be read is read again; then the row gets the window's
+    // dates and numbers whenever the user moves on.
+    if (readIfUnread() == Reading::Unread) return;
     updateBookingRecord();
 }
 
@@ -1147,6 +1225,15 @@ void frmRoomAvailability::cmdCompleteBooking_Click() {
         close();
         return;
     }
+    if (session_.unread()) {
+        // What the window showed before had not been read: nothing is saved that the user
+        // has not seen as read.
+        if (readIfUnread() == Reading::ReadNow)
+            prompts::inform(QStringLiteral("Booking No: %1 could be read now. The window shows it as it is saved; "
+                                           "nothing has been saved.\nPlease check it and click OK again.")
+                                .arg(session_.bookingNo()));
+        return;
+    }
     if (!mayWrite()) return;
     if (!completionChecksPass()) return;
 
@@ -1205,6 +1292,8 @@ void frmRoomAvailability::cmdCancel_Click() {
         close();
         return;
     }
+    // The user is asked with the booking as read before them.
+    if (readIfUnread() == Reading::Unread) return;
     if (!prompts::askYesNo(QStringLiteral("Are you sure you want to cancel this booking?\n"
                                           "Clicking Yes will delete all booking details."),
                            prompts::Icon::Exclamation))
@@ -1237,6 +1326,7 @@ bool frmRoomAvailability::bookingThere() {
 }
 
 bool frmRoomAvailability::mayWrite() {
+    if (readIfUnread() == Reading::Unread) return false;
     const std::optional<QString> why = session_.whyNotWritable();
     if (why) prompts::inform(*why);
     return !why;

@@ -205,8 +205,25 @@ private:
     // user, told why, chose to keep the window open (mayStay); the window then stays.
     bool Form_Unload(bool mayStay);
 
+    // The seasons, discounts, statuses and payment methods to choose from, and the lists' columns.
+    void fillChoices();
     void loadExistingBooking();
+    // Reads the booking and shows it in the boxes; false when it is gone (said).
+    bool readExistingBooking();
     void createNewBooking();
+    // A booking that could not be read because the file could not be reached is read again
+    // at the user's next step, and shown as opening shows it before that step goes on.
+    enum class Reading {
+        AlreadyRead,  // nothing to read again
+        ReadNow,      // read now: every box and list shows the booking as read
+        Unread,       // still not read, or gone (said): the step goes no further
+    };
+    Reading readIfUnread();
+    // That the booking could not be read, and that it is read again at the next step.
+    void tellUnread(const app::Failure& e, prompts::Work work);
+    // An arrow stepped while the booking is unread: the step goes on from the number read,
+    // or is taken back when the booking still cannot be read. False when it was so dealt with.
+    bool arrowStepped(UpDown* arrows);
     // Removes the booking shown with everything hanging on it (its placeholder customer
     // too while it has one), only while the file holds it as this window shows it;
     // closing: only while it is still provisional. Nullopt when it failed: the error has
@@ -267,6 +284,8 @@ private:
     void showError(const app::Failure& e, prompts::Work work = prompts::Work::Read);
     // The stay boxes show the stay as the row holds it.
     void showStoredStay();
+    // refreshData's reading, a failure going to the caller.
+    void showLists();
 
     WindowConnection connection_;
     // The booking as this window works it: what it read, priced and wrote.

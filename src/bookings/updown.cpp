@@ -18,8 +18,11 @@ UpDown::UpDown(QLineEdit* buddy, int minimum, int maximum, QWidget* parent) : QS
     // The number is shown by the box; the arrows' own text field stays out of sight.
     lineEdit()->setStyleSheet(QStringLiteral("background: transparent; color: transparent; border: none;"));
     lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
+    shown_ = value();
     followBuddy();
     connect(this, &QSpinBox::valueChanged, this, [this](int v) {
+        lastStep_ = v - shown_;
+        shown_ = v;
         if (buddy_) buddy_->setText(QString::number(v));
     });
 }
@@ -31,6 +34,7 @@ void UpDown::followBuddy() {
     if (!ok) return;
     const QSignalBlocker block(this);
     setValue(v);
+    shown_ = value();
 }
 
 QSize UpDown::sizeHint() const {

@@ -15,6 +15,8 @@ public:
     // Follows the box after the program has written it, without a change signal. A
     // number outside the range leaves the arrows at the nearest end; the box keeps it.
     void followBuddy();
+    // What the last change by the arrows or keys did to the number (+1 for one step up).
+    int lastStep() const { return lastStep_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -32,4 +34,6 @@ private:
     QLineEdit* buddy_;
     bool held_ = false;
     int messagesAtPress_ = 0;
+    int shown_ = 0;
+    int lastStep_ = 0;
 };

@@ -184,7 +184,10 @@ void TableEditor::loadinitialdata() {
     try {
         openConnection();
         loadLookups(connection());
+        lookupsUnread_ = false;
     } catch (const db::Error& e) {
+        // Neither the drop-down lists nor the list: both are read at the next command.
+        lookupsUnread_ = listUnread_ = true;
         prompts::inform(e.description());
         return;
     }
@@ -193,21 +196,52 @@ void TableEditor::loadinitialdata() {
 }
 
 void TableEditor::refreshList() {
-    list_->clear();
-    rows_.forget();
     try {
-        openConnection();
-        // Edit and Delete compare with the rows as read here: as the user saw them.
-        const QList<QVariantList> rows = rows_.read(connection());
-        if (!rows.isEmpty()) {
-            for (const QVariantList& row : rows) list_->addRow(rowTexts(row));
-            // An empty table leaves the sort settings as they were.
-            list_->sortBy(sortColumn(), list_->sortAscending());
-        }
+        readList();
     } catch (const db::Error& e) {
         prompts::tellListUnread(e, false);
     }
     list_->forgetSelection();
+}
+
+void TableEditor::readList() {
+    list_->clear();
+    rows_.forget();
+    listUnread_ = true;
+    openConnection();
+    // Edit and Delete compare with the rows as read here: as the user saw them.
+    const QList<QVariantList> rows = rows_.read(connection());
+    if (!rows.isEmpty()) {
+        for (const QVariantList& row : rows) list_->addRow(rowTexts(row));
+        // An empty table leaves the sort settings as they were.
+        list_->sortBy(sortColumn(), list_->sortAscending());
+    }
+    listUnread_ = false;
+}
+
+bool TableEditor::readAgainIfUnread() {
+    if (!lookupsUnread_ && !listUnread_) return true;
+    const bool lookups = lookupsUnread_;
+    try {
+        if (lookups) {
+            openConnection();
+            loadLookups(connection());
+            lookupsUnread_ = false;
+        }
+        readList();
+    } catch (const db::Error& e) {
+        list_->forgetSelection();
+        prompts::tellFailure(e, prompts::Work::Change);
+        return false;
+    }
+    list_->forgetSelection();
+    if (!lookups) return true;
+    // The boxes were empty lists until now: nothing is added from a choice not made.
+    prompts::inform(
+        QStringLiteral("The lists of this window could be read now, and nothing has been changed.\n"
+                       "Please check your entries and try again."));
+    focusHome();
+    return false;
 }
 
 void TableEditor::focusHome() {
@@ -236,6 +270,7 @@ void TableEditor::insertFailed(const db::Error& e) { prompts::tellFailure(e, pro
 
 void TableEditor::cmdInsert_Click() {
     if (!supervisorOnly()) return;
+    if (!readAgainIfUnread()) return;
     if (!checkInsert()) return;
     try {
         openConnection();
@@ -253,6 +288,7 @@ void TableEditor::cmdInsert_Click() {
 
 void TableEditor::cmdEdit_Click() {
     if (!supervisorOnly()) return;
+    if (!readAgainIfUnread()) return;
     const qint64 key = selectedKey();
     if (key == 0) {
         prompts::inform(texts_.selectToEdit);
@@ -298,6 +334,7 @@ void TableEditor::changedElsewhere(const QString& message) {
 
 void TableEditor::cmdDelete_Click() {
     if (!supervisorOnly()) return;
+    if (!readAgainIfUnread()) return;
     const qint64 key = selectedKey();
     if (key == 0) {
         prompts::inform(texts_.selectToRemove);

@@ -141,6 +141,13 @@ private:
     void requireShown(qint64 key) const;
     // Reads the list again, then says why the row was not changed or removed.
     void changedElsewhere(const QString& message);
+    // Fills the list from the file; a failure goes to the caller (the list is left empty).
+    void readList();
+    // A command's first step: what could not be read before (the file could not be
+    // reached) is read again. False when it still cannot be (said, with that nothing
+    // was changed) or when the drop-down lists were filled just now, so the user has not
+    // chosen from them yet (said).
+    bool readAgainIfUnread();
 
     Texts texts_;
     ListView* list_ = nullptr;
@@ -153,4 +160,7 @@ private:
     WindowConnection connection_;
     // The listed rows as the list read them.
     setup::TableRows rows_;
+    // The drop-down lists, or the list, could not be read when last filled.
+    bool lookupsUnread_ = false;
+    bool listUnread_ = false;
 };

@@ -101,6 +101,26 @@ TEST_F(OnAShare, OkWhileTheShareIsGoneSavesNothingAndSavesOnceItIsBack) {
     }
 }
 
+// The line goes while a new booking is being written: the message never says that no
+// booking was started, since it may be in the file, and says where to find it; no window
+// opens on it, so nothing of it is removed by a window that never read it.
+TEST_F(OnAShare, ANewBookingThatMayHaveReachedTheFileSaysWhereToFindIt) {
+    FaultShare share(QDir(dir()).filePath("fault"));
+    REQUIRE_SHARE(share);
+    moveTo(share.path());
+    share.failSyncs(EIO);
+    prompts.expectMessageContaining(kUnreachable);
+    mdiMainForm::instance().runCommand("mnuNewBooking");
+    prompts.verify();
+    const QString said = prompts.messages().last();
+    EXPECT_FALSE(said.contains("No new booking could be started")) << said.toStdString();
+    EXPECT_TRUE(said.contains("may or may not have been saved")) << said.toStdString();
+    EXPECT_TRUE(said.contains("bookings calendar")) << said.toStdString();
+    EXPECT_TRUE(windowGone());
+    share.heal();
+    EXPECT_LE(countThere("Select Count(*) From Bookings"), 1);
+}
+
 // The line goes while the booking is being committed: the message never calls it
 // unsaved, since it may be in the file; the file stays whole.
 TEST_F(OnAShare, ASaveThatMayHaveReachedTheFileIsNeverCalledUnsaved) {

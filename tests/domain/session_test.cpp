@@ -7,6 +7,9 @@
 #include "support/deskprocess.h"
 #include "support/shown.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <memory>
 
 namespace {
@@ -239,6 +242,47 @@ TEST_F(Session, CancelKeepsAnotherSessionsSaveAndAGoneBookingStaysGone) {
     EXPECT_TRUE(late.goneElsewhere());
     EXPECT_FALSE(late.recordReady());
     EXPECT_EQ(late.whyNotWritable().value_or(QString()), bookings::goneMessage(n));
+}
+
+// A booking whose read met a file that cannot be reached is unread: it says so, writes
+// nothing and is not removed at closing; read again once the file is back, it is ready.
+// A booking the file holds but that cannot be read (no arrival), and one that is not
+// there, are never unread: reading them again would change nothing.
+TEST_F(Session, OnlyAFileAwayLeavesABookingUnreadToBeReadAgain) {
+    const qint64 n = addBooking(addCustomer("Ann", "Lee"), "2026-12-20", "2026-12-23");
+    addGuest(n, room);
+    const QString folder = QFileInfo(dbPath).absolutePath();
+    BookingSession s;
+    s.begin(n, 0, 0);
+    ASSERT_TRUE(QDir().rename(folder, folder + ".away"));
+    {
+        db::Connection away = hotelfile::connect();
+        EXPECT_THROW(s.load(away, n), db::Unreachable);
+    }
+    ASSERT_TRUE(QDir().rename(folder + ".away", folder));
+    EXPECT_TRUE(s.unread());
+    EXPECT_FALSE(s.recordReady());
+    EXPECT_TRUE(s.whyNotWritable().value_or(QString()).contains("read again")) << s.whyNotWritable()->toStdString();
+    EXPECT_EQ(int(s.writeStay(conn(), stay(4), settings).outcome), int(BookingSession::StayWrite::Skipped));
+    EXPECT_FALSE(s.removesWhenClosing());
+    EXPECT_EQ(conn().scalar("Select LeaveDate From Bookings Where BookingNo = ?", {n}).toString(), "2026-12-23");
+    ASSERT_TRUE(s.load(conn(), n));
+    EXPECT_FALSE(s.unread());
+    EXPECT_TRUE(s.recordReady());
+    EXPECT_EQ(s.read().leaveDate, d(2026, 12, 23));
+    EXPECT_FALSE(s.whyNotWritable());
+
+    const qint64 broken = addBooking(addCustomer("Bo", "Ray"), "someday", "2026-12-21");
+    BookingSession b;
+    b.begin(broken, 0, 0);
+    EXPECT_THROW(b.load(conn(), broken), db::Error);
+    EXPECT_FALSE(b.unread());
+    EXPECT_TRUE(b.whyNotWritable().value_or(QString()).contains("Please close this window"));
+    BookingSession gone;
+    gone.begin(999, 0, 0);
+    EXPECT_FALSE(gone.load(conn(), 999));
+    EXPECT_FALSE(gone.unread());
+    EXPECT_EQ(gone.whyNotWritable().value_or(QString()), bookings::goneMessage(999));
 }
 
 // Desk A writes its stay while desk B, a process with its own handle of the file,

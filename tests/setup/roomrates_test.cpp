@@ -239,4 +239,37 @@ TEST_F(RoomRates, RefillSortsByTypeInTheLastChosenOrder) {
     EXPECT_EQ(w.selectedKey(), 0);
 }
 
+// Opened while the folder of the file is away, the editor has nothing to choose from and
+// lists nothing, and a command says once that nothing was changed. With the file back,
+// the next command reads the lists first; a room type and season shown only now were
+// never chosen, so Insert adds nothing then and says so. The next Insert adds the rate.
+TEST_F(RoomRates, OpenedWhileTheFileIsAwayItReadsItsListsAtTheNextCommand) {
+    const qint64 dbl = addType("Double");
+    addType("Single");
+    addRate(dbl, addSeason("Winter"), 80, 20);
+    away();
+    prompts.expectMessageContaining("cannot be reached");
+    frmRoomRates& w = open<frmRoomRates>();
+    prompts.verify();
+    EXPECT_EQ(w.cboRoomType->count(), 0);
+    EXPECT_EQ(w.ListView1->topLevelItemCount(), 0);
+    w.txtAdultRate->setText("60");
+    w.txtChildRate->setText("15");
+    prompts.expectMessageContaining("Nothing of this change has been saved.");
+    w.cmdInsert->click();
+    prompts.verify();
+    back();
+
+    prompts.expectMessageContaining("could be read now");
+    w.cmdInsert->click();
+    prompts.verify();
+    EXPECT_EQ(column(w.ListView1, 1), QStringList({"Double"}));
+    EXPECT_EQ(w.cboSeasons->currentText(), "Winter");
+    EXPECT_EQ(rates(), QStringList({"Double/Winter 80 20"}));
+    w.cboRoomType->setCurrentText("Single");
+    w.cmdInsert->click();
+    EXPECT_EQ(rates(), QStringList({"Double/Winter 80 20", "Single/Winter 60 15"}));
+    EXPECT_EQ(column(w.ListView1, 1), QStringList({"Double", "Single"}));
+}
+
 }  // namespace

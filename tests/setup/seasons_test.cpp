@@ -34,6 +34,27 @@ TEST_F(Seasons, WindowShowsItsCaptionsAndTheSeasonsByName) {
     EXPECT_EQ(column(w.ListView1, 1), QStringList({"Winter", "Summer", "autumn"}));
 }
 
+// A list that could not be read when the editor opened is read at the next command, so
+// Edit and Delete then have the rows to act on; while the file is still away the command
+// says once that nothing was changed.
+TEST_F(Seasons, AListUnreadWhenOpenedIsReadAtTheNextCommand) {
+    addSeason("Winter");
+    away();
+    prompts.expectMessageContaining("could not be read");
+    frmSeasons& w = open<frmSeasons>();
+    prompts.verify();
+    prompts.expectMessageContaining("Nothing of this change has been saved.");
+    w.cmdEdit->click();
+    prompts.verify();
+    back();
+    EXPECT_EQ(w.ListView1->topLevelItemCount(), 0);
+    prompts.expectMessageContaining("Please select");
+    w.cmdDelete->click();
+    prompts.verify();
+    EXPECT_EQ(column(w.ListView1, 1), QStringList({"Winter"}));
+    EXPECT_EQ(count("Select Count(*) From Seasons"), 1);
+}
+
 TEST_F(Seasons, InsertChecksRightsAndNameAndStoresProperCaseTrimmed) {
     struct Case {
         int level;

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -101,6 +103,7 @@ protected:
         app::HotelSettings.currencySymbol = QStringLiteral("\u00a3");
     }
     void TearDown() override {
+        back();
         forms::unloadAll();
         flushDeletes();
         app::UserAccessLevel = 0;
@@ -114,6 +117,15 @@ protected:
         w.loadinitialdata();
         showActive(w);
         return w;
+    }
+
+    // The folder of the database file goes away for a moment (a blink), and comes back.
+    void away() {
+        folder_ = QFileInfo(dbPath).absolutePath();
+        ASSERT_TRUE(QDir().rename(folder_, folder_ + ".away"));
+    }
+    void back() {
+        if (!folder_.isEmpty() && QFileInfo::exists(folder_ + ".away")) QDir().rename(folder_ + ".away", folder_);
     }
 
     qint64 count(const QString& sql, const db::Params& p = {}) { return conn().scalar(sql, p).toLongLong(); }
@@ -172,6 +184,9 @@ protected:
         conn().execute(QStringLiteral("Create Trigger refuse_%1 Before Delete On %1 Begin Select RAISE(ABORT, '%1 cannot be changed now'); End")
                            .arg(table));
     }
+
+private:
+    QString folder_;
 };
 
 }  // namespace editortest

@@ -12,6 +12,11 @@ const QString kNotReady = QStringLiteral(
     "The details of this booking could not be read, so it cannot be changed or saved here.\n"
     "Please close this window and open the booking again.");
 
+// A booking whose rows could not be read because the file could not be reached.
+const QString kUnread = QStringLiteral(
+    "The details of Booking No: %1 could not be read, so this window does not show them and changes nothing "
+    "of the booking. They are read again when you next change or save the booking here.");
+
 bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 bool isNumber(const QString& text) {
@@ -25,13 +30,35 @@ void BookingSession::begin(qint64 bookingNo, qint64 roomNo, qint64 customerNo) {
     bookingNo_ = bookingNo;
     roomNo_ = roomNo;
     customerNo_ = customerNo;
+    // An existing booking is unread until a read of it has worked.
+    unread_ = bookingNo != 0;
 }
 
 bool BookingSession::load(db::Connection& c, qint64 bookingNo) {
+    unread_ = true;
+    try {
+        const bool found = readBooking(c, bookingNo);
+        unread_ = false;
+        return found;
+    } catch (const db::Unreachable&) {
+        throw;
+    } catch (const db::Error&) {
+        // The file was read, and the booking in it cannot be: reading it again helps not.
+        unread_ = false;
+        throw;
+    }
+}
+
+bool BookingSession::readBooking(db::Connection& c, qint64 bookingNo) {
     bookingNo_ = bookingNo;
     placeholder_ = false;
     recordReady_ = false;
     read_ = {};
+    // Read again after a read that failed: nothing of what was worked out before stays.
+    asRead_ = {};
+    subTotal_ = taxRate_ = taxContent_ = 0;
+    priced_ = {};
+    cardShown_.clear();
     // The booking's rows read as one moment, the change counter read once.
     const db::ReadTogether together(c);
     const db::Recordset rs = c.open(QStringLiteral("Select * From qCustomerBookings Where BookingNo = ?"), {bookingNo});
@@ -142,6 +169,7 @@ BookingLists BookingSession::readLists(db::Connection& c, const hotel::Settings&
 std::optional<QString> BookingSession::whyNotWritable() const {
     // A booking that is gone is said to be gone, never to be unread.
     if (goneElsewhere_) return goneMessage(bookingNo_);
+    if (unread()) return kUnread.arg(bookingNo_);
     if (!recordReady_ || removed_) return kNotReady;
     return std::nullopt;
 }

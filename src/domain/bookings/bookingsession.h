@@ -71,7 +71,8 @@ public:
     // Reads the booking shown. False when there is no such booking (cancelled at another
     // desk, goneMessage): nothing is shown and the session writes nothing. A row that
     // cannot be read in full is a db::Error, after which the session writes nothing
-    // either (recordReady false).
+    // either (recordReady false); when that was because the file could not be reached
+    // the booking stays unread, and load may be called again once it can be.
     bool load(db::Connection& c, qint64 bookingNo);
     const BookingRead& read() const { return read_; }
     // Writes a new provisional booking for roomNo (0: none) with the dates and counts of
@@ -95,6 +96,10 @@ public:
     double taxContent() const { return taxContent_; }
     // Read in full, or written here: only then is the booking written from the window.
     bool recordReady() const { return recordReady_; }
+    // An existing booking not read yet only because the file could not be reached (at
+    // load, or before it): nothing of it is known, and it is read again (load) before
+    // anything is written.
+    bool unread() const { return unread_ && !recordReady_ && !goneElsewhere_; }
     bool createdHere() const { return createdHere_; }
     // Found gone from the file (cancelled at another desk).
     bool goneElsewhere() const { return goneElsewhere_; }
@@ -110,8 +115,8 @@ public:
     const QString& cardShown() const { return cardShown_; }
     void forgetCardShown() { cardShown_.clear(); }
 
-    // Why the booking may not be written from the window now (gone, or not read in
-    // full); nothing when it may.
+    // Why the booking may not be written from the window now (gone, unread, or not read
+    // in full); nothing when it may.
     std::optional<QString> whyNotWritable() const;
     // Whether the booking is still in the file; when not, it is gone from here on.
     bool stillThere(db::Connection& c);
@@ -219,6 +224,7 @@ public:
 
 private:
     qint64 placeholderToRemove() const;
+    bool readBooking(db::Connection& c, qint64 bookingNo);
 
     qint64 bookingNo_ = 0;
     qint64 customerNo_ = 0;
@@ -239,6 +245,7 @@ private:
     QString cardShown_;
 
     bool recordReady_ = false;
+    bool unread_ = false;
     bool createdHere_ = false;
     bool goneElsewhere_ = false;
     bool changedElsewhere_ = false;
