@@ -13,11 +13,13 @@ struct WriteResult {
         Written,
         RoomTaken,    // another booking holds one of its rooms on one of its nights
         Changed,      // a row changed at another desk since the window read it
-        Gone,         // the booking, or one of its rows, removed at another desk
+        Gone,         // the booking, or the row written, removed at another desk
         Unpriceable,  // its rooms have no rate in its season (mend 102)
     };
     Outcome outcome = Outcome::Written;
-    QString message;    // for every outcome but Written
+    // For every outcome but Written; empty where the caller words it, naming its row
+    // (setup::TableRows).
+    QString message;
     QVariantMap row;    // writeBookingRow: the Bookings row as now stored (the next asRead)
     QVariantMap money;  // the money columns written by pricing a completed booking again
     bool written() const { return outcome == Outcome::Written; }
