@@ -209,26 +209,33 @@ void frmAssignRooms::cmdRemove_Click() {
                                           "Removing this room will also remove any venue bookings made."),
                            prompts::Icon::Exclamation))
         return;
-    bool changed = false;
+    bookings::WriteResult done;
     try {
         connection_.open();
-        const bookings::ListedRoomRemoval done =
-            bookings::removeListedRoom(connection_.get(), bookingNo_, room, listedGuests_.value(room), app::HotelSettings);
-        changed = done.changed;
-        if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->moneyRepriced(done.repriced);
+        done = bookings::removeListedRoom(connection_.get(), bookingNo_, room, listedGuests_.value(room), app::HotelSettings);
     } catch (const app::Failure& e) {
         prompts::tellFailure(e, prompts::Work::Change);
         return;
     }
+    if (!removedFromBooking(done)) return;
     refreshList();
-    if (changed) {
-        prompts::inform(QStringLiteral(
-            "The guest details of this room were changed at another desk after this window read them, so the room "
-            "has not been removed.\nThe list now shows them as they are; please remove the room again if it should "
-            "still go."));
-        return;
-    }
     clearBookingTotal();
+}
+
+bool frmAssignRooms::removedFromBooking(const bookings::WriteResult& done) {
+    switch (done.outcome) {
+    case bookings::WriteResult::Outcome::Written:
+        if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->moneyRepriced(done.money);
+        return true;
+    // Nothing was removed. The list is read again first, so the message speaks of the
+    // room as it shows it now.
+    case bookings::WriteResult::Outcome::Changed: refreshList(); break;
+    case bookings::WriteResult::Outcome::Gone:
+    case bookings::WriteResult::Outcome::Unpriceable:
+    case bookings::WriteResult::Outcome::RoomTaken: break;
+    }
+    prompts::inform(done.message);
+    return false;
 }
 
 void frmAssignRooms::cmdRemoveAll_Click() {
@@ -236,15 +243,16 @@ void frmAssignRooms::cmdRemoveAll_Click() {
                                           "Removing all rooms will also remove any venue bookings made."),
                            prompts::Icon::Exclamation))
         return;
+    bookings::WriteResult done;
     try {
         connection_.open();
         // Every room the booking holds, listed here or not.
-        const QVariantMap repriced = bookings::removeAllRooms(connection_.get(), bookingNo_, app::HotelSettings);
-        if (frmRoomAvailability* w = frmRoomAvailability::loaded()) w->moneyRepriced(repriced);
+        done = bookings::removeAllRooms(connection_.get(), bookingNo_, app::HotelSettings);
     } catch (const app::Failure& e) {
         prompts::tellFailure(e, prompts::Work::Change);
         return;
     }
+    if (!removedFromBooking(done)) return;
     refreshList();
     clearBookingTotal();
 }

@@ -9,6 +9,9 @@
 
 #include <memory>
 
+namespace bookings {
+struct WriteResult;
+}
 class ListView;
 class QGroupBox;
 class QLabel;
@@ -62,6 +65,9 @@ private:
     void cmdEdit_Click();
     void cmdRemove_Click();
     void cmdRemoveAll_Click();
+    // Whether Remove or Remove All took the rooms out (the booking window gets the money
+    // written); otherwise says why nothing was removed.
+    bool removedFromBooking(const bookings::WriteResult& done);
     // Opens the single-room dialog for a room of this booking.
     void editRoom(qint64 roomNo);
     // The stay changed: the booking window's total must be worked out again.

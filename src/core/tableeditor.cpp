@@ -297,22 +297,26 @@ void TableEditor::cmdEdit_Click() {
     }
     editAnswer.clear();
     if (!askEdit()) return;
+    bookings::WriteResult written;
     try {
         // Written only while the columns written still hold what the list showed.
         const QVariantList values = editValues();
         requireShown(key);
         openConnection();
-        rows_.update(connection(), key, values);
-    } catch (const db::Conflict& e) {
-        changedElsewhere(QStringLiteral("This %1 was %2 at another desk after this window read it, so the change has "
-                                        "not been saved.\n%3")
-                             .arg(texts_.what, e.gone() ? QStringLiteral("removed") : QStringLiteral("changed"),
-                                  e.gone() ? QStringLiteral("The list now shows what is left.")
-                                           : QStringLiteral("The list now shows it as it is; please select it and "
-                                                            "edit it again if it still needs changing.")));
-        return;
+        written = rows_.update(connection(), key, values);
     } catch (const db::Error& e) {
         prompts::tellFailure(e, prompts::Work::Change);
+        return;
+    }
+    // Changed or gone at another desk since the list was read: nothing was written.
+    if (!written.written()) {
+        const bool gone = written.outcome == bookings::WriteResult::Outcome::Gone;
+        changedElsewhere(QStringLiteral("This %1 was %2 at another desk after this window read it, so the change has "
+                                        "not been saved.\n%3")
+                             .arg(texts_.what, gone ? QStringLiteral("removed") : QStringLiteral("changed"),
+                                  gone ? QStringLiteral("The list now shows what is left.")
+                                       : QStringLiteral("The list now shows it as it is; please select it and "
+                                                        "edit it again if it still needs changing.")));
         return;
     }
     focusHome();
@@ -343,23 +347,32 @@ void TableEditor::cmdDelete_Click() {
     }
     // Asked before the transaction begins: no question waits while the database is locked.
     if (!prompts::askYesNo(texts_.removeQuestion, prompts::Icon::Exclamation)) return;
+    bookings::WriteResult removed;
     try {
         requireShown(key);
         openConnection();
         // The user confirmed the removal of the row as listed: one changed at another desk
         // since is kept. One removed there already is as good as removed here; the
         // cascade still clears whatever might hang on its key.
-        rows_.remove(connection(), key, [this](db::Connection& c, qint64 k) { deleteRows(c, k); });
-    } catch (const db::Conflict&) {
+        removed = rows_.remove(connection(), key, [this](db::Connection& c, qint64 k) { return deleteRows(c, k); });
+    } catch (const db::Error& e) {
+        // Rolled back: the row and everything hanging on it are still there.
+        prompts::tellFailure(e, prompts::Work::Change);
+        return;
+    }
+    switch (removed.outcome) {
+    case bookings::WriteResult::Outcome::Written: break;
+    case bookings::WriteResult::Outcome::Changed:
         changedElsewhere(QStringLiteral("This %1 was changed at another desk after this window read it, so it has not "
                                         "been removed.\nThe list now shows it as it is; please select it and remove it "
                                         "again if it should still go.")
                              .arg(texts_.what));
         return;
-    } catch (const db::Error& e) {
-        // Rolled back: the row and everything hanging on it are still there.
-        prompts::tellFailure(e, prompts::Work::Change);
-        return;
+    // The cascade refused (a booking that could not be priced without a room): rolled
+    // back, and the list still shows the row as it is.
+    case bookings::WriteResult::Outcome::Gone:
+    case bookings::WriteResult::Outcome::RoomTaken:
+    case bookings::WriteResult::Outcome::Unpriceable: prompts::inform(removed.message); return;
     }
     focusHome();
     refreshList();

@@ -113,8 +113,9 @@ protected:
     // The new values askEdit kept, one for each column the table's Edit writes.
     virtual QVariantList editValues() const = 0;
     // Removes the row and what hangs on it (the table's cascade); runs inside one
-    // transaction, once the row is found as the list showed it.
-    virtual void deleteRows(db::Connection& c, qint64 key) = 0;
+    // transaction, once the row is found as the list showed it. Written, or what refused
+    // it with what the user is told (the whole removal is rolled back then).
+    virtual bookings::WriteResult deleteRows(db::Connection& c, qint64 key) = 0;
 
     // An input box with the program's title and an empty default; false (and nothing
     // kept) for an empty or blank answer, which is also what Cancel gives.

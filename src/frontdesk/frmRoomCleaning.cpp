@@ -108,12 +108,15 @@ void frmRoomCleaning::setRoomState(const QString& state) {
         prompts::inform(QStringLiteral("Please select a room before performing this action."));
         return;
     }
+    bookings::WriteResult set;
     try {
-        frontdesk::setRoomState(connection_.open(), room, state);
+        set = frontdesk::setRoomState(connection_.open(), room, state);
     } catch (const db::Error& e) {
         prompts::tellFailure(e, prompts::Work::Change);
         return;
     }
+    // Removed at another desk: nothing was written.
+    if (!set.written()) return prompts::inform(set.message);
     refreshData();
 }
 

@@ -99,7 +99,8 @@ QVariantList frmAddRemoveRooms::editValues() const {
     return {textrules::upperCase(editAnswer)};
 }
 
-void frmAddRemoveRooms::deleteRows(db::Connection& c, qint64 key) {
-    // The room's booking lines go with it, and the bookings that held it are priced again.
-    bookings::deleteRoom(c, key, app::HotelSettings);
+bookings::WriteResult frmAddRemoveRooms::deleteRows(db::Connection& c, qint64 key) {
+    // The room's booking lines go with it, and the bookings that held it are priced again
+    // (refused when one could not be priced without it).
+    return bookings::deleteRoom(c, key, app::HotelSettings);
 }

@@ -156,4 +156,7 @@ bool frmRoomRates::askEdit() {
 
 QVariantList frmRoomRates::editValues() const { return {newAdult_, newChild_}; }
 
-void frmRoomRates::deleteRows(db::Connection& c, qint64 key) { setup::deleteRoomRate(c, key); }
+bookings::WriteResult frmRoomRates::deleteRows(db::Connection& c, qint64 key) {
+    setup::deleteRoomRate(c, key);
+    return {};
+}

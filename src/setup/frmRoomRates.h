@@ -32,7 +32,7 @@ protected:
     bool insertRow(db::Connection& c) override;
     bool askEdit() override;
     QVariantList editValues() const override;
-    void deleteRows(db::Connection& c, qint64 key) override;
+    bookings::WriteResult deleteRows(db::Connection& c, qint64 key) override;
 
 private:
     bool checkRate(QLineEdit* box, const QString& emptyMessage);

@@ -62,8 +62,8 @@ QVariantList frmRoomTypes::editValues() const {
     return {textrules::properCase(editAnswer)};
 }
 
-void frmRoomTypes::deleteRows(db::Connection& c, qint64 key) {
+bookings::WriteResult frmRoomTypes::deleteRows(db::Connection& c, qint64 key) {
     // The type's rooms go with their booking lines and rates, and the bookings that held
-    // them are priced again.
-    bookings::deleteRoomType(c, key, app::HotelSettings);
+    // them are priced again (refused when one could not be priced without them).
+    return bookings::deleteRoomType(c, key, app::HotelSettings);
 }

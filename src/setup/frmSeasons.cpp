@@ -58,7 +58,8 @@ QVariantList frmSeasons::editValues() const {
     return {textrules::properCase(editAnswer)};
 }
 
-void frmSeasons::deleteRows(db::Connection& c, qint64 key) {
+bookings::WriteResult frmSeasons::deleteRows(db::Connection& c, qint64 key) {
     // The season's rates go with it.
     setup::deleteSeason(c, key);
+    return {};
 }

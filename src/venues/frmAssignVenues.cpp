@@ -174,12 +174,15 @@ void frmAssignVenues::cmdRemove_Click() {
     if (selected == 0) return prompts::inform(QStringLiteral("Please select a venue to delete!"));
     if (!prompts::askYesNo(QStringLiteral("Are you sure you want to remove this venue booking?"), prompts::Icon::Exclamation))
         return;
+    bookings::WriteResult removed;
     try {
-        venuebookings::removeVenueBooking(connection_.open(), BookingNo, selected);
+        removed = venuebookings::removeVenueBooking(connection_.open(), BookingNo, selected);
     } catch (const db::Error& e) {
         prompts::inform(e.description());
         return;
     }
+    // The booking was cancelled at another desk: nothing was removed.
+    if (!removed.written()) return prompts::inform(removed.message);
     refreshVenueBookingList();
 }
 
@@ -187,12 +190,15 @@ void frmAssignVenues::cmdRemoveAll_Click() {
     // Every venue booking of every guest of the booking, whether listed here or not.
     if (!prompts::askYesNo(QStringLiteral("Are you sure you want to remove all venue bookings?"), prompts::Icon::Exclamation))
         return;
+    bookings::WriteResult removed;
     try {
-        venuebookings::removeAllVenueBookings(connection_.open(), BookingNo);
+        removed = venuebookings::removeAllVenueBookings(connection_.open(), BookingNo);
     } catch (const db::Error& e) {
         prompts::inform(e.description());
         return;
     }
+    // The booking was cancelled at another desk: nothing was removed.
+    if (!removed.written()) return prompts::inform(removed.message);
     refreshVenueBookingList();
 }
 

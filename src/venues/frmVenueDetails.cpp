@@ -101,7 +101,8 @@ QVariantList frmVenueDetails::editValues() const {
     return {textrules::properCase(editAnswer)};
 }
 
-void frmVenueDetails::deleteRows(db::Connection& c, qint64 key) {
+bookings::WriteResult frmVenueDetails::deleteRows(db::Connection& c, qint64 key) {
     // Its venue bookings go with it.
     venues::deleteVenueDetail(c, key);
+    return {};
 }

@@ -64,7 +64,8 @@ QVariantList frmVenues::editValues() const {
     return {textrules::properCase(editAnswer)};
 }
 
-void frmVenues::deleteRows(db::Connection& c, qint64 key) {
+bookings::WriteResult frmVenues::deleteRows(db::Connection& c, qint64 key) {
     // The venue's details and their venue bookings go with it.
     venues::deleteVenue(c, key);
+    return {};
 }

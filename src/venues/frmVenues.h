@@ -20,5 +20,5 @@ protected:
     bool checkInsert() override;
     bool insertRow(db::Connection& c) override;
     QVariantList editValues() const override;
-    void deleteRows(db::Connection& c, qint64 key) override;
+    bookings::WriteResult deleteRows(db::Connection& c, qint64 key) override;
 };

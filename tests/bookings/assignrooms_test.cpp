@@ -194,6 +194,38 @@ TEST_F(AssignRooms, ARemovalThatFailsHalfWayRemovesNothing) {
     EXPECT_EQ(a.ListView2->topLevelItemCount(), 2);
 }
 
+// Remove that would leave the booking a room without a rate in its season (removed in
+// set-up meanwhile) is refused with the reason, not as a failure of the file, and removes
+// nothing; Remove All leaves no room to price, so it goes through.
+TEST_F(AssignRooms, ARemovalThatLeavesARoomWithoutARateIsRefusedWithTheReason) {
+    const qint64 b = booking(2);
+    venueBooking(addGuest(b, addRoom("1", type)));
+    venueBooking(addGuest(b, addRoom("2", type)));
+    frmAssignRooms& a = open(b);
+    conn().execute("Delete From RoomRates");
+    const QString before = snapshot();
+
+    ASSERT_TRUE(clickRow(a.ListView2, 1, "2"));
+    prompts.expectMessage(kRemoveOne, prompts::Answer::Yes);
+    prompts.expectMessage(QString("Booking No: %1 cannot be priced, because the season \"Winter\" has no rate for the "
+                                  "room type \"Double\", so this change has not been saved and the booking keeps its "
+                                  "amounts.\nChoose a season that has a rate for each of its rooms (or enter the "
+                                  "missing rate in Room Rates), click Calc and OK, then make the change again.")
+                              .arg(b),
+                          prompts::Icon::Information, "");
+    a.cmdRemove->click();
+    prompts.verify();
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(a.ListView2->topLevelItemCount(), 2);
+
+    prompts.expectMessage(kRemoveAll, prompts::Answer::Yes);
+    a.cmdRemoveAll->click();
+    prompts.verify();
+    EXPECT_EQ(count("Select Count(*) From Guests Where BookingNo = ?", {b}), 0);
+    EXPECT_EQ(orphans(), 0);
+    EXPECT_EQ(a.ListView2->topLevelItemCount(), 0);
+}
+
 TEST_F(AssignRooms, TheRoomDialogWritesOneGuestRowPerBookingAndRoom) {
     const qint64 b = booking(1);
     const qint64 room = addRoom("7", type);

@@ -26,7 +26,7 @@ protected:
         addExtra(b, "Parking", 5);
         // Room for one more room in the rooms dialog.
         conn().execute("Update Bookings Set RoomCount = 2 Where BookingNo = ?", {b});
-        bookings::repriceIfCompleted(conn(), b, app::HotelSettings);
+        bookings::reprice(conn(), b, app::HotelSettings);
         return b;
     }
     void cancelAtAnotherDesk(qint64 b) {

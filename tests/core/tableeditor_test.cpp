@@ -70,11 +70,12 @@ protected:
         return true;
     }
     QVariantList editValues() const override { return {editAnswer}; }
-    void deleteRows(db::Connection& c, qint64 key) override {
+    bookings::WriteResult deleteRows(db::Connection& c, qint64 key) override {
         c.execute("Delete From VenueBookings Where VenueDetailID In (Select VenueDetailID From VenueDetails Where VenueID = ?)",
                   {key});
         c.execute("Delete From VenueDetails Where VenueID = ?", {key});
         c.execute("Delete From Venues Where VenueID = ?", {key});
+        return {};
     }
 };
 

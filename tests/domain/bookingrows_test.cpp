@@ -243,7 +243,7 @@ TEST_F(BookingRows, ChangesOfWhatABookingHoldsPriceItAgain) {
         {"an extra", 1,
          [&](qint64 b) {
              addExtra(b, "Cot", 10);
-             bookings::repriceIfCompleted(conn(), b, settings);
+             bookings::reprice(conn(), b, settings);
          },
          58.75},
         {"the room taken out", 1, [&](qint64 b) { bookings::removeRoom(conn(), b, room1, settings); }, 0.0},
@@ -395,7 +395,7 @@ TEST_F(BookingRows, ABookingWhoseRatesAreGoneKeepsItsAmounts) {
         const qint64 b = addBooking(addCustomer("Ann", "Lee"), "2026-12-10", "2026-12-13");
         addGuest(b, room);
         conn().execute("Update Payments Set PricingRate = ?, Discount = 0, Deposit = 15 Where BookingNo = ?", {season, b});
-        bookings::repriceIfCompleted(conn(), b, settings);
+        bookings::reprice(conn(), b, settings);
         ASSERT_DOUBLE_EQ(db::toDouble(conn().scalar("Select Total From Payments Where BookingNo = ?", {b})), 210.0);
         const QVariantMap paymentBefore = conn().open("Select * From Payments Where BookingNo = ?", {b}).rowValues();
         const QVariantMap bookingBefore = conn().open("Select * From Bookings Where BookingNo = ?", {b}).rowValues();
@@ -473,7 +473,7 @@ TEST_F(BookingRows, ARoomIsNotDeletedWhenABookingCouldNotBePricedWithoutIt) {
     addGuest(b, room);
     addGuest(b, other);
     conn().execute("Update Payments Set PricingRate = ?, Total = 110 Where BookingNo = ?", {season, b});
-    EXPECT_THROW(bookings::deleteRoom(conn(), room, settings), bookings::Unpriceable);
+    EXPECT_EQ(bookings::deleteRoom(conn(), room, settings).outcome, bookings::WriteResult::Outcome::Unpriceable);
     EXPECT_EQ(count("Select Count(*) From Rooms Where RoomNo = ?", {room}), 1);
     EXPECT_EQ(count("Select Count(*) From Guests Where BookingNo = ?", {b}), 2);
     EXPECT_DOUBLE_EQ(db::toDouble(conn().scalar("Select Total From Payments Where BookingNo = ?", {b})), 110.0);

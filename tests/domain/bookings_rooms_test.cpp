@@ -78,16 +78,16 @@ TEST_F(BookingRooms, ARoomIsRemovedOnlyAsListed) {
         const QVariantMap listed = bookings::bookingRooms(conn(), booking).guests.value(second);
         if (*c.elsewhere) conn().execute(c.elsewhere, {second});
 
-        const bookings::ListedRoomRemoval done = bookings::removeListedRoom(conn(), booking, second, listed, settings);
-        EXPECT_EQ(done.changed, c.changed);
+        const bookings::WriteResult done = bookings::removeListedRoom(conn(), booking, second, listed, settings);
+        EXPECT_EQ(done.outcome == bookings::WriteResult::Outcome::Changed, c.changed);
         EXPECT_EQ(guestRows(), c.rowsLeft);
         EXPECT_EQ(count("Select Count(*) From Guests Where RoomNo = ?", {room}), 1) << "the other room stays";
         const QVariant total = conn().scalar("Select Total From Payments Where BookingNo = ?", {booking});
         if (c.total == 0) {
-            EXPECT_TRUE(done.repriced.isEmpty());
+            EXPECT_TRUE(done.money.isEmpty());
             EXPECT_TRUE(total.isNull());
         } else {
-            EXPECT_DOUBLE_EQ(done.repriced.value("Total").toDouble(), c.total);
+            EXPECT_DOUBLE_EQ(done.money.value("Total").toDouble(), c.total);
             EXPECT_DOUBLE_EQ(db::toDouble(total), c.total);
         }
     }
@@ -95,13 +95,9 @@ TEST_F(BookingRooms, ARoomIsRemovedOnlyAsListed) {
     // A booking cancelled at another desk since: said to be gone, nothing removed.
     const QVariantMap listed = bookings::bookingRooms(conn(), booking).guests.value(room);
     conn().execute("Delete From Bookings Where BookingNo = ?", {booking});
-    try {
-        bookings::removeListedRoom(conn(), booking, room, listed, settings);
-        FAIL() << "a booking that is gone";
-    } catch (const db::Conflict& e) {
-        EXPECT_TRUE(e.gone());
-        EXPECT_EQ(e.description(), bookings::goneMessage(booking));
-    }
+    const bookings::WriteResult gone = bookings::removeListedRoom(conn(), booking, room, listed, settings);
+    EXPECT_EQ(gone.outcome, bookings::WriteResult::Outcome::Gone) << "a booking that is gone";
+    EXPECT_EQ(gone.message, bookings::goneMessage(booking));
     EXPECT_EQ(guestRows(), 1);
 }
 

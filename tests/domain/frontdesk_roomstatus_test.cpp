@@ -26,7 +26,7 @@ TEST_F(RoomStatus, ListedByNameAndSetOutright) {
     EXPECT_EQ(db::toText(conn().scalar("Select State From Rooms Where RoomNo = ?", {r2})), "Vacant");
 
     conn().execute("Delete From Rooms Where RoomNo = ?", {r2});
-    EXPECT_THROW(frontdesk::setRoomState(conn(), r2, "Dirty"), db::Error);
+    EXPECT_EQ(frontdesk::setRoomState(conn(), r2, "Dirty").outcome, bookings::WriteResult::Outcome::Gone);
     EXPECT_EQ(count("Select Count(*) From Rooms Where RoomNo = ?", {r2}), 0) << "nothing written back";
 }
 

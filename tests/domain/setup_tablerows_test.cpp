@@ -55,15 +55,14 @@ TEST_F(TableRowsTest, EditWritesOnlyWhileTheColumnsItWritesHoldWhatWasListed) {
         if (*c.meanwhile)
             conn().execute(c.meanwhile, QString(c.meanwhile).contains('?') ? db::Params{room} : db::Params{});
         if (c.written) {
-            rows.update(conn(), room, {"WILLOW"});
+            EXPECT_TRUE(rows.update(conn(), room, {"WILLOW"}).written());
             EXPECT_EQ(roomName(room), "WILLOW");
         } else {
-            try {
-                rows.update(conn(), room, {"WILLOW"});
+            const bookings::WriteResult r = rows.update(conn(), room, {"WILLOW"});
+            if (r.written())
                 ADD_FAILURE() << "written over another desk's change";
-            } catch (const db::Conflict& e) {
-                EXPECT_EQ(e.gone(), c.gone);
-            }
+            else
+                EXPECT_EQ(r.outcome == bookings::WriteResult::Outcome::Gone, c.gone);
             EXPECT_NE(roomName(room), "WILLOW");
         }
         EXPECT_EQ(roomName(other), "Oak");
@@ -94,16 +93,17 @@ TEST_F(TableRowsTest, DeleteRemovesOnlyTheRowAsListedAndOneGoneAlreadyStillGetsI
         if (*c.meanwhile)
             conn().execute(c.meanwhile, QString(c.meanwhile).contains('?') ? db::Params{room} : db::Params{});
         QList<qint64> cascaded;
-        const auto cascade = [&](db::Connection& cn, qint64 key) {
+        const auto cascade = [&](db::Connection& cn, qint64 key) -> bookings::WriteResult {
             cascaded << key;
             cn.execute("Delete From Rooms Where RoomNo = ?", {key});
+            return {};
         };
         if (c.removed) {
             rows.remove(conn(), room, cascade);
             EXPECT_EQ(cascaded, QList<qint64>({room}));
             EXPECT_EQ(count("Select Count(*) From Rooms Where RoomNo = ?", {room}), 0);
         } else {
-            EXPECT_THROW(rows.remove(conn(), room, cascade), db::Conflict);
+            EXPECT_EQ(rows.remove(conn(), room, cascade).outcome, bookings::WriteResult::Outcome::Changed);
             EXPECT_TRUE(cascaded.isEmpty());
             EXPECT_EQ(count("Select Count(*) From Rooms Where RoomNo = ?", {room}), 1);
         }
@@ -121,7 +121,7 @@ TEST_F(TableRowsTest, DeleteRemovesOnlyTheRowAsListedAndOneGoneAlreadyStillGetsI
 TEST_F(TableRowsTest, ADeleteThatFailsPartWayRemovesNothing) {
     const qint64 booking = addBooking(addCustomer("Ann", "Lee"), "2026-12-09", "2026-12-11");
     addGuest(booking, room);
-    const auto cascade = [](db::Connection& cn, qint64 key) {
+    const auto cascade = [](db::Connection& cn, qint64 key) -> bookings::WriteResult {
         cn.execute("Delete From Guests Where RoomNo = ?", {key});
         cn.execute("Delete From Rooms Where RoomNo = ?", {key});
         throw db::Error("The disk is full");
@@ -130,9 +130,10 @@ TEST_F(TableRowsTest, ADeleteThatFailsPartWayRemovesNothing) {
     EXPECT_EQ(count("Select Count(*) From Rooms Where RoomNo = ?", {room}), 1);
     EXPECT_EQ(count("Select Count(*) From Guests Where RoomNo = ?", {room}), 1);
     // Nothing is left open: the next change goes through.
-    rows.remove(conn(), room, [](db::Connection& cn, qint64 key) {
+    rows.remove(conn(), room, [](db::Connection& cn, qint64 key) -> bookings::WriteResult {
         cn.execute("Delete From Guests Where RoomNo = ?", {key});
         cn.execute("Delete From Rooms Where RoomNo = ?", {key});
+        return {};
     });
     EXPECT_EQ(count("Select Count(*) From Rooms Where RoomNo = ?", {room}), 0);
 }
@@ -142,7 +143,12 @@ TEST_F(TableRowsTest, ARowTheListDidNotReadIsNeitherWrittenNorRemoved) {
         conn().insert("Rooms", {"RoomName", "RoomTypeID", "State", "Attribute"}, {"Elm", dbl, "Vacant", "Garden"});
     bool cascaded = false;
     EXPECT_THROW(rows.update(conn(), later, {"ASH"}), db::Error);
-    EXPECT_THROW(rows.remove(conn(), later, [&](db::Connection&, qint64) { cascaded = true; }), db::Error);
+    EXPECT_THROW(rows.remove(conn(), later,
+                             [&](db::Connection&, qint64) -> bookings::WriteResult {
+                                 cascaded = true;
+                                 return {};
+                             }),
+                 db::Error);
     EXPECT_FALSE(cascaded);
     EXPECT_EQ(roomName(later), "Elm");
 }

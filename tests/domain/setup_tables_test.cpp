@@ -52,7 +52,10 @@ TEST_F(SetupTables, EveryTableListsWhatItsEditAndDeleteCompareWith) {
         // Delete finds the row as listed once the list has been read again.
         rows.read(conn());
         bool cascaded = false;
-        rows.remove(conn(), c.key, [&](db::Connection&, qint64) { cascaded = true; });
+        rows.remove(conn(), c.key, [&](db::Connection&, qint64) -> bookings::WriteResult {
+            cascaded = true;
+            return {};
+        });
         EXPECT_TRUE(cascaded);
     }
 }

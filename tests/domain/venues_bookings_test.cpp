@@ -213,16 +213,10 @@ TEST_F(VenueBookings, RemovalsTakeOnlyThisBookingsVenueBookingsWhileItIsThere) {
     // The other booking cancelled at another desk, its venue booking left behind: kept.
     conn().execute("Delete From Bookings Where BookingNo = ?", {other});
     for (bool all : {false, true}) {
-        try {
-            if (all)
-                venuebookings::removeAllVenueBookings(conn(), other);
-            else
-                venuebookings::removeVenueBooking(conn(), other, zoeBooking);
-            ADD_FAILURE() << "removed for a booking that is gone";
-        } catch (const db::Conflict& e) {
-            EXPECT_TRUE(e.gone());
-            EXPECT_EQ(e.description(), bookings::goneMessage(other));
-        }
+        const bookings::WriteResult r = all ? venuebookings::removeAllVenueBookings(conn(), other)
+                                            : venuebookings::removeVenueBooking(conn(), other, zoeBooking);
+        EXPECT_EQ(r.outcome, bookings::WriteResult::Outcome::Gone) << "removed for a booking that is gone";
+        EXPECT_EQ(r.message, bookings::goneMessage(other));
         EXPECT_EQ(count("Select Count(*) From VenueBookings"), 1);
     }
 }

@@ -168,7 +168,7 @@ protected:
         EditorTest::SetUp();
         const qint64 dbl = addType("Double");
         const qint64 r101 = addRoom("101", dbl), r102 = addRoom("102", dbl);
-        const qint64 b = addBooking();
+        b = addBooking();
         addVenueBooking(addGuest(b, r101));
         addVenueBooking(addGuest(b, r102));
         addVenueBooking(addGuest(addBooking(), r101));
@@ -176,6 +176,7 @@ protected:
         addRate(dbl, winter, 80, 20);
         conn().insert("Payments", {"BookingNo", "Total", "PricingRate"}, {b, 240.0, winter});
     }
+    qint64 b = 0;  // completed, in 101 and 102, priced with Winter
     // Removes it as a user would; failure: the message expected after the question.
     void remove101(const QString& failure = {}) {
         frmAddRemoveRooms& w = open<frmAddRemoveRooms>();
@@ -195,6 +196,22 @@ TEST_F(RoomCascade, RemovesTheRoomsBookingLinesAndTheirVenueBookings) {
     EXPECT_EQ(count("Select Count(*) From Payments"), 1);
     EXPECT_EQ(count("Select Count(*) From RoomRates"), 1) << "the type's rates stay";
     EXPECT_EQ(orphans(), 0);
+}
+
+// A booking that could not be priced without the room (its other room has no rate in its
+// season any more) keeps it: the deletion is refused with the reason, not shown as a
+// failure of the file, and nothing is removed.
+TEST_F(RoomCascade, ABookingThatCouldNotBePricedWithoutTheRoomKeepsIt) {
+    conn().execute("Delete From RoomRates");
+    const QString before = snapshot();
+    remove101(QString("Booking No: %1 cannot be priced, because the season \"Winter\" has no rate for the room type "
+                      "\"Double\", so this change has not been saved and the booking keeps its amounts.\nChoose a "
+                      "season that has a rate for each of its rooms (or enter the missing rate in Room Rates), click "
+                      "Calc and OK, then make the change again.")
+                  .arg(b));
+    prompts.verify();
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(count("Select Count(*) From Payments Where BookingNo = ? And Total = 240", {b}), 1);
 }
 
 TEST_F(RoomCascade, AFailureAtAnyStepLeavesEverythingAsItWas) {

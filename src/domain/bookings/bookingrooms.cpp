@@ -62,21 +62,27 @@ BookingRooms bookingRooms(db::Connection& c, qint64 bookingNo) {
     return r;
 }
 
-ListedRoomRemoval removeListedRoom(db::Connection& c, qint64 bookingNo, qint64 roomNo, const QVariantMap& listed,
-                                   const hotel::Settings& settings) {
-    ListedRoomRemoval done;
+QString listedRoomChangedMessage() {
+    return QStringLiteral(
+        "The guest details of this room were changed at another desk after this window read them, so the room "
+        "has not been removed.\nThe list now shows them as they are; please remove the room again if it should "
+        "still go.");
+}
+
+WriteResult removeListedRoom(db::Connection& c, qint64 bookingNo, qint64 roomNo, const QVariantMap& listed,
+                             const hotel::Settings& settings) {
     db::Transaction t(c);
-    if (!bookingExists(c, bookingNo)) throw db::Conflict(goneMessage(bookingNo), true);
+    if (!bookingExists(c, bookingNo)) return {WriteResult::Outcome::Gone, goneMessage(bookingNo)};
     // The user confirmed the removal of the room as listed: its guest changed at another
     // desk since is kept. One removed there already is as good as removed.
     try {
         c.checkRow(QStringLiteral("Guests"), QStringLiteral("BookingNo = ? And RoomNo = ?"), {bookingNo, roomNo}, listed);
     } catch (const db::Conflict& e) {
-        if (!e.gone()) done.changed = true;
+        if (!e.gone()) return {WriteResult::Outcome::Changed, listedRoomChangedMessage()};
     }
-    if (!done.changed) done.repriced = removeRoom(c, bookingNo, roomNo, settings);
-    t.commit();
-    return done;
+    const WriteResult removed = removeRoom(c, bookingNo, roomNo, settings);
+    if (removed.written()) t.commit();
+    return removed;
 }
 
 }  // namespace bookings

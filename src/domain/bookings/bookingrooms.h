@@ -2,6 +2,7 @@
 // The rooms of one booking as its rooms dialogs show them: the rooms free for the stay
 // beside those assigned to it, one room's guest row, and the removal of a room as the
 // dialog listed it. Writing a room's guest row is saveGuest (bookingrows.h).
+#include "domain/bookings/writeresult.h"
 #include "domain/settings.h"
 #include "platform/database.h"
 
@@ -43,16 +44,16 @@ struct BookingRooms {
 };
 BookingRooms bookingRooms(db::Connection& c, qint64 bookingNo);
 
-struct ListedRoomRemoval {
-    // The room's guest row was changed at another desk since it was listed: kept.
-    bool changed = false;
-    QVariantMap repriced;  // the money columns written (removeRoom)
-};
+// What the user is told when a room's guest row was changed at another desk since the
+// rooms dialog listed it, and so the room was kept.
+QString listedRoomChangedMessage();
 // Removes a room from a booking (removeRoom) only while its Guests row is exactly as
 // listed (the user confirmed the removal of the room as listed); one removed at another
-// desk already is as good as removed. A booking that is gone is a db::Conflict (gone(),
-// goneMessage). One transaction that holds the write lock from its start.
-ListedRoomRemoval removeListedRoom(db::Connection& c, qint64 bookingNo, qint64 roomNo, const QVariantMap& listed,
-                                   const hotel::Settings& settings);
+// desk already is as good as removed. Written, with the booking's money columns written
+// in the result's money; or, with nothing removed, Changed (listedRoomChangedMessage) for
+// a guest row changed since it was listed, Gone (goneMessage) for a booking that is gone,
+// or Unpriceable. One transaction that holds the write lock from its start.
+WriteResult removeListedRoom(db::Connection& c, qint64 bookingNo, qint64 roomNo, const QVariantMap& listed,
+                             const hotel::Settings& settings);
 
 }  // namespace bookings

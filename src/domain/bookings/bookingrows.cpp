@@ -110,10 +110,6 @@ QString unpriceableMessage(qint64 bookingNo, const QString& why) {
         .arg(why);
 }
 
-Unpriceable::Unpriceable(qint64 bookingNo, const QString& why) : db::Error(unpriceableMessage(bookingNo, why)) {}
-
-Unpriceable::Unpriceable(const QString& message) : db::Error(message) {}
-
 WriteResult writeBookingRow(db::Connection& c, qint64 bookingNo, const BookingFields& f, const QVariantMap& asRead,
                             const hotel::Settings& settings) {
     // The write lock from the start: no other desk can book a room on a new night, or
@@ -159,12 +155,6 @@ QString pricedRows(db::Connection& c, qint64 bookingNo) {
     for (; !extras.eof(); extras.moveNext())
         out += QStringLiteral("E%1:%2;").arg(field(extras.value(0)), field(extras.value(1)));
     return out;
-}
-
-QVariantMap repriceIfCompleted(db::Connection& c, qint64 bookingNo, const hotel::Settings& settings) {
-    const WriteResult r = reprice(c, bookingNo, settings);
-    if (r.outcome == WriteResult::Outcome::Unpriceable) throw Unpriceable(r.message);
-    return r.money;
 }
 
 WriteResult reprice(db::Connection& c, qint64 bookingNo, const hotel::Settings& settings) {

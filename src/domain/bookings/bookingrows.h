@@ -4,6 +4,7 @@
 // the file holds it as the window showed it (the cascades themselves are in
 // cascades.h). Each change of several rows is one transaction.
 #include "domain/bookings/cascades.h"
+#include "domain/bookings/writeresult.h"
 #include "domain/settings.h"
 #include "platform/database.h"
 
@@ -49,24 +50,6 @@ struct RowsAsRead {
     QVariantMap customer, booking, payment;
 };
 
-// What a write of a booking's rows came to: written, or what refused it, with what the
-// user is told (nothing of the write is in the file then). A db::Error is only a failure
-// of the database itself.
-struct WriteResult {
-    enum class Outcome {
-        Written,
-        RoomTaken,    // another booking holds one of its rooms on one of its nights
-        Changed,      // a row changed at another desk since the window read it
-        Gone,         // the booking, or one of its rows, removed at another desk
-        Unpriceable,  // its rooms have no rate in its season (mend 102)
-    };
-    Outcome outcome = Outcome::Written;
-    QString message;    // for every outcome but Written
-    QVariantMap row;    // writeBookingRow: the Bookings row as now stored (the next asRead)
-    QVariantMap money;  // the money columns written by pricing a completed booking again
-    bool written() const { return outcome == Outcome::Written; }
-};
-
 // ---- What a window knows of a booking ----------------------------------------------------
 
 // A booking's rooms, guests, extras and venue bookings, every column of each row, as one
@@ -92,15 +75,10 @@ struct NewBooking {
 // is written; a db::Error only when the file could not be written.
 NewBooking createProvisionalBooking(db::Connection& c, const BookingFields& fields, qint64 roomNo);
 
-// A completed booking that would have to be priced from rates that are not there (its
-// season removed, or a rate of one of its room types in that season): nothing of the
-// change is written and the booking keeps its amounts (mend 102).
-class Unpriceable : public db::Error {
-public:
-    Unpriceable(qint64 bookingNo, const QString& why);
-    explicit Unpriceable(const QString& message);
-};
-// What the user is told of it: why (a missing season or rate), and that nothing changed.
+// What the user is told of a completed booking that would have to be priced from rates
+// that are not there (its season removed, or a rate of one of its room types in that
+// season): why, and that nothing of the change is written, so the booking keeps its
+// amounts (mend 102).
 QString unpriceableMessage(qint64 bookingNo, const QString& why);
 
 // Writes fields to the booking's Bookings row (BookingDate untouched) in one transaction
@@ -109,7 +87,7 @@ QString unpriceableMessage(qint64 bookingNo, const QString& why);
 // it was read, RoomTaken when the new dates give one of the booking's rooms a night
 // another booking holds (RoomConflictMessage), Unpriceable when a completed booking
 // whose dates change cannot be priced again. Such a booking is priced again in the same
-// transaction (repriceIfCompleted); the money columns written are the result's money.
+// transaction (reprice); the money columns written are the result's money.
 // An empty text written where asRead holds Null stays Null. The result's row is the row
 // as now stored (the next asRead).
 WriteResult writeBookingRow(db::Connection& c, qint64 bookingNo, const BookingFields& fields, const QVariantMap& asRead,
@@ -123,13 +101,11 @@ QString pricedRows(db::Connection& c, qint64 bookingNo);
 // stored stay, rooms, guests and extras at the stored season and discount, as Calc works
 // it out; Payments gets SubTotal, Tax, TaxContent, Total and Balance (Total less the
 // amount paid), and the money lines are rebuilt. An Un-Available booking is priced at 0
-// whatever it holds. One whose rooms have no rate in its season is an Unpriceable:
-// nothing is written. Runs inside the caller's transaction, or in one of its own.
-// Returns the money columns written; empty (nothing written) for a provisional booking
-// or one that is gone.
-QVariantMap repriceIfCompleted(db::Connection& c, qint64 bookingNo, const hotel::Settings& settings);
-// The same, with a booking that cannot be priced an outcome (Unpriceable, nothing
-// written) and the money columns written in the result.
+// whatever it holds. One whose rooms have no rate in its season is Unpriceable
+// (unpriceableMessage), and nothing is written: a caller inside whose transaction it runs
+// writes nothing of its change then either. Runs inside the caller's transaction, or in
+// one of its own. The result's money: the money columns written; empty (nothing written)
+// for a provisional booking or one that is gone.
 WriteResult reprice(db::Connection& c, qint64 bookingNo, const hotel::Settings& settings);
 
 // Adds an extra to a booking that is still there, or removes one by its key; a completed

@@ -35,9 +35,9 @@ QList<qint64> keys(const db::Connection& c, const QString& sql, const db::Params
 }
 
 // The guest-row cascade; settings null when the bookings themselves go next (nothing is
-// priced again).
-QMap<qint64, QVariantMap> removeGuests(db::Connection& c, const QString& where, const db::Params& params,
-                                       const hotel::Settings* settings) {
+// priced again, so nothing refuses it). Returning before the commit removes nothing.
+WriteResult removeGuests(db::Connection& c, const QString& where, const db::Params& params,
+                         const hotel::Settings* settings, QMap<qint64, QVariantMap>* repriced) {
     db::Transaction t(c);
     const QList<qint64> touched =
         settings ? keys(c, QStringLiteral("Select Distinct BookingNo From Guests Where ") + where, params)
@@ -48,34 +48,39 @@ QMap<qint64, QVariantMap> removeGuests(db::Connection& c, const QString& where, 
     c.execute(QStringLiteral("Delete From Guests Where ") + where, params);
     QMap<qint64, QVariantMap> money;
     for (qint64 b : touched) {
-        const QVariantMap m = repriceIfCompleted(c, b, *settings);
-        if (!m.isEmpty()) money.insert(b, m);
+        const WriteResult priced = reprice(c, b, *settings);
+        if (!priced.written()) return priced;
+        if (!priced.money.isEmpty()) money.insert(b, priced.money);
     }
     t.commit();
-    return money;
+    if (repriced) *repriced = money;
+    return {};
 }
 
-QVariantMap removeFromBooking(db::Connection& c, qint64 bookingNo, const QString& where, const db::Params& params,
+WriteResult removeFromBooking(db::Connection& c, qint64 bookingNo, const QString& where, const db::Params& params,
                               const hotel::Settings& settings) {
     db::Transaction t(c);
-    if (!bookingExists(c, bookingNo)) throw db::Conflict(goneMessage(bookingNo), true);
-    const QVariantMap money = removeGuests(c, where, params, &settings).value(bookingNo);
+    if (!bookingExists(c, bookingNo)) return {WriteResult::Outcome::Gone, goneMessage(bookingNo)};
+    QMap<qint64, QVariantMap> repriced;
+    WriteResult removed = removeGuests(c, where, params, &settings, &repriced);
+    if (!removed.written()) return removed;
     t.commit();
-    return money;
+    removed.money = repriced.value(bookingNo);
+    return removed;
 }
 
 }  // namespace
 
-QMap<qint64, QVariantMap> deleteGuests(db::Connection& c, const QString& where, const db::Params& params,
-                                       const hotel::Settings& settings) {
-    return removeGuests(c, where, params, &settings);
+WriteResult deleteGuests(db::Connection& c, const QString& where, const db::Params& params,
+                         const hotel::Settings& settings, QMap<qint64, QVariantMap>* repriced) {
+    return removeGuests(c, where, params, &settings, repriced);
 }
 
-QVariantMap removeRoom(db::Connection& c, qint64 bookingNo, qint64 roomNo, const hotel::Settings& settings) {
+WriteResult removeRoom(db::Connection& c, qint64 bookingNo, qint64 roomNo, const hotel::Settings& settings) {
     return removeFromBooking(c, bookingNo, QStringLiteral("BookingNo = ? And RoomNo = ?"), {bookingNo, roomNo}, settings);
 }
 
-QVariantMap removeAllRooms(db::Connection& c, qint64 bookingNo, const hotel::Settings& settings) {
+WriteResult removeAllRooms(db::Connection& c, qint64 bookingNo, const hotel::Settings& settings) {
     return removeFromBooking(c, bookingNo, QStringLiteral("BookingNo = ?"), {bookingNo}, settings);
 }
 
@@ -87,7 +92,8 @@ bool deletePlaceholderCustomer(db::Connection& c, qint64 customerNo) {
 
 void deleteBooking(db::Connection& c, qint64 bookingNo, qint64 placeholderCustomerNo) {
     db::Transaction t(c);
-    removeGuests(c, QStringLiteral("BookingNo = ?"), {bookingNo}, nullptr);
+    // Nothing is priced again, so nothing refuses it.
+    removeGuests(c, QStringLiteral("BookingNo = ?"), {bookingNo}, nullptr, nullptr);
     c.execute(QStringLiteral("Delete From Payments Where BookingNo = ?"), {bookingNo});
     c.execute(QStringLiteral("Delete From Extras Where BookingNo = ?"), {bookingNo});
     c.execute(QStringLiteral("Delete From Bookings Where BookingNo = ?"), {bookingNo});
@@ -105,20 +111,26 @@ void deleteCustomer(db::Connection& c, qint64 customerNo) {
     t.commit();
 }
 
-void deleteRoom(db::Connection& c, qint64 roomNo, const hotel::Settings& settings) {
+WriteResult deleteRoom(db::Connection& c, qint64 roomNo, const hotel::Settings& settings) {
     db::Transaction t(c);
-    removeGuests(c, QStringLiteral("RoomNo = ?"), {roomNo}, &settings);
+    const WriteResult guests = removeGuests(c, QStringLiteral("RoomNo = ?"), {roomNo}, &settings, nullptr);
+    if (!guests.written()) return guests;
     c.execute(QStringLiteral("Delete From Rooms Where RoomNo = ?"), {roomNo});
     t.commit();
+    return {};
 }
 
-void deleteRoomType(db::Connection& c, qint64 roomTypeId, const hotel::Settings& settings) {
+WriteResult deleteRoomType(db::Connection& c, qint64 roomTypeId, const hotel::Settings& settings) {
     db::Transaction t(c);
-    for (qint64 room : keys(c, QStringLiteral("Select RoomNo From Rooms Where RoomTypeID = ?"), {roomTypeId}))
-        deleteRoom(c, room, settings);
+    for (qint64 room : keys(c, QStringLiteral("Select RoomNo From Rooms Where RoomTypeID = ?"), {roomTypeId})) {
+        // One room refused is the whole type refused: nothing of it is removed.
+        const WriteResult removed = deleteRoom(c, room, settings);
+        if (!removed.written()) return removed;
+    }
     c.execute(QStringLiteral("Delete From RoomRates Where RoomTypeID = ?"), {roomTypeId});
     c.execute(QStringLiteral("Delete From RoomTypes Where RoomTypeID = ?"), {roomTypeId});
     t.commit();
+    return {};
 }
 
 }  // namespace bookings

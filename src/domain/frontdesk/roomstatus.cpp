@@ -13,9 +13,15 @@ QList<RoomStatusRow> roomStatusList(const db::Connection& c) {
     return rows;
 }
 
-void setRoomState(db::Connection& c, qint64 roomNo, const QString& state) {
-    // Nothing as read to compare: the state is set outright.
-    c.updateRow(QStringLiteral("Rooms"), QStringLiteral("RoomNo = ?"), {roomNo}, {{QStringLiteral("State"), state}}, {});
+bookings::WriteResult setRoomState(db::Connection& c, qint64 roomNo, const QString& state) {
+    // Nothing as read to compare: the state is set outright, and only a room that is gone
+    // refuses it (in the words the rule gives for a record that is not there).
+    try {
+        c.updateRow(QStringLiteral("Rooms"), QStringLiteral("RoomNo = ?"), {roomNo}, {{QStringLiteral("State"), state}}, {});
+    } catch (const db::Conflict& e) {
+        return {e.gone() ? bookings::WriteResult::Outcome::Gone : bookings::WriteResult::Outcome::Changed, e.description()};
+    }
+    return {};
 }
 
 }  // namespace frontdesk

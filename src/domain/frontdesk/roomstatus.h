@@ -1,6 +1,7 @@
 #pragma once
 // The rooms' housekeeping state (Vacant, Occupied, Dirty) as the room status window
 // shows and sets it.
+#include "domain/bookings/writeresult.h"
 #include "platform/database.h"
 
 #include <QList>
@@ -17,7 +18,8 @@ struct RoomStatusRow {
 QList<RoomStatusRow> roomStatusList(const db::Connection& c);
 
 // Sets the room's state code. The state it had is not the user's to keep: the last desk
-// to act wins. A room removed at another desk is a db::Error and nothing is written.
-void setRoomState(db::Connection& c, qint64 roomNo, const QString& state);
+// to act wins. Written; or Gone for a room removed at another desk, and nothing is
+// written.
+bookings::WriteResult setRoomState(db::Connection& c, qint64 roomNo, const QString& state);
 
 }  // namespace frontdesk

@@ -36,7 +36,7 @@ const QVariantMap& TableRows::shown(qint64 key) const {
     return *it;
 }
 
-void TableRows::update(db::Connection& c, qint64 key, const QVariantList& values) const {
+bookings::WriteResult TableRows::update(db::Connection& c, qint64 key, const QVariantList& values) const {
     const QVariantMap& row = shown(key);
     if (values.size() != table_.edited.size())
         throw std::logic_error("an edit of " + table_.name.toStdString() + " needs one value for each column it writes");
@@ -46,19 +46,25 @@ void TableRows::update(db::Connection& c, qint64 key, const QVariantList& values
         written.append({table_.edited[i], values[i]});
         check.insert(table_.edited[i], row.value(table_.edited[i]));
     }
-    c.updateRow(table_.name, where(), {key}, written, check);
+    try {
+        c.updateRow(table_.name, where(), {key}, written, check);
+    } catch (const db::Conflict& e) {
+        return {e.gone() ? bookings::WriteResult::Outcome::Gone : bookings::WriteResult::Outcome::Changed, {}};
+    }
+    return {};
 }
 
-void TableRows::remove(db::Connection& c, qint64 key, const Cascade& cascade) const {
+bookings::WriteResult TableRows::remove(db::Connection& c, qint64 key, const Cascade& cascade) const {
     const QVariantMap& row = shown(key);
     db::Transaction t(c);
     try {
         c.checkRow(table_.name, where(), {key}, row);
     } catch (const db::Conflict& e) {
-        if (!e.gone()) throw;
+        if (!e.gone()) return {bookings::WriteResult::Outcome::Changed, {}};
     }
-    cascade(c, key);
-    t.commit();
+    const bookings::WriteResult removed = cascade(c, key);
+    if (removed.written()) t.commit();
+    return removed;
 }
 
 }  // namespace setup

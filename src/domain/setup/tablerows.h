@@ -4,7 +4,8 @@
 // Delete removes it with what hangs on it, each only while the row still holds what the
 // list showed. The user chose the row they saw, and a name is all they know it by, so a
 // row renamed at another desk since the list was filled is neither overwritten nor
-// removed (db::Conflict).
+// removed (the outcome Changed, which the editor words, naming its row).
+#include "domain/bookings/writeresult.h"
 #include "platform/database.h"
 
 #include <QHash>
@@ -53,18 +54,21 @@ public:
     bool isShown(qint64 key) const { return shown_.contains(key); }
 
     // Writes values (one for each of the table's edited columns) into the row of key,
-    // provided those columns still hold what the list showed: db::Conflict otherwise,
-    // with gone() when the row is no longer there. A row the list did not read is a
+    // provided those columns still hold what the list showed: Changed otherwise, or Gone
+    // when the row is no longer there, and nothing is written (the editor words either,
+    // naming its row; the result's message is empty). A row the list did not read is a
     // db::Error.
-    void update(db::Connection& c, qint64 key, const QVariantList& values) const;
+    bookings::WriteResult update(db::Connection& c, qint64 key, const QVariantList& values) const;
 
     // Removes the row of key with cascade, which removes it and what hangs on it, in one
     // transaction, provided the row still holds what the list showed (every column of
-    // the table it read): db::Conflict otherwise, and nothing is removed. A row another
-    // desk has removed already is as good as removed: the cascade still runs and clears
-    // whatever was left on its key. A row the list did not read is a db::Error.
-    using Cascade = std::function<void(db::Connection&, qint64)>;
-    void remove(db::Connection& c, qint64 key, const Cascade& cascade) const;
+    // the table it read): Changed otherwise (worded by the editor), and nothing is
+    // removed. A row another desk has removed already is as good as removed: the cascade
+    // still runs and clears whatever was left on its key. The cascade's own refusal (a
+    // booking that could not be priced without a room) is the result, and nothing is
+    // removed either. A row the list did not read is a db::Error.
+    using Cascade = std::function<bookings::WriteResult(db::Connection&, qint64)>;
+    bookings::WriteResult remove(db::Connection& c, qint64 key, const Cascade& cascade) const;
 
 private:
     const QVariantMap& shown(qint64 key) const;

@@ -190,25 +190,28 @@ QList<Listed> listOf(const db::Connection& c, qint64 bookingNo) {
 namespace {
 
 // Runs a removal while the booking is there, in one transaction with the write lock.
-void removeWhileBooked(db::Connection& c, qint64 bookingNo, const QString& sql, qint64 key) {
+bookings::WriteResult removeWhileBooked(db::Connection& c, qint64 bookingNo, const QString& sql, qint64 key) {
     db::Transaction t(c);
-    if (!bookings::bookingExists(c, bookingNo)) throw db::Conflict(bookings::goneMessage(bookingNo), true);
+    if (!bookings::bookingExists(c, bookingNo))
+        return {bookings::WriteResult::Outcome::Gone, bookings::goneMessage(bookingNo)};
     c.execute(sql, {key});
     t.commit();
+    return {};
 }
 
 }  // namespace
 
-void removeVenueBooking(db::Connection& c, qint64 bookingNo, qint64 venueBookingNo) {
-    removeWhileBooked(c, bookingNo, QStringLiteral("Delete From VenueBookings Where VenueBookingNo = ?"), venueBookingNo);
+bookings::WriteResult removeVenueBooking(db::Connection& c, qint64 bookingNo, qint64 venueBookingNo) {
+    return removeWhileBooked(c, bookingNo, QStringLiteral("Delete From VenueBookings Where VenueBookingNo = ?"),
+                             venueBookingNo);
 }
 
-void removeAllVenueBookings(db::Connection& c, qint64 bookingNo) {
+bookings::WriteResult removeAllVenueBookings(db::Connection& c, qint64 bookingNo) {
     // Every venue booking of every guest of the booking, whether listed or not.
-    removeWhileBooked(c, bookingNo,
-                      QStringLiteral("Delete From VenueBookings Where GuestNo In (Select GuestNo From Guests Where "
-                                     "BookingNo = ?)"),
-                      bookingNo);
+    return removeWhileBooked(c, bookingNo,
+                             QStringLiteral("Delete From VenueBookings Where GuestNo In (Select GuestNo From Guests Where "
+                                            "BookingNo = ?)"),
+                             bookingNo);
 }
 
 }  // namespace venuebookings

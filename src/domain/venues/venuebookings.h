@@ -4,6 +4,7 @@
 // a booking's venue bookings with its removals. A venue booking is a detail of a venue
 // for one guest, on one day at one time of day; a detail is taken only at exactly that
 // day and time (to the second).
+#include "domain/bookings/writeresult.h"
 #include "platform/database.h"
 
 #include <QDate>
@@ -110,9 +111,9 @@ struct Listed {
 QList<Listed> listOf(const db::Connection& c, qint64 bookingNo);
 
 // Removes one venue booking, or every venue booking of the booking's guests, while the
-// booking is there; a booking that is gone is a db::Conflict (gone(),
-// bookings::goneMessage) and nothing is removed.
-void removeVenueBooking(db::Connection& c, qint64 bookingNo, qint64 venueBookingNo);
-void removeAllVenueBookings(db::Connection& c, qint64 bookingNo);
+// booking is there: Written; or Gone (bookings::goneMessage) for a booking that is gone,
+// and nothing is removed.
+bookings::WriteResult removeVenueBooking(db::Connection& c, qint64 bookingNo, qint64 venueBookingNo);
+bookings::WriteResult removeAllVenueBookings(db::Connection& c, qint64 bookingNo);
 
 }  // namespace venuebookings
