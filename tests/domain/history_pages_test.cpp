@@ -232,7 +232,7 @@ void addWindowPaths(std::vector<Path>& all) {
             undone(c, [&] {
                 const bookings::BookingRooms rooms = bookings::bookingRooms(c, sample);
                 const qint64 room = rooms.guests.firstKey();
-                EXPECT_FALSE(bookings::removeListedRoom(c, sample, room, rooms.guests.value(room), PerRoom).changed);
+                EXPECT_TRUE(bookings::removeListedRoom(c, sample, room, rooms.guests.value(room), PerRoom).written());
                 bookings::removeAllRooms(c, sample, PerRoom);
             });
             return 0;
