@@ -75,6 +75,13 @@ protected:
         for (; !rs.eof(); rs.moveNext()) out << db::toText(rs.value(0));
         return out;
     }
+    // The saved surnames in surname order: an import numbers a file's customers in the
+    // order it saves them, the surname indexes' (mend 118), not in the file's.
+    QStringList saved() { return sorted(surnames()); }
+    static QStringList sorted(QStringList l) {
+        l.sort();
+        return l;
+    }
     // The eleven columns of every customer, in customer-number order.
     QList<QStringList> customersTable() {
         QList<QStringList> out;
@@ -287,7 +294,7 @@ TEST_F(CustomerFile, ImportReportsSuccessNoDataOrTheLineToResumeFrom) {
         conn().execute("Delete From Customers");
         prompts.expectMessage(c.message, prompts::Icon::Information, "");
         importFile(file("in.csv", c.bytes));
-        EXPECT_EQ(surnames(), c.surnames);
+        EXPECT_EQ(saved(), sorted(c.surnames));
         EXPECT_FALSE(frmImport::instance().lblRecordImport->isVisible());
         prompts.verify();
     }
@@ -339,7 +346,7 @@ TEST_F(CustomerFile, ImportReadsAFileAsUtf8OnlyWhenAllOfItIs) {
         importFile(file("in.csv", c.bytes));
         const QList<QStringList> table = customersTable();
         ASSERT_EQ(table.size(), c.customers);
-        EXPECT_EQ(table.last(), c.last);
+        EXPECT_TRUE(table.contains(c.last));
         for (const QStringList& row : table)
             for (const QString& field : row) ASSERT_FALSE(field.contains(QChar(0xFFFD))) << field.toStdString();
         prompts.verify();
@@ -485,7 +492,7 @@ TEST_F(CustomerFile, AFileThatChangesDuringTheImportIsNoticedBeforeAnyChangedRec
         EXPECT_EQ(r.imported, r.line - 1);
         EXPECT_EQ(count("Select Count(*) From Customers"), r.line - 1);
         QStringList before = QStringList{"First"} + numberedSurnames(int(r.line - 2));
-        EXPECT_EQ(surnames(), before);
+        EXPECT_EQ(saved(), sorted(before));
         EXPECT_EQ(count("Select Count(*) From Customers Where Firstname = ?", {QString::fromUtf8("Zo\xC3\xAB")}),
                   c.added.isEmpty() ? 0 : 1);
 
@@ -496,7 +503,7 @@ TEST_F(CustomerFile, AFileThatChangesDuringTheImportIsNoticedBeforeAnyChangedRec
         const customerfile::ImportResult rest = customerfile::importFrom(conn(), file("rest.csv", now.mid(at)));
         EXPECT_EQ(rest.kind, customerfile::ImportResult::Imported);
         const int added = c.added.isEmpty() ? 0 : 2000;
-        EXPECT_EQ(surnames(), QStringList{"First"} + numberedSurnames(10000) + QStringList(added, "Added"));
+        EXPECT_EQ(saved(), sorted(QStringList{"First"} + numberedSurnames(10000) + QStringList(added, "Added")));
         if (c.addedName)
             EXPECT_EQ(count("Select Count(*) From Customers Where Firstname = ?", {QString::fromUtf8(c.addedName)}), added);
         for (const QStringList& row : customersTable())
@@ -568,13 +575,13 @@ TEST_F(CustomerFile, ImportingAgainFromTheLineTheMessageNamesSavesEveryCustomerO
 
         // Every record before the bad one, and nothing of it or after it, is saved.
         QStringList expected = c.before.isEmpty() ? QStringList() : QStringList{"A1", "A2", "A3"};
-        EXPECT_EQ(surnames(), expected);
+        EXPECT_EQ(saved(), expected);
         if (!c.fix.isEmpty()) expected << "Fixed";
         expected << "A4"
                  << "A5";
         prompts.expectMessage(imported(int(expected.size() - surnames().size())));
         importFile(file("rest.csv", rest));
-        EXPECT_EQ(surnames(), expected);
+        EXPECT_EQ(saved(), sorted(expected));
         prompts.verify();
     }
 }
@@ -588,7 +595,7 @@ TEST_F(CustomerFile, ADatabaseFailurePartWayKeepsTheLinesBeforeAndSaysWhereToRes
         "An unexpected error has occurred.\ncustomer refused\n\n"
         "Please correct the error and import customers from line: 3 onwards.");
     importFile(file("in.csv", Good1 + Good2 + bad + Good1));
-    EXPECT_EQ(surnames(), (QStringList{"Smith", "Lee"}));
+    EXPECT_EQ(saved(), (QStringList{"Lee", "Smith"}));
     EXPECT_FALSE(frmImport::instance().lblRecordImport->isVisible());
 }
 
@@ -695,7 +702,7 @@ TEST_F(CustomerFile, AFailureBeyondTheFirstBatchNamesItsLineInTheWindow) {
         "Please correct the error and import customers from line: 1501 onwards.");
     importFile(file("in.csv", numberedLines(2500)));
     EXPECT_EQ(count("Select Count(*) From Customers"), 1500);
-    EXPECT_EQ(surnames().last(), "S1500");
+    EXPECT_EQ(saved(), sorted(numberedSurnames(1500)));
     frmImport& w = frmImport::instance();
     EXPECT_FALSE(w.lblRecordImport->isVisible());
     EXPECT_TRUE(w.cmdImport->isEnabled());
