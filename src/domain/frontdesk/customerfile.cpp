@@ -232,11 +232,12 @@ qint64 takeBack(db::Connection& c, qint64 base, qint64 upTo, qint64 offset) {
                                {base, upTo, offset}));
 }
 
+// The customers of later lines that stay, for the user: bookings name them already.
 QString stayNote(qint64 kept) {
     if (kept == 0) return {};
     return QStringLiteral(
-               " %1 of them stay, because bookings already name them: leave their lines out when you "
-               "import again.")
+               " %1 customers of later lines stay saved, because bookings already name them: leave their "
+               "lines out when you import again.")
         .arg(kept);
 }
 
@@ -692,7 +693,7 @@ ImportResult importFrom(db::Connection& c, const QString& path, const std::funct
                 result.laterSaved = saver.savedTotal() - note.named;
                 return result;
             }
-            result.imported = saver.savedTotal() - saver.kept();
+            result.imported = saver.savedTotal();
             if (stop.kind != ImportResult::Imported) stop.description += stayNote(saver.kept());
         }
         stage.reset();
