@@ -166,7 +166,8 @@ void frmImport::cmdImport_Click() {
                 text += QStringLiteral(
                             " The %1 customers of later lines that were saved will be taken out again as "
                             "soon as this desk can reach the file: at its next import, or when the program "
-                            "next starts here.")
+                            "next starts here. Import the rest from this desk, so that it takes them out "
+                            "first.")
                             .arg(r.laterSaved);
             prompts::inform(text);
             break;

@@ -58,17 +58,16 @@ DESK_WORKER(writeSlowly) {
     return ok ? 0 : 2;
 }
 
-// Imports the file named in batches of 100 customers and stops for good after some
-// batches, telling the test so, until the test kills it.
+// Imports the file named in batches of 100 customers and stops for good once 300 are
+// saved, telling the test so, until the test kills it.
 DESK_WORKER(importCustomers) {
     clsDBConnection c;
     desk.tell("ready");
     if (!desk.await()) return 1;
-    int batches = 0;
     customerfile::importFrom(
         c.rConnection(), desk.args.value(0),
         [&](qint64) {
-            if (++batches < 6) return;
+            if (db::toLong(c.rConnection().scalar("Select Count(*) From Customers")) < 300) return;
             desk.tell("inside");
             for (;;) QThread::sleep(1);
         },
@@ -223,7 +222,7 @@ TEST_F(Leftovers, AnImportKilledHalfWayIsSettledAtTheNextStart) {
     ASSERT_EQ(d.next(), "inside") << d.errors().toStdString();
     d.kill();
     // Saved in surname order: S1, S10, S100, S1000, S1001, … and not S2.
-    ASSERT_GE(count("Select Count(*) From Customers"), 400);
+    ASSERT_EQ(count("Select Count(*) From Customers"), 300);
     ASSERT_EQ(count("Select Count(*) From Customers Where Surname = 'S2'"), 0);
 
     prompts.expectMessageContaining("Please import customers from line: 2 onwards.");

@@ -426,11 +426,17 @@ public:
         for (const char* column : CustomerFileColumns) columns << QString::fromLatin1(column);
         bool endedByLimit = false;
         for (;;) {
-            const db::Recordset batch =
-                c_.open(QStringLiteral("Select s.rowid As Place, l.* From importstage.Sorted s "
-                                       "Join importstage.Lines l On l.Offset = s.Offset "
-                                       "Where s.rowid > ? And l.Offset < ? Order By s.rowid Limit ?"),
-                        {done_, *below, take});
+            db::Recordset batch;
+            try {
+                batch = c_.open(QStringLiteral("Select s.rowid As Place, l.* From importstage.Sorted s "
+                                               "Join importstage.Lines l On l.Offset = s.Offset "
+                                               "Where s.rowid > ? And l.Offset < ? Order By s.rowid Limit ?"),
+                                {done_, *below, take});
+            } catch (const db::Error& e) {
+                if (!isUnreachable(e)) throw;
+                *stop = {ImportResult::Failed, 0, db::failureText(e, false), true};
+                return;
+            }
             if (batch.recordCount() == 0) break;
             show_(lineOf_(savedTotal_));
             int i = 0;
