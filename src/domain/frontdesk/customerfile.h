@@ -75,8 +75,9 @@ struct ImportBatches {
 // program, leaves a note on this desk: settleUnfinishedImports, at the next import or the
 // program's next start, takes out the customers of the lines after the first one not
 // saved. progress is called when no transaction is open: with the line reached while
-// the file is read, then before each batch with the line of the record whose number in
-// the file is the count saved, and at the end with the last record's line.
+// the file is read, then before each batch with the line the file's order would have
+// reached (that of the record after the first n, n the customers saved so far), and at
+// the end with the last record's line.
 ImportResult importFrom(db::Connection& c, const QString& path, const std::function<void(qint64)>& progress = {},
                         const ImportBatches& limits = {});
 
