@@ -34,6 +34,9 @@
 #include <cstdio>
 #include <thread>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 int otherDesk(const QString& path);
 
 namespace {
@@ -239,7 +242,8 @@ qint64 pagesWritten(const db::Connection& c) {
 
 // The import of 100,000 customers, with the surnames of the benchmark hotel's customers,
 // into a copy of that hotel (250,000 customers), against the same rows inserted in one
-// transaction into another copy: time and bytes written to the disk. Meanwhile another
+// transaction into another copy: time, pages the engine wrote (the import's stage
+// included) and bytes the system counts as written to the disk. Meanwhile another
 // desk (a process of its own, `--other-desk`) saves a row once a second and reports the
 // longest it waited for the write lock.
 void BM_ImportIntoLargeHotel(benchmark::State& state) {
@@ -264,6 +268,13 @@ void BM_ImportIntoLargeHotel(benchmark::State& state) {
     const auto fresh = [&] {
         QFile::remove(copy);
         if (!QFile::copy(hotel, copy)) qFatal("cannot copy the hotel");
+        // On the disk and out of the page cache, as a file the desks have not just written
+        // is: the copy's cached pages would be large folios, each of which the system counts
+        // whole as written when a page of it is written again.
+        const int fd = ::open(QFile::encodeName(copy).constData(), O_RDONLY);
+        if (fd < 0 || ::fdatasync(fd) != 0 || ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) != 0)
+            qFatal("cannot put the copy on the disk");
+        ::close(fd);
     };
     double importSeconds = 0, oneSeconds = 0;
     qint64 importBytes = 0, oneBytes = 0, importPages = 0, onePages = 0;

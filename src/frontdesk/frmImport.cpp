@@ -133,6 +133,8 @@ void frmImport::cmdImport_Click() {
     lblRecordImport->setVisible(false);
     lblRecordImport->repaint();
 
+    // An earlier import of this desk's that had not ended was settled first.
+    for (const QString& earlier : r.earlier) prompts::inform(earlier);
     using R = customerfile::ImportResult;
     switch (r.kind) {
     case R::NoData: prompts::inform(QStringLiteral("The selected file contains no data!")); break;
@@ -151,14 +153,23 @@ void frmImport::cmdImport_Click() {
     case R::Failed: {
         if (r.unreachable) {
             // Nothing to correct: the file went away part-way.
-            prompts::inform(r.description + QStringLiteral("\n\n") +
-                            (r.imported > 0 ? QStringLiteral("The customers before line %1 have been saved (%2); import "
-                                                             "the customers from line %1 onwards once the file can be "
-                                                             "reached.")
-                                                  .arg(r.line)
-                                                  .arg(r.imported)
-                                            : QStringLiteral("No customer has been saved; import the file again once "
-                                                             "the database file can be reached.")));
+            QString text = r.description + QStringLiteral("\n\n") +
+                           (r.imported > 0 ? QStringLiteral("The customers before line %1 have been saved (%2); import "
+                                                            "the customers from line %1 onwards once the file can be "
+                                                            "reached.")
+                                                 .arg(r.line)
+                                                 .arg(r.imported)
+                                           : QStringLiteral("No customer has been saved; import the file again once "
+                                                            "the database file can be reached."));
+            // Saved out of the file's order: taken out by this desk, not by the user.
+            if (r.laterSaved > 0)
+                text += QStringLiteral(
+                            " The %1 customers of later lines that were saved will be taken out again as "
+                            "soon as this desk can reach the file: at its next import, or when the program "
+                            "next starts here. Import the rest from this desk, so that it takes them out "
+                            "first.")
+                            .arg(r.laterSaved);
+            prompts::inform(text);
             break;
         }
         QString text = QStringLiteral("An unexpected error has occurred.\n") + r.description;

@@ -176,6 +176,19 @@ bool leftByEndedCopy(const QString& name, const QDateTime& modified) {
     return modified.isValid() && modified.secsTo(QDateTime::currentDateTimeUtc()) > kStaleAfterSeconds;
 }
 
+bool mayStillRun(const QString& tag) {
+    static const QRegularExpression re(QStringLiteral("^quorvel-([0-9a-f]{12})-([0-9]+)-([0-9]+)$"));
+    const QRegularExpressionMatch m = re.match(tag);
+    const Own& o = own();
+    if (!m.hasMatch() || !o.known) return true;
+    if (m.captured(1) != o.boot) return false;
+    const qint64 pid = m.captured(2).toLongLong();
+    const qint64 start = m.captured(3).toLongLong();
+    if (pid == o.pid) return start == o.start;
+    const std::optional<Process> p = process(pid);
+    return p && !p->ended && p->start == start;
+}
+
 QString newFolder(QString* error) {
     // A temporary folder that is not there reads as "", which would put the files into
     // whatever the current folder is.

@@ -24,6 +24,11 @@ QString ownTag();
 // ended; modified is the entry's last change. False for every other name, also for a
 // temporary whose maker still runs or may still run.
 bool leftByEndedCopy(const QString& name, const QDateTime& modified);
+// Whether the copy that tag names ("quorvel-<boot>-<pid>-<start>", ownTag()) may still
+// run: false when it ran on this machine and has ended, or ran before this machine last
+// started (the caller knows the tag is of this machine); true when it runs or this cannot
+// be told.
+bool mayStillRun(const QString& tag);
 
 // A new folder "quorvel-letter-<tag fields>-XXXXXX" under the temporary folder; empty
 // with *error (naming the folder and the reason) when it cannot be made.

@@ -258,6 +258,7 @@ bool mdiMainForm::loadForm() {
         connection_.open();
         startupwork::clearCardData(connection_.get());  // once per file
         startupwork::addIndexes(connection_.get());     // once per file
+        startupwork::settleImports(connection_.get());  // an import this desk left unfinished
         // A Null reads as empty or 0 rather than stopping the start-up.
         bool found = false;
         const hotel::Settings settings = hotel::readSettings(connection_.get(), &found);

@@ -1,6 +1,7 @@
 #include "program/startupwork.h"
 
 #include "domain/bookings/cardnumbers.h"
+#include "domain/frontdesk/customerfile.h"
 #include "domain/setup/indexes.h"
 #include "core/globals.h"
 #include "platform/desktop/prompts.h"
@@ -64,6 +65,16 @@ void addIndexes(db::Connection& c) {
     } catch (const db::Error& e) {
         qWarning().noquote() << "The indexes of this version could not be added yet:" << e.description();
     }
+}
+
+void settleImports(db::Connection& c) {
+    QStringList told;
+    try {
+        told = customerfile::settleUnfinishedImports(c);
+    } catch (const db::Error& e) {
+        qWarning().noquote() << "A customer import that did not end could not be settled yet:" << e.description();
+    }
+    for (const QString& text : told) prompts::inform(text);
 }
 
 }  // namespace startupwork

@@ -17,4 +17,9 @@ void clearCardData(db::Connection& c, qint64 noticeAfterMs = 1000);
 // same rows, and the next start tries again.
 void addIndexes(db::Connection& c);
 
+// Settles the customer imports this desk began on the file that did not end (a file
+// that could not be reached, a killed program; customerfile::settleUnfinishedImports)
+// and tells the user of each. A failure is only logged: the notes stay for next time.
+void settleImports(db::Connection& c);
+
 }  // namespace startupwork

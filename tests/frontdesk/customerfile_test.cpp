@@ -75,6 +75,13 @@ protected:
         for (; !rs.eof(); rs.moveNext()) out << db::toText(rs.value(0));
         return out;
     }
+    // The saved surnames in surname order: an import numbers a file's customers in the
+    // order it saves them, the surname indexes' (mend 118), not in the file's.
+    QStringList saved() { return sorted(surnames()); }
+    static QStringList sorted(QStringList l) {
+        l.sort();
+        return l;
+    }
     // The eleven columns of every customer, in customer-number order.
     QList<QStringList> customersTable() {
         QList<QStringList> out;
@@ -287,7 +294,7 @@ TEST_F(CustomerFile, ImportReportsSuccessNoDataOrTheLineToResumeFrom) {
         conn().execute("Delete From Customers");
         prompts.expectMessage(c.message, prompts::Icon::Information, "");
         importFile(file("in.csv", c.bytes));
-        EXPECT_EQ(surnames(), c.surnames);
+        EXPECT_EQ(saved(), sorted(c.surnames));
         EXPECT_FALSE(frmImport::instance().lblRecordImport->isVisible());
         prompts.verify();
     }
@@ -339,7 +346,7 @@ TEST_F(CustomerFile, ImportReadsAFileAsUtf8OnlyWhenAllOfItIs) {
         importFile(file("in.csv", c.bytes));
         const QList<QStringList> table = customersTable();
         ASSERT_EQ(table.size(), c.customers);
-        EXPECT_EQ(table.last(), c.last);
+        EXPECT_TRUE(table.contains(c.last));
         for (const QStringList& row : table)
             for (const QString& field : row) ASSERT_FALSE(field.contains(QChar(0xFFFD))) << field.toStdString();
         prompts.verify();
@@ -485,7 +492,7 @@ TEST_F(CustomerFile, AFileThatChangesDuringTheImportIsNoticedBeforeAnyChangedRec
         EXPECT_EQ(r.imported, r.line - 1);
         EXPECT_EQ(count("Select Count(*) From Customers"), r.line - 1);
         QStringList before = QStringList{"First"} + numberedSurnames(int(r.line - 2));
-        EXPECT_EQ(surnames(), before);
+        EXPECT_EQ(saved(), sorted(before));
         EXPECT_EQ(count("Select Count(*) From Customers Where Firstname = ?", {QString::fromUtf8("Zo\xC3\xAB")}),
                   c.added.isEmpty() ? 0 : 1);
 
@@ -496,7 +503,7 @@ TEST_F(CustomerFile, AFileThatChangesDuringTheImportIsNoticedBeforeAnyChangedRec
         const customerfile::ImportResult rest = customerfile::importFrom(conn(), file("rest.csv", now.mid(at)));
         EXPECT_EQ(rest.kind, customerfile::ImportResult::Imported);
         const int added = c.added.isEmpty() ? 0 : 2000;
-        EXPECT_EQ(surnames(), QStringList{"First"} + numberedSurnames(10000) + QStringList(added, "Added"));
+        EXPECT_EQ(saved(), sorted(QStringList{"First"} + numberedSurnames(10000) + QStringList(added, "Added")));
         if (c.addedName)
             EXPECT_EQ(count("Select Count(*) From Customers Where Firstname = ?", {QString::fromUtf8(c.addedName)}), added);
         for (const QStringList& row : customersTable())
@@ -568,13 +575,13 @@ TEST_F(CustomerFile, ImportingAgainFromTheLineTheMessageNamesSavesEveryCustomerO
 
         // Every record before the bad one, and nothing of it or after it, is saved.
         QStringList expected = c.before.isEmpty() ? QStringList() : QStringList{"A1", "A2", "A3"};
-        EXPECT_EQ(surnames(), expected);
+        EXPECT_EQ(saved(), expected);
         if (!c.fix.isEmpty()) expected << "Fixed";
         expected << "A4"
                  << "A5";
         prompts.expectMessage(imported(int(expected.size() - surnames().size())));
         importFile(file("rest.csv", rest));
-        EXPECT_EQ(surnames(), expected);
+        EXPECT_EQ(saved(), sorted(expected));
         prompts.verify();
     }
 }
@@ -588,7 +595,7 @@ TEST_F(CustomerFile, ADatabaseFailurePartWayKeepsTheLinesBeforeAndSaysWhereToRes
         "An unexpected error has occurred.\ncustomer refused\n\n"
         "Please correct the error and import customers from line: 3 onwards.");
     importFile(file("in.csv", Good1 + Good2 + bad + Good1));
-    EXPECT_EQ(surnames(), (QStringList{"Smith", "Lee"}));
+    EXPECT_EQ(saved(), (QStringList{"Lee", "Smith"}));
     EXPECT_FALSE(frmImport::instance().lblRecordImport->isVisible());
 }
 
@@ -665,6 +672,131 @@ TEST_F(CustomerFile, ALineThatFailsInAnyPlaceOfABatchKeepsEveryLineBeforeIt) {
     EXPECT_EQ(shown, QList<int>({1, 2, 3, 4}));
 }
 
+// Customers are saved in surname order (mend 118), so a line refused late in that order
+// may come early in the file: the customers of the lines after it that earlier batches
+// saved are taken back, but for one that a booking names by then, which stays and is
+// counted; importing again from the line named (less the line of the one kept) saves
+// every customer once.
+TEST_F(CustomerFile, ALineRefusedAfterLaterLinesWereSavedTakesThemBack) {
+    conn().execute(
+        "Create Trigger refuse Before Insert On Customers When New.Surname = 'Zed' "
+        "Begin Select Raise(Abort, 'refused'); End");
+    const QByteArray bytes = "Mr,A,Ash,1,,,,,,,\r\nMr,Z,Zed,2,,,,,,,\r\nMr,B,Bee,3,,,,,,,\r\nMr,C,Cox,4,,,,,,,\r\n";
+    for (int lines : {1, 2, 3, 1000}) {
+        SCOPED_TRACE(testing::Message() << lines << " lines a batch");
+        conn().execute("Delete From Customers");
+        const customerfile::ImportResult r =
+            customerfile::importFrom(conn(), file("in.csv", bytes), {}, customerfile::ImportBatches{lines, INT_MAX});
+        EXPECT_EQ(r.kind, customerfile::ImportResult::Failed);
+        EXPECT_EQ(r.line, 2);
+        EXPECT_EQ(r.imported, 1);
+        EXPECT_EQ(r.description, "refused");
+        EXPECT_EQ(saved(), QStringList{"Ash"});
+    }
+    // Another desk books Bee as soon as Bee is saved.
+    conn().execute("Delete From Customers");
+    qint64 booking = 0;
+    const customerfile::ImportResult r = customerfile::importFrom(
+        conn(), file("in.csv", bytes),
+        [&](qint64) {
+            const QVariant bee = conn().scalar("Select CustomerNo From Customers Where Surname = 'Bee'");
+            if (booking == 0 && !bee.isNull())
+                booking = conn().insert("Bookings", {"CustomerNo", "BookDate", "LeaveDate", "Status"},
+                                        {bee, "2026-12-20", "2026-12-21", 3});
+        },
+        customerfile::ImportBatches{1, INT_MAX});
+    ASSERT_NE(booking, 0);
+    EXPECT_EQ(r.line, 2);
+    EXPECT_EQ(r.imported, 1);
+    EXPECT_EQ(r.description,
+              "refused 1 customers of later lines stay saved, because bookings already name them: leave their lines "
+              "out when you import again.");
+    EXPECT_EQ(saved(), (QStringList{"Ash", "Bee"}));
+    conn().execute("Drop Trigger refuse");
+    const customerfile::ImportResult again =
+        customerfile::importFrom(conn(), file("rest.csv", "Mr,Z,Zed,2,,,,,,,\r\nMr,C,Cox,4,,,,,,,\r\n"));
+    EXPECT_EQ(again.imported, 2);
+    EXPECT_EQ(saved(), (QStringList{"Ash", "Bee", "Cox", "Zed"}));
+}
+
+// An import's customers take numbers reserved before the first of them is saved, one
+// after another in the order they are saved; a customer another desk adds meanwhile gets
+// a number after them, never one of theirs.
+TEST_F(CustomerFile, AnImportsCustomersTakeTheNumbersReservedForThem) {
+    const qint64 before = conn().insert("Customers", {"Surname"}, {"Before"});
+    bool added = false;
+    const customerfile::ImportResult r = customerfile::importFrom(
+        conn(), file("in.csv", "Mr,C,Cox,1,,,,,,,\r\nMr,A,Ash,2,,,,,,,\r\nMr,B,Bee,3,,,,,,,\r\n"),
+        [&](qint64) {
+            if (!added && count("Select Count(*) From Customers") == 2) {
+                conn().insert("Customers", {"Surname"}, {"Other"});
+                added = true;
+            }
+        },
+        customerfile::ImportBatches{1, INT_MAX});
+    ASSERT_TRUE(added);
+    EXPECT_EQ(r.imported, 3);
+    EXPECT_EQ(surnames(), (QStringList{"Before", "Ash", "Bee", "Cox", "Other"}));
+    EXPECT_EQ(count("Select Min(CustomerNo) From Customers Where Surname In ('Ash', 'Bee', 'Cox')"), before + 1);
+    EXPECT_EQ(count("Select Max(CustomerNo) From Customers Where Surname In ('Ash', 'Bee', 'Cox')"), before + 3);
+}
+
+// The folder of the file goes away between two batches, after a batch in surname order
+// saved the customer of a later line than the first one not saved: the import names that
+// first line and says the later customer will be taken out. The desk's note of the import
+// stays, and the next import, once the file is back, settles it first: exactly the lines
+// before the one named stay, and the user is told which import it was and where to go
+// on. Without its stage the note takes out every customer of the import.
+TEST_F(CustomerFile, AnImportStoppedByABlinkIsSettledAtTheNextImport) {
+    const QString folder = QFileInfo(dbPath).absolutePath();
+    const auto notes = [&] { return QDir(dir()).entryList({"customer-import-*"}, QDir::Files); };
+    // Ash spans lines 1 and 2, Zed is on line 3; saved as Ash, Bee | Cox, Zed.
+    const QByteArray bytes =
+        "Mr,A,Ash,1,\"Rose\r\nCourt\",,,,,,\r\nMr,Z,Zed,2,,,,,,,\r\nMr,B,Bee,3,,,,,,,\r\nMr,C,Cox,4,,,,,,,\r\n";
+    for (const bool stageLost : {false, true}) {
+        SCOPED_TRACE(stageLost ? "the stage lost" : "with its stage");
+        conn().execute("Delete From Customers");
+        const QString in = file("in.csv", bytes);
+        bool away = false;
+        const customerfile::ImportResult r = customerfile::importFrom(
+            conn(), in,
+            [&](qint64) {
+                if (!away && count("Select Count(*) From Customers") == 2)
+                    away = QDir().rename(folder, folder + ".away");
+            },
+            customerfile::ImportBatches{2});
+        ASSERT_TRUE(away);
+        ASSERT_TRUE(QDir().rename(folder + ".away", folder));
+        EXPECT_EQ(r.kind, customerfile::ImportResult::Failed);
+        EXPECT_TRUE(r.unreachable);
+        EXPECT_EQ(r.line, 3);
+        EXPECT_EQ(r.imported, 1);
+        EXPECT_EQ(r.laterSaved, 1);
+        EXPECT_EQ(saved(), (QStringList{"Ash", "Bee"})) << "Bee stays until the file is reached again";
+        ASSERT_EQ(notes().size(), 2) << "the note and its stage";
+        if (stageLost)
+            for (const QString& n : notes())
+                if (n.endsWith(".stage")) QFile::remove(QDir(dir()).filePath(n));
+
+        const QString which = QStringLiteral(
+                                  "The customer import from \"%1\" on this desk did not end: the database file could "
+                                  "not be reached, or the program was ended, while it was saving.")
+                                  .arg(in);
+        prompts.expectMessage(
+            which + (stageLost ? QStringLiteral(" What it had saved could no longer be told, so every customer it "
+                                                "saved has been taken out again.\n\nPlease import customers from "
+                                                "line: 1 onwards.")
+                               : QStringLiteral(" Every customer of the lines before line 3 is saved; the customers of "
+                                                "later lines that it had saved have been taken out again.\n\nPlease "
+                                                "import customers from line: 3 onwards.")));
+        prompts.expectMessage(imported(1));
+        importFile(file("more.csv", "Mr,D,Dee,5,,,,,,,\r\n"));
+        prompts.verify();
+        EXPECT_EQ(saved(), (stageLost ? QStringList{"Dee"} : QStringList{"Ash", "Dee"}));
+        EXPECT_EQ(notes(), QStringList{});
+    }
+}
+
 // The folder of the database file goes away after the first batch: the import stops
 // there, says the file cannot be reached (nothing to correct), and names the line to go
 // on from; the first batch stays saved.
@@ -695,7 +827,7 @@ TEST_F(CustomerFile, AFailureBeyondTheFirstBatchNamesItsLineInTheWindow) {
         "Please correct the error and import customers from line: 1501 onwards.");
     importFile(file("in.csv", numberedLines(2500)));
     EXPECT_EQ(count("Select Count(*) From Customers"), 1500);
-    EXPECT_EQ(surnames().last(), "S1500");
+    EXPECT_EQ(saved(), sorted(numberedSurnames(1500)));
     frmImport& w = frmImport::instance();
     EXPECT_FALSE(w.lblRecordImport->isVisible());
     EXPECT_TRUE(w.cmdImport->isEnabled());

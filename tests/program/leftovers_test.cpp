@@ -3,6 +3,7 @@
 // that still writes keeps its own.
 #include "core/globals.h"
 #include "core/modBackupDatabase.h"
+#include "domain/frontdesk/customerfile.h"
 #include "frontdesk/modCustomerFile.h"
 #include "core/clsDBConnection.h"
 #include "platform/safefile.h"
@@ -16,7 +17,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
+
+#include <climits>
 
 namespace {
 
@@ -52,6 +56,24 @@ DESK_WORKER(writeSlowly) {
     const bool ok = w.write(QByteArray("second half")) && w.commit();
     desk.tell(ok ? "written" : "failed: " + w.errorString());
     return ok ? 0 : 2;
+}
+
+// Imports the file named in batches of 100 customers and stops for good once 300 are
+// saved, telling the test so, until the test kills it.
+DESK_WORKER(importCustomers) {
+    clsDBConnection c;
+    desk.tell("ready");
+    if (!desk.await()) return 1;
+    customerfile::importFrom(
+        c.rConnection(), desk.args.value(0),
+        [&](qint64) {
+            if (db::toLong(c.rConnection().scalar("Select Count(*) From Customers")) < 300) return;
+            desk.tell("inside");
+            for (;;) QThread::sleep(1);
+        },
+        customerfile::ImportBatches{100, INT_MAX});
+    desk.tell("ended");
+    return 2;
 }
 
 QStringList hidden(const QString& folder) {
@@ -105,6 +127,7 @@ protected:
                 {QStringLiteral("First%1").arg(i)});
         t.commit();
     }
+    qint64 count(const QString& sql) { return db::toLong(conn().scalar(sql)); }
     QString temp;
     QString folder;
 
@@ -184,6 +207,36 @@ TEST_F(Leftovers, TheTemporariesOfACopyThatStillWritesStay) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("first half, second half"));
     EXPECT_FALSE(QFileInfo::exists(letters)) << "its letters went when it ended";
+}
+
+// A desk killed (kill -9) while it saves an import in surname order leaves customers of
+// later lines than the first one not saved; the next start of the program on that desk
+// takes them out, so that exactly the lines before one line are saved, and says which.
+TEST_F(Leftovers, AnImportKilledHalfWayIsSettledAtTheNextStart) {
+    QByteArray bytes;
+    for (int i = 1; i <= 3000; ++i) bytes += QStringLiteral("Mr,Al,S%1,1,a,b,c,d,e,f,g\r\n").arg(i).toUtf8();
+    const QString in = file("in.csv", bytes);
+    desks::DeskProcess d("importCustomers", dbPath, {in});
+    ASSERT_TRUE(d.waitFor("ready")) << d.errors().toStdString();
+    d.send();
+    ASSERT_EQ(d.next(), "inside") << d.errors().toStdString();
+    d.kill();
+    // Saved in surname order: S1, S10, S100, S1000, S1001, … and not S2.
+    ASSERT_EQ(count("Select Count(*) From Customers"), 300);
+    ASSERT_EQ(count("Select Count(*) From Customers Where Surname = 'S2'"), 0);
+
+    prompts.expectMessageContaining("Please import customers from line: 2 onwards.");
+    mdiMainForm::start();
+    ASSERT_TRUE(mdiMainForm::isLoaded());
+    prompts.verify();
+    const QString told = prompts.messages().value(0);
+    EXPECT_TRUE(told.startsWith(QStringLiteral("The customer import from \"%1\" on this desk did not end").arg(in)))
+        << told.toStdString();
+    const qint64 next = QRegularExpression("from line: (\\d+) onwards").match(told).captured(1).toLongLong();
+    EXPECT_EQ(next, 2);
+    EXPECT_EQ(count("Select Count(*) From Customers"), next - 1);
+    EXPECT_EQ(count("Select Count(*) From Customers Where Surname = 'S1'"), 1);
+    EXPECT_EQ(QDir(dir()).entryList({"customer-import-*"}, QDir::Files), QStringList{}) << "settled once";
 }
 
 }  // namespace
