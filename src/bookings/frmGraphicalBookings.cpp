@@ -15,6 +15,8 @@
 #include "core/clsDBConnection.h"
 #include "platform/desktop/prompts.h"
 #include "platform/sysclock.h"
+#include "platform/dberror.h"
+#include "platform/storedvalues.h"
 
 #include <QAbstractButton>
 #include <QEvent>

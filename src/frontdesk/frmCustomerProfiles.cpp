@@ -11,6 +11,8 @@
 #include "frontdesk/frmCustomerDetails.h"
 #include "core/clsDBConnection.h"
 #include "platform/desktop/prompts.h"
+#include "platform/dberror.h"
+#include "platform/storedvalues.h"
 
 #include <QGroupBox>
 #include <QHeaderView>

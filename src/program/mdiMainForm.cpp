@@ -26,6 +26,7 @@
 #include "reports/frmReports.h"
 #include "setup/frmSettings.h"
 #include "venues/frmVenueBookings.h"
+#include "platform/dberror.h"
 
 #include <QCloseEvent>
 #include <QDialog>

@@ -9,7 +9,6 @@
 #include "domain/bookings/bookingrows.h"
 #include "domain/bookings/pricing.h"
 #include "domain/settings.h"
-#include "platform/database.h"
 
 #include <QDate>
 #include <QList>
@@ -19,6 +18,10 @@
 
 #include <array>
 #include <optional>
+
+namespace db {
+class Connection;
+}
 
 namespace bookings {
 

@@ -1,10 +1,13 @@
 #pragma once
 // The rooms' housekeeping state (Vacant, Occupied, Dirty) as the room status window
 // shows and sets it.
-#include "platform/database.h"
 
 #include <QList>
 #include <QString>
+
+namespace db {
+class Connection;
+}
 
 namespace frontdesk {
 

@@ -5,7 +5,6 @@
 // list showed. The user chose the row they saw, and a name is all they know it by, so a
 // row renamed at another desk since the list was filled is neither overwritten nor
 // removed (db::Conflict).
-#include "platform/database.h"
 
 #include <QHash>
 #include <QList>
@@ -15,6 +14,10 @@
 #include <QVariantMap>
 
 #include <functional>
+
+namespace db {
+class Connection;
+}
 
 namespace setup {
 

@@ -4,7 +4,6 @@
 // a booking's venue bookings with its removals. A venue booking is a detail of a venue
 // for one guest, on one day at one time of day; a detail is taken only at exactly that
 // day and time (to the second).
-#include "platform/database.h"
 
 #include <QDate>
 #include <QList>
@@ -15,6 +14,10 @@
 #include <QVariantMap>
 
 #include <optional>
+
+namespace db {
+class Connection;
+}
 
 namespace venuebookings {
 
@@ -28,7 +31,7 @@ struct Choice {
 // it): the day's range of the arrival indexes finds the day's few bookings among years
 // of them, and the day, month and year of the stored text decide as before.
 QString onDaySql();
-db::Params onDayParams(const QDate& day);
+QVariantList onDayParams(const QDate& day);
 
 // The guests of a booking by name.
 QList<Choice> guestsOf(const db::Connection& c, qint64 bookingNo);
