@@ -150,8 +150,8 @@ public:
     struct CustomerPick {
         enum Outcome { Nobody, Picked, Refused };
         Outcome outcome = Nobody;
-        QString message;       // for Refused
-        QVariantMap customer;  // for Picked: the customer's row, every column by name
+        QString message;                   // for Refused
+        std::array<QString, 11> customer;  // for Picked: CustomerColumns; Null reads as empty
     };
     CustomerPick pickCustomer(db::Connection& c, qint64 customerNo, BookingFields fields, const hotel::Settings& settings);
 
