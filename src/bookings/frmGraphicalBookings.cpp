@@ -12,7 +12,6 @@
 #include "core/help.h"
 #include "core/listview.h"
 #include "platform/money.h"
-#include "core/clsDBConnection.h"
 #include "platform/desktop/prompts.h"
 #include "platform/sysclock.h"
 #include "platform/dberror.h"

@@ -25,7 +25,6 @@
 #include "core/textrules.h"
 #include "platform/appstate.h"
 #include "platform/hotelfile.h"
-#include "core/clsDBConnection.h"
 #include "platform/database.h"
 #include "platform/desktop/prompts.h"
 #include "platform/sysclock.h"

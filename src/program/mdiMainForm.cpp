@@ -19,14 +19,13 @@
 #include "frontdesk/frmRoomCleaning.h"
 #include "frontdesk/frmSearch.h"
 #include "frontdesk/modCustomerFile.h"
-#include "core/clsDBConnection.h"
+#include "platform/database.h"
 #include "platform/desktop/launcher.h"
 #include "platform/desktop/prompts.h"
 #include "platform/sysclock.h"
 #include "reports/frmReports.h"
 #include "setup/frmSettings.h"
 #include "venues/frmVenueBookings.h"
-#include "platform/dberror.h"
 
 #include <QCloseEvent>
 #include <QDialog>
