@@ -1,6 +1,6 @@
 #include "bookings/calendargrid.h"
 
-#include "platform/database.h"
+#include "platform/storedvalues.h"
 
 #include <QFont>
 #include <QPainter>

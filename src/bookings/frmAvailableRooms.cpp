@@ -9,9 +9,10 @@
 #include "core/globals.h"
 #include "core/listview.h"
 #include "core/help.h"
-#include "core/clsDBConnection.h"
 #include "platform/desktop/prompts.h"
 #include "platform/sysclock.h"
+#include "platform/dberror.h"
+#include "platform/storedvalues.h"
 
 #include <QGroupBox>
 #include <QHeaderView>

@@ -4,8 +4,7 @@
 #include "core/formparts.h"
 #include "core/listview.h"
 #include "domain/bookings/existingcustomers.h"
-#include "core/clsDBConnection.h"
-#include "platform/database.h"
+#include "platform/dberror.h"
 #include "platform/desktop/prompts.h"
 
 #include <QHBoxLayout>

@@ -12,9 +12,10 @@
 #include "core/help.h"
 #include "core/listview.h"
 #include "platform/money.h"
-#include "core/clsDBConnection.h"
 #include "platform/desktop/prompts.h"
 #include "platform/sysclock.h"
+#include "platform/dberror.h"
+#include "platform/storedvalues.h"
 
 #include <QAbstractButton>
 #include <QEvent>

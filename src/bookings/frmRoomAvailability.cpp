@@ -25,7 +25,6 @@
 #include "core/textrules.h"
 #include "platform/appstate.h"
 #include "platform/hotelfile.h"
-#include "core/clsDBConnection.h"
 #include "platform/database.h"
 #include "platform/desktop/prompts.h"
 #include "platform/sysclock.h"
@@ -854,11 +853,9 @@ void frmRoomAvailability::returnExistingCustomer(qint64 customerNo) {
         case bookings::BookingSession::CustomerPick::Refused: prompts::inform(pick.message); return;
         case bookings::BookingSession::CustomerPick::Picked: break;
         }
-        const QVariantMap& chosen = pick.customer;
         // Every box shows the chosen customer, an empty column as an empty box, so that
         // completing the booking never saves the previous text into that customer.
-        for (size_t i = 0; i < txtNewCustomer.size(); ++i)
-            txtNewCustomer[i]->setText(db::toText(chosen.value(QString::fromLatin1(bookings::CustomerColumns[i]))));
+        for (size_t i = 0; i < txtNewCustomer.size(); ++i) txtNewCustomer[i]->setText(pick.customer[i]);
     } catch (const app::Failure& e) {
         showError(e);
     }

@@ -6,6 +6,7 @@
 #include "domain/bookings/bookingsession.h"
 #include "domain/bookings/pricing.h"
 #include "core/forms.h"
+#include "platform/dberror.h"
 
 #include <QDate>
 #include <QDialog>

@@ -10,8 +10,7 @@
 #include "core/modCommonFunctions.h"
 #include "platform/money.h"
 #include "core/textrules.h"
-#include "core/clsDBConnection.h"
-#include "platform/database.h"
+#include "platform/dberror.h"
 #include "platform/desktop/prompts.h"
 
 #include <QGridLayout>

@@ -9,6 +9,7 @@
 #include "platform/desktop/prompts.h"
 
 #include "core/formparts.h"
+#include "platform/dberror.h"
 #include <QFrame>
 #include <QHeaderView>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "core/forms.h"
 #include "core/globals.h"
 #include "core/help.h"
-#include "platform/database.h"
+#include "platform/dberror.h"
 #include "platform/desktop/prompts.h"
 
 #include "core/formparts.h"
@@ -128,9 +128,9 @@ db::Connection& SingleRowEditor::connection() { return connection_.get(); }
 
 void SingleRowEditor::showRow(setup::SingleRow row) { row_ = std::move(row); }
 
-db::Recordset SingleRowEditor::readRow(const db::Connection& c) { return row_.read(c); }
+std::optional<setup::SingleRow::Values> SingleRowEditor::readRow(const db::Connection& c) { return row_.readFields(c); }
 
-void SingleRowEditor::writeRow(db::Connection& c, const db::ColumnValues& values) {
+void SingleRowEditor::writeRow(db::Connection& c, const setup::SingleRow::Values& values) {
     // Values that were never read cannot tell what another desk saved meanwhile. Where
     // the row still cannot be read, that error says why.
     if (!row_.wasRead()) {
@@ -140,7 +140,7 @@ void SingleRowEditor::writeRow(db::Connection& c, const db::ColumnValues& values
                            "overwritten.\nPlease close the window and open it again."));
     }
     try {
-        row_.save(c, values);
+        row_.saveFields(c, values);
     } catch (const db::Conflict& e) {
         if (e.gone()) throw;
         throw db::Conflict(

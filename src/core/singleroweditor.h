@@ -14,6 +14,7 @@
 #include <QDialog>
 
 #include <memory>
+#include <optional>
 
 class QBoxLayout;
 class QComboBox;
@@ -85,14 +86,15 @@ protected:
     void forgetRow() { row_.forget(); }
     // The window shows another row (nothing of it read yet).
     void showRow(setup::SingleRow row);
-    // Reads the row the window shows on c (a recordset past its end: there is none).
-    // Saves compare with it.
-    db::Recordset readRow(const db::Connection& c);
-    // Writes the given columns of the row provided they still hold what readRow saw (or
-    // the last save wrote): a change made at another desk since is reported
-    // (db::Conflict), never overwritten. A missing row, or one that could not be read,
-    // is an error, never a silent success.
-    void writeRow(db::Connection& c, const db::ColumnValues& values);
+    // Reads the row the window shows on c: its fields' values in the order of the row's
+    // fields (setup::SettingsField, HotelField, ...), none when there is no row. Saves
+    // compare with it.
+    std::optional<setup::SingleRow::Values> readRow(const db::Connection& c);
+    // Writes the row's fields (one value a field, in their order) provided they still
+    // hold what readRow saw (or the last save wrote): a change made at another desk since
+    // is reported (db::Conflict), never overwritten. A missing row, or one that could not
+    // be read, is an error, never a silent success.
+    void writeRow(db::Connection& c, const setup::SingleRow::Values& values);
 
     // Edit, Save, Help and Close in a row at the right.
     QBoxLayout* buttonRow();

@@ -6,6 +6,7 @@
 #include "platform/desktop/prompts.h"
 
 #include "core/formparts.h"
+#include "platform/dberror.h"
 #include <QEvent>
 #include <QFont>
 #include <QFrame>

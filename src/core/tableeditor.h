@@ -16,13 +16,18 @@
 #include "core/windowconnection.h"
 #include "core/listview.h"
 #include "domain/setup/tablerows.h"
-#include "platform/database.h"
+#include "platform/dberror.h"
+#include "platform/storedvalues.h"
 
 #include <QDialog>
 #include <QList>
 #include <QStringList>
 
 #include <memory>
+
+namespace db {
+class Connection;
+}
 
 class QFrame;
 class QGridLayout;

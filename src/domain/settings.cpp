@@ -1,5 +1,7 @@
 #include "domain/settings.h"
 
+#include "platform/database.h"
+
 namespace hotel {
 
 Settings readSettings(const db::Connection& c, bool* found) {

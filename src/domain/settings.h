@@ -2,9 +2,11 @@
 // The hotel's settings that its rules depend on, as a value. The program reads them once
 // at start-up (they take effect at the next start) and gives them to every rule that
 // prices, taxes or shows money; nothing in the domain reads them from anywhere else.
-#include "platform/database.h"
-
 #include <QString>
+
+namespace db {
+class Connection;
+}
 
 namespace hotel {
 

@@ -16,6 +16,8 @@
 #include "frontdesk/rptCustomerInvoice.h"
 #include "platform/desktop/prompts.h"
 #include "platform/sysclock.h"
+#include "platform/dberror.h"
+#include "platform/storedvalues.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -267,12 +269,11 @@ void frmCheckInOut::printFinalInvoice() {
     if (invoice.ReturnNoInvoice()) return;
     const QString letter = invoice.ReturnCompleteInvoiceReport();
 
-    reportRecordset_ = invoice::hotelRecord(connection_.open());
-    const invoice::Letterhead head = invoice::letterhead(*reportRecordset_);
+    const invoice::Letterhead head = invoice::letterhead(connection_.open());
     rptCustomerInvoice& report = rptCustomerInvoice::instance();
-    report.setDataSource(*reportRecordset_, QString());
-    // The letter prints once per Hotels row; without the row it still prints once.
-    if (reportRecordset_->eof()) report.clearDataSource();
+    // The letter prints once, with or without the hotel's row: the detail repeats over
+    // no rows.
+    report.clearDataSource();
     loadInvoiceLogo(head.logo);
     report.section(QStringLiteral("Section4")).control(QStringLiteral("lblAddress")).setCaption(head.address);
     report.section(QStringLiteral("Section1")).control(QStringLiteral("lblInvoice")).setCaption(letter);

@@ -3,7 +3,6 @@
 #include "core/childform.h"
 #include "core/forms.h"
 #include "domain/frontdesk/checkinout.h"
-#include "platform/database.h"
 
 #include <QSize>
 
@@ -82,7 +81,6 @@ private:
     void layoutControls();
 
     WindowConnection connection_;
-    std::optional<db::Recordset> reportRecordset_;
     ListView* list1_ = nullptr;
     ListView* list2_ = nullptr;
     qint64 selectedBookingNo = 0;

@@ -15,6 +15,7 @@
 #include "frontdesk/frmCustomerProfiles.h"
 #include "platform/desktop/prompts.h"
 #include "platform/sysclock.h"
+#include "platform/dberror.h"
 
 #include <QEvent>
 #include <QGridLayout>

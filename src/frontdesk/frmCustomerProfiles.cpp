@@ -9,8 +9,9 @@
 #include "core/modCommonFunctions.h"
 #include "domain/frontdesk/customers.h"
 #include "frontdesk/frmCustomerDetails.h"
-#include "core/clsDBConnection.h"
 #include "platform/desktop/prompts.h"
+#include "platform/dberror.h"
+#include "platform/storedvalues.h"
 
 #include <QGroupBox>
 #include <QHeaderView>

@@ -8,6 +8,7 @@
 #include "domain/frontdesk/roomstatus.h"
 #include "platform/desktop/fonts.h"
 #include "platform/desktop/prompts.h"
+#include "platform/dberror.h"
 
 #include <QFont>
 #include <QGroupBox>

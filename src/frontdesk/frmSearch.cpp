@@ -10,6 +10,7 @@
 #include "core/textrules.h"
 #include "frontdesk/frmCustomerDetails.h"
 #include "platform/desktop/prompts.h"
+#include "platform/dberror.h"
 
 #include <QComboBox>
 #include <QGridLayout>

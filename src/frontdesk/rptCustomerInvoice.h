@@ -2,9 +2,9 @@
 // The printable invoice of a booking: the hotel's logo and address block at the top,
 // the letter text below, previewed in a window titled "Customer Invoice" from which
 // the user prints it. One shared instance; whoever shows it fills it first:
-//   rpt.setDataSource(hotels);                  the detail prints once per Hotels row
-//   rpt.loadInvoiceLogo(path);
-//   rpt.section("Section4").control("lblAddress").setCaption(invoice::letterhead(hotels).address);
+//   rpt.clearDataSource();                      the detail prints once
+//   rpt.loadInvoiceLogo(head.logo);             head: invoice::letterhead(connection)
+//   rpt.section("Section4").control("lblAddress").setCaption(head.address);
 //   rpt.section("Section1").control("lblInvoice").setCaption(letterText);
 //   rpt.show(parent);                           modal; returns when the preview closes
 #include "platform/desktop/report.h"

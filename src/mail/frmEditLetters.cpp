@@ -5,6 +5,7 @@
 #include "core/modCommonFunctions.h"
 #include "core/textrules.h"
 #include "platform/desktop/prompts.h"
+#include "platform/dberror.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -31,7 +32,8 @@ QString asBoxText(QString text) {
     return text;
 }
 
-const char* const kColumns[4] = {"Salutation", "Intro", "Footer", "Finish"};
+// The four boxes show the letter's fields in their order.
+static_assert(setup::LetterField::Count == 4);
 
 }  // namespace
 
@@ -156,9 +158,8 @@ void frmEditLetters::loadLetter() {
     QString texts[4];
     showRow(setup::SingleRow::letter(letterId_));
     try {
-        const db::Recordset rs = readRow(openConnection());
-        if (!rs.eof())
-            for (int i = 0; i < 4; ++i) texts[i] = NullToString(rs.value(QString::fromLatin1(kColumns[i])));
+        if (const auto row = readRow(openConnection()))
+            for (int i = 0; i < 4; ++i) texts[i] = NullToString(row->at(i));
     } catch (const db::Error& e) {
         prompts::inform(e.description());
     }
@@ -180,8 +181,8 @@ bool frmEditLetters::saveRow() {
             return false;
         }
     }
-    db::ColumnValues values;
-    for (int i = 0; i < 4; ++i) values.append({QString::fromLatin1(kColumns[i]), texts[i]});
+    setup::SingleRow::Values values;
+    for (const QString& t : texts) values.append(t);
     writeRow(connection(), values);
     return true;
 }

@@ -3,7 +3,7 @@
 #include "core/formparts.h"
 #include "core/modCommonFunctions.h"
 #include "domain/mail/clsSendMail.h"
-#include "platform/database.h"
+#include "platform/dberror.h"
 #include "platform/failure.h"
 #include "platform/desktop/prompts.h"
 
@@ -83,9 +83,9 @@ void beforeSend(clsSendMail& mail) {
 // ---------------------------------------------------------------------------
 // The settings window
 
-const std::array<const char*, 6> frmEmailSettings::Columns = {
-    "FromName", "FromAddress", "SmtpHost", "UserName", "Password", "PopHost",
-};
+// The boxes txtEmail_0 to txtEmail_5 show the first six e-mail fields in their order,
+// the tick the seventh.
+static_assert(setup::EmailField::PopHost == 5 && setup::EmailField::PopAuthentication == 6);
 
 namespace {
 
@@ -179,10 +179,9 @@ void frmEmailSettings::chkPopAuthentication_Click() {
 void frmEmailSettings::loadinitialdata() {
     forgetRow();
     try {
-        const db::Recordset rs = readRow(openConnection());
-        if (!rs.eof()) {
-            for (int i = 0; i < 6; ++i) txtEmail[i]->setText(NullToString(rs.value(QString::fromLatin1(Columns[i]))));
-            chkPopAuthentication->setChecked(letterdata::isTrue(rs.value(QStringLiteral("PopAuthentication"))));
+        if (const auto row = readRow(openConnection())) {
+            for (int i = 0; i < 6; ++i) txtEmail[i]->setText(NullToString(row->at(i)));
+            chkPopAuthentication->setChecked(letterdata::isTrue(row->at(setup::EmailField::PopAuthentication)));
         }
     } catch (const db::Error& e) {
         prompts::inform(e.description());
@@ -192,9 +191,9 @@ void frmEmailSettings::loadinitialdata() {
 }
 
 bool frmEmailSettings::saveRow() {
-    db::ColumnValues values;
-    for (int i = 0; i < 6; ++i) values.append({QString::fromLatin1(Columns[i]), txtEmail[i]->text().trimmed()});
-    values.append({QStringLiteral("PopAuthentication"), chkPopAuthentication->isChecked() ? 1 : 0});
+    setup::SingleRow::Values values;
+    for (int i = 0; i < 6; ++i) values.append(txtEmail[i]->text().trimmed());
+    values.append(chkPopAuthentication->isChecked() ? 1 : 0);
     writeRow(openConnection(), values);
     return true;
 }

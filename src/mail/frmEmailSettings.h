@@ -65,9 +65,6 @@ public:
     void poSendMail_SendSuccesful();
     void poSendMail_Status(const QString& Status);
 
-    // The Emails columns in the order of the boxes txtEmail_0 to txtEmail_5.
-    static const std::array<const char*, 6> Columns;
-
     QLabel* Label8 = nullptr;
     QLabel* Label11 = nullptr;
     QLabel* Image1 = nullptr;

@@ -14,6 +14,7 @@
 #include "platform/desktop/prompts.h"
 #include "platform/safefile.h"
 #include "platform/scratch.h"
+#include "platform/dberror.h"
 
 #include <QBuffer>
 #include <QCloseEvent>
@@ -268,13 +269,12 @@ void frmPrintLetters::loadInvoiceLogo(const QString& path) { rptCustomerInvoice:
 void frmPrintLetters::cmdPreview_Click() {
     if (!prepareInvoice()) return;
     try {
-        hotels_ = invoice::hotelRecord(connection_.open());
-        const invoice::Letterhead head = invoice::letterhead(hotels_);
+        const invoice::Letterhead head = invoice::letterhead(connection_.open());
         hotelAddress_ = head.address;
         rptCustomerInvoice& report = rptCustomerInvoice::instance();
-        report.setDataSource(hotels_, QString());
-        // The letter prints once per Hotels row; without the row it still prints once.
-        if (hotels_.eof()) report.clearDataSource();
+        // The letter prints once, with or without the hotel's row: the detail repeats
+        // over no rows.
+        report.clearDataSource();
         loadInvoiceLogo(head.logo);
         report.section(QStringLiteral("Section4")).control(QStringLiteral("lblAddress")).setCaption(hotelAddress_);
         report.section(QStringLiteral("Section1")).control(QStringLiteral("lblInvoice")).setCaption(completeInvoiceReport_);

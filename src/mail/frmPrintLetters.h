@@ -1,7 +1,6 @@
 #pragma once
 #include "core/forms.h"
 #include "core/windowconnection.h"
-#include "platform/database.h"
 
 #include <QDialog>
 
@@ -88,7 +87,6 @@ private:
     qint64 bookingNo_ = 0;
 
     WindowConnection connection_;
-    db::Recordset hotels_;  // the Hotels row of the last preview
     QString hotelAddress_;  // the address block of the last preview
 
     // The results of the last preparation of the letter.

@@ -5,9 +5,11 @@
 // and no statement stays open. Fields are found by column name without regard to case.
 // Values are Null (an invalid QVariant), integers (qint64), reals (double) or text.
 // Every failure raises db::Error, whose description is meant to be shown to the user
-// (an app::Failure, platform/failure.h).
+// (an app::Failure, platform/failure.h; the failures are in platform/dberror.h, so code
+// that only catches them needs nothing else of the database).
 
-#include "platform/failure.h"
+#include "platform/dberror.h"
+#include "platform/storedvalues.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -27,59 +29,6 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace db {
-
-class Error : public app::Failure {
-public:
-    using app::Failure::Failure;
-};
-
-// A change refused because the row was changed (or, gone(), deleted) at another desk
-// since it was read. Nothing was written.
-class Conflict : public Error {
-public:
-    explicit Conflict(const QString& description, bool gone = false);
-    bool gone() const { return gone_; }
-
-private:
-    bool gone_;
-};
-
-// The database file cannot be reached: its folder or network share is unavailable, or
-// the file open here is no longer the one at its path (the share was mounted again).
-// The layer drops its handle of the file; the next use of a connection opens the file
-// afresh once it can be reached again.
-class Unreachable : public Error {
-public:
-    // What the failure means for the change under way.
-    enum class Saving {
-        NoChange,    // it was a read: nothing was being changed
-        NotSaved,    // the change had not reached the file: nothing of it is saved
-        MaybeSaved,  // the line went while the change was being saved: it may be in the file
-    };
-    Unreachable(const QString& path, const QString& reason, Saving saving, int code = 0);
-    Saving saving() const { return saving_; }
-    QString path() const { return path_; }
-    QString reason() const { return reason_; }
-    // The message for a piece of work ("this booking"): that the file cannot be reached,
-    // what this means for the work, and what to do. description() names "this change".
-    // For a save whose own transaction had not begun (the file was lost at an earlier
-    // read), aSave says that nothing of it is saved either.
-    QString describe(const QString& work, bool aSave = false) const;
-
-private:
-    static QString text(const QString& path, const QString& reason, Saving saving, const QString& work);
-    QString path_;
-    QString reason_;
-    Saving saving_;
-};
-
-// The words for a failure of a piece of work. For a change (change true) that met a
-// database file that cannot be reached they also say whether the change was saved:
-// nothing of it when the file was lost before its own transaction began. For a read, or
-// work whose caller says itself what was saved (change false), only that the file
-// cannot be reached.
-// what names the change ("this backup"); "this change" when empty.
-QString failureText(const app::Failure& e, bool change, const QString& what = {});
 
 using Params = QVariantList;
 // Columns with their values, in the order they are written.
@@ -164,7 +113,7 @@ public:
     // The current row's value as the database holds it, without making a QVariant, for
     // readers of many rows: its kind, and a number, or a text's UTF-8 bytes (or a blob's),
     // valid until the cursor moves. Throws as value() does.
-    enum class Kind { Null, Whole, Real, Text, Bytes };
+    using Kind = StoredKind;
     Kind kind(int column) const;
     qint64 whole(int column) const;
     double real(int column) const;
@@ -281,17 +230,6 @@ public:
 private:
     std::shared_ptr<Handle> handle_;
 };
-
-// Conversions of stored values (dates are ISO text, times HH:MM:SS).
-QVariant bindable(const QVariant& v);
-QDate toDate(const QVariant& v);  // invalid for Null or text that is no date
-QTime toTime(const QVariant& v);  // invalid for Null or text that is no time
-QDateTime toDateTime(const QVariant& v);
-QString dateText(const QDate& d);    // "YYYY-MM-DD"
-QString timeText(const QTime& t);    // "HH:MM:SS"
-QString toText(const QVariant& v);   // "" for Null
-qint64 toLong(const QVariant& v);    // 0 for Null or text that is no number
-double toDouble(const QVariant& v);  // 0 for Null or text that is no number
 
 // Creates a new keyed database file from an SQL script (the build's empty database and
 // the tests' fresh ones). Refuses to touch a file that already exists.

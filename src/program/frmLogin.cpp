@@ -6,6 +6,7 @@
 #include "core/clsDBConnection.h"
 #include "domain/setup/users.h"
 #include "platform/desktop/prompts.h"
+#include "platform/dberror.h"
 
 #include <QFont>
 #include <QGridLayout>

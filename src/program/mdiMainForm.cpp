@@ -19,7 +19,7 @@
 #include "frontdesk/frmRoomCleaning.h"
 #include "frontdesk/frmSearch.h"
 #include "frontdesk/modCustomerFile.h"
-#include "core/clsDBConnection.h"
+#include "platform/database.h"
 #include "platform/desktop/launcher.h"
 #include "platform/desktop/prompts.h"
 #include "platform/sysclock.h"

@@ -1,5 +1,7 @@
 #include "program/startupwork.h"
 
+#include "platform/database.h"
+
 #include "domain/bookings/cardnumbers.h"
 #include "domain/frontdesk/customerfile.h"
 #include "domain/setup/indexes.h"

@@ -2,7 +2,11 @@
 // The card data an earlier version kept in the database file, cleared at the start that
 // knows it is the only copy of this user's (the leftovers of killed copies go through
 // domain/setup/startup.h).
-#include "platform/database.h"
+#include <QtGlobal>
+
+namespace db {
+class Connection;
+}
 
 namespace startupwork {
 

@@ -15,6 +15,7 @@
 #include "reports/frmReportFromDate.h"
 #include "reports/frmReportToDate.h"
 #include "reports/hotelreports.h"
+#include "platform/dberror.h"
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -332,10 +333,7 @@ void frmReports::showReport(int code) {
         connection_.get(), def, dates::fromShort(txtBookFrom->text()), dates::fromShort(txtBookTo->text()));
     report::Layout& rpt = def.layout();
     rpt.clearDataSource();  // the previous preview's rows go before this one's are held
-    {
-        db::Cursor cursor = rows.read(connection_.get());
-        rpt.setDataSource(report::Rows::read(cursor), QString());
-    }
+    rpt.setDataSource(hotelreports::rows(rows, connection_.get()), QString());
     const int rowCount = rpt.dataSource()->count();
     report::Section& header = rpt.section(QStringLiteral("Section4"));
     header.control(QStringLiteral("lblHotelName")).setCaption(HotelName);
@@ -398,12 +396,12 @@ void frmReports::ExtractRecordsetData(const reportqueries::Selection& selection,
             }
         } exporting(*this);
         connection_.open();
-        db::Cursor rows = selection.read(connection_.get());
-        while (ok && rows.next()) {
+        count = selection.exportEach(connection_.get(), [&](const QStringList& record) {
             if (count++ == 0) ok = file.open() && file.writeRecord(header.split(QLatin1Char(',')));
-            ok = ok && file.writeRecord(reportqueries::exportRecord(rows));
+            ok = ok && file.writeRecord(record);
             prompts::breathe();
-        }
+            return ok;
+        });
     } catch (const db::Error& e) {
         prompts::inform(db::failureText(e, false) + QStringLiteral("\nNothing has been exported."));
         return;

@@ -1,5 +1,7 @@
 #include "reports/hotelreports.h"
 
+#include "platform/database.h"
+
 #include "reports/rptBookingCarCount.h"
 #include "reports/rptBookingGuestCount.h"
 #include "reports/rptBookingNotes.h"
@@ -177,6 +179,11 @@ const Definition& definition(int code) {
     for (const Definition& d : definitions())
         if (d.code == code) return d;
     throw db::Error(QStringLiteral("There is no report with the code %1.").arg(code));
+}
+
+report::Rows rows(const reportqueries::Selection& selection, const db::Connection& c) {
+    db::Cursor cursor = selection.read(c);
+    return report::Rows::read(cursor);
 }
 
 QString headingText(const Heading& h, const QString& currencySymbol) {

@@ -42,6 +42,10 @@ struct Definition : reportqueries::Query {
 const Definition& definition(int code);
 const std::vector<Definition>& definitions();
 
+// The rows of a report's preview, every one read now: the layout's data source, whose
+// columns its bindings name.
+report::Rows rows(const reportqueries::Selection& selection, const db::Connection& c);
+
 // A heading's caption with the currency symbol.
 QString headingText(const Heading& h, const QString& currencySymbol);
 

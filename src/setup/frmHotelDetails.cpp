@@ -5,6 +5,7 @@
 #include "platform/desktop/prompts.h"
 
 #include "core/formparts.h"
+#include "platform/dberror.h"
 #include <QDir>
 #include <QFrame>
 #include <QGridLayout>
@@ -14,10 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-const std::array<const char*, 10> frmHotelDetails::Columns = {
-    "Name",     "Address1", "Address2",     "Town",           "County",
-    "Postcode", "TelNo",    "EmailAddress", "WebsiteAddress", "InvoiceLogo",
-};
+// The boxes show the hotel's fields in their order: txtHotel_i is field i.
+static_assert(setup::HotelField::Count == 10);
 
 namespace {
 
@@ -113,9 +112,8 @@ void frmHotelDetails::SetEditable(bool editable) {
 void frmHotelDetails::loadinitialdata() {
     forgetRow();
     try {
-        const db::Recordset rs = readRow(openConnection());
-        if (!rs.eof())
-            for (int i = 0; i < 10; ++i) txtHotel[i]->setText(NullToString(rs.value(QString::fromLatin1(Columns[i]))));
+        if (const auto row = readRow(openConnection()))
+            for (int i = 0; i < 10; ++i) txtHotel[i]->setText(NullToString(row->at(i)));
     } catch (const db::Error& e) {
         prompts::inform(e.description());
     }
@@ -130,8 +128,8 @@ bool frmHotelDetails::saveRow() {
             return false;
         }
     }
-    db::ColumnValues values;
-    for (int i = 0; i < 10; ++i) values.append({QString::fromLatin1(Columns[i]), txtHotel[i]->text().trimmed()});
+    setup::SingleRow::Values values;
+    for (int i = 0; i < 10; ++i) values.append(txtHotel[i]->text().trimmed());
     writeRow(openConnection(), values);
     return true;
 }

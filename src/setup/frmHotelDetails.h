@@ -22,9 +22,6 @@ public:
 
     void cmdBrowse_Click();
 
-    // The Hotels columns in the order of the boxes txtHotel_0 to txtHotel_9.
-    static const std::array<const char*, 10> Columns;
-
     QLabel* Label1 = nullptr;
     QLabel* Label11 = nullptr;
     QLabel* Image1 = nullptr;

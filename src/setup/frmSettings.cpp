@@ -19,6 +19,8 @@
 #include "venues/frmVenues.h"
 
 #include "core/formparts.h"
+#include "platform/dberror.h"
+#include "platform/storedvalues.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFont>
@@ -225,24 +227,23 @@ void frmSettings::loadinitialdata() {
     cboTaxable->setCurrentIndex(0);
     forgetRow();
     try {
-        const db::Recordset rs = readRow(openConnection());
-        if (!rs.eof()) {
+        using F = setup::SettingsField;
+        if (const auto row = readRow(openConnection())) {
             // A Null column leaves its control as the lists' filling left it.
-            const auto has = [&rs](const char* column) {
-                const QVariant v = rs.value(QString::fromLatin1(column));
+            const auto has = [&row](int field) {
+                const QVariant& v = row->at(field);
                 return v.isValid() && !v.isNull();
             };
-            if (has("CurrencySymbol")) txtCurrency->setText(NullToString(rs.value(QStringLiteral("CurrencySymbol"))));
+            if (has(F::CurrencySymbol)) txtCurrency->setText(NullToString(row->at(F::CurrencySymbol)));
             // Values outside the code set show the first entry.
-            if (has("RoomCalculation"))
-                SelectListItemByData(cboCalculation, db::toLong(rs.value(QStringLiteral("RoomCalculation"))));
-            if (has("Taxable")) SelectListItemByData(cboTaxable, db::toLong(rs.value(QStringLiteral("Taxable"))));
-            if (has("TaxRate")) {
-                const QVariant v = rs.value(QStringLiteral("TaxRate"));
+            if (has(F::RoomCalculation)) SelectListItemByData(cboCalculation, db::toLong(row->at(F::RoomCalculation)));
+            if (has(F::Taxable)) SelectListItemByData(cboTaxable, db::toLong(row->at(F::Taxable)));
+            if (has(F::TaxRate)) {
+                const QVariant& v = row->at(F::TaxRate);
                 const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong;
                 txtTaxRate->setText(number ? money::plain(db::toDouble(v)) : NullToString(v));
             }
-            if (has("BackupPath")) txtBackupPath->setText(NullToString(rs.value(QStringLiteral("BackupPath"))));
+            if (has(F::BackupPath)) txtBackupPath->setText(NullToString(row->at(F::BackupPath)));
         }
     } catch (const db::Error& e) {
         prompts::inform(e.description());
@@ -272,11 +273,9 @@ bool frmSettings::saveRow() {
     // The backup path takes effect at once: the backup offer at exit uses it.
     app::HotelSettings.backupPath = txtBackupPath->text().trimmed();
 
-    writeRow(openConnection(), {{QStringLiteral("CurrencySymbol"), txtCurrency->text().trimmed()},
-                                {QStringLiteral("RoomCalculation"), cboCalculation->currentData().toInt()},
-                                {QStringLiteral("Taxable"), cboTaxable->currentData().toInt()},
-                                {QStringLiteral("TaxRate"), taxRate},
-                                {QStringLiteral("BackupPath"), app::HotelSettings.backupPath}});
+    // In the order of setup::SettingsField.
+    writeRow(openConnection(), {txtCurrency->text().trimmed(), cboCalculation->currentData().toInt(),
+                                cboTaxable->currentData().toInt(), taxRate, app::HotelSettings.backupPath});
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "core/textrules.h"
 #include "platform/desktop/prompts.h"
 #include "venues/frmAvailableVenueDetails.h"
+#include "platform/dberror.h"
 
 #include <QComboBox>
 #include <QFont>

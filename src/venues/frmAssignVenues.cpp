@@ -10,6 +10,8 @@
 #include "core/modCommonFunctions.h"
 #include "platform/desktop/prompts.h"
 #include "venues/frmAssignVenue.h"
+#include "platform/dberror.h"
+#include "platform/storedvalues.h"
 
 #include <QFrame>
 #include <QGroupBox>

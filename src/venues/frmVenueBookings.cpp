@@ -8,6 +8,7 @@
 #include "platform/desktop/prompts.h"
 #include "platform/sysclock.h"
 #include "venues/frmVenueDateSelection.h"
+#include "platform/dberror.h"
 
 #include <QColor>
 #include <QFont>

@@ -5,6 +5,8 @@
 #include "domain/venues/venuebookings.h"
 #include "platform/desktop/prompts.h"
 #include "platform/sysclock.h"
+#include "platform/dberror.h"
+#include "platform/storedvalues.h"
 
 #include <QComboBox>
 #include <QDateEdit>

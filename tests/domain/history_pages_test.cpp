@@ -358,7 +358,7 @@ void addWindowPaths(std::vector<Path>& all) {
         Writes);
     add("letters: the booking, the hotel and the sender", [](db::Connection& c, qint64 sample, const Slot&) {
         EXPECT_TRUE(bookings::bookingExists(c, sample));
-        invoice::letterhead(invoice::hotelRecord(c));
+        invoice::letterhead(c);
         letterdata::senderSettings(c);
         return 0;
     });

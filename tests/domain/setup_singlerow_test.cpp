@@ -102,4 +102,57 @@ TEST_F(SingleRowTest, ARowNeverReadOrNotThereIsNeverWrittenSilently) {
     }
 }
 
+TEST_F(SingleRowTest, AWindowSeesTheRowAsItsFieldsInTheirOrder) {
+    struct Case {
+        std::function<setup::SingleRow()> row;
+        const char* table;
+        const char* where;
+        int count;  // the row's field enum's Count
+        int last;   // its last field, named by the enum
+        const char* lastColumn;
+    } cases[] = {
+        {setup::SingleRow::settings, "Settings", "SettingsID = 1", setup::SettingsField::Count,
+         setup::SettingsField::BackupPath, "BackupPath"},
+        {setup::SingleRow::hotel, "Hotels", "HotelNo = 1", setup::HotelField::Count, setup::HotelField::InvoiceLogo,
+         "InvoiceLogo"},
+        {setup::SingleRow::emails, "Emails", "EmailNo = 1", setup::EmailField::Count,
+         setup::EmailField::PopAuthentication, "PopAuthentication"},
+        {[] { return setup::SingleRow::letter(3); }, "Letters", "LetterID = 3", setup::LetterField::Count,
+         setup::LetterField::Finish, "Finish"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        setup::SingleRow row = c.row();
+        const QStringList fields = row.fields();
+        ASSERT_EQ(fields.size(), c.count);
+        EXPECT_EQ(fields[c.last], c.lastColumn);
+        // Each column a value of its own, so a field read from another column shows.
+        QStringList sets;
+        for (int i = 0; i < fields.size(); ++i) sets << QString("%1 = 'v%2'").arg(fields[i]).arg(i);
+        conn().execute(QString("Update %1 Set %2 Where %3").arg(c.table, sets.join(", "), c.where));
+        const std::optional<setup::SingleRow::Values> read = row.readFields(conn());
+        ASSERT_TRUE(read.has_value());
+        ASSERT_EQ(read->size(), fields.size());
+        for (int i = 0; i < fields.size(); ++i)
+            EXPECT_EQ(read->at(i).toString(), QString("v%1").arg(i)) << fields[i].toStdString();
+
+        setup::SingleRow::Values saved;
+        for (int i = 0; i < fields.size(); ++i) saved << QString("s%1").arg(i);
+        row.saveFields(conn(), saved);
+        for (int i = 0; i < fields.size(); ++i)
+            EXPECT_EQ(text(QString("Select %1 From %2 Where %3").arg(fields[i], c.table, c.where)), QString("s%1").arg(i));
+
+        // Another desk changes the last field: the next save writes none of them.
+        conn().execute(QString("Update %1 Set %2 = 'elsewhere' Where %3").arg(c.table, fields[c.last], c.where));
+        setup::SingleRow::Values again = saved;
+        again[0] = "mine";
+        EXPECT_THROW(row.saveFields(conn(), again), db::Conflict);
+        EXPECT_EQ(text(QString("Select %1 From %2 Where %3").arg(fields[0], c.table, c.where)), "s0");
+
+        conn().execute(QString("Delete From %1 Where %2").arg(c.table, c.where));
+        EXPECT_FALSE(row.readFields(conn()).has_value()) << "no row";
+        EXPECT_TRUE(row.wasRead());
+    }
+}
+
 }  // namespace

@@ -34,7 +34,7 @@ protected:
         const db::Recordset h = hotels();
         r.setDataSource(h);
         r.loadInvoiceLogo(db::toText(h.value("InvoiceLogo")));
-        r.section("Section4").control("lblAddress").setCaption(invoice::letterhead(h).address);
+        r.section("Section4").control("lblAddress").setCaption(invoice::letterhead(conn()).address);
         r.section("Section1").control("lblInvoice").setCaption(inv.ReturnCompleteInvoiceReport());
         return r;
     }
@@ -140,7 +140,7 @@ TEST_F(InvoiceReport, TheHotelsAddressBlock) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         conn().execute(c.update);
-        EXPECT_EQ(invoice::letterhead(hotels()).address.toStdString(), std::string(c.block));
+        EXPECT_EQ(invoice::letterhead(conn()).address.toStdString(), std::string(c.block));
     }
 }
 

@@ -73,7 +73,7 @@ protected:
     }
     void setRow(const QVariantList& values) {
         QStringList sets;
-        for (const char* c : frmHotelDetails::Columns) sets << QString::fromLatin1(c) + " = ?";
+        for (const QString& c : setup::SingleRow::hotel().fields()) sets << c + " = ?";
         conn().execute("Update Hotels Set " + sets.join(", ") + " Where HotelNo = 1", values);
     }
     // The row's ten values joined by "|"; empty when there is no row.
@@ -81,7 +81,7 @@ protected:
         db::Recordset rs = conn().open("Select * From Hotels Where HotelNo = 1");
         QStringList out;
         if (rs.eof()) return {};
-        for (const char* c : frmHotelDetails::Columns) out << db::toText(rs.value(c));
+        for (const QString& c : setup::SingleRow::hotel().fields()) out << db::toText(rs.value(c));
         return out.join('|').toStdString();
     }
     static std::string joined(const QStringList& l) { return l.join('|').toStdString(); }

@@ -1,5 +1,7 @@
 #include "domain/bookings/availability.h"
 
+#include "platform/database.h"
+
 #include "domain/bookings/occupancy.h"
 
 #include <QHash>

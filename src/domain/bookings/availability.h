@@ -1,12 +1,15 @@
 #pragma once
 // Which rooms are free for a period, by the one night rule (occupancy.h): as the booking
 // window's Search counts them by room type, and as the available-rooms window lists them.
-#include "platform/database.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QVariant>
+
+namespace db {
+class Connection;
+}
 
 namespace bookings {
 

@@ -1,5 +1,7 @@
 #include "domain/bookings/bookingsession.h"
 
+#include "platform/database.h"
+
 #include "domain/bookings/occupancy.h"
 #include "platform/money.h"
 
@@ -22,6 +24,15 @@ bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 bool isNumber(const QString& text) {
     double v = 0;
     return money::parse(text.trimmed(), &v);
+}
+
+// The customer's values of a row that holds the customer's columns, as the booking
+// window's boxes show them.
+std::array<QString, 11> customerTexts(const db::Recordset& rs) {
+    std::array<QString, 11> texts;
+    for (size_t i = 0; i < CustomerColumns.size(); ++i)
+        texts[i] = db::toText(rs.value(QString::fromLatin1(CustomerColumns[i])));
+    return texts;
 }
 
 }  // namespace
@@ -71,8 +82,7 @@ bool BookingSession::readBooking(db::Connection& c, qint64 bookingNo) {
     if (!from.isValid() || !to.isValid())
         throw db::Error(QStringLiteral("Booking No: %1 has no valid arrival or departure date.").arg(bookingNo));
     customerNo_ = db::toLong(rs.value(QStringLiteral("CustomerNo")));
-    for (size_t i = 0; i < CustomerColumns.size(); ++i)
-        read_.customer[i] = db::toText(rs.value(QString::fromLatin1(CustomerColumns[i])));
+    read_.customer = customerTexts(rs);
     read_.bookDate = from;
     read_.leaveDate = to;
     storedStatus_ = int(db::toLong(rs.value(QStringLiteral("Status"))));
@@ -237,7 +247,7 @@ BookingSession::CustomerPick BookingSession::pickCustomer(db::Connection& c, qin
     asRead_.customer = rs.rowValues();
     customerNo_ = customerNo;
     placeholder_ = false;
-    return {CustomerPick::Picked, QString(), rs.rowValues()};
+    return {CustomerPick::Picked, QString(), customerTexts(rs)};
 }
 
 void BookingSession::moneyRepriced(const QVariantMap& money) {

@@ -9,7 +9,6 @@
 #include "domain/bookings/bookingrows.h"
 #include "domain/bookings/pricing.h"
 #include "domain/settings.h"
-#include "platform/database.h"
 
 #include <QDate>
 #include <QList>
@@ -19,6 +18,10 @@
 
 #include <array>
 #include <optional>
+
+namespace db {
+class Connection;
+}
 
 namespace bookings {
 
@@ -152,8 +155,8 @@ public:
     struct CustomerPick {
         enum Outcome { Nobody, Picked, Refused };
         Outcome outcome = Nobody;
-        QString message;       // for Refused
-        QVariantMap customer;  // for Picked: the customer's row, every column by name
+        QString message;                   // for Refused
+        std::array<QString, 11> customer;  // for Picked: CustomerColumns; Null reads as empty
     };
     CustomerPick pickCustomer(db::Connection& c, qint64 customerNo, BookingFields fields, const hotel::Settings& settings);
 

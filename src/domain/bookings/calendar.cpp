@@ -1,5 +1,7 @@
 #include "domain/bookings/calendar.h"
 
+#include "platform/database.h"
+
 #include "domain/bookings/occupancy.h"
 #include "platform/dates.h"
 

@@ -3,7 +3,6 @@
 // of every booked night, and the summary of a booking picked there. A drawing costs
 // three queries whatever the size of the hotel: the rooms, the occupancy scan of the
 // shown period (occupancy.h) and the booked rooms of the bookings it found.
-#include "platform/database.h"
 
 #include <QDate>
 #include <QList>
@@ -12,6 +11,10 @@
 
 #include <optional>
 #include <vector>
+
+namespace db {
+class Connection;
+}
 
 namespace calendar {
 

@@ -1,5 +1,7 @@
 #include "domain/bookings/cardnumbers.h"
 
+#include "platform/database.h"
+
 #include "domain/bookings/bookingrows.h"
 
 #include <QElapsedTimer>

@@ -6,9 +6,14 @@
 // the free space inside pages included) still holds what was there before. The file
 // remembers that this was done (a mark in its header), so later starts only read the
 // mark.
-#include "platform/database.h"
+
+#include <QtGlobal>
 
 #include <functional>
+
+namespace db {
+class Connection;
+}
 
 namespace bookings {
 

@@ -1,5 +1,7 @@
 #include "domain/bookings/existingcustomers.h"
 
+#include "platform/database.h"
+
 #include "domain/textrules.h"
 #include "domain/values.h"
 

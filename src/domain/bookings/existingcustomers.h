@@ -2,10 +2,13 @@
 // The customers a booking may be given instead of its own: those whose surname begins
 // with what was typed in the booking window, by the one rule of a search
 // (textrules::beginsWith: any case, in any alphabet; "%" and "_" are letters).
-#include "platform/database.h"
 
 #include <QList>
 #include <QString>
+
+namespace db {
+class Connection;
+}
 
 namespace bookings {
 

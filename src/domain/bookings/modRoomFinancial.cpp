@@ -1,5 +1,7 @@
 #include "domain/bookings/modRoomFinancial.h"
 
+#include "platform/database.h"
+
 #include "domain/bookings/bookingrows.h"
 #include "domain/values.h"
 #include "platform/money.h"

@@ -4,9 +4,12 @@
 // financial report. They are derived from the rates each time the booking is saved and
 // never edited one by one; the booking's extras and a hand-set total are not in them.
 #include "domain/settings.h"
-#include "platform/database.h"
 
 #include <QString>
+
+namespace db {
+class Connection;
+}
 
 namespace modRoomFinancial {
 

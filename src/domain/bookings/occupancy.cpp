@@ -1,5 +1,7 @@
 #include "domain/bookings/occupancy.h"
 
+#include "platform/database.h"
+
 #include <QSet>
 #include <QStringList>
 

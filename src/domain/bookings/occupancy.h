@@ -8,11 +8,14 @@
 // LeaveDate) - 1; the departure day is no night. A period From..To holds a night d when
 // From <= d < To. Every booking with a Guests row counts, whatever its status
 // (provisional and "Un-Available" bookings block their rooms too).
-#include "platform/database.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
+
+namespace db {
+class Connection;
+}
 
 namespace occupancy {
 

@@ -1,5 +1,7 @@
 #include "domain/bookings/pricing.h"
 
+#include "platform/database.h"
+
 #include "platform/dates.h"
 #include "platform/money.h"
 

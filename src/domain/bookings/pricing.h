@@ -3,13 +3,16 @@
 // times the nights, plus the extras (once for the stay, not per night), less the
 // discount (which covers the extras too), plus tax rounded to two decimals. Subtotals
 // and totals are not rounded. Nothing here writes to the database.
-#include "platform/database.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 
 #include <optional>
+
+namespace db {
+class Connection;
+}
 
 namespace pricing {
 

@@ -1,12 +1,15 @@
 #pragma once
 // Checking guests in and out: the guests the front desk lists, what a booking still
 // owes, and the writes that mark guests in or out with their rooms' state.
-#include "platform/database.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QVariant>
+
+namespace db {
+class Connection;
+}
 
 namespace frontdesk {
 

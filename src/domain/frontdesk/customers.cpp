@@ -1,5 +1,7 @@
 #include "domain/frontdesk/customers.h"
 
+#include "platform/database.h"
+
 #include "domain/bookings/cascades.h"
 #include "domain/frontdesk/customerfile.h"
 #include "domain/textrules.h"

@@ -2,7 +2,6 @@
 // The customer rows the customer windows share: the pages of the customer list, the
 // deletion of a customer as the list showed it, a customer's record and its save, the
 // customer's bookings and the customer search.
-#include "platform/database.h"
 
 #include <QList>
 #include <QString>
@@ -12,6 +11,11 @@
 
 #include <array>
 #include <optional>
+
+namespace db {
+class Connection;
+class Recordset;
+}  // namespace db
 
 namespace customers {
 

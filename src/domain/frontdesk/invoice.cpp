@@ -3,6 +3,7 @@
 #include "domain/bookings/pricing.h"
 #include "domain/textrules.h"
 #include "domain/values.h"
+#include "platform/database.h"
 #include "platform/dates.h"
 #include "platform/money.h"
 #include "platform/sysclock.h"
@@ -15,6 +16,11 @@ const QString CRLF = QStringLiteral("\r\n");
 const QChar TAB = QLatin1Char('\t');
 
 QString text(const db::Recordset& rs, const char* column) { return db::toText(rs.value(QLatin1String(column))); }
+
+// The hotel's row: address, logo. No rows when there is none.
+db::Recordset hotelRecord(const db::Connection& c) {
+    return c.open(QStringLiteral("Select * From Hotels Where HotelNo = 1"));
+}
 
 // Counts, the booking number, percentages and the room and extras amounts: no fixed
 // decimals, no grouping (45 gives 45, 37.5 gives 37.5); Null gives nothing.
@@ -106,11 +112,8 @@ QString payMethodName(qint64 code) {
     return QString::fromLatin1(names[code]);
 }
 
-db::Recordset hotelRecord(const db::Connection& c) {
-    return c.open(QStringLiteral("Select * From Hotels Where HotelNo = 1"));
-}
-
-Letterhead letterhead(const db::Recordset& hotels) {
+Letterhead letterhead(const db::Connection& c) {
+    const db::Recordset hotels = hotelRecord(c);
     Letterhead h;
     if (hotels.eof()) return h;
     const QString crlf = QStringLiteral("\r\n");

@@ -4,11 +4,14 @@
 // selects, formats and lays out. Lines end in CR LF, labels and amounts are separated
 // by TABs.
 #include "domain/settings.h"
-#include "platform/database.h"
 
 #include <QString>
 
 #include <optional>
+
+namespace db {
+class Connection;
+}
 
 namespace invoice {
 
@@ -37,11 +40,8 @@ QString signature(const QString& userName);
 // The name of a PayMethod code: 0 "Cash" ... 8 "Visa", any other value "Cash".
 QString payMethodName(qint64 code);
 
-// The hotel's row (Hotels, HotelNo 1) that the invoice layout prints its header from:
-// address, logo. No rows when there is none.
-db::Recordset hotelRecord(const db::Connection& c);
-
-// What the invoice and the letters print at their head from the hotel's row.
+// What the invoice and the letters print at their head from the hotel's row (Hotels,
+// HotelNo 1).
 struct Letterhead {
     // Name, first address line, town, county and postcode on a line each, the second
     // address line, telephone, e-mail and website only when given, then three empty
@@ -49,7 +49,7 @@ struct Letterhead {
     QString address;
     QString logo;  // the logo file's path as stored
 };
-// The letterhead of the current row of hotels (hotelRecord); empty past its end.
-Letterhead letterhead(const db::Recordset& hotels);
+// The hotel's letterhead; empty when there is no row. Throws db::Error.
+Letterhead letterhead(const db::Connection& c);
 
 }  // namespace invoice

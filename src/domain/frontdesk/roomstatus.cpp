@@ -1,5 +1,7 @@
 #include "domain/frontdesk/roomstatus.h"
 
+#include "platform/database.h"
+
 #include "domain/values.h"
 
 namespace frontdesk {

@@ -2,10 +2,13 @@
 // The rooms' housekeeping state (Vacant, Occupied, Dirty) as the room status window
 // shows and sets it.
 #include "domain/bookings/writeresult.h"
-#include "platform/database.h"
 
 #include <QList>
 #include <QString>
+
+namespace db {
+class Connection;
+}
 
 namespace frontdesk {
 

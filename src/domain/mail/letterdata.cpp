@@ -1,5 +1,7 @@
 #include "domain/mail/letterdata.h"
 
+#include "platform/database.h"
+
 #include "domain/values.h"
 
 namespace letterdata {

@@ -1,10 +1,13 @@
 #pragma once
 // What the invoice window reads besides the letter and its letterhead
 // (domain/frontdesk/invoice.h): the e-mail settings an invoice goes out with.
-#include "platform/database.h"
 
 #include <QString>
 #include <QVariant>
+
+namespace db {
+class Connection;
+}
 
 // What an e-mail of the program goes out with: the Emails row (invoices) or the boxes
 // of the settings window (its test).

@@ -1,6 +1,7 @@
 #include "domain/reports/reportqueries.h"
 
 #include "domain/bookings/occupancy.h"
+#include "platform/database.h"
 #include "platform/dates.h"
 #include "platform/money.h"
 
@@ -256,6 +257,18 @@ QStringList exportRecord(const db::Cursor& row) {
     fields.reserve(row.fieldCount());
     for (int i = 0; i < row.fieldCount(); ++i) fields << exportText(row.fieldName(i), row.value(i));
     return fields;
+}
+
+db::Cursor Selection::read(const db::Connection& c) const { return c.cursor(sql_); }
+
+int Selection::exportEach(const db::Connection& c, const std::function<bool(const QStringList&)>& record) const {
+    db::Cursor rows = read(c);
+    int count = 0;
+    while (rows.next()) {
+        ++count;
+        if (!record(exportRecord(rows))) break;
+    }
+    return count;
 }
 
 std::optional<HotelDetails> hotelDetails(const db::Connection& c) {

@@ -3,15 +3,19 @@
 // export, the export's header line and the text of each exported value, and the hotel's
 // name and address that head every report. The layouts that print the rows, and what
 // goes where on them, are the reports window's (reports/hotelreports.h).
-#include "platform/database.h"
-
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 #include <vector>
+
+namespace db {
+class Connection;
+class Cursor;
+}  // namespace db
 
 namespace reportqueries {
 
@@ -37,7 +41,11 @@ const std::vector<Query>& queries();
 // the query (occupancy::periodBookingsSql), never listed in it.
 class Selection {
 public:
-    db::Cursor read(const db::Connection& c) const { return c.cursor(sql_); }
+    // The rows, read as the cursor moves: the report's data source.
+    db::Cursor read(const db::Connection& c) const;
+    // The export records of the rows (exportRecord), each given to record as its row is
+    // read; the reading ends when record returns false. Returns how many were given.
+    int exportEach(const db::Connection& c, const std::function<bool(const QStringList&)>& record) const;
     const QString& sql() const { return sql_; }
 
 private:

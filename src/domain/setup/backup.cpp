@@ -1,5 +1,7 @@
 #include "domain/setup/backup.h"
 
+#include "platform/database.h"
+
 #include "platform/hotelfile.h"
 #include "platform/safefile.h"
 

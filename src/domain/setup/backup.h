@@ -5,10 +5,13 @@
 // write is never torn. It is made in one step under a read lock, so writes at other
 // desks wait for it rather than restart it; a desk holding the file locked for more than
 // a few seconds makes it fail with a message that says so.
-#include "platform/database.h"
 
 #include <QDate>
 #include <QString>
+
+namespace db {
+class Connection;
+}
 
 namespace backup {
 

@@ -1,5 +1,7 @@
 #include "domain/setup/indexes.h"
 
+#include "platform/database.h"
+
 namespace indexes {
 
 namespace {

@@ -2,9 +2,12 @@
 // The indexes this version's look-ups read through, added once to a file that an earlier
 // version made (a file made from db/schema.sql has them already). The file remembers
 // that this was done (a mark in its header), so later starts only read the mark.
-#include "platform/database.h"
 
 #include <QStringList>
+
+namespace db {
+class Connection;
+}
 
 namespace indexes {
 

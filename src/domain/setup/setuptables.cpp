@@ -1,5 +1,7 @@
 #include "domain/setup/setuptables.h"
 
+#include "platform/database.h"
+
 #include <sqlite3.h>
 
 namespace setup {

@@ -4,10 +4,13 @@
 // listing and the checked changes). A room and a room type are removed by their cascades
 // in domain/bookings/cascades.h, which the editors call with the hotel's settings.
 #include "domain/setup/tablerows.h"
-#include "platform/database.h"
 
 #include <QList>
 #include <QString>
+
+namespace db {
+class Connection;
+}
 
 namespace setup {
 

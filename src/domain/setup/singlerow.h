@@ -3,12 +3,52 @@
 // the e-mail settings, a letter's texts): read when the window loads, and saved only
 // while the columns the save writes still hold what was read, or what the last save
 // wrote. A change made at another desk in between is never overwritten.
-#include "platform/database.h"
-
+//
+// A window sees the row as its fields: the values of the columns it shows, in the order
+// of the row's field list below, never a column by name.
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
 #include <QVariantMap>
 
+#include <optional>
+
+namespace db {
+class Connection;
+class Recordset;
+}  // namespace db
+
 namespace setup {
+
+// The fields of each row, in the order its window shows them: a field is its position
+// in SingleRow::Values.
+struct SettingsField {
+    enum : int { CurrencySymbol, RoomCalculation, Taxable, TaxRate, BackupPath, Count };
+};
+struct HotelField {
+    enum : int {
+        Name,
+        Address1,
+        Address2,
+        Town,
+        County,
+        Postcode,
+        TelNo,
+        EmailAddress,
+        WebsiteAddress,
+        InvoiceLogo,
+        Count
+    };
+};
+struct EmailField {
+    enum : int { FromName, FromAddress, SmtpHost, UserName, Password, PopHost, PopAuthentication, Count };
+};
+struct LetterField {
+    enum : int { Salutation, Intro, Footer, Finish, Count };
+};
 
 class SingleRow {
 public:
@@ -18,6 +58,18 @@ public:
     static SingleRow hotel();
     static SingleRow emails();
     static SingleRow letter(int letterId);
+
+    // The values of the row's fields as stored (Null as an invalid QVariant), one a
+    // field, in the order of the row's field list.
+    using Values = QVariantList;
+    // The columns behind the fields, in their order.
+    QStringList fields() const { return fields_; }
+
+    // Reads the row and keeps it as read: its fields' values, none when there is no row.
+    // What was read before is forgotten first, also when the read fails.
+    std::optional<Values> readFields(const db::Connection& c);
+    // Writes every field (values: one a field, in order) as save() does.
+    void saveFields(db::Connection& c, const Values& values);
 
     // Reads the row and keeps it as read; a recordset past its end when there is none.
     // What was read before is forgotten first, also when the read fails.
@@ -30,20 +82,22 @@ public:
     // read (nothing happens when it can).
     void readForError(const db::Connection& c) const;
 
-    // Writes values into the row, provided the columns written still hold what read()
-    // (or the last save) saw: db::Conflict otherwise, with gone() when the row is not
-    // there; nothing is written then. A row never read is a db::Error. One transaction.
-    void save(db::Connection& c, const db::ColumnValues& values);
+    // Writes values (columns with their values) into the row, provided the columns
+    // written still hold what read() (or the last save) saw: db::Conflict otherwise, with
+    // gone() when the row is not there; nothing is written then. A row never read is a
+    // db::Error. One transaction.
+    void save(db::Connection& c, const QList<QPair<QString, QVariant>>& values);
 
 private:
-    SingleRow(QString table, QString keyColumn, qint64 key, QString readSql, db::Params readParams);
+    SingleRow(QString table, QString keyColumn, qint64 key, QString readSql, QVariantList readParams, QStringList fields);
     QString where() const;
 
     QString table_;
     QString keyColumn_;
     qint64 key_ = 0;
     QString readSql_;
-    db::Params readParams_;
+    QVariantList readParams_;
+    QStringList fields_;
     bool read_ = false;
     QVariantMap asRead_;  // empty: there was no row
 };

@@ -1,5 +1,7 @@
 #include "domain/setup/tablerows.h"
 
+#include "platform/database.h"
+
 #include <stdexcept>
 #include <utility>
 

@@ -6,7 +6,6 @@
 // row renamed at another desk since the list was filled is neither overwritten nor
 // removed (the outcome Changed, which the editor words, naming its row).
 #include "domain/bookings/writeresult.h"
-#include "platform/database.h"
 
 #include <QHash>
 #include <QList>
@@ -16,6 +15,10 @@
 #include <QVariantMap>
 
 #include <functional>
+
+namespace db {
+class Connection;
+}
 
 namespace setup {
 

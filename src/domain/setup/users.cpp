@@ -1,5 +1,7 @@
 #include "domain/setup/users.h"
 
+#include "platform/database.h"
+
 #include "domain/setup/passwords.h"
 #include "domain/values.h"
 

@@ -1,12 +1,15 @@
 #pragma once
 // The people who may log in: the Logon rows, their access levels, and the login check
 // against them. Passwords are kept as domain/setup/passwords.h says.
-#include "platform/database.h"
 
 #include <QString>
 
 #include <optional>
 #include <vector>
+
+namespace db {
+class Connection;
+}
 
 namespace users {
 

@@ -1,5 +1,7 @@
 #include "domain/venues/venuebookings.h"
 
+#include "platform/database.h"
+
 #include "domain/bookings/cascades.h"
 #include "domain/values.h"
 #include "platform/sysclock.h"

@@ -5,7 +5,6 @@
 // for one guest, on one day at one time of day; a detail is taken only at exactly that
 // day and time (to the second).
 #include "domain/bookings/writeresult.h"
-#include "platform/database.h"
 
 #include <QDate>
 #include <QList>
@@ -16,6 +15,10 @@
 #include <QVariantMap>
 
 #include <optional>
+
+namespace db {
+class Connection;
+}
 
 namespace venuebookings {
 
@@ -29,7 +32,7 @@ struct Choice {
 // it): the day's range of the arrival indexes finds the day's few bookings among years
 // of them, and the day, month and year of the stored text decide as before.
 QString onDaySql();
-db::Params onDayParams(const QDate& day);
+QVariantList onDayParams(const QDate& day);
 
 // The guests of a booking by name.
 QList<Choice> guestsOf(const db::Connection& c, qint64 bookingNo);

@@ -1,5 +1,7 @@
 #include "domain/venues/venueday.h"
 
+#include "platform/database.h"
+
 #include "domain/values.h"
 #include "domain/venues/venuebookings.h"
 

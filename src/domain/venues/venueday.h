@@ -2,7 +2,6 @@
 // The front desk's sheet of one venue for one day: the day's venue bookings of the
 // venue in order of arrival time, each filed under a two-hour band of the day by the
 // hour of its stored time.
-#include "platform/database.h"
 
 #include <QDate>
 #include <QList>
@@ -11,6 +10,10 @@
 #include <QTime>
 
 #include <optional>
+
+namespace db {
+class Connection;
+}
 
 namespace venueday {
 

@@ -1,5 +1,7 @@
 #include "domain/venues/venuetables.h"
 
+#include "platform/database.h"
+
 #include "domain/values.h"
 
 namespace venues {

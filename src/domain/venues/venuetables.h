@@ -4,10 +4,13 @@
 // and the checked changes). Removing either takes the venue bookings made for it; the
 // guests and room bookings those belonged to stay.
 #include "domain/setup/tablerows.h"
-#include "platform/database.h"
 
 #include <QList>
 #include <QString>
+
+namespace db {
+class Connection;
+}
 
 namespace venues {
 

@@ -1,5 +1,7 @@
 #include "platform/desktop/report.h"
 
+#include "platform/database.h"
+
 #include "platform/dates.h"
 #include "platform/desktop/fonts.h"
 #include "platform/money.h"

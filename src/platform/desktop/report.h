@@ -7,7 +7,8 @@
 // Every length is in twips (1440 per inch), as the layouts give them. A control's
 // geometry is left / top / width / height within its section; the page model's items
 // are placed from the paper's top-left corner.
-#include "platform/database.h"
+#include "platform/dberror.h"
+#include "platform/storedvalues.h"
 
 #include <QHash>
 #include <QImage>
@@ -21,6 +22,11 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+namespace db {
+class Cursor;
+class Recordset;
+}  // namespace db
 
 class QPainter;
 class QPrinter;
@@ -205,7 +211,7 @@ public:
     QVariant value(int row, int column) const;
 
 private:
-    using Kind = db::Cursor::Kind;
+    using Kind = db::StoredKind;
     struct Column {
         QString name;
         std::vector<Kind> kinds;
