@@ -36,21 +36,36 @@ long long rowsOf(const db::Connection& c, const QString& sql, const db::Params& 
 const struct Slot& slot();
 qint64 busiestCustomer();
 
-// Runs action once a timed run on a cold cache; fileReads: the file's reads a run.
+// Runs action once a timed run on a cold cache of c; fileReads: the file's reads a run.
+void coldReads(benchmark::State& state, db::Connection& c, const std::function<void(db::Connection&)>& action) {
+    long long reads = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        sqlite3_db_release_memory(c.raw());
+        const long long before = slowshare::operations();
+        state.ResumeTiming();
+        action(c);
+        reads += slowshare::operations() - before;
+    }
+    state.counters["fileReads"] = double(reads) / double(state.iterations());
+}
+
+// The same on another file than the bench hotel (a copy changed for the run).
+void coldReadsOf(benchmark::State& state, const QString& file, const std::function<void(db::Connection&)>& action) {
+    slowshare::use(true, 0);
+    {
+        clsDBConnection cn(file);
+        coldReads(state, cn.rConnection(), action);
+    }
+    slowshare::use(false);
+}
+
+// Runs action on the bench hotel.
 void pages(benchmark::State& state, const std::function<void(db::Connection&)>& action) {
     slot();  // found before the counting
     busiestCustomer();
     benchdata::Desk desk(0);
-    long long reads = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        sqlite3_db_release_memory(desk.c().raw());
-        const long long before = slowshare::operations();
-        state.ResumeTiming();
-        action(desk.c());
-        reads += slowshare::operations() - before;
-    }
-    state.counters["fileReads"] = double(reads) / double(state.iterations());
+    coldReads(state, desk.c(), action);
     desk.failed(state);
 }
 
@@ -240,23 +255,7 @@ QString idleCopy() {
 }
 
 void pagesOnIdleCopy(benchmark::State& state, const std::function<void(db::Connection&)>& action) {
-    const QString copy = idleCopy();
-    slowshare::use(true, 0);
-    {
-        clsDBConnection cn(copy);
-        db::Connection& c = cn.rConnection();
-        long long reads = 0;
-        for (auto _ : state) {
-            state.PauseTiming();
-            sqlite3_db_release_memory(c.raw());
-            const long long before = slowshare::operations();
-            state.ResumeTiming();
-            action(c);
-            reads += slowshare::operations() - before;
-        }
-        state.counters["fileReads"] = double(reads) / double(state.iterations());
-    }
-    slowshare::use(false);
+    coldReadsOf(state, idleCopy(), action);
 }
 
 void BM_PagesAvailability14NightsIdleRooms(benchmark::State& state) {
@@ -347,23 +346,7 @@ QString earlierCopy() {
 
 void pagesWithEarlierIndexes(benchmark::State& state, const std::function<void(db::Connection&)>& action) {
     busiestCustomer();
-    const QString copy = earlierCopy();
-    slowshare::use(true, 0);
-    {
-        clsDBConnection cn(copy);
-        db::Connection& c = cn.rConnection();
-        long long reads = 0;
-        for (auto _ : state) {
-            state.PauseTiming();
-            sqlite3_db_release_memory(c.raw());
-            const long long before = slowshare::operations();
-            state.ResumeTiming();
-            action(c);
-            reads += slowshare::operations() - before;
-        }
-        state.counters["fileReads"] = double(reads) / double(state.iterations());
-    }
-    slowshare::use(false);
+    coldReadsOf(state, earlierCopy(), action);
 }
 
 void BM_PagesCustomerBookingsEarlierIndexes(benchmark::State& state) {
