@@ -314,7 +314,8 @@ void addWindowPaths(std::vector<Path>& all) {
                 e.booking = f;
                 e.booking.status = 1;
                 e.payment.pricingRate = 1;
-                const bookings::BookingSession::Priced p = s.price(c, 1, int(r.bookDate.daysTo(r.leaveDate)), 0, PerRoom);
+                const bookings::BookingSession::Priced p =
+                    s.price(c, 1, int(r.bookDate.daysTo(r.leaveDate)), 0, PerRoom).priced;
                 e.payment.total = p.charges.total;
                 e.payment.deposit = p.charges.total;
                 e.payment.balance = 0;

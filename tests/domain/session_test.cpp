@@ -31,7 +31,7 @@ bookings::Completion completionFor(BookingSession& s, db::Connection& c, qint64 
     e.booking.leaveDate = today.addDays(s.read().bookDate.isValid() ? s.read().bookDate.daysTo(s.read().leaveDate) : 1);
     e.booking.status = 1;
     e.payment.pricingRate = season;
-    const BookingSession::Priced p = s.price(c, season, e.booking.bookDate.daysTo(e.booking.leaveDate), 0, settings);
+    const BookingSession::Priced p = s.price(c, season, e.booking.bookDate.daysTo(e.booking.leaveDate), 0, settings).priced;
     e.payment.total = p.charges.total;
     e.payment.deposit = p.charges.total;
     e.payment.balance = 0;
