@@ -493,7 +493,7 @@ std::vector<Path> paths() {
     std::vector<Path> all;
     all.push_back({QStringLiteral("invoice"), [](db::Connection& c, qint64 sample, const Slot&) {
                        const auto letter = invoice::build(c, 1, true, sample, hotel::readSettings(c), QString());
-                       EXPECT_TRUE(letter.has_value());
+                       EXPECT_EQ(letter.outcome, invoice::Built::Outcome::Made);
                        return 0;
                    }});
     for (const reportqueries::Query& q : reportqueries::queries()) {
