@@ -882,7 +882,7 @@ void frmRoomAvailability::showLists() {
 
 // ---- Charges -------------------------------------------------------------------------------
 
-void frmRoomAvailability::calculateRoomCharges() {
+bool frmRoomAvailability::calculateRoomCharges() {
     if (cboPricingRate->currentIndex() < 0)
         throw app::InputError(QStringLiteral(
             "No season is chosen, so the stay cannot be priced. Seasons are set up in System Configuration."));
@@ -892,12 +892,18 @@ void frmRoomAvailability::calculateRoomCharges() {
     chargeChildren_ = countOf(txtChildren, QStringLiteral("Children"));
     const int nights = countOf(txtNights, QStringLiteral("Nights"));
     const int discount = selectedCode(cboDiscount, QStringLiteral("discount"));
-    const bookings::BookingSession::Priced priced =
+    const bookings::BookingSession::PriceResult r =
         session_.price(connection_.get(), season, nights, discount, app::HotelSettings);
+    switch (r.outcome) {
+    case bookings::BookingSession::Pricing::Priced: break;
+    // The Total box keeps what it showed.
+    case bookings::BookingSession::Pricing::Unpriced: prompts::inform(r.message); return false;
+    }
     // Rooms taken out of use are saved at no charge, whatever their price.
     const bool noCharge = cboStatus->currentIndex() >= 0 && session_.costsNothing(cboStatus->currentData().toInt());
-    txtNewPayment[6]->setText(money::format(noCharge ? 0.0 : priced.charges.total));
+    txtNewPayment[6]->setText(money::format(noCharge ? 0.0 : r.priced.charges.total));
     balanceFollowsTotal();
+    return true;
 }
 
 void frmRoomAvailability::cmdCalculateTotalStay_Click() {
@@ -907,7 +913,7 @@ void frmRoomAvailability::cmdCalculateTotalStay_Click() {
         b.customerName = txtNewCustomer[1]->text().trimmed() + QStringLiteral(" ") + txtNewCustomer[2]->text().trimmed();
         b.from = dateOf(txtBookFrom, QStringLiteral("Book From"));
         b.to = dateOf(txtBookTo, QStringLiteral("Book To"));
-        calculateRoomCharges();
+        if (!calculateRoomCharges()) return;
         db::Connection& c = connection_.get();
         const bookings::BookingSession::Priced& priced = session_.lastPriced();
         b.bookingNo = session_.bookingNo();

@@ -63,8 +63,9 @@ public:
 
     // Reloads the rooms, venue bookings and extras lists and the room flags.
     void refreshData();
-    // Prices the stay and shows the total; a db::Error goes to the caller.
-    void calculateRoomCharges();
+    // Prices the stay and shows the total. False, after saying why, when the stay cannot
+    // be priced (the Total box keeps what it showed); a db::Error goes to the caller.
+    bool calculateRoomCharges();
 
     // ---- Procedures the window runs itself (public so that tests can drive them) -----
     void SetEditable(bool flag);

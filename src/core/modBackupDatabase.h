@@ -10,6 +10,7 @@ QString BackupFileName(const QString& backupPath, const QDate& day);
 
 // Copies the database file (app::databaseFile()) to BackupFileName(app::HotelSettings.backupPath, today)
 // as backup::backUp does. A database file that cannot be opened is said under "Database
-// Path", as every window's connection says it. Throws db::Error with a description on
-// failure; reports nothing else itself.
+// Path", as every window's connection says it. Throws app::InputError for a backup path
+// that cannot be used (backup::target) and db::Error for a copy that failed, each with
+// a description; reports nothing else itself.
 void BackupDatabase();

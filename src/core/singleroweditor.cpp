@@ -130,24 +130,31 @@ void SingleRowEditor::showRow(setup::SingleRow row) { row_ = std::move(row); }
 
 std::optional<setup::SingleRow::Values> SingleRowEditor::readRow(const db::Connection& c) { return row_.readFields(c); }
 
-void SingleRowEditor::writeRow(db::Connection& c, const setup::SingleRow::Values& values) {
+bool SingleRowEditor::writeRow(db::Connection& c, const setup::SingleRow::Values& values) {
     // Values that were never read cannot tell what another desk saved meanwhile. Where
     // the row still cannot be read, that error says why.
     if (!row_.wasRead()) {
         row_.readForError(c);
-        throw db::Error(
+        prompts::inform(
             QStringLiteral("The saved details could not be read when this window opened, so they are not "
                            "overwritten.\nPlease close the window and open it again."));
+        return false;
     }
-    try {
-        row_.saveFields(c, values);
-    } catch (const db::Conflict& e) {
-        if (e.gone()) throw;
-        throw db::Conflict(
+    const bookings::WriteResult saved = row_.saveFields(c, values);
+    switch (saved.outcome) {
+    case bookings::WriteResult::Outcome::Written: return true;
+    case bookings::WriteResult::Outcome::Changed:
+        prompts::inform(
             QStringLiteral("These details were changed at another desk after this window read them, so "
                            "they have not been saved.\nPlease close the window and open it again to see "
                            "the changes."));
+        return false;
+    case bookings::WriteResult::Outcome::Gone:
+    case bookings::WriteResult::Outcome::RoomTaken:
+    case bookings::WriteResult::Outcome::Unpriceable: break;
     }
+    prompts::inform(saved.message);
+    return false;
 }
 
 QBoxLayout* SingleRowEditor::buttonRow() {

@@ -62,9 +62,9 @@ protected:
 
     // The window's controls that Edit enables and a successful save disables.
     virtual void SetEditable(bool editable) = 0;
-    // The window's own checks and its write, on the window's connection (openConnection).
-    // Returns false after showing a refusal; a db::Error is shown here and counts as a
-    // failure. The access level has been checked already.
+    // The window's own checks and its write (writeRow), on the window's connection
+    // (openConnection). Returns false after showing a refusal; a db::Error is shown here
+    // and counts as a failure. The access level has been checked already.
     virtual bool saveRow() = 0;
     // After a successful save, once the controls are disabled again.
     virtual void saved() {}
@@ -91,10 +91,11 @@ protected:
     // compare with it.
     std::optional<setup::SingleRow::Values> readRow(const db::Connection& c);
     // Writes the row's fields (one value a field, in their order) provided they still
-    // hold what readRow saw (or the last save wrote): a change made at another desk since
-    // is reported (db::Conflict), never overwritten. A missing row, or one that could not
-    // be read, is an error, never a silent success.
-    void writeRow(db::Connection& c, const setup::SingleRow::Values& values);
+    // hold what readRow saw (or the last save wrote). False, after saying so, when a
+    // change made at another desk since, a missing row, or a row that could not be read
+    // when the window opened refused it: nothing is overwritten then, never a silent
+    // success. A failure of the file is a db::Error (saveRow's).
+    bool writeRow(db::Connection& c, const setup::SingleRow::Values& values);
 
     // Edit, Save, Help and Close in a row at the right.
     QBoxLayout* buttonRow();

@@ -32,9 +32,10 @@ public:
     // leaves them out. A booking without invoice data (no customer or payment row)
     // shows "There is no invoice available." and marks the result as no invoice.
     // Signs with app::UserName, which becomes "General assistant" when empty.
-    // Throws db::Error for database failures and for a booking whose payment was never
-    // completed (no pricing season yet); the results keep their previous values then.
-    void PrepareCustomerInvoice(int LetterID, int Taxable, qint64 BookingNo);
+    // False, after saying so, for a booking whose payment was never completed (no
+    // pricing season yet); throws db::Error for database failures. The results keep
+    // their previous values then.
+    bool PrepareCustomerInvoice(int LetterID, int Taxable, qint64 BookingNo);
 
     bool ReturnNoInvoice() const { return noInvoice_; }
     // The hotel's address block followed by the letter (word processors, e-mail body).

@@ -265,7 +265,8 @@ void frmCheckInOut::cmdCheckOut_Click() {
 
 void frmCheckInOut::printFinalInvoice() {
     clsInvoice invoice;
-    invoice.PrepareCustomerInvoice(clsInvoice::FinalInvoice, app::HotelSettings.taxable ? 1 : 0, selectedBookingNo);
+    if (!invoice.PrepareCustomerInvoice(clsInvoice::FinalInvoice, app::HotelSettings.taxable ? 1 : 0, selectedBookingNo))
+        return;
     if (invoice.ReturnNoInvoice()) return;
     const QString letter = invoice.ReturnCompleteInvoiceReport();
 

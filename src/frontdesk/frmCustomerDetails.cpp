@@ -252,11 +252,14 @@ bool frmCustomerDetails::cmdSave_Click() {
     for (const QLineEdit* box : txtCustomerDetails) values << box->text().trimmed();
     try {
         // The record as it was read: a change or deletion at another desk since then is
-        // an error, never overwritten.
-        record_ = customers::saveDetails(connection_.open(), record_, values);
-    } catch (const db::Conflict& e) {
-        prompts::inform(e.gone() ? bookings::customerGoneMessage() : e.description());
-        return false;
+        // refused, never overwritten.
+        const bookings::WriteResult saved = customers::saveDetails(connection_.open(), record_, values);
+        if (!saved.written()) {
+            // Changed, or Gone: deleted at another desk.
+            prompts::inform(saved.message);
+            return false;
+        }
+        record_.asRead = saved.row;
     } catch (const db::Error& e) {
         prompts::inform(e.description());
         return false;

@@ -183,8 +183,7 @@ bool frmEditLetters::saveRow() {
     }
     setup::SingleRow::Values values;
     for (const QString& t : texts) values.append(t);
-    writeRow(connection(), values);
-    return true;
+    return writeRow(connection(), values);
 }
 
 void frmEditLetters::TabStrip1_Click() {

@@ -194,8 +194,7 @@ bool frmEmailSettings::saveRow() {
     setup::SingleRow::Values values;
     for (int i = 0; i < 6; ++i) values.append(txtEmail[i]->text().trimmed());
     values.append(chkPopAuthentication->isChecked() ? 1 : 0);
-    writeRow(openConnection(), values);
-    return true;
+    return writeRow(openConnection(), values);
 }
 
 void frmEmailSettings::cmdTest_Click() {

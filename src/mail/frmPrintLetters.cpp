@@ -250,7 +250,9 @@ bool frmPrintLetters::prepareInvoice() {
             return false;
         }
         clsInvoice invoice;
-        invoice.PrepareCustomerInvoice(letterType, taxFlag, bookingNo_);
+        // Refused, it has said why: going on with an earlier letter (or none) would
+        // deliver the wrong text.
+        if (!invoice.PrepareCustomerInvoice(letterType, taxFlag, bookingNo_)) return false;
         noInvoice_ = invoice.ReturnNoInvoice();
         completeInvoice_ = invoice.ReturnCompleteInvoice();
         completeInvoiceReport_ = invoice.ReturnCompleteInvoiceReport();

@@ -473,7 +473,7 @@ void mdiMainForm::shutDown() {
         prompts::askYesNo(QStringLiteral("Would you like to backup the database?"), prompts::Icon::Information)) {
         try {
             BackupDatabase();
-        } catch (const db::Error& e) {
+        } catch (const app::Failure& e) {
             prompts::tellFailure(e, prompts::Work::Change, QStringLiteral("this backup"));
         }
     }

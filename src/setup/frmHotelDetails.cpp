@@ -130,8 +130,7 @@ bool frmHotelDetails::saveRow() {
     }
     setup::SingleRow::Values values;
     for (int i = 0; i < 10; ++i) values.append(txtHotel[i]->text().trimmed());
-    writeRow(openConnection(), values);
-    return true;
+    return writeRow(openConnection(), values);
 }
 
 void frmHotelDetails::cmdBrowse_Click() {

@@ -274,9 +274,8 @@ bool frmSettings::saveRow() {
     app::HotelSettings.backupPath = txtBackupPath->text().trimmed();
 
     // In the order of setup::SettingsField.
-    writeRow(openConnection(), {txtCurrency->text().trimmed(), cboCalculation->currentData().toInt(),
-                                cboTaxable->currentData().toInt(), taxRate, app::HotelSettings.backupPath});
-    return true;
+    return writeRow(openConnection(), {txtCurrency->text().trimmed(), cboCalculation->currentData().toInt(),
+                                       cboTaxable->currentData().toInt(), taxRate, app::HotelSettings.backupPath});
 }
 
 void frmSettings::saved() {
@@ -304,7 +303,7 @@ void frmSettings::cmdBackupNow_Click() {
     app::HotelSettings.backupPath = path;
     try {
         BackupDatabase();
-    } catch (const db::Error& e) {
+    } catch (const app::Failure& e) {
         prompts::tellFailure(e, prompts::Work::Change, QStringLiteral("this backup"));
         return;
     }

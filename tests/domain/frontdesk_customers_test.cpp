@@ -27,31 +27,27 @@ TEST_F(CustomerRecord, ASaveIsCheckedAgainstTheRecordAsReadOrAsLastSaved) {
     EXPECT_TRUE(read->asRead.value("Town").isNull());
 
     // Saved twice from the same window: the second save is checked against the first.
-    const customers::Details first = customers::saveDetails(conn(), *read, details("Lee", "York"));
+    const bookings::WriteResult savedFirst = customers::saveDetails(conn(), *read, details("Lee", "York"));
+    ASSERT_TRUE(savedFirst.written()) << savedFirst.message.toStdString();
+    const customers::Details first{c, savedFirst.row};
     EXPECT_EQ(first.asRead.value("Town").toString(), "York");
-    const customers::Details second = customers::saveDetails(conn(), first, details("Lee", "Leeds"));
+    const bookings::WriteResult savedSecond = customers::saveDetails(conn(), first, details("Lee", "Leeds"));
+    ASSERT_TRUE(savedSecond.written()) << savedSecond.message.toStdString();
+    const customers::Details second{c, savedSecond.row};
     EXPECT_EQ(stored(c, "Town").toString(), "Leeds");
 
     // A change of letter case only at another desk is a change: the comparison is exact,
     // not the column's case-blind one.
     conn().execute("Update Customers Set Surname = 'LEE' Where CustomerNo = ?", {c});
-    try {
-        customers::saveDetails(conn(), second, details("Lee", "Hull"));
-        FAIL() << "saved over a change made at another desk";
-    } catch (const db::Conflict& e) {
-        EXPECT_FALSE(e.gone());
-    }
+    EXPECT_EQ(customers::saveDetails(conn(), second, details("Lee", "Hull")).outcome, bookings::WriteResult::Outcome::Changed)
+        << "saved over a change made at another desk";
     EXPECT_EQ(stored(c, "Surname").toString(), "LEE");
     EXPECT_EQ(stored(c, "Town").toString(), "Leeds");
 
     // Deleted at another desk: gone, and nothing comes back.
     conn().execute("Delete From Customers Where CustomerNo = ?", {c});
-    try {
-        customers::saveDetails(conn(), second, details("Lee"));
-        FAIL() << "saved a customer deleted at another desk";
-    } catch (const db::Conflict& e) {
-        EXPECT_TRUE(e.gone());
-    }
+    EXPECT_EQ(customers::saveDetails(conn(), second, details("Lee")).outcome, bookings::WriteResult::Outcome::Gone)
+        << "saved a customer deleted at another desk";
     EXPECT_EQ(count("Select Count(*) From Customers"), 0);
     EXPECT_FALSE(customers::readDetails(conn(), c).has_value());
 }

@@ -43,9 +43,10 @@ TEST_F(InvoiceText, RatesAndAmountsFollowTheSettingsGiven) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::optional<invoice::Letter> letter =
+        const invoice::Built built =
             invoice::build(conn(), invoice::BookingConfirmation, true, booking, c.settings, "Jane Porter");
-        ASSERT_TRUE(letter.has_value());
+        ASSERT_EQ(built.outcome, invoice::Built::Outcome::Made);
+        const invoice::Letter* letter = &built.letter;
         const QString& t = letter->complete;
         EXPECT_TRUE(t.contains(QString::fromUtf8(c.room))) << t.toStdString();
         EXPECT_TRUE(t.contains(shown::numbers(QString::fromUtf8(c.total)))) << t.toStdString();
@@ -56,14 +57,15 @@ TEST_F(InvoiceText, RatesAndAmountsFollowTheSettingsGiven) {
 }
 
 TEST_F(InvoiceText, AnUnnamedUserSignsAsGeneralAssistantAndABookingWithoutDataHasNoLetter) {
-    const std::optional<invoice::Letter> letter =
-        invoice::build(conn(), invoice::FinalInvoice, false, booking, settings(0, "£"), QString());
-    ASSERT_TRUE(letter.has_value());
+    const invoice::Built built = invoice::build(conn(), invoice::FinalInvoice, false, booking, settings(0, "£"), QString());
+    ASSERT_EQ(built.outcome, invoice::Built::Outcome::Made);
+    const invoice::Letter* letter = &built.letter;
     EXPECT_TRUE(letter->report.endsWith("\r\nGeneral assistant\r\nThe Grand"));
     EXPECT_FALSE(letter->report.contains("Tax ("));
 
     conn().execute("Delete From Payments Where BookingNo = ?", {booking});
-    EXPECT_FALSE(invoice::build(conn(), invoice::FinalInvoice, false, booking, settings(0, "£"), "Jane").has_value());
+    EXPECT_EQ(invoice::build(conn(), invoice::FinalInvoice, false, booking, settings(0, "£"), "Jane").outcome,
+              invoice::Built::Outcome::NoData);
 }
 
 }  // namespace

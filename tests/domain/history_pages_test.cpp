@@ -314,7 +314,8 @@ void addWindowPaths(std::vector<Path>& all) {
                 e.booking = f;
                 e.booking.status = 1;
                 e.payment.pricingRate = 1;
-                const bookings::BookingSession::Priced p = s.price(c, 1, int(r.bookDate.daysTo(r.leaveDate)), 0, PerRoom);
+                const bookings::BookingSession::Priced p =
+                    s.price(c, 1, int(r.bookDate.daysTo(r.leaveDate)), 0, PerRoom).priced;
                 e.payment.total = p.charges.total;
                 e.payment.deposit = p.charges.total;
                 e.payment.balance = 0;
@@ -492,7 +493,7 @@ std::vector<Path> paths() {
     std::vector<Path> all;
     all.push_back({QStringLiteral("invoice"), [](db::Connection& c, qint64 sample, const Slot&) {
                        const auto letter = invoice::build(c, 1, true, sample, hotel::readSettings(c), QString());
-                       EXPECT_TRUE(letter.has_value());
+                       EXPECT_EQ(letter.outcome, invoice::Built::Outcome::Made);
                        return 0;
                    }});
     for (const reportqueries::Query& q : reportqueries::queries()) {

@@ -31,7 +31,7 @@ bookings::Completion completionFor(BookingSession& s, db::Connection& c, qint64 
     e.booking.leaveDate = today.addDays(s.read().bookDate.isValid() ? s.read().bookDate.daysTo(s.read().leaveDate) : 1);
     e.booking.status = 1;
     e.payment.pricingRate = season;
-    const BookingSession::Priced p = s.price(c, season, e.booking.bookDate.daysTo(e.booking.leaveDate), 0, settings);
+    const BookingSession::Priced p = s.price(c, season, e.booking.bookDate.daysTo(e.booking.leaveDate), 0, settings).priced;
     e.payment.total = p.charges.total;
     e.payment.deposit = p.charges.total;
     e.payment.balance = 0;
@@ -392,6 +392,27 @@ TEST_F(Session, OkRefusesWhenARowItSavesChangedOrWentSinceItWasRead) {
 
 // A provisional booking is written provisional whatever the status list shows; a
 // completed one with the status chosen.
+// Calc prices the stay at a season with a rate for each room; at one without, it is
+// refused as an outcome, never priced at 0, and what was priced before stays noted.
+TEST_F(Session, CalcAtASeasonWithoutARateIsRefusedAndNotesNothing) {
+    const qint64 n = addBooking(addCustomer("Ann", "Lee"), "2026-12-09", "2026-12-11", 1);
+    addGuest(n, room);
+    const qint64 bare = addSeason("Summer");
+    BookingSession s;
+    ASSERT_TRUE(s.load(conn(), n));
+    const BookingSession::PriceResult priced = s.price(conn(), season, 2, 0, settings);
+    ASSERT_EQ(int(priced.outcome), int(BookingSession::Pricing::Priced)) << priced.message.toStdString();
+    EXPECT_DOUBLE_EQ(priced.priced.charges.total, 91);
+    EXPECT_DOUBLE_EQ(s.lastPriced().charges.total, 91);
+
+    const BookingSession::PriceResult refused = s.price(conn(), bare, 3, 0, settings);
+    EXPECT_EQ(int(refused.outcome), int(BookingSession::Pricing::Unpriced));
+    EXPECT_TRUE(refused.message.startsWith("The stay cannot be priced, because the season \"Summer\" has no rate"))
+        << refused.message.toStdString();
+    EXPECT_EQ(s.lastPriced().season, season) << "nothing of the refused Calc is noted";
+    EXPECT_EQ(s.lastPriced().nights, 2);
+}
+
 TEST_F(Session, TheStatusWrittenWithTheStay) {
     BookingSession fresh;
     fresh.begin(0, 0, 0);

@@ -65,7 +65,7 @@ TEST_F(BackupCopy, RefusalsSayWhyAndWriteNothing) {
         try {
             backup::backUp(c.database, c.backupPath, day);
             ADD_FAILURE() << "the backup was made";
-        } catch (const db::Error& e) {
+        } catch (const app::InputError& e) {
             EXPECT_EQ(e.description(), c.message);
         }
         EXPECT_EQ(entries(dir()), before);

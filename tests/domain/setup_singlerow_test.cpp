@@ -60,12 +60,8 @@ TEST_F(SingleRowTest, ASaveComparesWithWhatWasReadOrLastWritten) {
     EXPECT_EQ(text("Select Name From Hotels"), "Grange House") << "a column the save does not write is not its business";
 
     conn().execute("Update Hotels Set Name = 'GRANGE HOUSE'");
-    try {
-        row.save(conn(), {{"Name", "Grange Hall"}, {"Town", "Wells"}});
-        ADD_FAILURE() << "saved over another desk's change";
-    } catch (const db::Conflict& e) {
-        EXPECT_FALSE(e.gone());
-    }
+    EXPECT_EQ(row.save(conn(), {{"Name", "Grange Hall"}, {"Town", "Wells"}}).outcome, bookings::WriteResult::Outcome::Changed)
+        << "saved over another desk's change";
     EXPECT_EQ(text("Select Name || '/' || Town From Hotels"), "GRANGE HOUSE/Bath") << "the case counts";
 }
 
@@ -80,12 +76,8 @@ TEST_F(SingleRowTest, ARowNeverReadOrNotThereIsNeverWrittenSilently) {
     setup::SingleRow missing = setup::SingleRow::letter(3);
     EXPECT_TRUE(missing.read(conn()).eof());
     EXPECT_TRUE(missing.wasRead());
-    try {
-        missing.save(conn(), {{"Intro", "Hello"}});
-        ADD_FAILURE() << "a missing row saved";
-    } catch (const db::Conflict& e) {
-        EXPECT_TRUE(e.gone());
-    }
+    EXPECT_EQ(missing.save(conn(), {{"Intro", "Hello"}}).outcome, bookings::WriteResult::Outcome::Gone)
+        << "a missing row saved";
     EXPECT_EQ(db::toLong(conn().scalar("Select Count(*) From Letters Where LetterID = 3")), 0) << "nothing added";
 
     // A read that fails leaves nothing read, and the row's own read says why.
@@ -146,7 +138,7 @@ TEST_F(SingleRowTest, AWindowSeesTheRowAsItsFieldsInTheirOrder) {
         conn().execute(QString("Update %1 Set %2 = 'elsewhere' Where %3").arg(c.table, fields[c.last], c.where));
         setup::SingleRow::Values again = saved;
         again[0] = "mine";
-        EXPECT_THROW(row.saveFields(conn(), again), db::Conflict);
+        EXPECT_EQ(row.saveFields(conn(), again).outcome, bookings::WriteResult::Outcome::Changed);
         EXPECT_EQ(text(QString("Select %1 From %2 Where %3").arg(fields[0], c.table, c.where)), "s0");
 
         conn().execute(QString("Delete From %1 Where %2").arg(c.table, c.where));

@@ -211,12 +211,8 @@ TEST_F(InvoiceTest, AnUncompletedPaymentFailsAndChangesNothing) {
     conn().insert("Payments", {"BookingNo"}, {provisional});
     app::UserName.clear();
     clsInvoice fresh;
-    try {
-        fresh.PrepareCustomerInvoice(1, 0, provisional);
-        FAIL() << "no failure";
-    } catch (const db::Error& e) {
-        EXPECT_FALSE(e.description().isEmpty());
-    }
+    prompts.expectMessage("The booking has not been completed yet: its season and amounts are missing.");
+    EXPECT_FALSE(fresh.PrepareCustomerInvoice(1, 0, provisional)) << "no failure";
     EXPECT_FALSE(fresh.ReturnNoInvoice());
     EXPECT_TRUE(fresh.ReturnCompleteInvoice().isEmpty());
     EXPECT_TRUE(fresh.ReturnInvoiceCustomerName().isEmpty());
@@ -225,7 +221,8 @@ TEST_F(InvoiceTest, AnUncompletedPaymentFailsAndChangesNothing) {
     clsInvoice used;
     used.PrepareCustomerInvoice(2, 0, booking);
     const QString before = used.ReturnCompleteInvoice();
-    EXPECT_THROW(used.PrepareCustomerInvoice(2, 0, provisional), db::Error);
+    prompts.expectMessageContaining("not been completed");
+    EXPECT_FALSE(used.PrepareCustomerInvoice(2, 0, provisional));
     EXPECT_EQ(used.ReturnCompleteInvoice(), before);
 }
 

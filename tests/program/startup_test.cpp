@@ -150,7 +150,7 @@ TEST_F(Startup, ABackupIsNoMoreReadableThanTheDatabaseAndAFullDiskKeepsTheOldCop
 TEST_F(Startup, BackupRefusesBadTargets) {
     // A missing folder.
     app::HotelSettings.backupPath = QDir(dir()).filePath("missing/hotel.mdb");
-    EXPECT_THROW(BackupDatabase(), db::Error);
+    EXPECT_THROW(BackupDatabase(), app::InputError);
     // The database itself.
     const QString self = QDir(dir()).filePath("hotel_20261209.mdb");
     ASSERT_TRUE(QFile::copy(dbPath, self));
@@ -159,7 +159,7 @@ TEST_F(Startup, BackupRefusesBadTargets) {
     try {
         BackupDatabase();
         FAIL() << "a backup over the database itself must be refused";
-    } catch (const db::Error& e) {
+    } catch (const app::InputError& e) {
         EXPECT_TRUE(e.description().contains("database file itself")) << e.what();
     }
     db::Connection c = db::Connection::connect(self, clsDBConnection::Password);

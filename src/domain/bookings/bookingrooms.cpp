@@ -1,5 +1,7 @@
 #include "domain/bookings/bookingrooms.h"
 
+#include "platform/database.h"
+
 #include "domain/bookings/cascades.h"
 #include "domain/bookings/occupancy.h"
 #include "domain/values.h"

@@ -4,7 +4,6 @@
 // dialog listed it. Writing a room's guest row is saveGuest (bookingrows.h).
 #include "domain/bookings/writeresult.h"
 #include "domain/settings.h"
-#include "platform/database.h"
 
 #include <QDate>
 #include <QList>
@@ -14,6 +13,10 @@
 #include <QVariantMap>
 
 #include <optional>
+
+namespace db {
+class Connection;
+}
 
 namespace bookings {
 

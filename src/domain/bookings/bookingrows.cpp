@@ -1,5 +1,7 @@
 #include "domain/bookings/bookingrows.h"
 
+#include "platform/database.h"
+
 #include "domain/bookings/modRoomFinancial.h"
 #include "domain/bookings/occupancy.h"
 #include "domain/bookings/pricing.h"

@@ -6,7 +6,6 @@
 #include "domain/bookings/cascades.h"
 #include "domain/bookings/writeresult.h"
 #include "domain/settings.h"
-#include "platform/database.h"
 
 #include <QDate>
 #include <QList>
@@ -15,6 +14,10 @@
 
 #include <array>
 #include <optional>
+
+namespace db {
+class Connection;
+}
 
 namespace bookings {
 

@@ -255,15 +255,17 @@ void BookingSession::moneyRepriced(const QVariantMap& money) {
     for (auto it = money.cbegin(); it != money.cend(); ++it) asRead_.payment.insert(it.key(), it.value());
 }
 
-BookingSession::Priced BookingSession::price(db::Connection& c, qint64 season, int nights, int discount,
-                                             const hotel::Settings& settings) {
+BookingSession::PriceResult BookingSession::price(db::Connection& c, qint64 season, int nights, int discount,
+                                                  const hotel::Settings& settings) {
     // Read before the rates: a change at another desk in between makes OK refuse, never
     // pass a price for rooms the booking no longer has.
     const QString priced = pricedRows(c, bookingNo_);
     if (const std::optional<QString> why = pricing::whyUnpriced(c, bookingNo_, season))
-        throw db::Error(QStringLiteral("The stay cannot be priced, because %1.\nChoose a season that has a rate for "
-                                       "each of its rooms, or enter the missing rate in Room Rates.")
-                            .arg(*why));
+        return {Pricing::Unpriced,
+                QStringLiteral("The stay cannot be priced, because %1.\nChoose a season that has a rate for "
+                               "each of its rooms, or enter the missing rate in Room Rates.")
+                    .arg(*why),
+                {}};
     pricing::StayInput in;
     in.rates = pricing::seasonRates(c, bookingNo_, season);
     in.extrasTotal = pricing::extrasTotal(c, bookingNo_);
@@ -278,7 +280,7 @@ BookingSession::Priced BookingSession::price(db::Connection& c, qint64 season, i
     subTotal_ = ch.subtotal;
     taxRate_ = ch.taxRate;
     taxContent_ = ch.taxContent;
-    return priced_;
+    return {Pricing::Priced, QString(), priced_};
 }
 
 void BookingSession::priceAdjusted(db::Connection& c, double total, const hotel::Settings& settings) {

@@ -168,9 +168,17 @@ public:
         int nights = 0, discount = 0;
         pricing::Charges charges;
     };
-    // Prices the stay as Calc does (noting the rooms, guests and extras priced). Rooms
-    // without a rate in the season are a db::Error saying so: they are never priced at 0.
-    Priced price(db::Connection& c, qint64 season, int nights, int discount, const hotel::Settings& settings);
+    enum class Pricing {
+        Priced,
+        Unpriced,  // rooms without a rate in the season: never priced at 0; nothing noted
+    };
+    struct PriceResult {
+        Pricing outcome = Pricing::Unpriced;
+        QString message;  // for Unpriced: why, and what to do
+        Priced priced;    // for Priced: as lastPriced() now gives it
+    };
+    // Prices the stay as Calc does (noting the rooms, guests and extras priced).
+    PriceResult price(db::Connection& c, qint64 season, int nights, int discount, const hotel::Settings& settings);
     const Priced& lastPriced() const { return priced_; }
     // A total set by hand (Price Adj.).
     void priceAdjusted(db::Connection& c, double total, const hotel::Settings& settings);

@@ -1,5 +1,7 @@
 #include "domain/bookings/cascades.h"
 
+#include "platform/database.h"
+
 #include "domain/bookings/bookingrows.h"
 #include "domain/bookings/modRoomFinancial.h"
 

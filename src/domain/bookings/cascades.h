@@ -9,11 +9,15 @@
 // that deletes such rows goes through here.
 #include "domain/bookings/writeresult.h"
 #include "domain/settings.h"
-#include "platform/database.h"
 
 #include <QMap>
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
+
+namespace db {
+class Connection;
+}
 
 namespace bookings {
 
@@ -31,7 +35,7 @@ bool roomExists(const db::Connection& c, qint64 roomNo);
 // picks, and the venue bookings of those guests before them; every completed booking
 // that lost a row is priced again. Written, with the money columns written by booking in
 // *repriced; or Unpriceable, and nothing is removed.
-WriteResult deleteGuests(db::Connection& c, const QString& where, const db::Params& params,
+WriteResult deleteGuests(db::Connection& c, const QString& where, const QVariantList& params,
                          const hotel::Settings& settings, QMap<qint64, QVariantMap>* repriced = nullptr);
 
 // Takes one room, or every room, out of a booking (deleteGuests). Written, with the

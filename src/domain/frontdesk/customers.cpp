@@ -235,13 +235,19 @@ std::optional<Details> readDetails(const db::Connection& c, qint64 customerNo) {
     return Details{customerNo, fileColumns(rs.rowValues())};
 }
 
-Details saveDetails(db::Connection& c, const Details& record, const QStringList& values) {
+bookings::WriteResult saveDetails(db::Connection& c, const Details& record, const QStringList& values) {
     db::ColumnValues columns;
     for (size_t i = 0; i < CustomerFileColumns.size(); ++i)
         columns.append({QString::fromLatin1(CustomerFileColumns[i]), values.value(qsizetype(i))});
-    const QVariantMap now = c.updateRow(QStringLiteral("Customers"), QStringLiteral("CustomerNo = ?"),
-                                        {record.customerNo}, columns, record.asRead);
-    return {record.customerNo, fileColumns(now)};
+    bookings::WriteResult saved;
+    try {
+        saved.row = fileColumns(c.updateRow(QStringLiteral("Customers"), QStringLiteral("CustomerNo = ?"),
+                                            {record.customerNo}, columns, record.asRead));
+    } catch (const db::Conflict& e) {
+        if (e.gone()) return {bookings::WriteResult::Outcome::Gone, bookings::customerGoneMessage()};
+        return {bookings::WriteResult::Outcome::Changed, e.description()};
+    }
+    return saved;
 }
 
 QList<BookingLine> bookingsOf(const db::Connection& c, qint64 customerNo) {

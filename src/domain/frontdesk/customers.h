@@ -3,6 +3,8 @@
 // deletion of a customer as the list showed it, a customer's record and its save, the
 // customer's bookings and the customer search.
 
+#include "domain/bookings/writeresult.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -98,10 +100,11 @@ struct Details {
 std::optional<Details> readDetails(const db::Connection& c, qint64 customerNo);
 
 // Writes values (one a column, in the order of CustomerFileColumns) over the record,
-// only while the stored row still holds exactly what `record` holds: a change at another
-// desk since is a db::Conflict, a deletion one with gone(), and nothing is written then.
-// Returns the record as it is now stored, for the next save to be checked against.
-Details saveDetails(db::Connection& c, const Details& record, const QStringList& values);
+// only while the stored row still holds exactly what `record` holds. Written, with the
+// record's columns as now stored in `row` (the next save's Details::asRead); or, with
+// nothing written, Changed (changed at another desk since) or Gone (deleted there,
+// customerGoneMessage), each with what the user is told.
+bookings::WriteResult saveDetails(db::Connection& c, const Details& record, const QStringList& values);
 
 // One of a customer's bookings as the customer's record lists it.
 struct BookingLine {

@@ -136,18 +136,20 @@ Letterhead letterhead(const db::Connection& c) {
     return h;
 }
 
-std::optional<Letter> build(const db::Connection& c, int letterType, bool taxLines, qint64 bookingNo,
-                            const hotel::Settings& settings, const QString& userName) {
+Built build(const db::Connection& c, int letterType, bool taxLines, qint64 bookingNo, const hotel::Settings& settings,
+            const QString& userName) {
     const Hotel hotel = hotelOf(c);
     const Wording wording = wordingOf(c, letterType);
 
     const db::Recordset b = c.open(QStringLiteral("Select * From qCustomersInvoice Where BookingNo = ?"), {bookingNo});
-    if (b.eof()) return std::nullopt;
+    if (b.eof()) return {Built::Outcome::NoData, QString(), {}};
     // A booking whose payment was never completed has no season to price its rooms by:
     // there is no letter to write.
     const QVariant season = b.value(QStringLiteral("PricingRate"));
     if (!season.isValid() || season.isNull())
-        throw db::Error(QStringLiteral("The booking has not been completed yet: its season and amounts are missing."));
+        return {Built::Outcome::Unfinished,
+                QStringLiteral("The booking has not been completed yet: its season and amounts are missing."),
+                {}};
     const qint64 seasonId = db::toLong(season);
 
     // Every amount of the totals: the currency symbol, then two decimals with grouping.
@@ -203,7 +205,7 @@ std::optional<Letter> build(const db::Connection& c, int letterType, bool taxLin
     letter.customerName = text(b, "Firstname") + QLatin1Char(' ') + text(b, "Surname");
     letter.report = body + rooms + extras + totals;
     letter.complete = hotel.block + letter.report;
-    return letter;
+    return {Built::Outcome::Made, QString(), letter};
 }
 
 }  // namespace invoice

@@ -28,11 +28,20 @@ struct Letter {
 // The letter of type letterType for booking bookingNo. taxLines adds the sub-total and
 // tax lines when the booking carries a tax rate. Room rates are per person or per room
 // and amounts carry the currency symbol as settings say; the letter is signed by
-// userName, "General assistant" when it is empty. None when the booking has no invoice
-// data (no customer or payment row). Throws db::Error for database failures and for a
-// booking whose payment was never completed (no pricing season yet).
-std::optional<Letter> build(const db::Connection& c, int letterType, bool taxLines, qint64 bookingNo,
-                            const hotel::Settings& settings, const QString& userName);
+// userName, "General assistant" when it is empty. A db::Error only for a failure of the
+// database.
+struct Built {
+    enum class Outcome {
+        Made,
+        NoData,      // the booking has no invoice data (no customer or payment row)
+        Unfinished,  // its payment was never completed (no pricing season yet): message
+    };
+    Outcome outcome = Outcome::NoData;
+    QString message;  // for Unfinished: what the user is told
+    Letter letter;    // for Made
+};
+Built build(const db::Connection& c, int letterType, bool taxLines, qint64 bookingNo, const hotel::Settings& settings,
+            const QString& userName);
 
 // Who signs a letter when the user has no name.
 QString signature(const QString& userName);

@@ -29,14 +29,16 @@ QString fileName(const QString& backupPath, const QDate& day) {
 }
 
 QString target(const QString& databaseFile, const QString& backupPath, const QDate& day) {
-    if (backupPath.trimmed().isEmpty()) throw db::Error(QStringLiteral("No backup path has been set."));
+    // The backup path is the user's setting: what is wrong with it is theirs to mend.
+    if (backupPath.trimmed().isEmpty()) throw app::InputError(QStringLiteral("No backup path has been set."));
     QString target = fileName(backupPath, day);
     target.replace('\\', '/');
     const QFileInfo targetInfo(target);
     if (!QFileInfo(targetInfo.absolutePath()).isDir())
-        throw db::Error(QStringLiteral("Path not found: the folder '%1' does not exist.").arg(targetInfo.absolutePath()));
+        throw app::InputError(
+            QStringLiteral("Path not found: the folder '%1' does not exist.").arg(targetInfo.absolutePath()));
     if (targetInfo.exists() && targetInfo.canonicalFilePath() == QFileInfo(databaseFile).canonicalFilePath())
-        throw db::Error(
+        throw app::InputError(
             QStringLiteral("The backup file cannot be the database file itself. Please choose another backup path."));
     return target;
 }

@@ -20,8 +20,8 @@ namespace backup {
 QString fileName(const QString& backupPath, const QDate& day);
 
 // The file the copy of databaseFile made on day goes to, once its folder is known to
-// exist and it is not the database file itself. Throws db::Error that says why not
-// (also when no backup path is set).
+// exist and it is not the database file itself. Throws app::InputError that says why
+// not (also when no backup path is set): the backup path is the user's setting.
 QString target(const QString& databaseFile, const QString& backupPath, const QDate& day);
 
 // Copies the database open on source into target (from backup::target), replacing what
@@ -29,7 +29,8 @@ QString target(const QString& databaseFile, const QString& backupPath, const QDa
 // that names the target; the target is then left as it was.
 void copyTo(const db::Connection& source, const QString& target);
 
-// Both: the copy of databaseFile made on day. Throws db::Error.
+// Both: the copy of databaseFile made on day. Throws target's app::InputError, or
+// db::Error.
 void backUp(const QString& databaseFile, const QString& backupPath, const QDate& day);
 
 }  // namespace backup

@@ -84,26 +84,31 @@ std::optional<SingleRow::Values> SingleRow::readFields(const db::Connection& c) 
     return values;
 }
 
-void SingleRow::saveFields(db::Connection& c, const Values& values) {
+bookings::WriteResult SingleRow::saveFields(db::Connection& c, const Values& values) {
     if (values.size() != fields_.size())
         throw std::logic_error("a single row saved with a value for each of other fields than its own");
     db::ColumnValues columns;
     for (qsizetype i = 0; i < fields_.size(); ++i) columns.append({fields_[i], values[i]});
-    save(c, columns);
+    return save(c, columns);
 }
 
 void SingleRow::readForError(const db::Connection& c) const {
     c.open(QStringLiteral("Select * From %1 Where %2").arg(table_, where()), {key_});
 }
 
-void SingleRow::save(db::Connection& c, const QList<QPair<QString, QVariant>>& values) {
+bookings::WriteResult SingleRow::save(db::Connection& c, const QList<QPair<QString, QVariant>>& values) {
     if (!read_) throw db::Error(QStringLiteral("The %1 row was never read, so it is not overwritten.").arg(table_));
     // A row that was not there when read is written without a check: updateRow finds
     // none and says it is gone.
     QVariantMap check;
     if (!asRead_.isEmpty())
         for (const auto& v : values) check.insert(v.first, asRead_.value(v.first));
-    asRead_ = c.updateRow(table_, where(), {key_}, values, check);
+    try {
+        asRead_ = c.updateRow(table_, where(), {key_}, values, check);
+    } catch (const db::Conflict& e) {
+        return {e.gone() ? bookings::WriteResult::Outcome::Gone : bookings::WriteResult::Outcome::Changed, e.description()};
+    }
+    return {};
 }
 
 }  // namespace setup

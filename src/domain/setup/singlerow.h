@@ -6,6 +6,8 @@
 //
 // A window sees the row as its fields: the values of the columns it shows, in the order
 // of the row's field list below, never a column by name.
+#include "domain/bookings/writeresult.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -69,7 +71,7 @@ public:
     // What was read before is forgotten first, also when the read fails.
     std::optional<Values> readFields(const db::Connection& c);
     // Writes every field (values: one a field, in order) as save() does.
-    void saveFields(db::Connection& c, const Values& values);
+    bookings::WriteResult saveFields(db::Connection& c, const Values& values);
 
     // Reads the row and keeps it as read; a recordset past its end when there is none.
     // What was read before is forgotten first, also when the read fails.
@@ -83,10 +85,12 @@ public:
     void readForError(const db::Connection& c) const;
 
     // Writes values (columns with their values) into the row, provided the columns
-    // written still hold what read() (or the last save) saw: db::Conflict otherwise, with
-    // gone() when the row is not there; nothing is written then. A row never read is a
-    // db::Error. One transaction.
-    void save(db::Connection& c, const QList<QPair<QString, QVariant>>& values);
+    // written still hold what read() (or the last save) saw: Written, or with nothing
+    // written Changed (changed at another desk since) or Gone (the row is not there),
+    // with the platform's words, which the editor may replace with its own. A row never
+    // read is a db::Error: no window saves one (SingleRowEditor::writeRow refuses first).
+    // One transaction.
+    bookings::WriteResult save(db::Connection& c, const QList<QPair<QString, QVariant>>& values);
 
 private:
     SingleRow(QString table, QString keyColumn, qint64 key, QString readSql, QVariantList readParams, QStringList fields);
