@@ -76,7 +76,7 @@ protected:
         return out;
     }
     // The saved surnames in surname order: an import numbers a file's customers in the
-    // order it saves them, the surname indexes' (mend 118), not in the file's.
+    // order it saves them, the surname indexes' (mend 112), not in the file's.
     QStringList saved() { return sorted(surnames()); }
     static QStringList sorted(QStringList l) {
         l.sort();
@@ -672,7 +672,7 @@ TEST_F(CustomerFile, ALineThatFailsInAnyPlaceOfABatchKeepsEveryLineBeforeIt) {
     EXPECT_EQ(shown, QList<int>({1, 2, 3, 4}));
 }
 
-// Customers are saved in surname order (mend 118), so a line refused late in that order
+// Customers are saved in surname order (mend 112), so a line refused late in that order
 // may come early in the file: the customers of the lines after it that earlier batches
 // saved are taken back, but for one that a booking names by then, which stays and is
 // counted; importing again from the line named (less the line of the one kept) saves

@@ -106,7 +106,7 @@ private:
 
 bool isUnreachable(const db::Error& e) { return dynamic_cast<const db::Unreachable*>(&e) != nullptr; }
 
-// ---- The note of an import under way (mend 118) ------------------------------------
+// ---- The note of an import under way (mend 112) ------------------------------------
 //
 // While an import saves, this desk keeps a note of it: a small text file beside the
 // user's settings store, written whole and synced before the first customer is saved,
@@ -552,7 +552,7 @@ QStringList settleUnfinishedImports(db::Connection& c) {
 ImportResult importFrom(db::Connection& c, const QString& path, const std::function<void(qint64)>& progress,
                         const ImportBatches& limits) {
     ImportResult result;
-    // An earlier import of this desk's that did not end is settled first (mend 118).
+    // An earlier import of this desk's that did not end is settled first (mend 112).
     try {
         result.earlier = settleUnfinishedImports(c);
     } catch (const db::Error& e) {
