@@ -1,0 +1,5 @@
+// What the guard against SQL in windows must see: one use of the database in each file.
+inline void f(Connection& c, const QString& text) {
+    c.open(
+        text);
+}
