@@ -284,9 +284,12 @@ TEST_F(MainWindowPlace, UnderAWindowManagerTheWholeFrameIsOnTheScreenAndComesBac
         manager.setProcessEnvironment(env);
         manager.start(openbox, {"--sm-disable"});
         ASSERT_TRUE(manager.waitForStarted());
-        // Ready once it names itself on the root window.
+        // Ready once it names itself on the root window; a loaded machine (the whole suite
+        // in three locales at once) may take a while to get it there.
         bool ready = false;
-        for (int i = 0; i < 200 && !ready; ++i) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!ready && manager.state() == QProcess::Running && waited.elapsed() < 60000) {
             QProcess probe;
             probe.setProcessEnvironment(env);
             probe.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
@@ -294,7 +297,9 @@ TEST_F(MainWindowPlace, UnderAWindowManagerTheWholeFrameIsOnTheScreenAndComesBac
             ready = probe.readAllStandardOutput().contains("window id");
             if (!ready) QThread::msleep(50);
         }
-        ASSERT_TRUE(ready) << "openbox did not start";
+        ASSERT_TRUE(ready) << "openbox did not start in " << waited.elapsed() << " ms"
+                           << (manager.state() == QProcess::Running ? "" : ", it ended: ")
+                           << manager.readAllStandardError().toStdString();
 
         desks::DeskProcess desk("mainWindowFramed", dbPath, {},
                                 {"QT_QPA_PLATFORM=xcb", "QUORVEL_TEST_X11=1", "DISPLAY=" + display});
