@@ -171,6 +171,17 @@ void addWindowPaths(std::vector<Path>& all) {
         all.push_back({QString::fromLatin1(name), std::move(run), (kind & History) != 0, (kind & PageARow) != 0,
                        (kind & Writes) != 0});
     };
+    // A write, taken back once its reads are counted.
+    const auto addWrite = [&add](const char* name, std::function<void(db::Connection&, qint64, const Slot&)> write,
+                                 int kind = Reads) {
+        add(
+            name,
+            [write = std::move(write)](db::Connection& c, qint64 sample, const Slot& slot) {
+                undone(c, [&] { write(c, sample, slot); });
+                return qint64(0);
+            },
+            kind | Writes);
+    };
     add("room status", [](db::Connection& c, qint64, const Slot&) {
         EXPECT_EQ(frontdesk::roomStatusList(c).size(), 20);
         return 0;
@@ -214,41 +225,23 @@ void addWindowPaths(std::vector<Path>& all) {
         EXPECT_TRUE(bookings::roomGuest(c, sample, roomOf(c, sample)).bookingThere);
         return 0;
     });
-    add(
-        "rooms dialog: saving a room's guest",
-        [](db::Connection& c, qint64 sample, const Slot&) {
-            undone(c, [&] {
-                const qint64 room = roomOf(c, sample);
-                const bookings::RoomGuest g = bookings::roomGuest(c, sample, room);
-                EXPECT_EQ(bookings::saveGuest(c, sample, room, QStringLiteral("Tom"), 1, 0, g.asRead, PerRoom),
-                          bookings::GuestSave::Saved);
-            });
-            return 0;
-        },
-        Writes);
-    add(
-        "rooms dialog: removing a room and every room",
-        [](db::Connection& c, qint64 sample, const Slot&) {
-            undone(c, [&] {
-                const bookings::BookingRooms rooms = bookings::bookingRooms(c, sample);
-                const qint64 room = rooms.guests.firstKey();
-                EXPECT_TRUE(bookings::removeListedRoom(c, sample, room, rooms.guests.value(room), PerRoom).written());
-                bookings::removeAllRooms(c, sample, PerRoom);
-            });
-            return 0;
-        },
-        Writes);
-    add(
-        "extras dialog, adding and removing",
-        [](db::Connection& c, qint64 sample, const Slot&) {
-            undone(c, [&] {
-                EXPECT_FALSE(bookings::bookingExtras(c, sample).isEmpty());
-                bookings::addExtra(c, sample, QStringLiteral("Newspaper"), 1.5, PerRoom);
-                bookings::removeExtra(c, sample, bookings::bookingExtras(c, sample).first().extraNo, PerRoom);
-            });
-            return 0;
-        },
-        Writes);
+    addWrite("rooms dialog: saving a room's guest", [](db::Connection& c, qint64 sample, const Slot&) {
+        const qint64 room = roomOf(c, sample);
+        const bookings::RoomGuest g = bookings::roomGuest(c, sample, room);
+        EXPECT_EQ(bookings::saveGuest(c, sample, room, QStringLiteral("Tom"), 1, 0, g.asRead, PerRoom),
+                  bookings::GuestSave::Saved);
+    });
+    addWrite("rooms dialog: removing a room and every room", [](db::Connection& c, qint64 sample, const Slot&) {
+        const bookings::BookingRooms rooms = bookings::bookingRooms(c, sample);
+        const qint64 room = rooms.guests.firstKey();
+        EXPECT_TRUE(bookings::removeListedRoom(c, sample, room, rooms.guests.value(room), PerRoom).written());
+        bookings::removeAllRooms(c, sample, PerRoom);
+    });
+    addWrite("extras dialog, adding and removing", [](db::Connection& c, qint64 sample, const Slot&) {
+        EXPECT_FALSE(bookings::bookingExtras(c, sample).isEmpty());
+        bookings::addExtra(c, sample, QStringLiteral("Newspaper"), 1.5, PerRoom);
+        bookings::removeExtra(c, sample, bookings::bookingExtras(c, sample).first().extraNo, PerRoom);
+    });
     add("venue booking window", [](db::Connection& c, qint64 sample, const Slot& s) {
         const QList<venuebookings::Listed> listed = venuebookings::listOf(c, sample);
         EXPECT_FALSE(listed.isEmpty());
@@ -260,23 +253,17 @@ void addWindowPaths(std::vector<Path>& all) {
         EXPECT_FALSE(venuebookings::detailsOf(c, s.venue).isEmpty());
         return 0;
     });
-    add(
-        "venue booking save and removals",
-        [](db::Connection& c, qint64 sample, const Slot& s) {
-            undone(c, [&] {
-                const QList<venuebookings::Listed> listed = venuebookings::listOf(c, sample);
-                const auto read = venuebookings::venueBooking(c, listed.first().venueBookingNo);
-                EXPECT_EQ(venuebookings::saveVenueBooking(
-                              c, sample, listed.first().venueBookingNo,
-                              {read->guestNo, s.detail, read->arriveDate, QTime(7, 7, 7), QStringLiteral("Tea")}, read->asRead)
-                              .outcome,
-                          venuebookings::Outcome::Saved);
-                venuebookings::removeVenueBooking(c, sample, listed.first().venueBookingNo);
-                venuebookings::removeAllVenueBookings(c, sample);
-            });
-            return 0;
-        },
-        Writes);
+    addWrite("venue booking save and removals", [](db::Connection& c, qint64 sample, const Slot& s) {
+        const QList<venuebookings::Listed> listed = venuebookings::listOf(c, sample);
+        const auto read = venuebookings::venueBooking(c, listed.first().venueBookingNo);
+        EXPECT_EQ(venuebookings::saveVenueBooking(
+                      c, sample, listed.first().venueBookingNo,
+                      {read->guestNo, s.detail, read->arriveDate, QTime(7, 7, 7), QStringLiteral("Tea")}, read->asRead)
+                      .outcome,
+                  venuebookings::Outcome::Saved);
+        venuebookings::removeVenueBooking(c, sample, listed.first().venueBookingNo);
+        venuebookings::removeAllVenueBookings(c, sample);
+    });
     add("calendar: a booking's summary", [](db::Connection& c, qint64 sample, const Slot&) {
         EXPECT_TRUE(calendar::bookingSummary(c, sample).has_value());
         return 0;
@@ -291,72 +278,52 @@ void addWindowPaths(std::vector<Path>& all) {
         pricing::extrasLines(c, sample);
         return 0;
     });
-    add(
-        "booking window: the room check, writing the stay and OK",
-        [](db::Connection& c, qint64, const Slot& slot) {
-            undone(c, [&] {
-                bookings::BookingSession s;
-                s.begin(slot.clear, 0, 0);
-                EXPECT_TRUE(s.load(c, slot.clear));
-                const bookings::BookingRead r = s.read();
-                EXPECT_FALSE(s.roomConflicts(c, r.bookDate, r.leaveDate));
-                bookings::BookingFields f;
-                f.bookDate = r.bookDate;
-                f.leaveDate = r.leaveDate;
-                f.status = r.status;
-                f.rooms = int(r.rooms);
-                f.adults = int(r.adults);
-                f.notes = QStringLiteral("Late arrival");
-                EXPECT_EQ(s.writeStay(c, f, PerRoom).outcome, bookings::BookingSession::StayWrite::Written);
-                bookings::Completion e;
-                e.customer = r.customer;
-                e.customer[1] = QStringLiteral("Bea");
-                e.booking = f;
-                e.booking.status = 1;
-                e.payment.pricingRate = 1;
-                const bookings::BookingSession::Priced p =
-                    s.price(c, 1, int(r.bookDate.daysTo(r.leaveDate)), 0, PerRoom).priced;
-                e.payment.total = p.charges.total;
-                e.payment.deposit = p.charges.total;
-                e.payment.balance = 0;
-                const bookings::BookingSession::Completed done = s.complete(c, s.completion(e, Today), PerRoom).outcome;
-                EXPECT_TRUE(done == bookings::BookingSession::Completed::First ||
-                            done == bookings::BookingSession::Completed::Again);
-            });
-            return 0;
-        },
-        Writes);
-    add(
-        "booking window: picking another customer and cancelling",
-        [](db::Connection& c, qint64 sample, const Slot&) {
-            undone(c, [&] {
-                bookings::BookingSession s;
-                s.begin(sample, 0, 0);
-                EXPECT_TRUE(s.load(c, sample));
-                const bookings::BookingRead r = s.read();
-                bookings::BookingFields f;
-                f.bookDate = r.bookDate;
-                f.leaveDate = r.leaveDate;
-                f.status = r.status;
-                f.rooms = int(r.rooms);
-                f.adults = int(r.adults);
-                s.pickCustomer(c, 7, f, PerRoom);
-                s.cancel(c);
-            });
-            return 0;
-        },
-        Writes);
-    add(
-        "check-in and check-out",
-        [](db::Connection& c, qint64 sample, const Slot&) {
-            undone(c, [&] {
-                EXPECT_EQ(frontdesk::checkIn(c, sample, roomOf(c, sample), true), frontdesk::GuestMove::Done);
-                frontdesk::balanceOwed(c, sample);
-                EXPECT_EQ(frontdesk::checkOut(c, sample, roomOf(c, sample), true), frontdesk::GuestMove::Done);
-            });
-            return 0;
-        },
-        Writes);
+    addWrite("booking window: the room check, writing the stay and OK", [](db::Connection& c, qint64, const Slot& slot) {
+        bookings::BookingSession s;
+        s.begin(slot.clear, 0, 0);
+        EXPECT_TRUE(s.load(c, slot.clear));
+        const bookings::BookingRead r = s.read();
+        EXPECT_FALSE(s.roomConflicts(c, r.bookDate, r.leaveDate));
+        bookings::BookingFields f;
+        f.bookDate = r.bookDate;
+        f.leaveDate = r.leaveDate;
+        f.status = r.status;
+        f.rooms = int(r.rooms);
+        f.adults = int(r.adults);
+        f.notes = QStringLiteral("Late arrival");
+        EXPECT_EQ(s.writeStay(c, f, PerRoom).outcome, bookings::BookingSession::StayWrite::Written);
+        bookings::Completion e;
+        e.customer = r.customer;
+        e.customer[1] = QStringLiteral("Bea");
+        e.booking = f;
+        e.booking.status = 1;
+        e.payment.pricingRate = 1;
+        const bookings::BookingSession::Priced p = s.price(c, 1, int(r.bookDate.daysTo(r.leaveDate)), 0, PerRoom).priced;
+        e.payment.total = p.charges.total;
+        e.payment.deposit = p.charges.total;
+        e.payment.balance = 0;
+        const bookings::BookingSession::Completed done = s.complete(c, s.completion(e, Today), PerRoom).outcome;
+        EXPECT_TRUE(done == bookings::BookingSession::Completed::First || done == bookings::BookingSession::Completed::Again);
+    });
+    addWrite("booking window: picking another customer and cancelling", [](db::Connection& c, qint64 sample, const Slot&) {
+        bookings::BookingSession s;
+        s.begin(sample, 0, 0);
+        EXPECT_TRUE(s.load(c, sample));
+        const bookings::BookingRead r = s.read();
+        bookings::BookingFields f;
+        f.bookDate = r.bookDate;
+        f.leaveDate = r.leaveDate;
+        f.status = r.status;
+        f.rooms = int(r.rooms);
+        f.adults = int(r.adults);
+        s.pickCustomer(c, 7, f, PerRoom);
+        s.cancel(c);
+    });
+    addWrite("check-in and check-out", [](db::Connection& c, qint64 sample, const Slot&) {
+        EXPECT_EQ(frontdesk::checkIn(c, sample, roomOf(c, sample), true), frontdesk::GuestMove::Done);
+        frontdesk::balanceOwed(c, sample);
+        EXPECT_EQ(frontdesk::checkOut(c, sample, roomOf(c, sample), true), frontdesk::GuestMove::Done);
+    });
     add("letters: the booking, the hotel and the sender", [](db::Connection& c, qint64 sample, const Slot&) {
         EXPECT_TRUE(bookings::bookingExists(c, sample));
         invoice::letterhead(c);
@@ -373,19 +340,13 @@ void addWindowPaths(std::vector<Path>& all) {
                            venues::venueChoices(c);
                            return 0;
                        }});
-    add(
-        "set-up additions",
-        [](db::Connection& c, qint64, const Slot& s) {
-            undone(c, [&] {
-                const qint64 type = setup::addRoomType(c, QStringLiteral("Loft"));
-                setup::addRoom(c, QStringLiteral("Attic"), type, QString());
-                EXPECT_TRUE(setup::addRoomRate(c, type, setup::addSeason(c, QStringLiteral("Spring")), 50, 10));
-                EXPECT_TRUE(venues::addVenueDetail(c, venues::addVenue(c, QStringLiteral("Garden")), QStringLiteral("Lawn")));
-                EXPECT_TRUE(venues::addVenueDetail(c, s.venue, QStringLiteral("Stage")));
-            });
-            return 0;
-        },
-        Writes);
+    addWrite("set-up additions", [](db::Connection& c, qint64, const Slot& s) {
+        const qint64 type = setup::addRoomType(c, QStringLiteral("Loft"));
+        setup::addRoom(c, QStringLiteral("Attic"), type, QString());
+        EXPECT_TRUE(setup::addRoomRate(c, type, setup::addSeason(c, QStringLiteral("Spring")), 50, 10));
+        EXPECT_TRUE(venues::addVenueDetail(c, venues::addVenue(c, QStringLiteral("Garden")), QStringLiteral("Lawn")));
+        EXPECT_TRUE(venues::addVenueDetail(c, s.venue, QStringLiteral("Stage")));
+    });
     add("the one-row set-up windows, users and log-in", [](db::Connection& c, qint64, const Slot&) {
         for (setup::SingleRow row : {setup::SingleRow::settings(), setup::SingleRow::hotel(),
                                      setup::SingleRow::emails(), setup::SingleRow::letter(3)})
@@ -399,56 +360,33 @@ void addWindowPaths(std::vector<Path>& all) {
         EXPECT_FALSE(occupancy::busyList(c, MonthFrom, MonthTo, occupancy::Key::BookingNo).isEmpty());
         return 0;
     });
-    add(
-        "a customer's record saved",
-        [](db::Connection& c, qint64 sample, const Slot&) {
-            undone(c, [&] {
-                const std::optional<customers::Details> d = customers::readDetails(c, customerOf(c, sample));
-                QStringList values;
-                for (const QVariant& v : d->fields()) values << db::toText(v);
-                values[1] = QStringLiteral("Bea");
-                customers::saveDetails(c, *d, values);
-            });
-            return 0;
-        },
-        Writes);
-    add(
-        "booking window: a new booking, Price Adj. and no charge",
-        [](db::Connection& c, qint64 sample, const Slot&) {
-            undone(c, [&] {
-                const qint64 never = db::toLong(c.scalar(QStringLiteral("Select Max(RoomNo) From Rooms")));
-                bookings::BookingSession s;
-                s.begin(0, never, 0);
-                bookings::BookingFields f;
-                f.bookDate = Today;
-                f.leaveDate = Today.addDays(3);
-                EXPECT_EQ(s.create(c, f, never), bookings::NewBooking::Outcome::Written);
-                bookings::BookingSession open;
-                open.begin(sample, 0, 0);
-                EXPECT_TRUE(open.load(c, sample));
-                open.priceAdjusted(c, 321.0, PerRoom);
-                open.amountsSetToZero(c);
-            });
-            return 0;
-        },
-        Writes);
-    add(
-        "deleting a season and a rate",
-        [](db::Connection& c, qint64, const Slot&) {
-            undone(c, [&] {
-                setup::deleteSeason(c, 2);
-                setup::deleteRoomRate(c, 1);
-            });
-            return 0;
-        },
-        Writes);
-    add(
-        "deleting a booking",
-        [](db::Connection& c, qint64 sample, const Slot&) {
-            undone(c, [&] { bookings::deleteBooking(c, sample, 0); });
-            return 0;
-        },
-        Writes);
+    addWrite("a customer's record saved", [](db::Connection& c, qint64 sample, const Slot&) {
+        const std::optional<customers::Details> d = customers::readDetails(c, customerOf(c, sample));
+        QStringList values;
+        for (const QVariant& v : d->fields()) values << db::toText(v);
+        values[1] = QStringLiteral("Bea");
+        customers::saveDetails(c, *d, values);
+    });
+    addWrite("booking window: a new booking, Price Adj. and no charge", [](db::Connection& c, qint64 sample, const Slot&) {
+        const qint64 never = db::toLong(c.scalar(QStringLiteral("Select Max(RoomNo) From Rooms")));
+        bookings::BookingSession s;
+        s.begin(0, never, 0);
+        bookings::BookingFields f;
+        f.bookDate = Today;
+        f.leaveDate = Today.addDays(3);
+        EXPECT_EQ(s.create(c, f, never), bookings::NewBooking::Outcome::Written);
+        bookings::BookingSession open;
+        open.begin(sample, 0, 0);
+        EXPECT_TRUE(open.load(c, sample));
+        open.priceAdjusted(c, 321.0, PerRoom);
+        open.amountsSetToZero(c);
+    });
+    addWrite("deleting a season and a rate", [](db::Connection& c, qint64, const Slot&) {
+        setup::deleteSeason(c, 2);
+        setup::deleteRoomRate(c, 1);
+    });
+    addWrite("deleting a booking",
+             [](db::Connection& c, qint64 sample, const Slot&) { bookings::deleteBooking(c, sample, 0); });
     // A customer's bookings are the rows it removes: as many more in the older hotel.
     add(
         "deleting a customer",
@@ -467,26 +405,20 @@ void addWindowPaths(std::vector<Path>& all) {
         },
         Writes);
     // These remove the whole history of a room, a type or a venue.
-    add(
+    addWrite(
         "deleting a room and a room type",
         [](db::Connection& c, qint64, const Slot&) {
-            undone(c, [&] {
-                bookings::deleteRoom(c, 1, PerRoom);
-                bookings::deleteRoomType(c, 2, PerRoom);
-            });
-            return 0;
+            bookings::deleteRoom(c, 1, PerRoom);
+            bookings::deleteRoomType(c, 2, PerRoom);
         },
-        History | Writes);
-    add(
+        History);
+    addWrite(
         "deleting a venue and a venue detail",
         [](db::Connection& c, qint64, const Slot&) {
-            undone(c, [&] {
-                venues::deleteVenueDetail(c, 1);
-                venues::deleteVenue(c, 2);
-            });
-            return 0;
+            venues::deleteVenueDetail(c, 1);
+            venues::deleteVenue(c, 2);
         },
-        History | Writes);
+        History);
 }
 
 std::vector<Path> paths() {
