@@ -159,6 +159,17 @@ qint64 roomOf(const db::Connection& c, qint64 bookingNo) {
     return db::toLong(c.scalar(QStringLiteral("Select Min(RoomNo) From Guests Where BookingNo = ?"), {bookingNo}));
 }
 
+// The stay of a booking as read, as the booking window writes it back.
+bookings::BookingFields stayOf(const bookings::BookingRead& r) {
+    bookings::BookingFields f;
+    f.bookDate = r.bookDate;
+    f.leaveDate = r.leaveDate;
+    f.status = r.status;
+    f.rooms = int(r.rooms);
+    f.adults = int(r.adults);
+    return f;
+}
+
 // Priced per room, without tax.
 const hotel::Settings PerRoom{0, false, 0, QStringLiteral("£"), QString()};
 
@@ -284,12 +295,7 @@ void addWindowPaths(std::vector<Path>& all) {
         EXPECT_TRUE(s.load(c, slot.clear));
         const bookings::BookingRead r = s.read();
         EXPECT_FALSE(s.roomConflicts(c, r.bookDate, r.leaveDate));
-        bookings::BookingFields f;
-        f.bookDate = r.bookDate;
-        f.leaveDate = r.leaveDate;
-        f.status = r.status;
-        f.rooms = int(r.rooms);
-        f.adults = int(r.adults);
+        bookings::BookingFields f = stayOf(r);
         f.notes = QStringLiteral("Late arrival");
         EXPECT_EQ(s.writeStay(c, f, PerRoom).outcome, bookings::BookingSession::StayWrite::Written);
         bookings::Completion e;
@@ -310,12 +316,7 @@ void addWindowPaths(std::vector<Path>& all) {
         s.begin(sample, 0, 0);
         EXPECT_TRUE(s.load(c, sample));
         const bookings::BookingRead r = s.read();
-        bookings::BookingFields f;
-        f.bookDate = r.bookDate;
-        f.leaveDate = r.leaveDate;
-        f.status = r.status;
-        f.rooms = int(r.rooms);
-        f.adults = int(r.adults);
+        bookings::BookingFields f = stayOf(r);
         s.pickCustomer(c, 7, f, PerRoom);
         s.cancel(c);
     });
