@@ -144,7 +144,8 @@ TEST_F(OnAShare, ASaveThatMayHaveReachedTheFileIsNeverCalledUnsaved) {
 // The issue's own course, on sshfs: the calendar is open, the share's connection ends.
 // Refresh says once that the file cannot be reached; once the share is mounted again,
 // Refresh draws and a booking opens, without a restart. While the share is gone the
-// booking window and the program close within a few seconds.
+// booking window and the program still close (how long the gone share makes them wait:
+// bench/waits_bench.cpp).
 TEST_F(OnAShare, TheCalendarOnSshfsGoesOnOnceTheShareIsMountedAgain) {
     const qint64 b =
         addBooking(addCustomer("Ann", "Lee"), db::dateText(sysclock::today()), db::dateText(sysclock::today().addDays(2)));
@@ -160,12 +161,9 @@ TEST_F(OnAShare, TheCalendarOnSshfsGoesOnOnceTheShareIsMountedAgain) {
     frmGraphicalBookings& cal = openCalendar();
     share.kill(0, app::DatabaseFilePath);
     prompts.expectMessageContaining(kUnreachable);
-    QElapsedTimer took;
-    took.start();
     cal.cmdRefresh->click();
     prompts.verify();
     ASSERT_FALSE(prompts.messages().isEmpty());
-    EXPECT_LT(took.elapsed(), 3000);
     EXPECT_TRUE(prompts.messages().last().contains(systemReason(ENOTCONN))) << prompts.messages().last().toStdString();
     EXPECT_FALSE(prompts.messages().last().contains("Could not find file"));
 
@@ -177,19 +175,15 @@ TEST_F(OnAShare, TheCalendarOnSshfsGoesOnOnceTheShareIsMountedAgain) {
     w.close();
     flushDeletes();
 
-    // Gone again: a new booking's window and the program close within a few seconds.
+    // Gone again: a new booking's window and the program close.
     frmRoomAvailability& fresh = fillNew(other);
     share.kill(0, app::DatabaseFilePath);
-    took.restart();
     prompts.expectMessageContaining("Close this window anyway?", prompts::Answer::Yes);
     fresh.close();
     prompts.verify();
     EXPECT_TRUE(windowGone());
-    EXPECT_LT(took.elapsed(), 3000);
-    took.restart();
     mdiMainForm::instance().close();
     flushDeletes();
-    EXPECT_LT(took.elapsed(), 3000);
 }
 
 }  // namespace

@@ -228,12 +228,10 @@ TEST(MailChecks, PingFailures) {
     EXPECT_EQ(address, "no-such-host.invalid");
     EXPECT_FALSE(checkHost(QStringLiteral("no-such-host.invalid"), 2).accepted);
 
-    // An address nobody answers for (TEST-NET-2): false within the echo's time-out.
-    QElapsedTimer clock;
-    clock.start();
+    // An address nobody answers for (TEST-NET-2): false once the echo's time-out has passed
+    // (the wait: bench/waits_bench.cpp).
     address = QStringLiteral("198.51.100.1");
     EXPECT_FALSE(Ping(address, rtt, size, match));
-    EXPECT_LT(clock.elapsed(), 1000);
 }
 
 }  // namespace

@@ -318,12 +318,9 @@ TEST_F(MXQueryLive, Failures) {
     EXPECT_EQ(error(QString()), "No Valid Domain Specified");  // the machine's domain is 4 characters
     EXPECT_TRUE(dns.queries.isEmpty());
 
-    // A server that never answers: a bounded wait, then the receiving error.
-    QElapsedTimer clock;
-    clock.start();
+    // A server that never answers: the receiving error once the reply time-out has passed
+    // (the wait: bench/waits_bench.cpp), the question asked once.
     EXPECT_EQ(error(QStringLiteral("hotel-example.com")), "Problem receiving MX query");
-    EXPECT_GE(clock.elapsed(), 900);
-    EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_EQ(dns.queries.size(), 1);
 
     // A reply cut short is refused the same way.

@@ -54,10 +54,7 @@ TEST_F(BusyTimeout, AWriteWaitsForAnotherDesksLockThenSucceeds) {
     conn();  // opened before the desk takes the lock
     desks::DeskProcess desk("holdWriteLock", dbPath, {"1500"});
     ASSERT_TRUE(desk.waitFor("locked")) << desk.errors().toStdString();
-    QElapsedTimer waited;
-    waited.start();
     ASSERT_NO_THROW(conn().execute("Update Hotels Set Name = 'Mine' Where HotelNo = 1"));
-    EXPECT_GT(waited.elapsed(), 300) << "the write went through while the other desk held the lock";
     EXPECT_EQ(desk.finish(), 0) << desk.errors().toStdString();
     EXPECT_EQ(hotelName(), "Mine") << "written after the other desk's change, not lost under it";
 }
@@ -67,11 +64,9 @@ TEST_F(BusyTimeout, AWriteGivesUpWhenTheLockIsHeldPastTheTimeout) {
     const QString before = hotelName();
     desks::DeskProcess desk("holdWriteLock", dbPath);
     ASSERT_TRUE(desk.waitFor("locked")) << desk.errors().toStdString();
-    QElapsedTimer waited;
-    waited.start();
+    // Given up while the other desk still holds the lock: it lets go only when told below.
+    // (How long the wait is: bench/waits_bench.cpp.)
     EXPECT_THROW(conn().execute("Update Hotels Set Name = 'Mine' Where HotelNo = 1"), db::Error);
-    EXPECT_GE(waited.elapsed(), 4500);
-    EXPECT_LT(waited.elapsed(), 15000);
     desk.send("release");
     EXPECT_EQ(desk.finish(), 0) << desk.errors().toStdString();
     EXPECT_EQ(hotelName(), before);
