@@ -33,7 +33,7 @@ long long rowsOf(const db::Connection& c, const QString& sql, const db::Params& 
     return n;
 }
 
-const struct Slot& slot();
+const testsupport::VenueSlot& slot();
 qint64 busiestCustomer();
 
 // Runs action once a timed run on a cold cache of c; fileReads: the file's reads a run.
@@ -70,30 +70,11 @@ void pages(benchmark::State& state, const std::function<void(db::Connection&)>& 
 }
 
 // A venue booking of the month at its slot.
-struct Slot {
-    qint64 bookingNo = 0, guestNo = 0, detail = 0, venue = 0;
-    QDate day;
-    QTime time;
-};
-Slot slotOf(const db::Connection& c) {
-    const db::Recordset rs =
-        c.open(QStringLiteral("Select BookingNo, GuestNo, VenueDetailID, VenueID, ArriveDate, ArriveTime From qVenueBookings "
-                              "Where ArriveDate >= ? And ArriveDate < ? And BookingNo Is Not Null "
-                              "Order By ArriveDate, VenueBookingNo Limit 1"),
-               {db::dateText(MonthFrom.addDays(14)), db::dateText(MonthTo)});
-    Slot s;
-    s.bookingNo = db::toLong(rs.value(0));
-    s.guestNo = db::toLong(rs.value(1));
-    s.detail = db::toLong(rs.value(2));
-    s.venue = db::toLong(rs.value(3));
-    s.day = db::toDate(rs.value(4));
-    s.time = db::toTime(rs.value(5));
-    return s;
-}
+using Slot = testsupport::VenueSlot;
 const Slot& slot() {
     static const Slot s = [] {
         clsDBConnection cn(hotel().path);
-        return slotOf(cn.rConnection());
+        return testsupport::venueSlotOf(cn.rConnection(), MonthFrom.addDays(14), MonthTo);
     }();
     return s;
 }

@@ -94,26 +94,13 @@ qint64 readAll(const db::Connection& c, const reportqueries::Selection& s) {
 
 // A venue booking of the month at its slot: its guest, detail, venue, day and time; and
 // a booking of the month whose rooms no other booking holds on its nights (one OK saves).
-struct Slot {
-    qint64 bookingNo = 0, guestNo = 0, detail = 0, venue = 0;
-    QDate day;
-    QTime time;
+struct Slot : testsupport::VenueSlot {
     qint64 clear = 0;
 };
 Slot slotOf(db::Connection& c) {
-    const db::Recordset rs =
-        c.open(QStringLiteral("Select BookingNo, GuestNo, VenueDetailID, VenueID, ArriveDate, ArriveTime From qVenueBookings "
-                              "Where ArriveDate >= ? And ArriveDate < ? And BookingNo Is Not Null "
-                              "Order By ArriveDate, VenueBookingNo Limit 1"),
-               {db::dateText(MonthFrom.addDays(14)), db::dateText(MonthTo)});
     Slot s;
-    if (rs.eof()) return s;
-    s.bookingNo = db::toLong(rs.value(0));
-    s.guestNo = db::toLong(rs.value(1));
-    s.detail = db::toLong(rs.value(2));
-    s.venue = db::toLong(rs.value(3));
-    s.day = db::toDate(rs.value(4));
-    s.time = db::toTime(rs.value(5));
+    static_cast<testsupport::VenueSlot&>(s) = testsupport::venueSlotOf(c, MonthFrom.addDays(14), MonthTo);
+    if (!s.bookingNo) return s;
     for (db::Recordset b = c.open(QStringLiteral("Select BookingNo, BookDate, LeaveDate From Bookings Where BookDate >= ? "
                                                  "Order By BookingNo"),
                                   {db::dateText(MonthFrom.addDays(14))});

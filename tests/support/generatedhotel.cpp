@@ -196,4 +196,21 @@ qint64 sampleBooking(const db::Connection& c, const HotelShape& shape) {
                                {db::dateText(QDate(shape.today.year(), shape.today.month(), 1))}));
 }
 
+VenueSlot venueSlotOf(const db::Connection& c, const QDate& from, const QDate& to) {
+    const db::Recordset rs =
+        c.open(QStringLiteral("Select BookingNo, GuestNo, VenueDetailID, VenueID, ArriveDate, ArriveTime From qVenueBookings "
+                              "Where ArriveDate >= ? And ArriveDate < ? And BookingNo Is Not Null "
+                              "Order By ArriveDate, VenueBookingNo Limit 1"),
+               {db::dateText(from), db::dateText(to)});
+    VenueSlot s;
+    if (rs.eof()) return s;
+    s.bookingNo = db::toLong(rs.value(0));
+    s.guestNo = db::toLong(rs.value(1));
+    s.detail = db::toLong(rs.value(2));
+    s.venue = db::toLong(rs.value(3));
+    s.day = db::toDate(rs.value(4));
+    s.time = db::toTime(rs.value(5));
+    return s;
+}
+
 }  // namespace testsupport

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QRandomGenerator>
 #include <QString>
+#include <QTime>
 
 namespace testsupport {
 
@@ -33,5 +34,14 @@ QString surnameFor(QRandomGenerator& rng);
 qint64 generateHotel(db::Connection& c, const HotelShape& shape);
 // That booking in a hotel generated before.
 qint64 sampleBooking(const db::Connection& c, const HotelShape& shape);
+
+// A venue booking of a room booking, arriving in [from, to), at its slot: the first by
+// day; all 0 and null when there is none.
+struct VenueSlot {
+    qint64 bookingNo = 0, guestNo = 0, detail = 0, venue = 0;
+    QDate day;
+    QTime time;
+};
+VenueSlot venueSlotOf(const db::Connection& c, const QDate& from, const QDate& to);
 
 }  // namespace testsupport
