@@ -112,6 +112,17 @@ protected:
         return b;
     }
     qint64 namedCustomer() { return addCustomer("Ann", "Lee"); }
+    // No booking left, nor anything of one.
+    void clearBookings() {
+        for (const char* table : {"RoomFinancial", "Guests", "Payments", "Bookings"})
+            conn().execute(QStringLiteral("Delete From ") + QLatin1String(table));
+    }
+    // The two bookings a random run starts from: a night in the first room, and the next
+    // night in the first two.
+    void twoBookings() {
+        pricedBooking(namedCustomer(), "2026-12-10", "2026-12-11", {rooms[0]});
+        pricedBooking(namedCustomer(), "2026-12-11", "2026-12-12", {rooms[0], rooms[1]});
+    }
 
     // Room-nights held by two bookings: empty when there is none.
     QString doubleBooked() {

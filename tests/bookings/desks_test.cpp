@@ -928,17 +928,13 @@ TEST_F(StayDesks, RandomStepsAtTwoDesksKeepRoomsAndMoneyInStep) {
     const QStringList roomNames = {"1", "2", "3"};
     for (const quint32 seed : {7u, 21u, 1209u}) {
         SCOPED_TRACE(seed);
-        conn().execute("Delete From RoomFinancial");
-        conn().execute("Delete From Guests");
-        conn().execute("Delete From Payments");
-        conn().execute("Delete From Bookings");
+        clearBookings();
         if (count("Select Count(*) From RoomRates") == 0) {
             conn().execute("Delete From Seasons");
             season = addSeason("Winter");
             addRate(type, season, kRate);
         }
-        pricedBooking(namedCustomer(), "2026-12-10", "2026-12-11", {rooms[0]});
-        pricedBooking(namedCustomer(), "2026-12-11", "2026-12-12", {rooms[0], rooms[1]});
+        twoBookings();
         QRandomGenerator rng(seed);
         Driven a(dbPath), b(dbPath);
         ASSERT_TRUE(a.started() && b.started());
@@ -1134,12 +1130,8 @@ TEST_F(StayDesks, RandomStepsWithBlinksNeverTakeAFailedReadForAGoneBooking) {
     };
     for (const quint32 seed : {5u, 33u, 808u}) {
         SCOPED_TRACE(seed);
-        conn().execute("Delete From RoomFinancial");
-        conn().execute("Delete From Guests");
-        conn().execute("Delete From Payments");
-        conn().execute("Delete From Bookings");
-        pricedBooking(namedCustomer(), "2026-12-10", "2026-12-11", {rooms[0]});
-        pricedBooking(namedCustomer(), "2026-12-11", "2026-12-12", {rooms[0], rooms[1]});
+        clearBookings();
+        twoBookings();
         QRandomGenerator rng(seed);
         Driven a(dbPath), b(dbPath);
         ASSERT_TRUE(a.started() && b.started());
