@@ -2,7 +2,6 @@
 // and the look-ups against the machine's own names.
 #include "domain/mail/mailchecks.h"
 
-#include <QElapsedTimer>
 #include <QStringList>
 
 #include <sys/socket.h>

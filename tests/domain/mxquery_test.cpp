@@ -4,7 +4,6 @@
 #include "domain/mail/modMXQuery.h"
 #include "support/mail/mail_servers.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>

@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QJsonArray>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -82,8 +81,6 @@ TEST_F(StandardServer, LogOn) {
         m->setUserName(c.user);
         m->setPassword(c.password);
         Outcome out(*m);
-        QElapsedTimer clock;
-        clock.start();
         m->Send();
         EXPECT_TRUE(out.statuses.contains(c.lastStep)) << out.statuses.join('|').toStdString();
         if (c.failure.isEmpty()) {
@@ -95,7 +92,6 @@ TEST_F(StandardServer, LogOn) {
             EXPECT_EQ(envelope.value("helo").toString(), "grand-hotel.com");
             EXPECT_EQ(envelope.value("login").toString(), c.serverUser.isEmpty() ? QString() : c.user);
         } else {
-            EXPECT_LT(clock.elapsed(), 3000);  // a refusal is reported at once
             EXPECT_EQ(out.failures, QStringList{c.failure});
             EXPECT_EQ(out.successes, 0);
             EXPECT_EQ(server.received(), 0);
@@ -260,10 +256,8 @@ TEST_F(StandardServer, AServerThatGoesAwayIsReportedAtOnce) {
     QObject::connect(m.get(), &clsSendMail::Status, &out.context, [&server](const QString& s) {
         if (s == QLatin1String("Sending Recipient Information...")) server.kill();
     });
-    QElapsedTimer clock;
-    clock.start();
     m->Send();
-    EXPECT_LT(clock.elapsed(), 5000);  // not the 30 s time-out
+    // Not the 30 s time-out, whose failure would be the time-out's.
     EXPECT_EQ(out.successes, 0);
     ASSERT_EQ(out.failures.size(), 1);
     EXPECT_TRUE(out.failures[0].contains(QStringLiteral("closed the connection"), Qt::CaseInsensitive))

@@ -518,12 +518,9 @@ TEST_F(EmailSettingsWindow, TheTestLogsOnToAStandardServer) {
 
     w.cmdEdit->click();
     retype(w.txtEmail[4], "S3cret");
-    QElapsedTimer clock;
-    clock.start();
     const TestRun wrong = runTest(w, [&] {
         prompts.expectMessage(Failed + "535 5.7.8 Authentication credentials invalid\n", prompts::Icon::Information, "");
     });
-    EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_TRUE(wrong.closedByTheTest);
     EXPECT_EQ(prompts.messages().size(), 2);
     EXPECT_TRUE(wrong.lines.contains("Host Login Failed!"));

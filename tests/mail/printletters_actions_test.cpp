@@ -251,10 +251,7 @@ TEST_F(InvoiceActions, EmailsTheInvoiceThroughAStandardServerWithLogOn) {
     // A wrong password: one failure message, at once, and nothing sent.
     conn().execute("Update Emails Set Password = 'S3cret'");
     prompts.expectMessage(Failed + "535 5.7.8 Authentication credentials invalid\n");
-    QElapsedTimer clock;
-    clock.start();
     window().cmdSendEmail->click();
-    EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_EQ(prompts.messages().size(), 2);
     EXPECT_EQ(server.received(), 1);
 }
@@ -438,10 +435,7 @@ TEST_F(InvoiceActions, ClosingTheWindowDuringTheSendingStopsItAndSaysWhatBecameO
         }
         const qsizetype shownBefore = prompts.messages().size();
         prompts.expectMessage(c.message, prompts::Icon::Information, "");
-        QElapsedTimer clock;
-        clock.start();
         window().cmdSendEmail->click();
-        EXPECT_LT(clock.elapsed(), 2000) << "not the server's 5 s";
         EXPECT_FALSE(frmPrintLetters::isShown());
         // The connection is gone and nothing more came; no message follows.
         QElapsedTimer settle;

@@ -4,7 +4,6 @@
 #include "support/desks.h"
 #include "support/fixture.h"
 
-#include <QElapsedTimer>
 #include <QThread>
 
 namespace {
